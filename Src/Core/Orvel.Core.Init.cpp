@@ -1,0 +1,107 @@
+#include "Core/Orvel.Core.Init.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Types.h"
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Filters.h"
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Patterns.h"
+#include "Core/Actions/Orvel.Core.Actions.OutputMonitor.h"
+#include "Core/Actions/Orvel.Core.Actions.Registration.h"
+#include "Core/Actions/Orvel.Core.Actions.Service.h"
+#include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
+#include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
+#include "Core/Logging/Orvel.Core.Logging.Archive.h"
+#include "Core/Logging/Orvel.Core.Logging.History.h"
+#include "Core/Options/Orvel.Core.Options.Interfaces.h"
+#include "Core/Process/Orvel.Core.Process.Impl.h"
+#include "Core/Project/Orvel.Core.Project.h"
+#include "Core/ProjectObjects/Orvel.Core.PropertySets.Design.h"
+#include "Core/ProjectObjects/Orvel.Core.PropertySets.List.h"
+#include "Core/ProjectObjects/Orvel.Core.PropertySets.Registry.h"
+#include "Core/ProjectObjects/Orvel.Core.XMLObject.Interfaces.h"
+#include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.Data.h"
+#include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.RTTI.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Helper.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Provider.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Service.h"
+#include "Core/Scripting/Orvel.Core.Scripting.VariablesCollection.h"
+#include "Core/Scripting/Orvel.Core.TidewellContext.h"
+#include "Core/Stepping/Orvel.Core.AntiRecursionStack.h"
+#include "Core/Stepping/Orvel.Core.Stepping.Target.h"
+#include "Core/Variables/Orvel.Core.Variable.h"
+#include "Core/Variables/Orvel.Core.Variables.GlobalNamespaceManager.h"
+#include "Core/Variables/Orvel.Core.Variables.Namespace.h"
+#include "Core/Variables/Orvel.Core.Variables.TargetParamValues.h"
+
+namespace Orvel {
+
+namespace {
+std::atomic<bool> gCoreInitialized{false};
+std::once_flag gUnitsOnce;
+} // namespace
+
+void InitializeCoreUnits() {
+  std::call_once(gUnitsOnce, [] {
+    Scripting::DispatchWrapper::RTTI::UnitInitialization();
+    Scripting::Service::UnitInitialization();
+    FileSets::Objects::UnitInitialization();
+    FileSets::List::UnitInitialization();
+    FileSets::Interfaces::UnitInitialization();
+    FileSets::Patterns::UnitInitialization();
+    Scripting::VariablesCollection::UnitInitialization();
+    Actions::Custom::Service::UnitInitialization();
+    Variables::GlobalNamespaceManager::UnitInitialization();
+    Options::Interfaces::UnitInitialization();
+    Packages::LoaderService::UnitInitialization();
+    PropertySets::List::UnitInitialization();
+    XMLObject::Interfaces::UnitInitialization();
+    Logging::Archive::UnitInitialization();
+    Logging::History::UnitInitialization();
+  });
+}
+
+void InitCore() {
+  if (gCoreInitialized.load()) return;
+  InitializeCoreUnits();
+  Process::Impl::RegisterTypes();
+  Actions::Service::RegisterTypes();
+  Variable::RegisterTypes();
+  Variables::TargetParamValues::RegisterTypes();
+  Variables::Namespace::RegisterTypes();
+  Scripting::Provider::RegisterTypes();
+  Scripting::Helper::RegisterTypes();
+  AntiRecursionStack::RegisterTypes();
+  FileSets::Filters::RegisterTypes();
+  PropertySets::Registry::RegisterTypes();
+  PropertySets::Design::RegisterTypes();
+  Stepping::Target::RegisterTypes();
+  Project::RegisterTypes();
+  Actions::Custom::Types::RegisterTypes();
+  Actions::OutputMonitor::RegisterTypes();
+  Validation::ErrorList::RegisterTypes();
+  XMLObject::Interfaces::RegisterXMLObjectTypes();
+  FileSets::Filters::RegisterFilterTypes();
+  FileSets::Filters::RegisterScriptFunctions();
+  FileSets::Patterns::RegisterScriptFunctions();
+  InitOptionsService();
+  InitCustomActionServices();
+  RegisterCoreActions();
+  PropertySets::Registry::RegisterPropertySetTypes();
+  TidewellContext::Register();
+  gCoreInitialized.store(true);
+}
+
+void ShutDownCore() {
+  if (!gCoreInitialized.load()) return;
+  TDispatchWrapperData::Cleanup();
+  ShutDownOptionsService();
+}
+
+bool IsCoreInitialized() { return gCoreInitialized.load(); }
+
+} // namespace Orvel

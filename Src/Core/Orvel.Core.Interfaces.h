@@ -1,0 +1,159 @@
+#pragma once
+// The interfaces that cross subsystems, declared here so that their users do not depend on the
+// units that implement them. Each grows its operations with the unit that implements it.
+#include <memory>
+
+#include "Core/Utils/Orvel.Core.Rtl.Interface.h"
+#include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
+
+namespace Orvel {
+
+struct IStepper : virtual IInterface {
+  ORVEL_INTERFACE(IStepper);
+  ~IStepper() override;
+};
+
+struct IStepperTarget : virtual IInterface {
+  ORVEL_INTERFACE(IStepperTarget);
+  ~IStepperTarget() override;
+};
+
+struct ITargetRunnerStateSetter : virtual IInterface {
+  ORVEL_INTERFACE(ITargetRunnerStateSetter);
+  ~ITargetRunnerStateSetter() override;
+};
+
+struct ISteppingTargetStateSetter : virtual IInterface {
+  ORVEL_INTERFACE(ISteppingTargetStateSetter);
+  ~ISteppingTargetStateSetter() override;
+};
+
+struct ISteppingTargetState : virtual IInterface {
+  ORVEL_INTERFACE(ISteppingTargetState);
+  ~ISteppingTargetState() override;
+};
+
+struct IKWActionExceptionBlockStack : virtual IInterface {
+  ORVEL_INTERFACE(IKWActionExceptionBlockStack);
+  ~IKWActionExceptionBlockStack() override;
+};
+
+struct IKWExceptionFrame : virtual IInterface {
+  ORVEL_INTERFACE(IKWExceptionFrame);
+  ~IKWExceptionFrame() override;
+};
+
+struct ITargetStatusNotifier : virtual IInterface {
+  ORVEL_INTERFACE(ITargetStatusNotifier);
+  ~ITargetStatusNotifier() override;
+};
+
+struct IKWApplicationInstance : virtual IInterface {
+  ORVEL_INTERFACE(IKWApplicationInstance);
+  ~IKWApplicationInstance() override;
+};
+
+struct IKWTriggerFiles : virtual IInterface {
+  ORVEL_INTERFACE(IKWTriggerFiles);
+  ~IKWTriggerFiles() override;
+};
+
+struct IKWTriggerFileInfo : virtual IInterface {
+  ORVEL_INTERFACE(IKWTriggerFileInfo);
+  ~IKWTriggerFileInfo() override;
+};
+
+struct IKWApplicationBuildNotifier : virtual IInterface {
+  ORVEL_INTERFACE(IKWApplicationBuildNotifier);
+  ~IKWApplicationBuildNotifier() override;
+};
+
+struct IKWProjectProxy : virtual IInterface {
+  ORVEL_INTERFACE(IKWProjectProxy);
+  ~IKWProjectProxy() override;
+};
+
+struct IKWProject : virtual IInterface {
+  ORVEL_INTERFACE(IKWProject);
+  ~IKWProject() override;
+};
+
+struct IKWProjectGlobalScript : virtual IInterface {
+  ORVEL_INTERFACE(IKWProjectGlobalScript);
+  ~IKWProjectGlobalScript() override;
+};
+
+struct IKWProjectParameters : virtual IInterface {
+  ORVEL_INTERFACE(IKWProjectParameters);
+  ~IKWProjectParameters() override;
+};
+
+struct IKWPluginLoaderService : virtual IInterface {
+  ORVEL_INTERFACE(IKWPluginLoaderService);
+  ~IKWPluginLoaderService() override;
+};
+
+struct IKWAntiRecursionStack : virtual IInterface {
+  ORVEL_INTERFACE(IKWAntiRecursionStack);
+  ~IKWAntiRecursionStack() override;
+};
+
+struct IProjectDebuggingInfo : virtual IInterface {
+  ORVEL_INTERFACE(IProjectDebuggingInfo);
+  ~IProjectDebuggingInfo() override;
+};
+
+struct ITargetCollection : virtual IInterface {
+  ORVEL_INTERFACE(ITargetCollection);
+  ~ITargetCollection() override;
+};
+
+struct ITarget : virtual IInterface {
+  ORVEL_INTERFACE(ITarget);
+  ~ITarget() override;
+};
+
+struct ITargetDependencies : virtual IInterface {
+  ORVEL_INTERFACE(ITargetDependencies);
+  ~ITargetDependencies() override;
+};
+
+struct ITargetDependency : virtual IInterface {
+  ORVEL_INTERFACE(ITargetDependency);
+  ~ITargetDependency() override;
+};
+
+struct ITargetParamValueList : virtual IInterface {
+  ORVEL_INTERFACE(ITargetParamValueList);
+  ~ITargetParamValueList() override;
+};
+
+struct ITargetParamValue : virtual IInterface {
+  ORVEL_INTERFACE(ITargetParamValue);
+  ~ITargetParamValue() override;
+};
+
+struct ITargetParametersCollection : virtual IInterface {
+  ORVEL_INTERFACE(ITargetParametersCollection);
+  ~ITargetParametersCollection() override;
+};
+
+struct ITargetParameter : virtual IInterface {
+  ORVEL_INTERFACE(ITargetParameter);
+  ~ITargetParameter() override;
+};
+
+struct IStringExpand : virtual IInterface {
+  ORVEL_INTERFACE(IStringExpand);
+  ~IStringExpand() override;
+};
+
+// Raised by the application object when loading a project fails; carries the underlying message.
+ORVEL_DECLARE_EXCEPTION(EKWProjectLoadException, Exception);
+// Raised by a namespace reset whose dependency ordering does not end.
+ORVEL_DECLARE_EXCEPTION(EKWVariableRecursionException, Exception);
+
+// Makes the application object (with or without a log file) and returns it.
+std::shared_ptr<IKWApplicationInstance> NewApplicationInstance(bool useLogFile);
+
+} // namespace Orvel

@@ -1,0 +1,79 @@
+#pragma once
+// The registration side of the service container.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Core/Orvel.Core.Services.Internal.h"
+#include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
+
+namespace Orvel {
+
+ORVEL_DECLARE_EXCEPTION(EIoCException, Exception);
+ORVEL_DECLARE_EXCEPTION(EIoCRegistrationException, EIoCException);
+ORVEL_DECLARE_EXCEPTION(EIoCResolutionException, EIoCException);
+
+template <class TInterface>
+using TActivatorDelegate = std::function<std::shared_ptr<TInterface>()>;
+
+template <class TInterface>
+struct TIoCRegistration : TIoCRegistrationBase {
+  TActivatorDelegate<TInterface> ActivatorDelegate;
+
+  std::function<std::shared_ptr<IInterface>()> Delegate() const override {
+    if (!ActivatorDelegate) return {};
+    return [d = ActivatorDelegate]() -> std::shared_ptr<IInterface> { return d(); };
+  }
+};
+
+// The key of a registration: the interface name, then "_" and the name when there is one, lower-cased.
+std::string IocKey(std::string_view interfaceName, std::string_view name);
+
+class TCoreIoCRegister {
+public:
+  // A class created anew for every resolution.
+  template <NamedInterface TInterface, class TImplementation>
+  static void RegisterType(std::string_view name = {}) {
+    Add<TInterface>(name, false, &TClassActivator::CreateInstance<TImplementation>, nullptr);
+  }
+  // One instance, created on first resolution and kept until released.
+  template <NamedInterface TInterface, class TImplementation>
+  static void RegisterSingleton(std::string_view name = {}) {
+    Add<TInterface>(name, true, &TClassActivator::CreateInstance<TImplementation>, nullptr);
+  }
+  // The same two with a delegate that makes the object.
+  template <NamedInterface TInterface>
+  static void RegisterType(TActivatorDelegate<TInterface> delegate, std::string_view name = {}) {
+    Add<TInterface>(name, false, nullptr, std::move(delegate));
+  }
+  template <NamedInterface TInterface>
+  static void RegisterSingleton(TActivatorDelegate<TInterface> delegate, std::string_view name = {}) {
+    Add<TInterface>(name, true, nullptr, std::move(delegate));
+  }
+  // Whether a registration exists for the interface and name.
+  template <NamedInterface TInterface>
+  static bool IsRegistered(std::string_view name = {}) {
+    return IocContainerInfo().count(IocKey(TInterface::kName, name)) != 0;
+  }
+
+private:
+  // Raises EIoCException "An implementation for type %s with name %s is already registered with IoC"
+  // when the key is taken; the first registration stays.
+  static void CheckFree(const std::string& key, std::string_view interfaceName, std::string_view name);
+
+  template <class TInterface>
+  static void Add(std::string_view name, bool singleton, std::shared_ptr<IInterface> (*impl)(),
+                  TActivatorDelegate<TInterface> delegate) {
+    std::string key = IocKey(TInterface::kName, name);
+    CheckFree(key, TInterface::kName, name);
+    auto reg = std::make_unique<TIoCRegistration<TInterface>>();
+    reg->InterfaceName = TInterface::kName;
+    if (impl) reg->ImplClass = impl;
+    reg->ActivatorDelegate = std::move(delegate);
+    reg->IsSingleton = singleton;
+    IocContainerInfo().emplace(std::move(key), std::move(reg));
+  }
+};
+
+} // namespace Orvel

@@ -1,0 +1,341 @@
+#include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+
+namespace Orvel {
+
+namespace {
+const int kDaysBeforeMonth[2][13] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
+                                     {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
+
+// Days from 0001-01-01 to 1899-12-30.
+constexpr long long kDateDelta = 693594;
+
+// Whole milliseconds of a date-time, with the time of day always counted forward from midnight
+// (negative dates keep their time of day as the platform does).
+void SplitDateTime(TDateTime dt, long long& days, long long& msOfDay) {
+  double whole = std::trunc(dt);
+  double frac = std::fabs(dt - whole);
+  long long ms = static_cast<long long>(std::llround(frac * MSecsPerDay));
+  days = static_cast<long long>(whole);
+  if (ms >= static_cast<long long>(MSecsPerDay)) {
+    ms -= static_cast<long long>(MSecsPerDay);
+    days += dt < 0 ? -1 : 1;
+  }
+  msOfDay = ms;
+}
+} // namespace
+
+bool IsLeapYear(int year) { return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0); }
+
+int DaysInMonth(int year, int month) {
+  if (month < 1 || month > 12) return 0;
+  int leap = IsLeapYear(year) ? 1 : 0;
+  return kDaysBeforeMonth[leap][month] - kDaysBeforeMonth[leap][month - 1];
+}
+
+bool TryEncodeDate(int year, int month, int day, TDateTime& date) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return false;
+  long long y = year - 1;
+  long long days = y * 365 + y / 4 - y / 100 + y / 400 + kDaysBeforeMonth[IsLeapYear(year) ? 1 : 0][month - 1] + day;
+  date = static_cast<double>(days - kDateDelta);
+  return true;
+}
+
+bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& time) {
+  if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0 || msec > 999) return false;
+  time = (hour * 3600000.0 + min * 60000.0 + sec * 1000.0 + msec) / MSecsPerDay;
+  return true;
+}
+
+TDateTime EncodeDate(int year, int month, int day) {
+  TDateTime d;
+  if (!TryEncodeDate(year, month, day, d)) throw EConvertError("Invalid argument to date encode");
+  return d;
+}
+
+TDateTime EncodeTime(int hour, int min, int sec, int msec) {
+  TDateTime t;
+  if (!TryEncodeTime(hour, min, sec, msec, t)) throw EConvertError("Invalid argument to time encode");
+  return t;
+}
+
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec) {
+  TDateTime d = EncodeDate(year, month, day);
+  TDateTime t = EncodeTime(hour, min, sec, msec);
+  return d >= 0 ? d + t : d - t;
+}
+
+void DecodeDate(TDateTime dt, int& year, int& month, int& day) {
+  long long days, ms;
+  SplitDateTime(dt, days, ms);
+  long long n = days + kDateDelta - 1; // days since 0001-01-01, 0-based
+  if (n < 0) {
+    year = month = day = 0;
+    return;
+  }
+  long long y400 = n / 146097;
+  n %= 146097;
+  long long y100 = n / 36524;
+  if (y100 == 4) y100 = 3;
+  n -= y100 * 36524;
+  long long y4 = n / 1461;
+  n %= 1461;
+  long long y1 = n / 365;
+  if (y1 == 4) y1 = 3;
+  n -= y1 * 365;
+  year = static_cast<int>(y400 * 400 + y100 * 100 + y4 * 4 + y1 + 1);
+  int leap = IsLeapYear(year) ? 1 : 0;
+  month = 1;
+  while (month < 12 && n >= kDaysBeforeMonth[leap][month]) ++month;
+  day = static_cast<int>(n - kDaysBeforeMonth[leap][month - 1] + 1);
+}
+
+void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec) {
+  long long days, ms;
+  SplitDateTime(dt, days, ms);
+  hour = static_cast<int>(ms / 3600000);
+  min = static_cast<int>(ms / 60000 % 60);
+  sec = static_cast<int>(ms / 1000 % 60);
+  msec = static_cast<int>(ms % 1000);
+}
+
+void DecodeDateTime(TDateTime dt, int& year, int& month, int& day, int& hour, int& min, int& sec, int& msec) {
+  DecodeDate(dt, year, month, day);
+  DecodeTime(dt, hour, min, sec, msec);
+}
+
+int DayOfWeek(TDateTime dt) {
+  long long days, ms;
+  SplitDateTime(dt, days, ms);
+  long long d = (days + kDateDelta) % 7; // 0001-01-01 (day 1) was a Monday
+  if (d < 0) d += 7;
+  return static_cast<int>(d) + 1;
+}
+
+TDateTime DateOf(TDateTime dt) { return std::trunc(dt); }
+TDateTime TimeOf(TDateTime dt) { return std::fabs(dt - std::trunc(dt)); }
+
+TDateTime TimePointToDateTime(std::timespec ts) {
+  return UnixDateDelta + (static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9) / SecsPerDay;
+}
+
+TDateTime NowUTC() {
+  std::timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  ts.tv_nsec = ts.tv_nsec / 1000000 * 1000000;
+  return TimePointToDateTime(ts);
+}
+
+TDateTime Now() {
+  std::timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::tm local{};
+  localtime_r(&ts.tv_sec, &local);
+  return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                        local.tm_sec > 59 ? 59 : local.tm_sec, static_cast<int>(ts.tv_nsec / 1000000));
+}
+
+TDateTime Date() { return DateOf(Now()); }
+
+TDateTime UnixToDateTime(int64_t seconds) { return UnixDateDelta + static_cast<double>(seconds) / SecsPerDay; }
+
+int64_t DateTimeToUnix(TDateTime dt) { return static_cast<int64_t>(std::llround((dt - UnixDateDelta) * SecsPerDay)); }
+
+int LocalUtcOffsetMinutes(TDateTime local) {
+  int y, mo, d, h, mi, s, ms;
+  DecodeDateTime(local, y, mo, d, h, mi, s, ms);
+  std::tm tm{};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = s;
+  tm.tm_isdst = -1;
+  std::time_t t = mktime(&tm);
+  if (t == static_cast<std::time_t>(-1)) return 0;
+  std::tm check{};
+  localtime_r(&t, &check);
+  return static_cast<int>(check.tm_gmtoff / 60);
+}
+
+TDateTime LocalToUTC(TDateTime local) { return local - LocalUtcOffsetMinutes(local) / 1440.0; }
+
+TDateTime UTCToLocal(TDateTime utc) {
+  std::time_t t = static_cast<std::time_t>(DateTimeToUnix(utc));
+  std::tm local{};
+  localtime_r(&t, &local);
+  return utc + local.tm_gmtoff / SecsPerDay;
+}
+
+namespace {
+
+void AppendNumber(std::string& out, int value, int width) {
+  std::string s = std::to_string(value);
+  while (static_cast<int>(s.size()) < width) s.insert(s.begin(), '0');
+  out += s;
+}
+
+void FormatInto(std::string& out, std::string_view fmt, TDateTime dt, const TFormatSettings& fs, int depth) {
+  int year, month, day, hour, min, sec, msec;
+  DecodeDateTime(dt, year, month, day, hour, min, sec, msec);
+  // A format with an am/pm marker shows the hour on the 12-hour clock.
+  bool twelve = false;
+  {
+    std::string lower = LowerCase(fmt);
+    twelve = lower.find("am/pm") != std::string::npos || lower.find("a/p") != std::string::npos ||
+             lower.find("ampm") != std::string::npos;
+  }
+  bool lastWasHour = false;
+  size_t i = 0;
+  auto count = [&](char c) {
+    size_t n = 0;
+    while (i + n < fmt.size() && AsciiLower(fmt[i + n]) == c) ++n;
+    return n;
+  };
+  while (i < fmt.size()) {
+    char c = fmt[i];
+    char lc = AsciiLower(c);
+    if (c == '"' || c == '\'') {
+      size_t end = fmt.find(c, i + 1);
+      if (end == std::string_view::npos) end = fmt.size();
+      out.append(fmt.substr(i + 1, end - i - 1));
+      i = end + 1;
+      continue;
+    }
+    if (lc == 'a') {
+      std::string_view rest = fmt.substr(i);
+      if (StartsText("am/pm", rest)) {
+        out += hour < 12 ? "am" : "pm";
+        if (rest[0] == 'A') {
+          out.resize(out.size() - 2);
+          out += hour < 12 ? "AM" : "PM";
+        }
+        i += 5;
+      } else if (StartsText("a/p", rest)) {
+        out += (rest[0] == 'A') ? (hour < 12 ? 'A' : 'P') : (hour < 12 ? 'a' : 'p');
+        i += 3;
+      } else if (StartsText("ampm", rest)) {
+        out += hour < 12 ? fs.TimeAMString : fs.TimePMString;
+        i += 4;
+      } else {
+        out += c;
+        ++i;
+      }
+      continue;
+    }
+    switch (lc) {
+      case 'c':
+        if (depth < 2) {
+          FormatInto(out, fs.ShortDateFormat, dt, fs, depth + 1);
+          if (hour || min || sec || msec) {
+            out += ' ';
+            FormatInto(out, fs.LongTimeFormat, dt, fs, depth + 1);
+          }
+        }
+        ++i;
+        lastWasHour = false;
+        break;
+      case 'y': {
+        size_t n = count('y');
+        if (n <= 2) AppendNumber(out, year % 100, 2);
+        else AppendNumber(out, year, 4);
+        i += n;
+        lastWasHour = false;
+        break;
+      }
+      case 'm': {
+        size_t n = count('m');
+        if (lastWasHour && n <= 2) {
+          AppendNumber(out, min, static_cast<int>(n));
+        } else if (n == 1) AppendNumber(out, month, 1);
+        else if (n == 2) AppendNumber(out, month, 2);
+        else if (n == 3) out += fs.ShortMonthNames[month - 1];
+        else out += fs.LongMonthNames[month - 1];
+        i += n;
+        lastWasHour = false;
+        break;
+      }
+      case 'd': {
+        size_t n = count('d');
+        if (n == 1) AppendNumber(out, day, 1);
+        else if (n == 2) AppendNumber(out, day, 2);
+        else if (n == 3) out += fs.ShortDayNames[DayOfWeek(dt) - 1];
+        else if (n == 4) out += fs.LongDayNames[DayOfWeek(dt) - 1];
+        else if (depth < 2) FormatInto(out, n == 5 ? fs.ShortDateFormat : fs.LongDateFormat, dt, fs, depth + 1);
+        i += n;
+        lastWasHour = false;
+        break;
+      }
+      case 'h': {
+        size_t n = count('h');
+        int h = hour;
+        if (twelve) {
+          h = hour % 12;
+          if (h == 0) h = 12;
+        }
+        AppendNumber(out, h, n >= 2 ? 2 : 1);
+        i += n;
+        lastWasHour = true;
+        break;
+      }
+      case 'n': {
+        size_t n = count('n');
+        AppendNumber(out, min, n >= 2 ? 2 : 1);
+        i += n;
+        lastWasHour = false;
+        break;
+      }
+      case 's': {
+        size_t n = count('s');
+        AppendNumber(out, sec, n >= 2 ? 2 : 1);
+        i += n;
+        lastWasHour = false;
+        break;
+      }
+      case 'z': {
+        size_t n = count('z');
+        AppendNumber(out, msec, n >= 3 ? 3 : 1);
+        i += n;
+        break;
+      }
+      case 't': {
+        size_t n = count('t');
+        if (depth < 2) FormatInto(out, n >= 2 ? fs.LongTimeFormat : fs.ShortTimeFormat, dt, fs, depth + 1);
+        i += n;
+        break;
+      }
+      case '/':
+        out += fs.DateSeparator;
+        ++i;
+        break;
+      case ':':
+        out += fs.TimeSeparator;
+        ++i;
+        break;
+      default:
+        out += c;
+        ++i;
+        if (c != ' ' && c != ':') lastWasHour = lastWasHour && false;
+        break;
+    }
+  }
+}
+
+} // namespace
+
+std::string FormatDateTime(std::string_view format, TDateTime dt, const TFormatSettings& fs) {
+  std::string out;
+  FormatInto(out, format.empty() ? std::string_view("c") : format, dt, fs, 0);
+  return out;
+}
+
+std::string DateTimeToStr(TDateTime dt, const TFormatSettings& fs) { return FormatDateTime("c", dt, fs); }
+std::string DateToStr(TDateTime dt, const TFormatSettings& fs) { return FormatDateTime(fs.ShortDateFormat, dt, fs); }
+std::string TimeToStr(TDateTime dt, const TFormatSettings& fs) { return FormatDateTime(fs.LongTimeFormat, dt, fs); }
+
+} // namespace Orvel

@@ -1,0 +1,29 @@
+#pragma once
+// GUIDs: 16 bytes, written in registry form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" with
+// upper-case hexadecimal digits.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Orvel {
+
+struct TGUID {
+  uint32_t D1 = 0;
+  uint16_t D2 = 0;
+  uint16_t D3 = 0;
+  std::array<uint8_t, 8> D4{};
+
+  bool IsEmpty() const;
+  friend bool operator==(const TGUID&, const TGUID&) = default;
+  friend auto operator<=>(const TGUID&, const TGUID&) = default;
+};
+
+// A new random (version 4) GUID from the system's random source.
+TGUID CreateGUID();
+std::string GUIDToString(const TGUID& g);
+// Accepts the registry form, braces required; EConvertError "'%s' is not a valid GUID value".
+TGUID StringToGUID(std::string_view s);
+bool TryStringToGUID(std::string_view s, TGUID& g);
+
+} // namespace Orvel

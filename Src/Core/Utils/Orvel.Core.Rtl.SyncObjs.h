@@ -1,0 +1,58 @@
+#pragma once
+// Waitable events and a clearable cancellation signal. A TEvent is backed by an eventfd so that
+// a thread can wait for it together with other descriptors (a process's pidfd, a pipe) in one
+// poll; WaitForAny does that.
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace Orvel {
+
+enum class TWaitResult { wrSignaled, wrTimeout, wrAbandoned, wrError };
+
+constexpr uint32_t INFINITE = 0xFFFFFFFFu;
+
+// A manual-reset event stays signalled until ResetEvent; an auto-reset event releases one
+// waiter and clears itself.
+class TEvent {
+public:
+  explicit TEvent(bool manualReset = true, bool initialState = false);
+  ~TEvent();
+  TEvent(const TEvent&) = delete;
+  TEvent& operator=(const TEvent&) = delete;
+
+  void SetEvent();
+  void ResetEvent();
+  TWaitResult WaitFor(uint32_t timeoutMs = INFINITE);
+  bool IsSet() const; // a look that does not consume an auto-reset event
+  // Takes the signal of an auto-reset event if it is there (a manual-reset event is only looked at).
+  bool TryConsume();
+  bool ManualReset() const { return FManualReset; }
+  // The descriptor that polls readable while the event is set.
+  int Handle() const { return FFd; }
+
+private:
+  int FFd = -1;
+  bool FManualReset;
+};
+
+// Waits until one of the events or descriptors is ready; returns its index (events first, then
+// descriptors), or -1 on time-out. An auto-reset event that wakes the wait is consumed.
+int WaitForAny(const std::vector<TEvent*>& events, const std::vector<int>& fds, uint32_t timeoutMs);
+
+// A cancellation signal that can be cleared again, so one object serves many runs.
+class TCancellationSignal {
+public:
+  void Cancel();
+  void Clear();
+  bool IsCancelled() const { return FCancelled.load(std::memory_order_acquire); }
+  // True when cancelled within the time-out.
+  bool WaitFor(uint32_t timeoutMs);
+  TEvent& Event() { return FEvent; }
+
+private:
+  std::atomic<bool> FCancelled{false};
+  TEvent FEvent{true, false};
+};
+
+} // namespace Orvel

@@ -1,0 +1,7 @@
+#include "Core/Utils/Orvel.Core.Utils.Tree.h"
+
+namespace Orvel {
+
+ORVEL_DEFINE_EXCEPTION(ETreeNodeAlreadyExists);
+
+} // namespace Orvel

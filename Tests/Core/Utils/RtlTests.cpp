@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <thread>
+
+#include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
+#include "Core/Utils/Orvel.Core.Rtl.Guid.h"
+#include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
+#include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Rtl.Variants.h"
+#include "Core/Utils/Orvel.Core.Utils.h"
+#include "Core/Utils/Orvel.Core.Utils.Variants.h"
+
+using namespace Orvel;
+
+TEST(FormatTest, DelphiPlaceholders) {
+  EXPECT_EQ(Format("%s and %s", {"a", std::string("b")}), "a and b");
+  EXPECT_EQ(Format("%d|%5d|%-5d|%.4d", {-12, 42, 42, 7}), "-12|   42|42   |0007");
+  EXPECT_EQ(Format("%x %.8x %u", {255, 255u, 3u}), "FF 000000FF 3");
+  EXPECT_EQ(Format("%x", {-1}), "FFFFFFFF");
+  EXPECT_EQ(Format("%.2f %f %n", {3.14159, 2.5, 1234567.891}), "3.14 2.50 1,234,567.89");
+  EXPECT_EQ(Format("%g %e", {0.5, 1234.5}), "0.5 1.23450000000000E+003");
+  EXPECT_EQ(Format("100%% %1:s %0:s", {"x", "y"}), "100% y x");
+  EXPECT_EQ(Format("%.3s", {"abcdef"}), "abc");
+  EXPECT_THROW(Format("%d", {"text"}), EConvertError);
+  EXPECT_THROW(Format("%s %s", {"one"}), EConvertError);
+}
+
+TEST(NumberTextTest, FloatToStrUsesFifteenDigitsAndShortExponents) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {{0, "0"},          {0.1, "0.1"},     {1.5, "1.5"},     {-2.25, "-2.25"},
+                        {1e20, "1E20"},    {1.5e-5, "1.5E-5"}, {0.0001, "0.0001"}, {123456789012345.0, "123456789012345"},
+                        {1e15, "1E15"},    {1.0 / 3, "0.333333333333333"}, {100, "100"}};
+  for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value), c.text) << c.value;
+}
+
+TEST(NumberTextTest, IntegerParsingFollowsVal) {
+  int v = 0;
+  EXPECT_TRUE(TryStrToInt(" 42 ", v));
+  EXPECT_EQ(v, 42);
+  EXPECT_TRUE(TryStrToInt("$FF", v));
+  EXPECT_EQ(v, 255);
+  EXPECT_TRUE(TryStrToInt("0x10", v));
+  EXPECT_EQ(v, 16);
+  EXPECT_TRUE(TryStrToInt("-2147483648", v));
+  EXPECT_FALSE(TryStrToInt("2147483648", v));
+  EXPECT_FALSE(TryStrToInt("12a", v));
+  EXPECT_FALSE(TryStrToInt("", v));
+  EXPECT_EQ(StrToIntDef("x", -1), -1);
+  try {
+    StrToInt("abc");
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'abc' is not a valid integer value");
+  }
+  double d;
+  EXPECT_TRUE(TryStrToFloat("1.5e3", d));
+  EXPECT_EQ(d, 1500);
+  EXPECT_FALSE(TryStrToFloat("1,5", d));
+  TFormatSettings comma;
+  comma.DecimalSeparator = ',';
+  EXPECT_TRUE(TryStrToFloat("1,5", d, comma));
+  EXPECT_EQ(d, 1.5);
+  EXPECT_EQ(FloatToStr(2.5, comma), "2,5");
+  EXPECT_EQ(Round(2.5), 2);
+  EXPECT_EQ(Round(3.5), 4);
+  bool b;
+  EXPECT_TRUE(TryStrToBool("TRUE", b) && b);
+  EXPECT_TRUE(TryStrToBool("0", b) && !b);
+  EXPECT_FALSE(TryStrToBool("yes", b));
+}
+
+TEST(TextTest, Utf16PositionsOverUtf8) {
+  const std::string s = "\xC3\xA4\xC3\xB6\xC3\xBC-x"; // "äöü-x"
+  EXPECT_EQ(Utf16Length(s), 5u);
+  EXPECT_EQ(Utf16Pos("x", s), 5u);
+  EXPECT_EQ(Utf16Copy(s, 2, 2), "\xC3\xB6\xC3\xBC");
+  EXPECT_EQ(Utf16Copy(s, 0, 2), "\xC3\xA4");
+  EXPECT_EQ(Utf16Copy(s, 4, 100), "-x");
+
+  const std::string smile = "a\xF0\x9F\x98\x80" "b"; // a, U+1F600 (two units), b
+  EXPECT_EQ(Utf16Length(smile), 4u);
+  EXPECT_EQ(Utf16Pos("b", smile), 4u);
+  EXPECT_EQ(Utf16Copy(smile, 1, 2), "a") << "half a surrogate pair is never taken";
+  EXPECT_EQ(Utf16Copy(smile, 2, 2), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(Utf16Copy(smile, 3, 2), "b");
+  EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(smile)), smile);
+  EXPECT_TRUE(IsValidUtf8(smile));
+  EXPECT_FALSE(IsValidUtf8("\xC3"));
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80")); // an encoded surrogate
+}
+
+TEST(TextTest, NamesCompareWithoutCaseFoldingAsciiOnly) {
+  EXPECT_TRUE(SameText("KWProject", "kwPROJECT"));
+  EXPECT_FALSE(SameText("\xC3\x84", "\xC3\xA4")); // Ä and ä are not folded
+  EXPECT_LT(CompareText("abc", "ABD"), 0);
+  EXPECT_EQ(LowerCase("IProcess_Name"), "iprocess_name");
+  EXPECT_EQ(TTextHash{}("ABC"), TTextHash{}("abc"));
+  EXPECT_EQ(Trim("\t a b \r\n"), "a b");
+}
+
+TEST(DateTimeTest, DaysSince18991230) {
+  EXPECT_EQ(EncodeDate(1899, 12, 30), 0);
+  EXPECT_EQ(EncodeDate(1900, 1, 1), 2);
+  EXPECT_EQ(EncodeDate(2000, 1, 1), 36526);
+  EXPECT_EQ(UnixToDateTime(0), 25569);
+  TDateTime dt = EncodeDateTime(2024, 2, 29, 13, 5, 9, 250);
+  int y, mo, d, h, mi, s, ms;
+  DecodeDateTime(dt, y, mo, d, h, mi, s, ms);
+  EXPECT_EQ((std::vector<int>{y, mo, d, h, mi, s, ms}), (std::vector<int>{2024, 2, 29, 13, 5, 9, 250}));
+  EXPECT_EQ(DayOfWeek(EncodeDate(2024, 2, 29)), 5); // a Thursday
+  EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
+  EXPECT_EQ(DateTimeToUnix(UnixToDateTime(1700000000)), 1700000000);
+  // Before 1899-12-30 the time of day still counts forward from midnight.
+  DecodeDateTime(-1.25, y, mo, d, h, mi, s, ms);
+  EXPECT_EQ((std::vector<int>{y, mo, d, h}), (std::vector<int>{1899, 12, 29, 6}));
+}
+
+TEST(DateTimeTest, FormatsInTheProcessSettings) {
+  TDateTime dt = EncodeDateTime(2026, 3, 7, 14, 5, 9, 42);
+  EXPECT_EQ(DateTimeToStr(dt), "3/7/2026 2:05:09 PM");
+  EXPECT_EQ(DateTimeToStr(EncodeDate(2026, 3, 7)), "3/7/2026");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", dt), "2026-03-07 14:05:09.042");
+  EXPECT_EQ(FormatDateTime("mmddyyhhnnsszzz", dt), "030726140509042");
+  EXPECT_EQ(FormatDateTime("dddd, mmmm d 'at' h:mm am/pm", dt), "Saturday, March 7 at 2:05 pm");
+  EXPECT_EQ(FormatDateTime("h:mm AM/PM", EncodeTime(0, 30, 0, 0)), "12:30 AM");
+}
+
+TEST(VariantTest, TypeCodesAndConversions) {
+  EXPECT_EQ(Variant().VarType(), varEmpty);
+  EXPECT_EQ(Variant::Null().VarType(), varNull);
+  EXPECT_EQ(Variant(1).VarType(), varInteger);
+  EXPECT_EQ(Variant(1.5).VarType(), varDouble);
+  EXPECT_EQ(Variant(true).VarType(), varBoolean);
+  EXPECT_EQ(Variant("x").VarType(), varUString);
+  EXPECT_EQ(Variant::FromDate(1).VarType(), varDate);
+
+  EXPECT_EQ(Variant(true).AsInteger(), -1);
+  EXPECT_EQ(Variant(true).AsString(), "True");
+  EXPECT_EQ(Variant(2.5).AsString(), "2.5");
+  EXPECT_EQ(Variant("42").AsInteger(), 42);
+  EXPECT_EQ(Variant("2.5").AsInteger(), 2);
+  EXPECT_TRUE(Variant("true").AsBoolean());
+  EXPECT_EQ(Variant(TCurrency::FromDouble(1.25)).AsString(), "1.25");
+  EXPECT_EQ(VarToStr(Variant::Null()), "");
+  try {
+    Variant::Null().AsString();
+    FAIL();
+  } catch (const EVariantTypeCastError& e) {
+    EXPECT_EQ(e.Message(), "Could not convert variant of type (Null) into type (UnicodeString)");
+  }
+  EXPECT_THROW(Variant("abc").AsInteger(), EVariantTypeCastError);
+  EXPECT_EQ(Variant(1), Variant(1.0));
+  EXPECT_EQ(Variant("5"), Variant(5));
+  EXPECT_FALSE(Variant::Null() == Variant());
+  EXPECT_EQ(VarAsType(Variant("12"), varInt64).VarType(), varInt64);
+}
+
+TEST(VariantTest, VarTypeNameTable) {
+  struct Case {
+    TVarType code;
+    const char* name;
+  };
+  const Case cases[] = {{0, "Integer"},  {3, "Integer"},  {4, "Single"},  {5, "Double"}, {6, "Currency"},
+                        {7, "Date"},     {8, "String"},   {9, "Object"},  {10, "Error"}, {11, "Boolean"},
+                        {12, "Variant"}, {13, "Variant"}, {14, "Double"}, {16, "Integer"}, {17, "Byte"},
+                        {18, "Word"},    {19, "Cardinal"}, {20, "Int64"}, {21, "OleVariant"}, {0x100, "String"},
+                        {0x102, "String"}, {0x2003, "Integer"}, {0x101, "OleVariant"}};
+  for (const auto& c : cases) EXPECT_EQ(TVariantUtils::VarTypeName(c.code), c.name) << c.code;
+  EXPECT_EQ(VarToInt(Variant::Null()), 0);
+}
+
+TEST(GuidTest, RegistryFormRoundTrips) {
+  std::string s = NewGUIDString();
+  ASSERT_EQ(s.size(), 38u);
+  EXPECT_EQ(s.front(), '{');
+  EXPECT_EQ(s.back(), '}');
+  EXPECT_EQ(s, UpperCase(s));
+  EXPECT_EQ(GUIDToString(StringToGUID(s)), s);
+  EXPECT_NE(NewGUIDString(), s);
+  EXPECT_EQ(GUIDToString(StringToGUID("{3d7f9cb5-27f2-41bf-8c5f-f6195c578755}")), "{3D7F9CB5-27F2-41BF-8C5F-F6195C578755}");
+  EXPECT_THROW(StringToGUID("3D7F9CB5-27F2-41BF-8C5F-F6195C578755"), EConvertError);
+}
+
+TEST(EventTest, ManualAndAutoReset) {
+  TEvent manual(true, false);
+  EXPECT_EQ(manual.WaitFor(0), TWaitResult::wrTimeout);
+  manual.SetEvent();
+  EXPECT_EQ(manual.WaitFor(0), TWaitResult::wrSignaled);
+  EXPECT_EQ(manual.WaitFor(0), TWaitResult::wrSignaled);
+  manual.ResetEvent();
+  EXPECT_EQ(manual.WaitFor(10), TWaitResult::wrTimeout);
+
+  TEvent autoReset(false, true);
+  EXPECT_EQ(autoReset.WaitFor(0), TWaitResult::wrSignaled);
+  EXPECT_EQ(autoReset.WaitFor(0), TWaitResult::wrTimeout);
+
+  std::jthread setter([&] { autoReset.SetEvent(); });
+  EXPECT_EQ(autoReset.WaitFor(5000), TWaitResult::wrSignaled);
+}
+
+TEST(EventTest, WaitsTogetherWithDescriptorsAndCancellationClears) {
+  TEvent a, b;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  EXPECT_EQ(WaitForAny({&a, &b}, {fds[0]}, 0), -1);
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  EXPECT_EQ(WaitForAny({&a, &b}, {fds[0]}, 0), 2);
+  b.SetEvent();
+  EXPECT_EQ(WaitForAny({&a, &b}, {}, 0), 1);
+  close(fds[0]);
+  close(fds[1]);
+
+  TCancellationSignal signal;
+  EXPECT_FALSE(signal.WaitFor(0));
+  std::jthread canceller([&] { signal.Cancel(); });
+  EXPECT_TRUE(signal.WaitFor(5000));
+  canceller.join();
+  signal.Clear();
+  EXPECT_FALSE(signal.IsCancelled());
+  EXPECT_FALSE(signal.WaitFor(0));
+}
