@@ -19,4 +19,6 @@ bool GetErrorInfo(TErrorInfo& info) {
 
 void ClearErrorInfo() { tErrorInfo.reset(); }
 
+IDispatch::~IDispatch() = default;
+
 } // namespace Orvel

@@ -43,3 +43,33 @@ struct ISupportErrorInfo : virtual IInterface {
 };
 
 } // namespace Orvel
+
+#include <vector>
+
+#include "Core/Utils/Orvel.Core.Rtl.Variants.h"
+
+namespace Orvel {
+
+using TDispID = int32_t;
+constexpr TDispID DISPID_UNKNOWN = -1;
+
+enum class TInvokeKind { Method, PropertyGet, PropertyPut };
+
+// What a failed late-bound call reports.
+struct TExcepInfo {
+  std::string Source;
+  std::string Description;
+  HRESULT Code = S_OK;
+};
+
+// A late-bound automation object: scripts find members by name and call them by identifier.
+struct IDispatch : virtual IInterface {
+  ORVEL_INTERFACE(IDispatch);
+  ~IDispatch() override;
+  // Stops at the first unknown name with DISP_E_UNKNOWNNAME (its identifier is DISPID_UNKNOWN).
+  virtual HRESULT GetIDsOfNames(const std::vector<std::string>& names, std::vector<TDispID>& ids) = 0;
+  // Arguments in the order written in the script; a put passes the new value as the only argument.
+  virtual HRESULT Invoke(TDispID id, TInvokeKind kind, std::vector<Variant>& args, Variant* result, TExcepInfo* excepInfo) = 0;
+};
+
+} // namespace Orvel

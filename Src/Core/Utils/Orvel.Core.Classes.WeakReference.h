@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "Core/Utils/Orvel.Core.Rtl.Interface.h"
+#include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 
 namespace Orvel {
@@ -19,7 +20,8 @@ struct IWeakReferenceableObject : virtual IInterface {
 
 // Base of the engine's shared objects: parents and children, channels and dispatchers, proxies
 // and their targets point at each other through TWeakReference without keeping each other alive.
-class TWeakReferencedObject : public virtual IWeakReferenceableObject,
+class TWeakReferencedObject : public TObject,
+                              public virtual IWeakReferenceableObject,
                               public std::enable_shared_from_this<TWeakReferencedObject> {
 public:
   TWeakReferencedObject() = default;

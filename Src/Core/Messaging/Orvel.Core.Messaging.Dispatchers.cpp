@@ -1,0 +1,210 @@
+#include "Core/Messaging/Orvel.Core.Messaging.Dispatchers.h"
+
+#include <chrono>
+
+#include "Core/Messaging/Orvel.Core.Messaging.Channel.h"
+#include "Core/Utils/Orvel.Core.Rtl.MainThread.h"
+
+namespace Orvel {
+
+IMessageChannel::~IMessageChannel() = default;
+IMessageChannelPost::~IMessageChannelPost() = default;
+IMessageTarget::~IMessageTarget() = default;
+IMessageDispatcher::~IMessageDispatcher() = default;
+IMessageDispatcherPost::~IMessageDispatcherPost() = default;
+
+TChannelHelper::TChannelHelper(TPostMessageProc proc) : FPostMessageProc(std::move(proc)) {
+  ORVEL_ASSERT(static_cast<bool>(FPostMessageProc), "proc cannot be nil!");
+}
+
+void TMessageHandlerTable::DispatchMessage(const IMessage& message) {
+  auto it = FHandlers.find(MessageIdOf(message.MessagePtr()));
+  if (it != FHandlers.end()) it->second(message.MessagePtr());
+}
+
+// ---- Base --------------------------------------------------------------------------------------
+
+TMessageDispatcherBase::~TMessageDispatcherBase() { ReleaseQueue(); }
+
+void TMessageDispatcherBase::Teardown() {
+  FEnabled.store(false);
+  {
+    // Nobody holds this dispatcher any more, the channel included: forgetting it is unbinding.
+    std::lock_guard guard(FBindLock);
+    FTarget.reset();
+    FChannel.reset();
+    FHasChannel = false;
+  }
+  ReleaseQueue();
+}
+
+void TMessageDispatcherBase::SetChannel(const std::shared_ptr<IMessageChannel>& channel) {
+  std::shared_ptr<IMessageChannel> old;
+  {
+    std::lock_guard guard(FBindLock);
+    old = FChannel.lock();
+    if (old == channel && (channel || !FHasChannel)) return;
+    FChannel = channel;
+    FHasChannel = static_cast<bool>(channel);
+  }
+  auto self = SharedAs<IMessageDispatcher>();
+  if (old) old->UnSubscribe(self);
+  if (channel) channel->Subscribe(self);
+}
+
+std::shared_ptr<IMessageChannel> TMessageDispatcherBase::GetChannel() const {
+  std::lock_guard guard(FBindLock);
+  return FChannel.lock();
+}
+
+void TMessageDispatcherBase::SetTarget(const std::shared_ptr<IMessageTarget>& target) {
+  std::lock_guard guard(FBindLock);
+  FTarget = target;
+}
+
+std::shared_ptr<IMessageTarget> TMessageDispatcherBase::GetTarget() const {
+  std::lock_guard guard(FBindLock);
+  return FTarget.lock();
+}
+
+void TMessageDispatcherBase::PostMessage(const std::shared_ptr<IMessage>& message) {
+  if (!GetEnabled()) return;
+  {
+    std::lock_guard guard(FLock);
+    FQueue.push_back(message);
+    TMessagingControl::IncrementGlobalQueueDepth();
+  }
+  Notify();
+}
+
+std::vector<std::shared_ptr<IMessage>> TMessageDispatcherBase::DequeueAtMost(size_t n) {
+  std::vector<std::shared_ptr<IMessage>> batch;
+  std::lock_guard guard(FLock);
+  while (batch.size() < n && !FQueue.empty()) {
+    batch.push_back(std::move(FQueue.front()));
+    FQueue.pop_front();
+    TMessagingControl::DecrementGlobalQueueDepth();
+  }
+  return batch;
+}
+
+size_t TMessageDispatcherBase::QueuedCount() const {
+  std::lock_guard guard(FLock);
+  return FQueue.size();
+}
+
+void TMessageDispatcherBase::ReleaseQueue() {
+  std::lock_guard guard(FLock);
+  while (!FQueue.empty()) {
+    FQueue.pop_front();
+    TMessagingControl::DecrementGlobalQueueDepth();
+  }
+}
+
+// ---- Threaded ----------------------------------------------------------------------------------
+
+void TThreadedMessageDispatcher::Init() {
+  FThread = std::thread([this] {
+    try {
+      Execute();
+    } catch (...) {
+      // Delivery reports its own failures; nothing may leave the thread.
+    }
+    // A thread that ends for any reason lets go of what it holds and takes nothing more.
+    FDead.store(true);
+    ReleaseQueue();
+  });
+}
+
+void TThreadedMessageDispatcher::PostMessage(const std::shared_ptr<IMessage>& message) {
+  if (FDead.load()) return;
+  TMessageDispatcherBase::PostMessage(message);
+}
+
+void TThreadedMessageDispatcher::StopThread() {
+  FTerminated.store(true);
+  FTrigger.SetEvent();
+  if (!FThread.joinable()) return;
+  // A main-thread dispatcher's thread gives up its wait for the main thread once terminated.
+  if (FThread.get_id() == std::this_thread::get_id()) FThread.detach();
+  else FThread.join();
+}
+
+TThreadedMessageDispatcher::~TThreadedMessageDispatcher() {
+  StopThread();
+  Teardown();
+}
+
+void TThreadedMessageDispatcher::DispatchOne(const std::shared_ptr<IMessageTarget>& target, const IMessage& message) {
+  try {
+    target->DispatchMessage(message);
+  } catch (const std::exception& e) {
+    if (auto channel = GetChannel()) channel->HandleError(e.what());
+  } catch (...) {
+    if (auto channel = GetChannel()) channel->HandleError("Unknown error while dispatching a message");
+  }
+}
+
+void TThreadedMessageDispatcher::Execute() {
+  while (!Terminated()) {
+    FTrigger.WaitFor(INFINITE);
+    if (Terminated()) break;
+    while (!Terminated()) {
+      auto batch = DequeueAtMost(kBatchSize);
+      if (batch.empty()) break;
+      auto target = GetTarget();
+      if (!target) continue; // no target: the batch is discarded
+      for (const auto& message : batch) DispatchOne(target, *message);
+    }
+  }
+}
+
+// ---- Main thread -------------------------------------------------------------------------------
+
+TUIMessageDispatcher::~TUIMessageDispatcher() { StopThread(); }
+
+void TUIMessageDispatcher::SetEnabled(bool value) {
+  TThreadedMessageDispatcher::SetEnabled(value);
+  if (!value) ReleaseQueue();
+}
+
+void TUIMessageDispatcher::Execute() {
+  while (!Terminated()) {
+    Trigger().WaitFor(INFINITE);
+    if (Terminated()) break;
+    while (!Terminated()) {
+      if (QueuedCount() == 0 || !GetEnabled()) break;
+      auto batch = DequeueAtMost(kBatchSize);
+      auto target = GetTarget();
+      if (GetEnabled() && target && !batch.empty()) {
+        Synchronize(
+            [&] {
+              for (const auto& message : batch) {
+                if (!GetEnabled() || Terminated()) break;
+                try {
+                  target->DispatchMessage(*message);
+                } catch (...) {
+                  // The main-thread dispatcher does not report handler failures.
+                }
+              }
+            },
+            [this] { return Terminated(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+  }
+}
+
+} // namespace Orvel
+
+namespace Orvel {
+
+std::shared_ptr<IMessageChannel> TMessageChannelFactory::CreateChannel() { return MakeObject<TOrvelMessageChannel>(); }
+std::shared_ptr<IMessageDispatcher> TMessageDispatcherFactory::CreateDispatcher() {
+  return MakeObject<TThreadedMessageDispatcher>();
+}
+std::shared_ptr<IMessageDispatcher> TMessageDispatcherFactory::CreateUIDispatcher() {
+  return MakeObject<TUIMessageDispatcher>();
+}
+
+} // namespace Orvel

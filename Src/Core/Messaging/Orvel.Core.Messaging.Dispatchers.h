@@ -1,0 +1,93 @@
+#pragma once
+// Dispatchers queue the messages of a channel and deliver them to their target: on a thread of
+// their own (threaded) or on the main thread (UI), in batches of at most 20.
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Core/Messaging/Orvel.Core.Messaging.h"
+#include "Core/Utils/Orvel.Core.Classes.WeakReference.h"
+#include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
+
+namespace Orvel {
+
+class TMessageDispatcherBase : public TWeakReferencedObject,
+                               public virtual IMessageDispatcher,
+                               public virtual IMessageDispatcherPost {
+public:
+  static constexpr size_t kBatchSize = 20;
+  TMessageDispatcherBase() = default;
+  ~TMessageDispatcherBase() override;
+
+  void SetChannel(const std::shared_ptr<IMessageChannel>& channel) override;
+  std::shared_ptr<IMessageChannel> GetChannel() const override;
+  void SetTarget(const std::shared_ptr<IMessageTarget>& target) override;
+  std::shared_ptr<IMessageTarget> GetTarget() const override;
+  bool GetEnabled() const override { return FEnabled.load(); }
+  void SetEnabled(bool value) override { FEnabled.store(value); }
+  // Queues the message (counted in the shared depth) unless the dispatcher is disabled.
+  void PostMessage(const std::shared_ptr<IMessage>& message) override;
+
+  // Takes up to n messages from the front of the queue, lowering the shared depth for each.
+  std::vector<std::shared_ptr<IMessage>> DequeueAtMost(size_t n);
+  size_t QueuedCount() const;
+  // Drops every queued message, lowering the shared depth by their number.
+  void ReleaseQueue();
+
+protected:
+  // Tells the delivering side that a message is waiting.
+  virtual void Notify() {}
+  // Unbinds from the channel and releases the queue; subclasses call it from their destructor
+  // after their thread has ended.
+  void Teardown();
+
+private:
+  mutable std::mutex FLock;
+  std::deque<std::shared_ptr<IMessage>> FQueue;
+  mutable std::mutex FBindLock;
+  std::weak_ptr<IMessageTarget> FTarget;
+  std::weak_ptr<IMessageChannel> FChannel;
+  bool FHasChannel = false;
+  std::atomic<bool> FEnabled{true};
+};
+
+class TThreadedMessageDispatcher : public TMessageDispatcherBase {
+public:
+  TThreadedMessageDispatcher() = default;
+  ~TThreadedMessageDispatcher() override;
+  void Init(); // starts the thread
+  void PostMessage(const std::shared_ptr<IMessage>& message) override;
+
+protected:
+  void Notify() override { FTrigger.SetEvent(); }
+  virtual void Execute();
+  // Delivers one message to the target; false when the target is gone.
+  void DispatchOne(const std::shared_ptr<IMessageTarget>& target, const IMessage& message);
+  // Ends the thread and waits for it; the most derived destructor calls it first.
+  void StopThread();
+  bool Terminated() const { return FTerminated.load(); }
+  TEvent& Trigger() { return FTrigger; }
+
+private:
+  std::thread FThread;
+  TEvent FTrigger{false, false};
+  std::atomic<bool> FTerminated{false};
+  std::atomic<bool> FDead{false};
+};
+
+class TUIMessageDispatcher : public TThreadedMessageDispatcher {
+public:
+  TUIMessageDispatcher() = default;
+  ~TUIMessageDispatcher() override;
+  // A disabled main-thread dispatcher takes no batches; what it holds is released so that the
+  // shared depth does not stay high and hold every worker.
+  void SetEnabled(bool value) override;
+
+protected:
+  void Execute() override;
+};
+
+} // namespace Orvel

@@ -1,0 +1,36 @@
+#include "Core/Messaging/Orvel.Core.Messaging.Internal.h"
+
+#include "Core/Utils/Orvel.Core.Rtl.MainThread.h"
+
+namespace Orvel {
+
+IMessage::~IMessage() = default;
+
+namespace {
+std::atomic<int32_t> gQueueDepth{0};
+std::atomic<uint32_t> gPushbackTimeout{600000};
+TEvent& Gate() {
+  static TEvent gate(true, true); // manual reset, open
+  return gate;
+}
+} // namespace
+
+void TMessagingControl::IncrementGlobalQueueDepth() {
+  if (gQueueDepth.fetch_add(1) + 1 == kHighWater) Gate().ResetEvent();
+}
+
+void TMessagingControl::DecrementGlobalQueueDepth() {
+  if (gQueueDepth.fetch_sub(1) - 1 == kLowWater) Gate().SetEvent();
+}
+
+void TMessagingControl::PushbackIfNeeded() {
+  if (gQueueDepth.load() < kHighWater) return;
+  if (IsMainThread()) return; // the main thread drains the UI dispatchers: never hold it
+  if (Gate().WaitFor(gPushbackTimeout.load()) == TWaitResult::wrTimeout) Gate().SetEvent();
+}
+
+int32_t TMessagingControl::GetGlobalQueueDepth() { return gQueueDepth.load(); }
+void TMessagingControl::SetPushbackTimeout(uint32_t ms) { gPushbackTimeout.store(ms); }
+uint32_t TMessagingControl::PushbackTimeout() { return gPushbackTimeout.load(); }
+
+} // namespace Orvel

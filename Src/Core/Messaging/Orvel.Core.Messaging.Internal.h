@@ -1,0 +1,50 @@
+#pragma once
+// The message wrapper that carries a record through channels and dispatchers, and the shared
+// back-pressure of all channels of the process.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
+#include "Core/Utils/Orvel.Core.Rtl.Interface.h"
+#include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
+
+namespace Orvel {
+
+struct IMessage : virtual IInterface {
+  ORVEL_INTERFACE(IMessage);
+  static constexpr const char* kIID = "{8E3E653D-D9B7-4B2B-81FA-9E6A035B3D4B}";
+  ~IMessage() override;
+  // The carried record.
+  virtual const void* MessagePtr() const = 0;
+};
+
+// A copy of one record; shared by every dispatcher the message goes to.
+template <class T>
+class TOVMessageWrapper : public IMessage {
+public:
+  explicit TOVMessageWrapper(const T& data) : FMsgData(data) {}
+  const void* MessagePtr() const override { return &FMsgData; }
+  const T& Data() const { return FMsgData; }
+
+private:
+  T FMsgData;
+};
+
+// The count of messages queued in all dispatchers together. When it reaches 100, any thread but
+// the main thread that posts waits until it falls to 50, at most the push-back time-out.
+class TMessagingControl {
+public:
+  static constexpr int32_t kHighWater = 100;
+  static constexpr int32_t kLowWater = 50;
+
+  static void IncrementGlobalQueueDepth();
+  static void DecrementGlobalQueueDepth();
+  static void PushbackIfNeeded();
+  static int32_t GetGlobalQueueDepth();
+  // 600000 ms unless a test sets another.
+  static void SetPushbackTimeout(uint32_t ms);
+  static uint32_t PushbackTimeout();
+};
+
+} // namespace Orvel

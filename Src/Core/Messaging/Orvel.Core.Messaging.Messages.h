@@ -1,0 +1,340 @@
+#pragma once
+// The records by which the engine, the actions and the variables report what happens during a
+// build. They travel over message channels to the log receiver and the host; producers build one
+// on the stack and post it (the channel copies it). Each record begins with its 32-bit id and a
+// 12-byte filler, then (all but the variable change) the local time it was made.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "Core/Actions/Orvel.Core.Actions.Types.h"
+#include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
+#include "Core/Utils/Orvel.Core.Rtl.Variants.h"
+#include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
+
+namespace Orvel {
+
+ORVEL_ENUM(TCoreEndActionMessageSubType, msNone, msEndSwitchList, msExceptionHandled)
+ORVEL_ENUM(TCoreMetricType, mtInt, mtString)
+
+using TMessageFiller = std::array<uint8_t, 12>;
+
+struct TCoreMessageHeader {
+  uint32_t MsgID = 0;
+  TMessageFiller Dummy{};
+};
+
+// The id of any record (its first field).
+inline uint32_t MessageIdOf(const void* record) { return static_cast<const TCoreMessageHeader*>(record)->MsgID; }
+
+struct TCoreBuildStartMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5121;
+  TDateTime MessageDateTime = 0;
+  std::string ProjectFile;
+  std::string ServerProjectID;
+  std::string StartedBy;
+  bool IsAutoStart = false;
+  bool IsRestart = false;
+  TCoreBuildStartMessage(const std::string& AProjectFile, const std::string& AServerProjectID, const std::string& AStartedBy, bool AIsRestart, bool AIsAutoStart);
+};
+
+struct TCoreBuildEndMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5122;
+  TDateTime MessageDateTime = 0;
+  std::string ErrorActionID;
+  int32_t ErrorActionInstance = 0;
+  bool BuildResult = false;
+  bool BuildStopped = false;
+  TCoreBuildEndMessage(const std::string& AErrorActionID, int32_t AErrorActionInstance, bool ABuildResult, bool ABuildStopped);
+};
+
+struct TCoreBuildPauseMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5123;
+  TDateTime MessageDateTime = 0;
+  explicit TCoreBuildPauseMessage(int32_t ignored = 0);
+};
+
+struct TCoreBuildContinueMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5124;
+  TDateTime MessageDateTime = 0;
+  explicit TCoreBuildContinueMessage(int32_t ignored = 0);
+};
+
+struct TCoreBuildSetLogTitleMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5125;
+  TDateTime MessageDateTime = 0;
+  std::string LogTitle;
+  TCoreBuildSetLogTitleMessage(const std::string& ALogTitle);
+};
+
+struct TCoreBuildExportLogMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5127;
+  TDateTime MessageDateTime = 0;
+  std::string CallingActionID;
+  TCoreBuildExportLogMessage(const std::string& ACallingActionID);
+};
+
+struct TCoreActionListStartMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5140;
+  TDateTime MessageDateTime = 0;
+  std::string TargetCurrentID;
+  std::string TargetID;
+  int32_t ActionListInstance = 0;
+  std::string ActionListName;
+  std::string ParentActionID;
+  int32_t ParentActionInstance = 0;
+  bool IsAsync = false;
+  TCoreActionListStartMessage(const std::string& ATargetCurrentID, const std::string& ATargetID, int32_t AActionListInstance, const std::string& AActionListName, const std::string& AParentActionID, int32_t AParentActionInstance, bool AIsAsync);
+  std::string ParentActionInstanceID() const { return ParentActionID + std::to_string(ParentActionInstance); }
+  std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
+};
+
+struct TCoreActionListEndMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5141;
+  TDateTime MessageDateTime = 0;
+  std::string TargetCurrentID;
+  std::string TargetID;
+  int32_t ActionListInstance = 0;
+  std::string ActionListName;
+  bool IsAsync = false;
+  bool ActionListResult = false;
+  TCoreActionListEndMessage(const std::string& ATargetCurrentID, const std::string& ATargetID, int32_t AActionListInstance, const std::string& AActionListName, bool AIsAsync, bool AActionListResult);
+  std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
+};
+
+struct TCoreTargetStatusMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5144;
+  TDateTime MessageDateTime = 0;
+  std::string TargetCurrentID;
+  std::string TargetID;
+  std::string MessageText;
+  TStatusTag Status = TStatusTag::Information;
+  int32_t TargetInstance = 0;
+  std::string TargetName;
+  std::string ParentTargetID;
+  int32_t ParentTargetInstance = 0;
+  bool IsAsync = false;
+  TCoreTargetStatusMessage(const std::string& ATargetCurrentID, const std::string& ATargetID, const std::string& AParentTargetID, int32_t AParentTargetInstance, const std::string& ATargetName, bool AIsAsync, TStatusTag AStatus, const std::string& AMessageText, int32_t ATargetInstance);
+  std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(TargetInstance); }
+};
+
+struct TCoreActionStartMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5150;
+  TDateTime MessageDateTime = 0;
+  std::string ActionID;
+  int32_t ActionInstance = 0;
+  int32_t ActionImageIndex = 0;
+  std::string ActionClassName;
+  std::string ActionName;
+  std::string ActionDescription;
+  std::string ActionLogTitle;
+  std::string OriginalActionID;
+  TKWActionStatus ActionStatus = bsReady;
+  bool ActionHidden = false;
+  std::string ParentActionID;
+  int32_t ParentActionInstance = 0;
+  std::string TargetCurrentID;
+  std::string TargetID;
+  int32_t TargetInstance = 0;
+  bool IsAsync = false;
+  bool IgnoreErrors = false;
+  TCoreActionStartMessage(const std::string& AActionID, int32_t AActionInstance, int32_t AActionImageIndex, const std::string& AActionClassName, const std::string& AActionName, const std::string& AActionDescription, const std::string& AActionLogTitle, const std::string& AOriginalActionID, TKWActionStatus AActionStatus, bool AActionHidden, const std::string& AParentActionID, int32_t AParentActionInstance, const std::string& ATargetCurrentID, const std::string& ATargetID, int32_t ATargetInstance, bool AIsAsync, bool AIgnoreErrors);
+  std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
+  std::string ParentActionInstanceID() const { return ParentActionID + std::to_string(ParentActionInstance); }
+  std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(TargetInstance); }
+};
+
+struct TCoreActionEndMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5151;
+  TDateTime MessageDateTime = 0;
+  std::string ActionID;
+  int32_t ActionInstance = 0;
+  bool ActionResult = false;
+  TKWActionStatus ActionStatus = bsReady;
+  bool ActionHidden = false;
+  std::string OriginalActionID;
+  std::string TargetCurrentID;
+  std::string TargetID;
+  int32_t ActionListInstance = 0;
+  std::string ActionLogTitle;
+  std::string ParentActionID;
+  int32_t ParentActionInstance = 0;
+  TCoreEndActionMessageSubType MessageSubType = msNone;
+  TCoreActionEndMessage(const std::string& AActionID, int32_t AActionInstance, const std::string& AActionLogTitle, const std::string& AOriginalActionID, TKWActionStatus AActionStatus, bool AActionResult, TCoreEndActionMessageSubType AMessageSubType, const std::string& AParentActionID, int32_t AParentActionInstance, const std::string& ATargetCurrentID, const std::string& ATargetID, int32_t AActionListInstance, bool AActionHidden);
+  std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
+  std::string ParentActionInstanceID() const { return ParentActionID + std::to_string(ParentActionInstance); }
+  std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
+};
+
+struct TCoreActionEndGroupMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5152;
+  TDateTime MessageDateTime = 0;
+  std::string ActionID;
+  int32_t ActionInstance = 0;
+  bool ActionResult = false;
+  TKWActionStatus ActionStatus = bsReady;
+  std::string OriginalActionID;
+  std::string TargetCurrentID;
+  int32_t ActionListInstance = 0;
+  std::string ParentActionID;
+  int32_t ParentActionInstance = 0;
+  TCoreEndActionMessageSubType MessageSubType = msNone;
+  TCoreActionEndGroupMessage(const std::string& AActionID, int32_t AActionInstance, const std::string& AOriginalActionID, TKWActionStatus AActionStatus, bool AActionResult, const std::string& AParentActionID, int32_t AParentActionInstance, const std::string& ATargetCurrentID, int32_t AActionListInstance);
+  std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
+  std::string ParentActionInstanceID() const { return ParentActionID + std::to_string(ParentActionInstance); }
+  std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
+};
+
+struct TCoreActionBreakPointMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5153;
+  TDateTime MessageDateTime = 0;
+  std::string OriginalActionID;
+  std::string TargetID;
+  TCoreActionBreakPointMessage(const std::string& AOriginalActionID, const std::string& ATargetID);
+};
+
+struct TCoreActionEndBreakPointMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5154;
+  TDateTime MessageDateTime = 0;
+  std::string OriginalActionID;
+  std::string TargetID;
+  TCoreActionEndBreakPointMessage(const std::string& AOriginalActionID, const std::string& ATargetID);
+};
+
+struct TCoreActionStatusMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5155;
+  TDateTime MessageDateTime = 0;
+  std::string ActionID;
+  int32_t ActionInstance = 0;
+  std::string ActionClassName;
+  std::string TargetCurrentID;
+  std::string TargetID;
+  int32_t ActionListInstance = 0;
+  TStatusTag Status = TStatusTag::Information;
+  std::string MessageText;
+  bool ActionHidden = false;
+  bool ActionIgnoreErrors = false;
+  TCoreActionStatusMessage(const std::string& AActionID, int32_t AActionInstance, const std::string& AActionClassName, const std::string& ATargetCurrentID, const std::string& ATargetID, int32_t AActionListInstance, TStatusTag AStatus, const std::string& AMessageText, bool AActionHidden, bool AActionIgnoreErrors);
+  std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
+  std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
+};
+
+struct TCoreActionProgressMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5156;
+  TDateTime MessageDateTime = 0;
+  std::string ActionID;
+  std::string OriginalActionID;
+  std::string TargetID;
+  std::string MessageText;
+  int32_t Progress = 0;
+  TStatusTag Status = TStatusTag::Information;
+  TCoreActionProgressMessage(const std::string& AActionID, const std::string& AOriginalActionID, const std::string& ATargetID, const std::string& AMessageText, int32_t AProgress, TStatusTag AStatus);
+};
+
+struct TCoreActionPausingMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5157;
+  TDateTime MessageDateTime = 0;
+  uint32_t Milliseconds = 0;
+  TCoreActionPausingMessage(uint32_t AMilliseconds);
+};
+
+struct TCoreActionContinuingMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5158;
+  TDateTime MessageDateTime = 0;
+  explicit TCoreActionContinuingMessage(int32_t ignored = 0);
+};
+
+struct TCoreActionSetLogTitleMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5159;
+  TDateTime MessageDateTime = 0;
+  std::string ActionID;
+  int32_t ActionInstance = 0;
+  std::string TargetCurrentID;
+  int32_t ActionListInstance = 0;
+  std::string LogTitle;
+  TCoreActionSetLogTitleMessage(const std::string& AActionID, int32_t AActionInstance, const std::string& ATargetCurrentID, int32_t AActionListInstance, const std::string& ALogTitle);
+  std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
+  std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
+};
+
+struct TCoreActionStartMessageGroupMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5160;
+  TDateTime MessageDateTime = 0;
+  std::string ActionID;
+  int32_t ActionInstance = 0;
+  bool ActionHidden = false;
+  std::string TargetCurrentID;
+  int32_t ActionListInstance = 0;
+  TMessageGroupType MessageGroupType = gtMessages;
+  std::string MessageGroupName;
+  TStatusTag Status = TStatusTag::Information;
+  TCoreActionStartMessageGroupMessage(const std::string& AActionID, int32_t AActionInstance, const std::string& ATargetCurrentID, int32_t AActionListInstance, TMessageGroupType AMessageGroupType, const std::string& AMessageGroupName, TStatusTag AStatus, bool AActionHidden);
+  std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
+  std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
+};
+
+struct TCoreActionEndMessageGroupMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5161;
+  TDateTime MessageDateTime = 0;
+  std::string ActionID;
+  int32_t ActionInstance = 0;
+  bool ActionHidden = false;
+  std::string TargetCurrentID;
+  int32_t ActionListInstance = 0;
+  TStatusTag Status = TStatusTag::Information;
+  std::string GroupName;
+  TCoreActionEndMessageGroupMessage(const std::string& AActionID, const std::string& AGroupName, int32_t AActionInstance, const std::string& ATargetCurrentID, int32_t AActionListInstance, TStatusTag AStatus, bool AActionHidden);
+  std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
+  std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
+};
+
+struct TCoreActionChildrenDoneMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5162;
+  TDateTime MessageDateTime = 0;
+  std::string ActionID;
+  int32_t ActionInstance = 0;
+  bool ActionResult = false;
+  TKWActionStatus ActionStatus = bsReady;
+  std::string OriginalActionID;
+  std::string TargetCurrentID;
+  std::string TargetID;
+  int32_t ActionListInstance = 0;
+  std::string MessageText;
+  std::string ParentActionID;
+  int32_t ParentActionInstance = 0;
+  TCoreEndActionMessageSubType MessageSubType = msNone;
+  TStatusTag Status = TStatusTag::Information;
+  bool HasChildErrors = false;
+  TCoreActionChildrenDoneMessage(const std::string& AActionID, int32_t AActionInstance, bool AActionResult, TKWActionStatus AActionStatus, const std::string& AOriginalActionID, const std::string& ATargetCurrentID, const std::string& ATargetID, int32_t AActionListInstance, const std::string& AMessageText, const std::string& AParentActionID, int32_t AParentActionInstance, TCoreEndActionMessageSubType AMessageSubType, TStatusTag AStatus, bool AHasChildErrors);
+  std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
+  std::string ParentActionInstanceID() const { return ParentActionID + std::to_string(ParentActionInstance); }
+  std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
+};
+
+struct TCoreMetricsDataMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5180;
+  TDateTime MessageDateTime = 0;
+  std::string ActionID;
+  int32_t ActionInstance = 0;
+  TCoreMetricType MetricType = mtInt;
+  std::string StringValue;
+  int32_t IntValue = 0;
+  double FloatValue = 0;
+  bool Singleton = false;
+  std::string Category;
+  std::string Name;
+  TCoreMetricsDataMessage(const std::string& AActionID, int32_t AActionInstance, const std::string& ACategory, const std::string& AName, TCoreMetricType AMetricType, bool ASingleton, const std::string& AStringValue, int32_t AIntValue, double AFloatValue);
+  TCoreMetricsDataMessage(const std::string& ACategory, const std::string& AName, TCoreMetricType AMetricType, bool ASingleton, const std::string& AStringValue, int32_t AIntValue, double AFloatValue);
+  std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
+};
+
+struct TCoreVariableChangeMessage : TCoreMessageHeader {
+  static constexpr uint32_t kMsgID = 5190;
+  std::string Name;
+  Variant Value;
+  TVariableScope VariableScope = vtLocal;
+  bool IsReset = false;
+  std::string ProjectID;
+  TCoreVariableChangeMessage(const std::string& AName, const Variant& AValue, TVariableScope AVariableScope, bool AIsReset, const std::string& AProjectID);
+};
+} // namespace Orvel

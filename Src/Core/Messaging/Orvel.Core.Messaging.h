@@ -1,0 +1,111 @@
+#pragma once
+// Message channels and dispatchers as producers and consumers see them.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "Core/Messaging/Orvel.Core.Messaging.Internal.h"
+#include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
+
+namespace Orvel {
+
+struct IMessageDispatcher;
+
+using TPostMessageProc = std::function<void(const std::shared_ptr<IMessage>&)>;
+using TOnErrorMethod = std::function<void(const std::string& message)>;
+
+// What a channel hands out for posting: producers post through it without holding the channel.
+class TChannelHelper {
+public:
+  TChannelHelper() = default;
+  explicit TChannelHelper(TPostMessageProc proc);
+  template <class T>
+  void PostMessage(const T& record) const {
+    FPostMessageProc(std::make_shared<TOVMessageWrapper<T>>(record));
+  }
+  bool IsBound() const { return static_cast<bool>(FPostMessageProc); }
+
+private:
+  TPostMessageProc FPostMessageProc;
+};
+
+struct IMessageChannel : virtual IInterface {
+  ORVEL_INTERFACE(IMessageChannel);
+  static constexpr const char* kIID = "{1C1C844F-A48B-4546-8E5B-C0B056F6343A}";
+  ~IMessageChannel() override;
+  virtual bool GetEnabled() const = 0;
+  virtual void SetEnabled(bool value) = 0;
+  virtual std::string GetOwnerID() const = 0;
+  virtual void SetOwnerID(const std::string& value) = 0;
+  virtual TOnErrorMethod GetOnError() const = 0;
+  virtual void SetOnError(TOnErrorMethod value) = 0;
+  virtual bool GetIncludeParentID() const = 0;
+  virtual void SetIncludeParentID(bool value) = 0;
+  virtual TChannelHelper GetQueue() = 0;
+  virtual void Subscribe(const std::shared_ptr<IMessageDispatcher>& dispatcher) = 0;
+  virtual void UnSubscribe(const std::shared_ptr<IMessageDispatcher>& dispatcher) = 0;
+  virtual void HandleError(const std::string& message) = 0;
+};
+
+struct IMessageChannelPost : virtual IInterface {
+  ORVEL_INTERFACE(IMessageChannelPost);
+  static constexpr const char* kIID = "{63A6480D-67E5-42C3-853B-2E6843715BC4}";
+  ~IMessageChannelPost() override;
+  virtual void PostMessage(const std::shared_ptr<IMessage>& message) = 0;
+};
+
+// The object that receives a dispatcher's messages: it routes each record by its id.
+struct IMessageTarget : virtual IInterface {
+  ORVEL_INTERFACE(IMessageTarget);
+  ~IMessageTarget() override;
+  virtual void DispatchMessage(const IMessage& message) = 0;
+};
+
+// A target that routes records to handlers by id; an id without a handler is ignored.
+class TMessageHandlerTable : public virtual IMessageTarget {
+public:
+  template <class T>
+  void On(std::function<void(const T&)> handler) {
+    FHandlers[T::kMsgID] = [h = std::move(handler)](const void* record) { h(*static_cast<const T*>(record)); };
+  }
+  void DispatchMessage(const IMessage& message) override;
+
+private:
+  std::unordered_map<uint32_t, std::function<void(const void*)>> FHandlers;
+};
+
+struct IMessageDispatcher : virtual IInterface {
+  ORVEL_INTERFACE(IMessageDispatcher);
+  static constexpr const char* kIID = "{20D6B29C-242C-4BF5-BE2D-7CD755927BC5}";
+  ~IMessageDispatcher() override;
+  virtual void SetChannel(const std::shared_ptr<IMessageChannel>& channel) = 0;
+  virtual std::shared_ptr<IMessageChannel> GetChannel() const = 0;
+  // The target is held weakly: it is not owned by the dispatcher.
+  virtual void SetTarget(const std::shared_ptr<IMessageTarget>& target) = 0;
+  virtual std::shared_ptr<IMessageTarget> GetTarget() const = 0;
+  virtual bool GetEnabled() const = 0;
+  virtual void SetEnabled(bool value) = 0;
+};
+
+struct IMessageDispatcherPost : virtual IInterface {
+  ORVEL_INTERFACE(IMessageDispatcherPost);
+  static constexpr const char* kIID = "{58C8F6CF-C9B5-4EBB-9972-06B4902A43E2}";
+  ~IMessageDispatcherPost() override;
+  virtual void PostMessage(const std::shared_ptr<IMessage>& message) = 0;
+};
+
+class TMessageChannelFactory {
+public:
+  static std::shared_ptr<IMessageChannel> CreateChannel();
+};
+
+class TMessageDispatcherFactory {
+public:
+  // Delivers on a thread of its own.
+  static std::shared_ptr<IMessageDispatcher> CreateDispatcher();
+  // Delivers on the main thread, when the host pumps it.
+  static std::shared_ptr<IMessageDispatcher> CreateUIDispatcher();
+};
+
+} // namespace Orvel

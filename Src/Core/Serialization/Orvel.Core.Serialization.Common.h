@@ -1,0 +1,268 @@
+#pragma once
+// The contract between stored objects and the project formats: the base class of everything a
+// project file holds, the registry from stored type names to classes, and the walk every writer
+// and reader makes over an object's stored properties and children. The formats fix the syntax.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Core/Utils/Orvel.Core.Classes.WeakReference.h"
+#include "Core/Utils/Orvel.Core.Rtl.Set.h"
+#include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
+
+namespace Orvel {
+
+ORVEL_ENUM(TObjectState, osReading, osWriting, osDestroying)
+using TObjectStates = TSet<TObjectState>;
+ORVEL_ENUM(TCustomPropType, ptString, ptInteger, ptBoolean, ptDouble, ptDateTime, ptStrings)
+
+class TSerializableObject;
+struct ISerializable;
+using TSerializeChildProc = std::function<void(const std::shared_ptr<ISerializable>& child)>;
+
+struct ISerializable : virtual IInterface {
+  ORVEL_INTERFACE(ISerializable);
+  static constexpr const char* kIID = "{8BEAA198-A97D-45BB-8E3C-FE8B2DB00BDB}";
+  ~ISerializable() override;
+  // Calls `proc` for each child to be written, in writing order.
+  virtual void GetChildren(const TSerializeChildProc& proc) = 0;
+  // A child that a reader has read in full.
+  virtual void AddChildObject(const std::shared_ptr<ISerializable>& child) = 0;
+  virtual TSerializableObject* GetImplementation() = 0;
+  virtual std::shared_ptr<ISerializable> GetRootObject() const = 0;
+  virtual void SetRootObject(const std::shared_ptr<ISerializable>& root) = 0;
+  virtual std::string GetObjectID() const = 0;
+  virtual void SetObjectID(const std::string& id) = 0;
+  virtual void SetObjectStates(TObjectStates states) = 0;
+  virtual TObjectStates GetObjectStates() const = 0;
+  virtual void Loaded() = 0;
+  virtual void ResetID() = 0;
+  virtual void RestoreID() = 0;
+  virtual void ResetAllIDs() = 0;
+  // The current name of a property that older files store under `name`.
+  virtual std::string GetRenamedProperty(const std::string& name) = 0;
+};
+
+// Instances stored under names known only at run time (user-defined actions and property sets).
+struct ISerializeAs : virtual IInterface {
+  ORVEL_INTERFACE(ISerializeAs);
+  static constexpr const char* kIID = "{CF8342D8-6E07-4495-BBF3-9E86A8CEFB2A}";
+  ~ISerializeAs() override;
+  virtual std::string GetSerializeAs() const = 0;
+};
+
+struct ICustomPropertyWriter : virtual IInterface {
+  ORVEL_INTERFACE(ICustomPropertyWriter);
+  static constexpr const char* kIID = "{00131901-0EC2-4EAE-A5D7-5353A5033DC0}";
+  ~ICustomPropertyWriter() override;
+  virtual void WriteProperty(const std::string& name, TCustomPropType type, const std::string& value) = 0;
+};
+
+// Objects that keep part of their properties in a store of their own.
+struct ICustomPropertyObject : virtual IInterface {
+  ORVEL_INTERFACE(ICustomPropertyObject);
+  static constexpr const char* kIID = "{A5988986-651E-4ABB-95BB-90F5E1BBC3DA}";
+  ~ICustomPropertyObject() override;
+  virtual void UpdateProperty(const std::string& name, const std::string& value) = 0;
+  virtual bool HasProperty(const std::string& name) = 0;
+  virtual void WriteProperties(ICustomPropertyWriter& writer) = 0;
+};
+
+// ---- Attributes --------------------------------------------------------------------------------
+
+class SerializeAsAttribute : public TCustomAttribute {
+public:
+  explicit SerializeAsAttribute(std::string name) : Name(std::move(name)) {}
+  std::string Name;
+};
+// A further stored type name that reads into the class (a name of older files).
+class SerializeAsAliasAttribute : public TCustomAttribute {
+public:
+  explicit SerializeAsAliasAttribute(std::string oldname) : Name(std::move(oldname)) {}
+  std::string Name;
+};
+// A former class name, for formats that store class names.
+class SerializeClassAliasAttribute : public TCustomAttribute {
+public:
+  explicit SerializeClassAliasAttribute(std::string oldname) : Name(std::move(oldname)) {}
+  std::string Name;
+};
+class NoSerializeAttribute : public TCustomAttribute {};
+// The old object-XML writer writes the property even when not stored or at its default.
+class SerializeIfForced : public TCustomAttribute {};
+// Stored encrypted: with Password when it is not empty, else with the project's default key.
+class SerializeEncryptedAttribute : public TCustomAttribute {
+public:
+  explicit SerializeEncryptedAttribute(std::string pwd = {}) : Password(std::move(pwd)) {}
+  std::string Password;
+};
+
+ORVEL_DECLARE_EXCEPTION(ESerializableClassNotFoundBase, Exception);
+class ESerializableClassNotFound : public ESerializableClassNotFoundBase {
+public:
+  ESerializableClassNotFound(std::string className, std::string message)
+      : ESerializableClassNotFoundBase(std::move(message)), FClassType(std::move(className)) {}
+  ~ESerializableClassNotFound() override;
+  const char* ClassName() const noexcept override { return "ESerializableClassNotFound"; }
+  const std::string& ClassTypeName() const { return FClassType; }
+
+private:
+  std::string FClassType;
+};
+
+// ---- The base class ----------------------------------------------------------------------------
+
+// Base of every object a project file holds. Created through the class registry: the factory
+// makes the object, then the reader calls CreateEx with the parent being read.
+class TSerializableObject : public TWeakReferencedObject, public virtual ISerializable {
+  ORVEL_CLASS(TSerializableObject, TObject)
+public:
+  TSerializableObject();
+  ~TSerializableObject() override;
+
+  // The second construction phase of objects made by a reader; keeps the stored class name.
+  virtual void CreateEx(const std::shared_ptr<ISerializable>& parentObject, const std::string& originalClass);
+
+  void GetChildren(const TSerializeChildProc& proc) override;
+  void AddChildObject(const std::shared_ptr<ISerializable>& child) override;
+  TSerializableObject* GetImplementation() override { return this; }
+  std::shared_ptr<ISerializable> GetRootObject() const override { return FRootObject.lock(); }
+  void SetRootObject(const std::shared_ptr<ISerializable>& root) override { FRootObject = root; }
+  std::string GetObjectID() const override { return FId; }
+  void SetObjectID(const std::string& id) override { FId = id; }
+  void SetObjectStates(TObjectStates states) override { FObjectStates = states; }
+  TObjectStates GetObjectStates() const override { return FObjectStates; }
+  void Loaded() override;
+  void ResetID() override;
+  void RestoreID() override;
+  void ResetAllIDs() override;
+  std::string GetRenamedProperty(const std::string& name) override { return name; }
+
+  const std::string& OriginalClass() const { return FOriginalClass; }
+  std::shared_ptr<ISerializable> SelfSerializable() { return SharedAs<ISerializable>(); }
+
+private:
+  std::weak_ptr<ISerializable> FRootObject;
+  std::string FId;
+  std::string FOriginalClass;
+  TObjectStates FObjectStates;
+};
+
+// ---- The registry ------------------------------------------------------------------------------
+
+using TSerializableClass = const TClassInfo*;
+using TTypeConversionFunc = std::function<std::string(const std::string&)>;
+// Asked about a stored type name that is not registered; sets raiseException to fail the read.
+using TClassNotFoundProc = std::function<void(const std::string& className, bool& raiseException)>;
+
+struct TSerializationInfo {
+  TSerializableClass ClassType = nullptr;
+  std::string ID;
+};
+
+class TSerializationRegistry {
+public:
+  TSerializationRegistry() = delete;
+
+  // Registers under the name, else the class's SerializeAsAttribute, else its class name when it
+  // is TSerializableObject, "TKWAction" or implements ISerializeAs; otherwise nothing happens.
+  static void RegisterClass(TSerializableClass cls, std::string_view serializeName = {});
+  static void RegisterClasses(std::initializer_list<TSerializableClass> classes);
+  // Raises "Serialization type name : <name> is already registered!" for a taken name.
+  static void RegisterProxy(TSerializableClass proxyClass, std::string_view serializeName, std::string_view id);
+  static void RegisterClassAlias(TSerializableClass cls, std::string_view oldClassName);
+  static void RegisterEnumValueAlias(const TEnumInfo& info, std::string_view oldName, std::string_view newName);
+  static void RegisterTypeConversion(std::string_view oldTypeName, std::string_view newTypeName, TTypeConversionFunc func);
+
+  static TSerializableClass FindClass(std::string_view typeName, std::string* id = nullptr);
+  static TSerializableClass FindClassByClassName(std::string_view className);
+  static std::string FindSerializeName(TSerializableClass cls);
+  static std::string GetEnumValueAlias(const TEnumInfo& info, std::string_view oldName);
+  static TTypeConversionFunc GetTypeConvertor(std::string_view oldTypeName, std::string_view newTypeName);
+
+  // Makes an object of a registered class and runs CreateEx with the parent.
+  static std::shared_ptr<TSerializableObject> CreateObject(TSerializableClass cls,
+                                                           const std::shared_ptr<ISerializable>& parentObject,
+                                                           const std::string& originalClass);
+};
+
+// The type name of an object: GetSerializeAs when it implements ISerializeAs, else its class's.
+std::string GetSerializeName(const TSerializableObject& obj);
+
+// The persisted properties of an object's class: every property, a subclass's declaration hiding
+// the ancestor's, sorted by name without regard to case. Cached by class, so two classes stored
+// under one name keep their own lists; `typeName` is the object's own stored name.
+struct TRttiCacheItem {
+  const TClassInfo* rType = nullptr;
+  const std::vector<const TPropInfo*>* props = nullptr;
+  std::string typeName;
+};
+TRttiCacheItem GetObjectTypeInfo(const TSerializableObject& obj);
+
+// "UTF-16" unless the host sets "UTF-8".
+std::string& FileEncoding();
+enum class TDefaultFileEncoding { UTF8, UTF16LE };
+// UTF-8 only when FileEncoding is exactly "UTF-8".
+TDefaultFileEncoding GetDefaultFileEncoding();
+TClassNotFoundProc& ClassNotFoundProc();
+
+// ---- The walk of writers and readers -----------------------------------------------------------
+
+// Encrypts or decrypts a property's text with a pass phrase (empty: the project's default key).
+using TPropertyCryptFunc = std::function<std::string(const std::string& text, const std::string& password)>;
+
+struct TStoredProperty {
+  const TPropInfo* Prop = nullptr;
+  std::string Text;
+  bool IsScript = false;  // a script text, which formats store as a script block
+  bool IsStrings = false; // a string list's text
+};
+
+// The stored properties of an object in writing order, by the rules every writer follows: a
+// published, readable and writable property whose stored condition holds; strings only when not
+// empty (encrypted when marked); string lists by their text when not empty; never variants;
+// ordinals not at their declared default; Booleans as "true"/"false".
+// `forced` also takes properties that carry SerializeIfForced although not stored or at default.
+std::vector<TStoredProperty> StoredProperties(TSerializableObject& obj, const TPropertyCryptFunc& encrypt,
+                                              bool honourForced = false);
+
+// What a format writer implements; WriteObject walks an object and its children into it.
+class ISerializationSink {
+public:
+  virtual ~ISerializationSink();
+  virtual void BeginObject(ISerializable& obj, const std::string& typeName) = 0;
+  virtual void WriteProperty(ISerializable& obj, const TStoredProperty& prop) = 0;
+  // The writer of custom properties, or nothing when the format has none.
+  virtual ICustomPropertyWriter* CustomPropertyWriter() = 0;
+  virtual void EndObject(ISerializable& obj) = 0;
+};
+// Raises "No serializationType for <class>" when the object has no stored name.
+void WriteObject(const std::shared_ptr<ISerializable>& obj, ISerializationSink& sink, const TPropertyCryptFunc& encrypt);
+
+// Reader steps. Sets one stored property (matched without regard to case, enumeration aliases
+// applied, decrypted when marked); names that match no property go to ICustomPropertyObject.
+// Returns whether the name was taken.
+bool ReadStoredProperty(TSerializableObject& obj, const std::string& name, const std::string& text,
+                        const TPropertyCryptFunc& decrypt);
+// Makes the child stored under `typeName`: created by the registry with `parent` as parent and
+// given `root`. An unregistered name asks ClassNotFoundProc and raises ESerializableClassNotFound
+// with `notFoundMessage` when it says so; otherwise nothing is returned and the child is skipped.
+std::shared_ptr<TSerializableObject> CreateStoredChild(const std::string& typeName, const std::shared_ptr<ISerializable>& parent,
+                                                       const std::shared_ptr<ISerializable>& root,
+                                                       const std::string& originalClass, const std::string& notFoundMessage);
+
+// Marks an object as being read or written for the scope of one reader or writer step; the
+// states go back to empty also when the step fails.
+class TObjectStateScope {
+public:
+  TObjectStateScope(ISerializable& obj, TObjectState state) : FObj(obj) { FObj.SetObjectStates({state}); }
+  ~TObjectStateScope() { FObj.SetObjectStates({}); }
+  TObjectStateScope(const TObjectStateScope&) = delete;
+  TObjectStateScope& operator=(const TObjectStateScope&) = delete;
+
+private:
+  ISerializable& FObj;
+};
+
+} // namespace Orvel

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "Core/Messaging/Orvel.Core.Messaging.Channel.h"
+#include "Core/Messaging/Orvel.Core.Messaging.ChannelProxy.h"
+#include "Core/Messaging/Orvel.Core.Messaging.Dispatchers.h"
+#include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
+#include "Core/Utils/Orvel.Core.Rtl.MainThread.h"
+
+using namespace Orvel;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A dispatcher that queues what it is given and delivers nothing until the test takes it.
+class THoldingDispatcher : public TMessageDispatcherBase {
+public:
+  ~THoldingDispatcher() override { Teardown(); }
+};
+
+// Records the sequence numbers (progress field) of the records it receives.
+class TRecorder : public TMessageHandlerTable {
+public:
+  TRecorder() {
+    On<TCoreActionProgressMessage>([this](const TCoreActionProgressMessage& m) {
+      if (m.MessageText == "throw") throw Exception("handler failed");
+      std::lock_guard guard(Lock);
+      Seen.push_back(m.Progress);
+    });
+  }
+  std::vector<int> Snapshot() {
+    std::lock_guard guard(Lock);
+    return Seen;
+  }
+  std::mutex Lock;
+  std::vector<int> Seen;
+};
+
+TCoreActionProgressMessage Progress(int n, const char* text = "") {
+  return TCoreActionProgressMessage("A", "O", "T", text, n, TStatusTag::Information);
+}
+
+template <class F>
+bool WaitUntil(F&& done, std::chrono::milliseconds limit = 5s) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+class MessagingTest : public testing::Test {
+protected:
+  void SetUp() override { ASSERT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0); }
+  void TearDown() override { TMessagingControl::SetPushbackTimeout(600000); }
+};
+
+} // namespace
+
+TEST(MessagesTest, RecordsCarryIdTimeAndCompoundIds) {
+  TCoreActionStartMessage start("A", 12, 3, "action.x", "Name", "Desc", "Title", "ORIG", bsRunning, false, "P", 0, "CUR", "T", 7,
+                                false, true);
+  EXPECT_EQ(MessageIdOf(&start), 5150u);
+  EXPECT_GT(start.MessageDateTime, 40000);
+  EXPECT_EQ(start.ActionInstanceID(), "A12");
+  EXPECT_EQ(start.ParentActionInstanceID(), "P0");
+  EXPECT_EQ(start.ActionListInstanceID(), "CUR7");
+  TCoreActionStartMessage later("A", 1, 0, "", "", "", "", "", bsReady, false, "", 0, "", "", 0, false, false);
+  EXPECT_LE(start.MessageDateTime, later.MessageDateTime);
+
+  TCoreTargetStatusMessage status("CUR", "T", "PT", 1, "Main", false, TStatusTag::Warning, "text", 4);
+  EXPECT_EQ(status.ActionListInstanceID(), "CUR4") << "the status record knows the run it belongs to";
+
+  TCoreMetricsDataMessage metric("Cat", "Name", mtString, false, "s", 0, 0.0);
+  EXPECT_EQ(metric.ActionID, "");
+  EXPECT_EQ(metric.ActionInstance, 0);
+  EXPECT_EQ(metric.MsgID, 5180u);
+
+  Variant value("before");
+  TCoreVariableChangeMessage change("V", value, vtProject, false, "P");
+  value = Variant("after");
+  EXPECT_EQ(change.Value.AsString(), "before");
+  EXPECT_EQ(TCoreBuildPauseMessage(5).MsgID, 5123u);
+  TCoreBuildStartMessage build("p.kwp8", "srv", "me", true, false);
+  EXPECT_TRUE(build.IsRestart);
+  EXPECT_FALSE(build.IsAutoStart);
+}
+
+TEST_F(MessagingTest, WorkerIsHeldAt100UntilTheCountFallsTo50MainThreadNever) {
+  auto channel = TMessageChannelFactory::CreateChannel();
+  auto holder = MakeObject<THoldingDispatcher>();
+  holder->SetChannel(channel);
+  auto queue = channel->GetQueue();
+
+  std::atomic<int> posted{0};
+  std::jthread worker([&] {
+    for (int i = 0; i < 150; ++i) {
+      queue.PostMessage(Progress(i));
+      ++posted;
+    }
+  });
+  ASSERT_TRUE(WaitUntil([&] { return posted.load() == 100; }));
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(posted.load(), 100) << "the post after the 100th waits";
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 100);
+
+  // The main thread is never held.
+  ASSERT_TRUE(IsMainThread());
+  queue.PostMessage(Progress(-1));
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 101);
+
+  holder->DequeueAtMost(50); // 51 left
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(posted.load(), 100);
+  holder->DequeueAtMost(1); // 50: the gate opens
+  ASSERT_TRUE(WaitUntil([&] { return posted.load() == 150; }));
+  worker.join();
+  holder->SetChannel(nullptr);
+  holder.reset();
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0) << "a dispatcher that goes releases what it held";
+}
+
+TEST_F(MessagingTest, AHeldPosterGivesUpAfterTheTimeOutAndOpensTheGate) {
+  TMessagingControl::SetPushbackTimeout(30);
+  auto channel = TMessageChannelFactory::CreateChannel();
+  auto holder = MakeObject<THoldingDispatcher>();
+  holder->SetChannel(channel);
+  std::jthread worker([&] {
+    for (int i = 0; i < 130; ++i) channel->GetQueue().PostMessage(Progress(i));
+  });
+  worker.join(); // finishes: the first held post waits 30 ms, then no one is held
+  EXPECT_EQ(holder->QueuedCount(), 130u);
+  holder->SetChannel(nullptr);
+}
+
+TEST_F(MessagingTest, EachDispatcherSeesItsRecordsInOrderAndCountsTwice) {
+  auto channel = TMessageChannelFactory::CreateChannel();
+  auto holderA = MakeObject<THoldingDispatcher>();
+  auto holderB = MakeObject<THoldingDispatcher>();
+  holderA->SetChannel(channel);
+  holderB->SetChannel(channel);
+  holderB->SetChannel(channel); // subscribing again leaves one entry
+  channel->GetQueue().PostMessage(Progress(1));
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 2);
+  holderA->SetChannel(nullptr);
+  holderB->SetChannel(nullptr);
+  holderA.reset();
+  holderB.reset();
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0);
+
+  auto recorderA = std::make_shared<TRecorder>();
+  auto recorderB = std::make_shared<TRecorder>();
+  auto a = TMessageDispatcherFactory::CreateDispatcher();
+  auto b = TMessageDispatcherFactory::CreateDispatcher();
+  a->SetTarget(recorderA);
+  b->SetTarget(recorderB);
+  a->SetChannel(channel);
+  b->SetChannel(channel);
+  std::jthread producer([&] {
+    for (int i = 0; i < 1000; ++i) channel->GetQueue().PostMessage(Progress(i));
+  });
+  producer.join();
+  ASSERT_TRUE(WaitUntil([&] { return recorderA->Snapshot().size() == 1000 && recorderB->Snapshot().size() == 1000; }));
+  std::vector<int> expected(1000);
+  for (int i = 0; i < 1000; ++i) expected[i] = i;
+  EXPECT_EQ(recorderA->Snapshot(), expected);
+  EXPECT_EQ(recorderB->Snapshot(), expected);
+  a.reset();
+  b.reset();
+  channel.reset();
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0);
+}
+
+TEST_F(MessagingTest, AThrowingHandlerIsReportedOnceAndDeliveryGoesOn) {
+  auto channel = TMessageChannelFactory::CreateChannel();
+  std::vector<std::string> errors;
+  std::mutex lock;
+  channel->SetOnError([&](const std::string& m) {
+    std::lock_guard guard(lock);
+    errors.push_back(m);
+  });
+  auto recorder = std::make_shared<TRecorder>();
+  auto d = TMessageDispatcherFactory::CreateDispatcher();
+  d->SetTarget(recorder);
+  d->SetChannel(channel);
+  channel->GetQueue().PostMessage(Progress(1, "throw"));
+  channel->GetQueue().PostMessage(Progress(2));
+  ASSERT_TRUE(WaitUntil([&] { return recorder->Snapshot().size() == 1; }));
+  EXPECT_EQ(recorder->Snapshot(), std::vector<int>{2});
+  std::lock_guard guard(lock);
+  EXPECT_EQ(errors, std::vector<std::string>{"handler failed"});
+}
+
+TEST_F(MessagingTest, MainThreadDispatcherSwallowsFailuresAndReleasesWhenDisabled) {
+  auto channel = TMessageChannelFactory::CreateChannel();
+  int errors = 0;
+  channel->SetOnError([&](const std::string&) { ++errors; });
+  auto recorder = std::make_shared<TRecorder>();
+  auto ui = TMessageDispatcherFactory::CreateUIDispatcher();
+  ui->SetTarget(recorder);
+  ui->SetChannel(channel);
+  std::jthread producer([&] {
+    channel->GetQueue().PostMessage(Progress(1, "throw"));
+    channel->GetQueue().PostMessage(Progress(2));
+  });
+  producer.join();
+  auto end = std::chrono::steady_clock::now() + 5s;
+  while (recorder->Snapshot().empty() && std::chrono::steady_clock::now() < end) CheckSynchronize(10);
+  EXPECT_EQ(recorder->Snapshot(), std::vector<int>{2});
+  EXPECT_EQ(errors, 0);
+
+  // Disabled, it takes no batches and lets go of what it holds.
+  auto post = std::dynamic_pointer_cast<IMessageDispatcherPost>(ui);
+  auto uiBase = std::dynamic_pointer_cast<TMessageDispatcherBase>(ui);
+  ui->SetTarget(nullptr);
+  for (int i = 0; i < 30; ++i) post->PostMessage(std::make_shared<TOVMessageWrapper<TCoreActionProgressMessage>>(Progress(i)));
+  ui->SetEnabled(false);
+  EXPECT_EQ(uiBase->QueuedCount(), 0u);
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0);
+  ui.reset();
+}
+
+TEST_F(MessagingTest, DestroyingADispatcherReleasesItsQueue) {
+  auto d = MakeObject<THoldingDispatcher>();
+  for (int i = 0; i < 30; ++i) d->PostMessage(std::make_shared<TOVMessageWrapper<TCoreActionProgressMessage>>(Progress(i)));
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 30);
+  d.reset();
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0);
+
+  auto disabled = MakeObject<THoldingDispatcher>();
+  disabled->SetEnabled(false);
+  disabled->PostMessage(std::make_shared<TOVMessageWrapper<TCoreActionProgressMessage>>(Progress(0)));
+  EXPECT_EQ(disabled->QueuedCount(), 0u);
+}
+
+TEST_F(MessagingTest, ProxyOwnerIdsAndDisabledChannels) {
+  auto channel = TMessageChannelFactory::CreateChannel();
+  channel->SetOwnerID("A");
+  auto proxy = TOrvelMessageChannelProxy::CreateProxy(channel);
+  proxy->SetOwnerID("B");
+  EXPECT_EQ(proxy->GetOwnerID(), "B");
+  proxy->SetIncludeParentID(true);
+  EXPECT_EQ(proxy->GetOwnerID(), "A,B");
+
+  auto holder = MakeObject<THoldingDispatcher>();
+  holder->SetChannel(channel);
+  proxy->GetQueue().PostMessage(Progress(1)); // posting through the proxy reaches the channel
+  EXPECT_EQ(holder->QueuedCount(), 1u);
+  channel->SetEnabled(false);
+  proxy->GetQueue().PostMessage(Progress(2));
+  EXPECT_EQ(holder->QueuedCount(), 1u);
+  holder->SetChannel(nullptr);
+}
