@@ -24,3 +24,23 @@ extern "C" __attribute__((visibility("default"))) bool KWTestResolveAndAdd(const
 extern "C" __attribute__((visibility("default"))) void KWTestRegisterPackageObject() {
   TCoreIoCRegister::RegisterType<IWeakReferenceableObject, TPackageObject>("package");
 }
+
+#include "Core/Serialization/Orvel.Core.Serialization.Common.h"
+
+namespace {
+// A stored class that lives in the package.
+class TPackageStored : public TSerializableObject {
+  ORVEL_CLASS(TPackageStored, TSerializableObject)
+public:
+  std::string Note = "from package";
+};
+} // namespace
+
+ORVEL_DEFINE_CLASS(TPackageStored, b) {
+  b.ClassAttr<SerializeAsAttribute>("package.stored");
+  b.Prop("Note", &TPackageStored::Note);
+}
+
+extern "C" __attribute__((visibility("default"))) void KWTestRegisterPackageClass() {
+  TSerializationRegistry::RegisterClass(&TPackageStored::StaticClassInfo());
+}
