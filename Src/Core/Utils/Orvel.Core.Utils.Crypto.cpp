@@ -28,6 +28,10 @@ struct TPassPhrases {
   std::mutex Lock;
   std::string Blowfish = kDefaultBlowfishPassPhrase;
   std::string AES = kDefaultAESPassPhrase;
+  ~TPassPhrases() {
+    SecureZero(Blowfish);
+    SecureZero(AES);
+  }
 };
 
 TPassPhrases& PassPhrases() {
