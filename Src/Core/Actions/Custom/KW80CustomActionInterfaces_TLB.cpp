@@ -1,0 +1,9 @@
+#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
+
+namespace Orvel {
+
+IStringsObject::~IStringsObject() = default;
+IProjectObject::~IProjectObject() = default;
+IPropertySet::~IPropertySet() = default;
+
+} // namespace Orvel

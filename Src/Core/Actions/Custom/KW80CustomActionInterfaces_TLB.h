@@ -1,0 +1,52 @@
+#pragma once
+// The automation interfaces of custom actions that the core's project objects implement or
+// call. A failing call raises at the caller (the calls are checked, as automation calls are).
+#include <memory>
+#include <string>
+
+#include "Core/Utils/Orvel.Core.Rtl.Interface.h"
+#include "Core/Utils/Orvel.Core.Rtl.Variants.h"
+
+namespace Orvel {
+
+struct IStringsObject : virtual IInterface {
+  ORVEL_INTERFACE(IStringsObject);
+  static constexpr const char* kIID = "{744A67B8-42FD-4D8D-B251-078EA288810A}";
+  ~IStringsObject() override;
+  virtual int Count() = 0;
+  virtual std::string Item(int index) = 0;
+  virtual int IndexOf(const std::string& text) = 0; // -1 when absent
+  virtual void Add(const std::string& text) = 0;
+  virtual void Clear() = 0;
+};
+
+struct IProjectObject : virtual IInterface {
+  ORVEL_INTERFACE(IProjectObject);
+  static constexpr const char* kIID = "{3908EEEB-4859-4FFF-BB1E-0684CCD6B356}";
+  ~IProjectObject() override;
+  virtual std::string Get_Category() = 0;
+  virtual std::string Get_Name() = 0;
+  virtual void Set_Name(const std::string& name) = 0;
+  virtual void Reset() = 0;
+};
+
+struct IPropertySet : virtual IProjectObject {
+  ORVEL_INTERFACE(IPropertySet);
+  static constexpr const char* kIID = "{D836BDF4-78EE-43C9-8F98-D83FD7A81961}";
+  ~IPropertySet() override;
+  virtual std::string TypeName() = 0;
+  virtual std::string GetPropertyAsString(const std::string& name, bool raiseExceptions) = 0;
+  virtual bool HasProperty(const std::string& name) = 0;
+  virtual void SetPropertyAsString(const std::string& name, const std::string& value, bool raiseExceptions) = 0;
+  virtual Variant GetObject() = 0;
+  // Comma text of the published property names, without the excluded and hidden ones.
+  virtual std::string GetPropertyList() = 0;
+  virtual bool CanAcceptValue(const std::string& name, const std::string& value, std::string& typeName) = 0;
+  virtual std::string ToString() = 0;
+  virtual std::shared_ptr<IStringsObject> Get_ExcludedProperties() = 0;
+  virtual std::shared_ptr<IStringsObject> Get_GetMemberNames() = 0;
+  virtual std::string GetPropertyAlias(const std::string& name) = 0;
+  virtual std::string GetPropertyListEx(bool excludeOptions) = 0;
+};
+
+} // namespace Orvel
