@@ -5,8 +5,11 @@
 
 #include "Core/Utils/Orvel.Core.Rtl.Interface.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
+#include "Core/Utils/Orvel.Core.Utils.Crypto.h"
 
 namespace Orvel {
+
+struct IVariableNameSpace;
 
 struct IStepper : virtual IInterface {
   ORVEL_INTERFACE(IStepper);
@@ -75,7 +78,14 @@ struct IKWProjectProxy : virtual IInterface {
 
 struct IKWProject : virtual IInterface {
   ORVEL_INTERFACE(IKWProject);
+  static constexpr const char* kIID = "{3B12441F-CE26-4D17-AFA7-708570206835}";
   ~IKWProject() override;
+  virtual std::string GetName() const = 0;
+  virtual void SetName(const std::string& name) = 0;
+  virtual std::string GetFileName() const = 0;
+  virtual std::shared_ptr<IVariableNameSpace> GetVariables() = 0;
+  virtual TCryptoAlgorithm GetCryptoAlgorithm() const = 0;
+  virtual void SetCryptoAlgorithm(TCryptoAlgorithm algorithm) = 0;
 };
 
 struct IKWProjectGlobalScript : virtual IInterface {

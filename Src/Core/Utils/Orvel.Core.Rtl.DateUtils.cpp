@@ -338,4 +338,141 @@ std::string DateTimeToStr(TDateTime dt, const TFormatSettings& fs) { return Form
 std::string DateToStr(TDateTime dt, const TFormatSettings& fs) { return FormatDateTime(fs.ShortDateFormat, dt, fs); }
 std::string TimeToStr(TDateTime dt, const TFormatSettings& fs) { return FormatDateTime(fs.LongTimeFormat, dt, fs); }
 
+namespace {
+
+struct TDateScanner {
+  std::string_view s;
+  size_t p = 0;
+  void Blanks() {
+    while (p < s.size() && (s[p] == ' ' || s[p] == '\t')) ++p;
+  }
+  bool Number(int& v, int& digits) {
+    size_t start = p;
+    long long n = 0;
+    while (p < s.size() && s[p] >= '0' && s[p] <= '9' && p - start < 9) n = n * 10 + (s[p++] - '0');
+    digits = static_cast<int>(p - start);
+    v = static_cast<int>(n);
+    return digits > 0;
+  }
+  bool Sep(std::string_view seps) {
+    if (p < s.size() && seps.find(s[p]) != std::string_view::npos) {
+      ++p;
+      return true;
+    }
+    return false;
+  }
+  bool AtEnd() const { return p >= s.size(); }
+};
+
+// The order of day, month and year in a short date format ("M/d/yyyy" gives "mdy").
+std::string DateOrder(const std::string& format) {
+  std::string order;
+  for (char c : format) {
+    char l = AsciiLower(c);
+    if ((l == 'd' || l == 'm' || l == 'y') && order.find(l) == std::string::npos) order += l;
+  }
+  return order.size() == 3 ? order : "mdy";
+}
+
+bool ScanTime(TDateScanner& sc, const TFormatSettings& fs, TDateTime& time) {
+  int h = 0, m = 0, sec = 0, ms = 0, digits;
+  if (!sc.Number(h, digits)) return false;
+  if (sc.Sep(":")) {
+    if (!sc.Number(m, digits)) return false;
+    if (sc.Sep(":")) {
+      if (!sc.Number(sec, digits)) return false;
+      if (sc.Sep(".,")) {
+        if (!sc.Number(ms, digits)) return false;
+        while (digits > 3) {
+          ms /= 10;
+          --digits;
+        }
+        while (digits < 3) {
+          ms *= 10;
+          ++digits;
+        }
+      }
+    }
+  } else {
+    // A bare number is a time only with an AM/PM marker.
+    sc.Blanks();
+    if (sc.AtEnd()) return false;
+  }
+  sc.Blanks();
+  std::string_view rest = sc.s.substr(sc.p);
+  auto marker = [&](std::string_view word) { return rest.size() >= word.size() && SameText(rest.substr(0, word.size()), word); };
+  if (marker(fs.TimeAMString) || marker("AM") || marker("PM") || marker(fs.TimePMString)) {
+    bool pm = marker(fs.TimePMString) || marker("PM");
+    sc.p += (pm ? (marker(fs.TimePMString) ? fs.TimePMString.size() : 2) : (marker(fs.TimeAMString) ? fs.TimeAMString.size() : 2));
+    if (h < 1 || h > 12) return false;
+    if (pm && h < 12) h += 12;
+    if (!pm && h == 12) h = 0;
+  }
+  return TryEncodeTime(h, m, sec, ms, time);
+}
+
+} // namespace
+
+bool TryStrToDateTime(std::string_view text, TDateTime& value, const TFormatSettings& fs) {
+  std::string trimmed = Trim(text);
+  TDateScanner sc{trimmed, 0};
+  if (sc.AtEnd()) return false;
+  TDateTime date = 0, time = 0;
+  bool hasDate = false;
+  // A date: three numbers with date separators between them.
+  {
+    size_t save = sc.p;
+    int a, b, c, da, db, dc;
+    std::string seps = std::string("/-.") + fs.DateSeparator;
+    if (sc.Number(a, da) && sc.Sep(seps) && sc.Number(b, db) && sc.Sep(seps) && sc.Number(c, dc)) {
+      int y, m, d;
+      if (da == 4) {
+        y = a, m = b, d = c; // ISO order
+      } else {
+        std::string order = DateOrder(fs.ShortDateFormat);
+        int parts[3] = {a, b, c};
+        int digits[3] = {da, db, dc};
+        y = m = d = 0;
+        int yDigits = 4;
+        for (int i = 0; i < 3; ++i) {
+          if (order[i] == 'y') {
+            y = parts[i];
+            yDigits = digits[i];
+          } else if (order[i] == 'm') {
+            m = parts[i];
+          } else {
+            d = parts[i];
+          }
+        }
+        if (yDigits <= 2) {
+          int century = 2000;
+          y += y < fs.TwoDigitYearCenturyWindow ? century : century - 100;
+        }
+      }
+      if (!TryEncodeDate(y, m, d, date)) return false;
+      hasDate = true;
+      if (sc.p < trimmed.size() && (trimmed[sc.p] == 'T' || trimmed[sc.p] == 't')) ++sc.p;
+      sc.Blanks();
+    } else {
+      sc.p = save;
+    }
+  }
+  if (!sc.AtEnd()) {
+    if (!ScanTime(sc, fs, time)) return false;
+    sc.Blanks();
+    if (!sc.AtEnd()) return false;
+  } else if (!hasDate) {
+    return false;
+  }
+  value = date >= 0 ? date + time : date - time;
+  return true;
+}
+
+TDateTime StrToDateTime(std::string_view text, const TFormatSettings& fs) {
+  TDateTime v;
+  if (!TryStrToDateTime(text, v, fs))
+    throw EConvertError("Could not convert variant of type (UnicodeString) into type (Date)");
+  return v;
+}
+
 } // namespace Orvel

@@ -53,4 +53,11 @@ std::string DateTimeToStr(TDateTime dt, const TFormatSettings& fs = FormatSettin
 std::string DateToStr(TDateTime dt, const TFormatSettings& fs = FormatSettings());
 std::string TimeToStr(TDateTime dt, const TFormatSettings& fs = FormatSettings());
 
+// Reads a date, a time or both as the platform's variant conversion does: the date in the order
+// of the short date format (any of '/', '-', '.' between the parts) or as ISO "yyyy-mm-dd"
+// (with 'T' or a blank before the time), the time as h[:mm[:ss[.zzz]]] with an optional AM/PM.
+bool TryStrToDateTime(std::string_view text, TDateTime& value, const TFormatSettings& fs = FormatSettings());
+// EConvertError "Could not convert variant of type (UnicodeString) into type (Date)".
+TDateTime StrToDateTime(std::string_view text, const TFormatSettings& fs = FormatSettings());
+
 } // namespace Orvel

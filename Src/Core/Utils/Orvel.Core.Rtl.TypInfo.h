@@ -353,7 +353,7 @@ public:
   }
   template <class T>
   TPropBuilder& Stored(bool (T::*pred)() const) {
-    FProp.Stored = [pred](const TObject& o) { return (static_cast<const T&>(o).*pred)(); };
+    FProp.Stored = [pred](const TObject& o) { return (dynamic_cast<const T&>(o).*pred)(); };
     return *this;
   }
   template <class A, class... Args>
@@ -396,64 +396,70 @@ public:
   }
 
   // A property over a data member.
-  template <class V>
-  TPropBuilder Prop(const char* name, V T::*field) {
+  template <class V, class C>
+    requires std::is_base_of_v<C, T>
+  TPropBuilder Prop(const char* name, V C::*field) {
     return Add<V>(name, [field](const TObject& o) -> const V& { return static_cast<const T&>(o).*field; },
-                  [field](TObject& o, const V& v) { static_cast<T&>(o).*field = v; }, field);
+                  [field](TObject& o, const V& v) { static_cast<T&>(o).*field = v; });
   }
   // A property over a getter and a setter (a null setter makes it read-only).
-  template <class R, class S>
-  TPropBuilder Prop(const char* name, R (T::*getter)() const, void (T::*setter)(S)) {
+  template <class R, class S, class C1, class C2>
+    requires std::is_base_of_v<C1, T> && std::is_base_of_v<C2, T>
+  TPropBuilder Prop(const char* name, R (C1::*getter)() const, void (C2::*setter)(S)) {
     using V = std::decay_t<R>;
     std::function<void(TObject&, const V&)> set;
     if (setter) set = [setter](TObject& o, const V& v) { (static_cast<T&>(o).*setter)(v); };
-    return Add<V>(name, [getter](const TObject& o) -> V { return (static_cast<const T&>(o).*getter)(); }, std::move(set),
-                  static_cast<V T::*>(nullptr));
+    return Add<V>(name, [getter](const TObject& o) -> V { return (static_cast<const T&>(o).*getter)(); }, std::move(set));
   }
-  template <class R>
-  TPropBuilder Prop(const char* name, R (T::*getter)() const) {
+  template <class R, class C>
+    requires std::is_base_of_v<C, T>
+  TPropBuilder Prop(const char* name, R (C::*getter)() const) {
     using V = std::decay_t<R>;
-    return Add<V>(name, [getter](const TObject& o) -> V { return (static_cast<const T&>(o).*getter)(); }, nullptr,
-                  static_cast<V T::*>(nullptr));
+    return Add<V>(name, [getter](const TObject& o) -> V { return (static_cast<const T&>(o).*getter)(); }, nullptr);
   }
   // A date-time property (a double of days since 1899-12-30).
-  TPropBuilder DateTime(const char* name, double T::*field) {
+  template <class C>
+  TPropBuilder DateTime(const char* name, double C::*field) {
     auto b = Prop(name, field);
     b.Info().TypeName = "TDateTime";
     return b;
   }
-  template <class R, class S>
-  TPropBuilder DateTime(const char* name, R (T::*getter)() const, void (T::*setter)(S)) {
+  template <class R, class S, class C1, class C2>
+  TPropBuilder DateTime(const char* name, R (C1::*getter)() const, void (C2::*setter)(S)) {
     auto b = Prop(name, getter, setter);
     b.Info().TypeName = "TDateTime";
     return b;
   }
   // A script-text property: stored as a script block by the writers.
-  TPropBuilder Script(const char* name, std::string T::*field) {
+  template <class C>
+  TPropBuilder Script(const char* name, std::string C::*field) {
     auto b = Prop(name, field);
     b.Info().TypeName = "TScriptProperty";
     return b;
   }
-  template <class R, class S>
-  TPropBuilder Script(const char* name, R (T::*getter)() const, void (T::*setter)(S)) {
+  template <class R, class S, class C1, class C2>
+  TPropBuilder Script(const char* name, R (C1::*getter)() const, void (C2::*setter)(S)) {
     auto b = Prop(name, getter, setter);
     b.Info().TypeName = "TScriptProperty";
     return b;
   }
   // A single-character property (tkChar).
-  TPropBuilder Char(const char* name, char T::*field) {
+  template <class C>
+  TPropBuilder Char(const char* name, char C::*field) {
     auto p = NewProp(name, TTypeKind::tkChar, "Char");
     p->GetOrd = [field](const TObject& o) { return static_cast<int64_t>(static_cast<unsigned char>(static_cast<const T&>(o).*field)); };
     p->SetOrd = [field](TObject& o, int64_t v) { static_cast<T&>(o).*field = static_cast<char>(v); };
     return TPropBuilder(FInfo.AddProperty(std::move(p)));
   }
   // A string-list property held by the object (read-only reference, its text is what persists).
-  TPropBuilder Strings(const char* name, TStringList T::*field) {
+  template <class C>
+  TPropBuilder Strings(const char* name, TStringList C::*field) {
     auto p = NewProp(name, TTypeKind::tkClass, "TStrings");
     p->GetStrings = [field](const TObject& o) { return const_cast<TStringList*>(&(static_cast<const T&>(o).*field)); };
     return TPropBuilder(FInfo.AddProperty(std::move(p)));
   }
-  TPropBuilder Strings(const char* name, TStringList* (T::*getter)() const) {
+  template <class C>
+  TPropBuilder Strings(const char* name, TStringList* (C::*getter)() const) {
     auto p = NewProp(name, TTypeKind::tkClass, "TStrings");
     p->GetStrings = [getter](const TObject& o) { return (static_cast<const T&>(o).*getter)(); };
     return TPropBuilder(FInfo.AddProperty(std::move(p)));
@@ -462,12 +468,12 @@ public:
   TPropBuilder Event(const char* name) { return TPropBuilder(FInfo.AddProperty(NewProp(name, TTypeKind::tkMethod, "TMethod"))); }
 
   // A method that scripts may call.
-  template <class R, class... A>
-  TMethodBuilder Method(const char* name, R (T::*method)(A...)) {
+  template <class R, class C, class... A>
+  TMethodBuilder Method(const char* name, R (C::*method)(A...)) {
     return AddMethod<R, A...>(name, [method](TObject& o, A... a) -> R { return (static_cast<T&>(o).*method)(std::forward<A>(a)...); });
   }
-  template <class R, class... A>
-  TMethodBuilder Method(const char* name, R (T::*method)(A...) const) {
+  template <class R, class C, class... A>
+  TMethodBuilder Method(const char* name, R (C::*method)(A...) const) {
     return AddMethod<R, A...>(name, [method](TObject& o, A... a) -> R { return (static_cast<const T&>(o).*method)(std::forward<A>(a)...); });
   }
 
@@ -482,7 +488,7 @@ private:
   }
 
   template <class V, class G, class S>
-  TPropBuilder Add(const char* name, G getter, S setter, V T::*) {
+  TPropBuilder Add(const char* name, G getter, S setter) {
     std::function<void(TObject&, const V&)> set = setter;
     std::unique_ptr<TPropInfo> p;
     if constexpr (std::is_same_v<V, bool>) {

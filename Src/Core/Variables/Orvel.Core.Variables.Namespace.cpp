@@ -1,9 +1,581 @@
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 
+#include <algorithm>
+
+#include "Core/Messaging/Orvel.Core.Messaging.h"
+#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.StartupTrace.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Utils.h"
+#include "Core/Variables/Orvel.Core.Variable.h"
+#include "Core/Variables/Orvel.Core.Variables.Exceptions.h"
+#include "Core/Variables/Orvel.Core.Variables.Utils.h"
+
+namespace Orvel {
+
+namespace {
+std::mutex gHookLock;
+TNamespaceExpansionHook& Hook() {
+  static TNamespaceExpansionHook hook;
+  return hook;
+}
+TNamespaceExpansionHook CurrentHook() {
+  std::lock_guard guard(gHookLock);
+  return Hook();
+}
+} // namespace
+
+void SetNamespaceExpansionHook(TNamespaceExpansionHook hook) {
+  std::lock_guard guard(gHookLock);
+  Hook() = std::move(hook);
+}
+
+ORVEL_DEFINE_CLASS(TVariableNamespace, b) {
+  b.ClassAttr<SerializeAsAttribute>("variables");
+  b.Prop("Name", &TVariableNamespace::GetName, &TVariableNamespace::SetName);
+}
+
+TVariableNamespace::TVariableNamespace() : FID(NewGUIDString()) {}
+TVariableNamespace::~TVariableNamespace() = default;
+
+void TVariableNamespace::GetChildren(const TSerializeChildProc& proc) {
+  for (auto& v : Variables())
+    if (auto s = std::dynamic_pointer_cast<ISerializable>(v)) proc(s);
+}
+
+void TVariableNamespace::AddChildObject(const std::shared_ptr<ISerializable>& child) {
+  if (auto v = std::dynamic_pointer_cast<IVariable>(child)) AddVariable(v);
+}
+
+void TVariableNamespace::SetMessageChannel(const std::shared_ptr<IMessageChannel>& channel) {
+  std::lock_guard guard(FLock);
+  FMessageChannel = channel;
+}
+
+std::shared_ptr<IMessageChannel> TVariableNamespace::GetMessageChannel() const {
+  {
+    std::lock_guard guard(FLock);
+    if (FMessageChannel) return FMessageChannel;
+  }
+  if (auto parent = GetParentNamespace()) return parent->GetMessageChannel();
+  return nullptr;
+}
+
+int TVariableNamespace::GetCount() const {
+  std::lock_guard guard(FLock);
+  return static_cast<int>(FVariables.size());
+}
+
+std::string TVariableNamespace::GetName() const {
+  std::lock_guard guard(FLock);
+  return FName;
+}
+
+void TVariableNamespace::SetName(const std::string& value) {
+  std::lock_guard guard(FLock);
+  FName = value;
+}
+
+std::shared_ptr<IVariableNameSpace> TVariableNamespace::GetParentNamespace() const {
+  std::lock_guard guard(FLock);
+  return FParentNamespace.lock();
+}
+
+void TVariableNamespace::SetParentNamespace(const std::shared_ptr<IVariableNameSpace>& value) {
+  std::lock_guard monitor(Monitor());
+  if (value) {
+    ORVEL_ASSERT(value->GetID() != FID, "Variable Namespace assigned as it's own parent!");
+    auto channel = value->GetMessageChannel();
+    std::lock_guard guard(FLock);
+    FParentNamespace = value;
+    FMessageChannel = channel;
+  } else {
+    std::lock_guard guard(FLock);
+    FParentNamespace.reset();
+    FMessageChannel.reset();
+  }
+}
+
+std::shared_ptr<IVariableNameSpace> TVariableNamespace::GetRootVariableNamespace() {
+  std::shared_ptr<IVariableNameSpace> ns = SharedAs<IVariableNameSpace>();
+  while (auto parent = ns->GetParentNamespace()) ns = parent;
+  return ns;
+}
+
+void TVariableNamespace::GetVariableGroupNames(TStringList& list) {
+  list.Clear();
+  std::lock_guard guard(FLock);
+  for (auto& [key, v] : FVariables) {
+    std::string group = v->GetGroupName();
+    if (!group.empty() && list.IndexOf(group) < 0) list.Add(group);
+  }
+}
+
+std::shared_ptr<IVariable> TVariableNamespace::GetVariable(const std::string& name) {
+  std::lock_guard guard(FLock);
+  auto it = FVariables.find(LowerCase(name));
+  return it == FVariables.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<IVariable> TVariableNamespace::ResolveVariable(const std::string& name) {
+  if (auto v = GetVariable(name)) return v;
+  if (auto parent = GetParentNamespace()) return parent->ResolveVariable(name);
+  return nullptr;
+}
+
+std::shared_ptr<IVariable> TVariableNamespace::ResolveLocked(const std::string& name) {
+  std::lock_guard guard(FLock);
+  return ResolveVariable(name);
+}
+
+std::shared_ptr<IVariable> TVariableNamespace::ResolveVariable(const std::string& nameSpace, const std::string& name) {
+  auto ns = ResolveNamespace(nameSpace);
+  return ns ? ns->ResolveVariable(name) : nullptr;
+}
+
+std::shared_ptr<IVariable> TVariableNamespace::ResolveVariable(TVariableScope scope, const std::string& name) {
+  auto ns = ResolveNamespace(scope);
+  return ns ? ns->ResolveVariable(name) : nullptr;
+}
+
+bool TVariableNamespace::TryResolveVariable(const std::string& name, std::shared_ptr<IVariable>& value) {
+  value = ResolveVariable(name);
+  return value != nullptr;
+}
+
+bool TVariableNamespace::TryResolveVariable(const std::string& nameSpace, const std::string& name,
+                                            std::shared_ptr<IVariable>& value) {
+  value = ResolveVariable(nameSpace, name);
+  return value != nullptr;
+}
+
+std::shared_ptr<IVariableNameSpace> TVariableNamespace::ResolveNamespace(const std::string& name) {
+  if (SameText(GetName(), name)) return SharedAs<IVariableNameSpace>();
+  if (auto parent = GetParentNamespace()) return parent->ResolveNamespace(name);
+  return nullptr;
+}
+
+std::shared_ptr<IVariableNameSpace> TVariableNamespace::ResolveNamespace(TVariableScope scope) {
+  if (FNameSpaceScope == scope) return SharedAs<IVariableNameSpace>();
+  if (auto parent = GetParentNamespace()) return parent->ResolveNamespace(scope);
+  return nullptr;
+}
+
+bool TVariableNamespace::TryResolveNamespace(const std::string& name, std::shared_ptr<IVariableNameSpace>& nameSpace) {
+  nameSpace = ResolveNamespace(name);
+  return nameSpace != nullptr;
+}
+
+bool TVariableNamespace::TryFindOverridden(const std::shared_ptr<IVariable>& variable, std::shared_ptr<IVariable>& overridden) {
+  auto parent = GetParentNamespace();
+  if (!ContainsVariable(variable->GetName())) return parent && parent->TryFindOverridden(variable, overridden);
+  return parent && parent->TryResolveVariable(variable->GetName(), overridden);
+}
+
+bool TVariableNamespace::IsVariableOverriding(const std::string& name) {
+  auto parent = GetParentNamespace();
+  return parent && parent->IsVariableDefined(name);
+}
+
+bool TVariableNamespace::IsVariableOverridden(const std::shared_ptr<IVariableNameSpace>& rootNS, const std::string& name) {
+  if (!ContainsVariable(name)) return false;
+  ORVEL_ASSERT(rootNS != nullptr, "Assertion failure");
+  for (auto ns = rootNS; ns; ns = ns->GetParentNamespace()) {
+    if (ns->GetID() == FID) return false;
+    if (ns->ContainsVariable(name)) return true;
+  }
+  return false;
+}
+
+void TVariableNamespace::RemoveVariable(const std::string& variableName) {
+  std::lock_guard guard(FLock);
+  FVariables.erase(LowerCase(variableName));
+}
+
+TVariableType TVariableNamespace::GetVariableType(const std::string& variableName) {
+  auto v = ResolveLocked(variableName);
+  return v ? v->GetVariableType() : btVariant;
+}
+
+Variant TVariableNamespace::GetVariableValue(const std::string& variableName) {
+  // The variable is found under the lock and read after it is released: reading a macro may
+  // expand through other namespaces, whose locks must not wait behind this one.
+  auto v = ResolveLocked(variableName);
+  if (!v) return Variant(std::string());
+  Variant value = v->GetAsVariant();
+  return value.IsEmptyOrNull() ? Variant(std::string()) : value;
+}
+
+bool TVariableNamespace::CanConvertToString(const std::string& variableName) {
+  auto v = ResolveLocked(variableName);
+  return v && v->CanConvertToString();
+}
+
+void TVariableNamespace::PostChange(const std::string& name, const Variant& value, TVariableScope scope, bool isReset) {
+  auto channel = GetMessageChannel();
+  if (!channel) return;
+  channel->GetQueue().PostMessage(TCoreVariableChangeMessage(name, value, scope, isReset, channel->GetOwnerID()));
+}
+
+void TVariableNamespace::SetVariableValue(const std::string& variableName, const Variant& value) {
+  auto v = ResolveLocked(variableName);
+  if (!v) return;
+  v->SetAsVariant(value);
+  auto channel = GetMessageChannel();
+  if (channel && channel->GetEnabled()) {
+    PostChange(v->GetName(), v->GetIsPassword() ? Variant("*****") : value, v->GetVariableScope(), false);
+    if (v->GetVariableScope() != vtSystem) ResetDependantMacros();
+  }
+}
+
+void TVariableNamespace::AppendToVariable(const std::string& variableName, const std::string& separator, const Variant& value) {
+  auto v = ResolveLocked(variableName);
+  if (!v) return;
+  std::string text = v->GetAsString();
+  if (!text.empty()) text += separator;
+  std::string combined;
+  double a, b;
+  if (!value.IsString() && value.IsNumeric() && TryStrToFloat(text, a) && (b = value.AsDouble(), true))
+    combined = FloatToStr(a + b);
+  else
+    combined = text + VarToStr(value);
+  v->SetAsVariant(Variant(combined));
+  auto channel = GetMessageChannel();
+  if (channel && channel->GetEnabled()) {
+    PostChange(v->GetName(), v->GetIsPassword() ? Variant("*****") : Variant(combined), v->GetVariableScope(), false);
+    if (v->GetVariableScope() != vtSystem) ResetDependantMacros();
+  }
+}
+
+void TVariableNamespace::ResetDependantMacros() {
+  if (!GetMessageChannel()) return;
+  for (auto& v : AllVariables({})) {
+    if (!v->GetIsMacro() || v->GetVariableScope() == vtSystem) continue;
+    Variant value;
+    if (v->GetIsPassword()) {
+      value = Variant("****");
+    } else {
+      try {
+        value = v->GetAsVariant();
+      } catch (const Exception& e) {
+        value = Variant("Error : " + e.Message());
+      }
+    }
+    PostChange(v->GetName(), value, v->GetVariableScope(), false);
+  }
+}
+
+std::shared_ptr<IVariableNameSpace> TVariableNamespace::DoThreadSafeClone() {
+  std::shared_ptr<IVariableNameSpace> clone;
+  if (TCoreIoCRegister::IsRegistered<IVariableNameSpace>()) clone = TCoreIoC::Resolve<IVariableNameSpace>();
+  else clone = MakeObject<TVariableNamespace>();
+  clone->SetNameSpaceScope(FNameSpaceScope);
+  clone->SetName(GetName());
+  if (auto parent = GetParentNamespace()) clone->SetParentNamespace(parent);
+  {
+    std::lock_guard guard(FLock);
+    if (FMessageChannel) clone->SetMessageChannel(FMessageChannel);
+  }
+  for (auto& v : Variables()) clone->AddVariable(v->Clone());
+  return clone;
+}
+
+std::shared_ptr<IVariableNameSpace> TVariableNamespace::Copy() {
+  auto copy = MakeObject<TVariableNamespace>();
+  copy->SetName(GetName());
+  copy->SetNameSpaceScope(FNameSpaceScope);
+  if (auto parent = GetParentNamespace()) copy->SetParentNamespace(parent);
+  {
+    std::lock_guard guard(FLock);
+    copy->FMessageChannel = FMessageChannel;
+    copy->FProject = FProject;
+  }
+  for (auto& v : Variables()) copy->AddVariable(v);
+  return copy;
+}
+
+TVariableList TVariableNamespace::Variables() {
+  TVariableList list;
+  {
+    std::lock_guard guard(FLock);
+    list.reserve(FVariables.size());
+    for (auto& [key, v] : FVariables) list.push_back(v);
+  }
+  std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return CompareText(a->GetName(), b->GetName()) < 0; });
+  return list;
+}
+
+TVariableList TVariableNamespace::AllVariables(TVariableScopes scopeFilter) {
+  TVariableList out;
+  std::vector<std::string> seen;
+  for (std::shared_ptr<IVariableNameSpace> ns = SharedAs<IVariableNameSpace>(); ns; ns = ns->GetParentNamespace()) {
+    if (!scopeFilter.IsEmpty() && !scopeFilter.Contains(ns->GetNameSpaceScope())) continue;
+    for (auto& v : ns->Variables()) {
+      std::string key = LowerCase(v->GetName());
+      if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+      seen.push_back(key);
+      out.push_back(v);
+    }
+  }
+  return out;
+}
+
+TVariableExpanderFunc TVariableNamespace::ExpandExpressionFunc() {
+  std::weak_ptr<IVariableNameSpace> self = SharedAs<IVariableNameSpace>();
+  return [self](bool defaultMode, const std::shared_ptr<IVariableNameSpace>&, IVariableAntiRecursion& guard, const std::string& value,
+                bool raise) -> std::string {
+    auto ns = self.lock();
+    auto hook = CurrentHook();
+    if (!hook) return value;
+    return hook(defaultMode, ns ? ns->GetProject() : nullptr, ns, guard, value, raise);
+  };
+}
+
+void TVariableNamespace::AddVariable(const std::shared_ptr<IVariable>& variable) {
+  ORVEL_ASSERT(variable != nullptr, "Assertion failure");
+  auto self = SharedAs<IVariableNameSpace>();
+  std::lock_guard guard(FLock);
+  variable->SetVariableScope(FNameSpaceScope);
+  variable->SetExpander(ExpandExpressionFunc());
+  variable->SetVariableNamespace(self);
+  variable->SetNamespace(FName);
+  FVariables[LowerCase(variable->GetName())] = variable;
+}
+
+std::shared_ptr<IVariable> TVariableNamespace::AddVariable(const std::string& name, const std::string& groupName, TVariableType type,
+                                                           const std::string& formatString, const std::string& defaultValue,
+                                                           bool makeEnv, bool isMacro, bool isPersistent,
+                                                           const std::string& xmlID, const std::string& comment) {
+  auto v = TCoreIoCRegister::IsRegistered<IVariable>() ? TVariableFactory::Create() : MakeObject<TVariable>();
+  v->SetName(name);
+  AddVariable(v);
+  v->SetGroupName(groupName);
+  v->SetVariableType(type);
+  v->SetVariableScope(FNameSpaceScope);
+  v->SetFormatString(formatString);
+  v->SetDefaultValue(defaultValue);
+  v->SetMakeEnv(makeEnv);
+  v->SetIsMacro(isMacro);
+  v->SetIsPersistent(isPersistent);
+  v->SetAsVariant(FNameSpaceScope == vtEnvironment ? Variant(defaultValue) : CreateDefaultValue(Variant(defaultValue)));
+  if (!xmlID.empty()) v->SetObjectID(xmlID);
+  v->SetComment(comment);
+  return v;
+}
+
+std::shared_ptr<IVariable> TVariableNamespace::AddSystemVariable(const std::string& name, const std::string& groupName,
+                                                                 TVariableType type, const std::string& defaultValue,
+                                                                 const std::string& comment) {
+  auto v = TCoreIoCRegister::IsRegistered<IVariable>() ? TVariableFactory::Create() : MakeObject<TVariable>();
+  v->SetName(name);
+  v->SetGroupName(groupName);
+  v->SetVariableType(type);
+  v->SetDefaultValue(defaultValue);
+  v->SetComment(comment);
+  v->SetVariableScope(vtSystem);
+  v->SetAsVariant(CreateDefaultValue(Variant(defaultValue)));
+  auto target = FNameSpaceScope == vtSystem ? SharedAs<IVariableNameSpace>() : ResolveNamespace(vtSystem);
+  if (!target) throw Exception("Application Variable Namespace not found");
+  target->AddVariable(v);
+  return v;
+}
+
+std::shared_ptr<IVariable> TVariableNamespace::AddSystemVariable(const std::string& name, const std::string& defaultValue,
+                                                                 const std::string& comment) {
+  return AddSystemVariable(name, "", btVariant, defaultValue, comment);
+}
+
+std::shared_ptr<IVariable> TVariableNamespace::InsertProxyOf(const std::shared_ptr<IVariable>& variableToProxy,
+                                                             TVariableScope overrideScope) {
+  auto target = ResolveNamespace(overrideScope);
+  if (!target) throw Exception("Invalid namespace was choosen for overriding proxy variable into.");
+  std::shared_ptr<IVariable> removed;
+  if (auto held = GetVariable(variableToProxy->GetName())) {
+    auto ns = target->ResolveNamespace(held->GetVariableScope());
+    ORVEL_ASSERT(ns != nullptr, "The resolved namespace for inserting variable was not located even though it was defined.");
+    removed = ns->GetVariable(variableToProxy->GetName());
+    ns->RemoveVariable(variableToProxy->GetName());
+  }
+  target->AddVariable(MakeObject<TVariableProxy>(variableToProxy));
+  return removed;
+}
+
+void TVariableNamespace::RemoveProxies() {
+  std::lock_guard guard(FLock);
+  for (auto it = FVariables.begin(); it != FVariables.end();) {
+    if (it->second->GetIsProxy()) {
+      it->second->SetExpander(nullptr);
+      it = FVariables.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TVariableNamespace::Clear() {
+  std::lock_guard guard(FLock);
+  FVariables.clear();
+}
+
+std::shared_ptr<IKWProject> TVariableNamespace::GetProject() const {
+  {
+    std::lock_guard guard(FLock);
+    if (auto p = FProject.lock()) return p;
+  }
+  if (auto parent = GetParentNamespace()) return parent->GetProject();
+  return nullptr;
+}
+
+void TVariableNamespace::SetProject(const std::shared_ptr<IInterface>& project) {
+  std::lock_guard guard(FLock);
+  FProject = std::dynamic_pointer_cast<IKWProject>(project);
+}
+
+void TVariableNamespace::Assign(const std::shared_ptr<IVariableNameSpace>& value) {
+  SetName(value->GetName());
+  FNameSpaceScope = value->GetNameSpaceScope();
+  SetMessageChannel(value->GetMessageChannel());
+  Clear();
+  for (auto& v : value->Variables()) AddVariable(v);
+}
+
+void TVariableNamespace::ResetVariables(const TVariableExpanderFunc& expander, IVariableAntiRecursion& antiRecursion,
+                                        bool raiseExceptions, TVariableScopes scopeFilter, bool thisNameSpaceOnly) {
+  DoReset(expander, antiRecursion, raiseExceptions, scopeFilter, thisNameSpaceOnly, true);
+}
+
+void TVariableNamespace::ResetNonProxyVariables(const TVariableExpanderFunc& expander, IVariableAntiRecursion& antiRecursion,
+                                                bool raiseExceptions, TVariableScopes scopeFilter, bool thisNameSpaceOnly) {
+  DoReset(expander, antiRecursion, raiseExceptions, scopeFilter, thisNameSpaceOnly, false);
+}
+
+void TVariableNamespace::DoReset(const TVariableExpanderFunc& expander, IVariableAntiRecursion& antiRecursion,
+                                 bool raiseExceptions, TVariableScopes scopeFilter, bool thisNameSpaceOnly, bool includeProxies) {
+  if (!thisNameSpaceOnly) {
+    if (auto parent = GetParentNamespace()) {
+      if (includeProxies) parent->ResetVariables(expander, antiRecursion, raiseExceptions, scopeFilter, false);
+      else parent->ResetNonProxyVariables(expander, antiRecursion, raiseExceptions, scopeFilter, false);
+    }
+  }
+  TVariableScopes filter = scopeFilter;
+  filter.Include(vtSystem);
+  if (filter.Contains(FNameSpaceScope)) return;
+
+  std::vector<std::string> order;
+  for (auto& v : Variables()) {
+    if (v->GetVariableScope() == vtSystem) continue;
+    if (v->GetIsProxy() && !includeProxies) continue;
+    order.push_back(v->GetName());
+  }
+  // Dependency ordering: a variable's plain references move before it.
+  int examinations = 0;
+  std::vector<std::string> refs;
+  for (size_t j = 0; j < order.size();) {
+    auto v = ResolveVariable(order[j]);
+    if (++examinations > 1000)
+      throw EKWVariableRecursionException(
+          "Infinite loop in TKWVariablesNameSpace.ResetVariables - probably a recursive variable reference!");
+    std::string text = v ? FixDollarReferences(v->GetDefaultValue(), true) : std::string();
+    bool moved = false;
+    if (text.find('%') != std::string::npos) {
+      BuildVariableDependancyList(text, refs);
+      for (const auto& ref : refs) {
+        auto at = std::find(order.begin() + static_cast<long>(j) + 1, order.end(), ref);
+        if (at == order.end()) continue;
+        std::string name = *at;
+        order.erase(at);
+        order.insert(order.begin() + static_cast<long>(j), name);
+        moved = true;
+      }
+    }
+    if (!moved) ++j;
+  }
+  for (const auto& name : order) {
+    auto v = ResolveVariable(name);
+    if (!v || filter.Contains(v->GetVariableScope())) continue;
+    v->Reset(expander, antiRecursion, raiseExceptions);
+    if (GetMessageChannel()) {
+      Variant value;
+      if (v->GetIsPassword()) {
+        value = Variant("****");
+      } else {
+        try {
+          value = v->GetAsVariant();
+        } catch (const Exception& e) {
+          value = Variant("Error : " + e.Message());
+        }
+      }
+      PostChange(v->GetName(), value, v->GetVariableScope(), true);
+    }
+  }
+}
+
+// ---- Text helpers of the ordering --------------------------------------------------------------
+
+std::string FixDollarReferences(const std::string& input, bool raiseExceptions) {
+  std::string s = input;
+  size_t from = 0;
+  while (true) {
+    size_t a = s.find("$(", from);
+    if (a == std::string::npos) break;
+    if (a > 0 && s[a - 1] == '$') {
+      s.erase(a - 1, 1); // "$$(" keeps a literal "$("
+      from = a + 1;
+      continue;
+    }
+    s.erase(a, 1);
+    s[a] = '%';
+    int depth = 0;
+    size_t close = std::string::npos;
+    for (size_t p = a + 1; p < s.size(); ++p) {
+      if (s[p] == '(') ++depth;
+      else if (s[p] == ')') {
+        if (depth == 0) {
+          close = p;
+          break;
+        }
+        --depth;
+      }
+    }
+    if (close != std::string::npos) {
+      s[close] = '%';
+      from = close + 1;
+    } else {
+      if (raiseExceptions) throw EVariableException("Missing end ) after : " + Utf16Copy(s, static_cast<long long>(ByteToUtf16Pos(s, a + 1)), 20));
+      from = a + 1;
+    }
+  }
+  return s;
+}
+
+void BuildVariableDependancyList(const std::string& text, std::vector<std::string>& list) {
+  list.clear();
+  size_t p = 0;
+  while (true) {
+    size_t open = text.find('%', p);
+    if (open == std::string::npos) return;
+    if (open + 1 < text.size() && text[open + 1] == '%') {
+      p = open + 2;
+      continue;
+    }
+    size_t close = text.find('%', open + 1);
+    if (close == std::string::npos) return;
+    std::string ref = text.substr(open + 1, close - open - 1);
+    if (!ref.empty()) list.push_back(ref);
+    p = close + 1;
+  }
+}
+
+} // namespace Orvel
 
 namespace Orvel::Variables::Namespace {
 
-void RegisterTypes() { TStartupTrace::Record("Orvel.Core.Variables.Namespace.RegisterTypes"); }
+void RegisterTypes() {
+  TStartupTrace::Record("Orvel.Core.Variables.Namespace.RegisterTypes");
+  TSerializationRegistry::RegisterClass(&TVariableNamespace::StaticClassInfo());
+  TSerializationRegistry::RegisterClassAlias(&TVariableNamespace::StaticClassInfo(), "TKWVariablesCollection");
+  TCoreIoCRegister::RegisterType<IVariableNameSpace, TVariableNamespace>();
+}
 
 } // namespace Orvel::Variables::Namespace

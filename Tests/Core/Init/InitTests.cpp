@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Core/Orvel.Core.Init.h"
+#include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 
@@ -55,6 +56,7 @@ TEST(InitCoreTest, RunsItsStepsInOrderOnceAndShutsDownInTwoSteps) {
   EXPECT_FALSE(IsCoreInitialized());
   EXPECT_EQ(StepCalls(), std::vector<std::string>(kInitSteps.begin(), kInitSteps.begin() + 13));
   TStartupTrace::FailAt("");
+  TCoreIoC::ReleaseSingletons(); // the registrations made before the failure stay; start clean
 
   // The unit registrations ran first, once, in their order.
   auto units = TStartupTrace::Calls();
