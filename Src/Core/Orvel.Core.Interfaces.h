@@ -2,6 +2,8 @@
 // The interfaces that cross subsystems, declared here so that their users do not depend on the
 // units that implement them. Each grows its operations with the unit that implements it.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Core/Utils/Orvel.Core.Rtl.Interface.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
@@ -133,14 +135,35 @@ struct ITargetDependency : virtual IInterface {
   ~ITargetDependency() override;
 };
 
-struct ITargetParamValueList : virtual IInterface {
-  ORVEL_INTERFACE(ITargetParamValueList);
-  ~ITargetParamValueList() override;
-};
-
 struct ITargetParamValue : virtual IInterface {
   ORVEL_INTERFACE(ITargetParamValue);
+  static constexpr const char* kIID = "{B4808350-4612-40A5-AC81-4CCB87AF8222}";
   ~ITargetParamValue() override;
+  virtual std::string GetVariableName() const = 0;
+  virtual void SetVariableName(const std::string& value) = 0;
+  virtual std::string GetValue() const = 0;
+  virtual void SetValue(const std::string& value) = 0;
+  virtual std::string GetOutVariableName() const = 0;
+  virtual void SetOutVariableName(const std::string& value) = 0;
+};
+
+// The values one action list passes to another, and the variables that receive values back.
+struct ITargetParamValueList : virtual IInterface {
+  ORVEL_INTERFACE(ITargetParamValueList);
+  static constexpr const char* kIID = "{D0785748-5FC9-45FF-84BA-B3A8099866D7}";
+  ~ITargetParamValueList() override;
+  virtual int GetCount() const = 0;
+  // EListError "List index out of bounds (%d)" outside the list.
+  virtual std::shared_ptr<ITargetParamValue> GetParameterValueItem(int index) const = 0;
+  virtual void AddParamValue(const std::string& name, const std::string& value) = 0;
+  virtual void Add(const std::shared_ptr<ITargetParamValue>& value) = 0;
+  virtual void Remove(const std::shared_ptr<ITargetParamValue>& value) = 0;
+  // The first item whose name equals `name` exactly (letter case counts), else -1.
+  virtual int IndexOfName(const std::string& name) const = 0;
+  virtual void Clear() = 0;
+  virtual std::vector<std::shared_ptr<ITargetParamValue>> ToList() const = 0;
+  // Takes the source's items (shared, not copied).
+  virtual void Apply(const std::shared_ptr<ITargetParamValueList>& source) = 0;
 };
 
 struct ITargetParametersCollection : virtual IInterface {

@@ -462,7 +462,11 @@ std::shared_ptr<IVariable> TVariableProxy::Clone() const {
 
 std::shared_ptr<IVariable> TVariableProxy::Proxify() { return MakeObject<TVariableProxy>(SharedAs<IVariable>()); }
 
-std::shared_ptr<IVariable> TVariableFactory::Create() { return TCoreIoC::Resolve<IVariable>(); }
+std::shared_ptr<IVariable> TVariableFactory::Create() {
+  // Made directly before the core registered its variables (tools and tests that skip InitCore).
+  if (!TCoreIoCRegister::IsRegistered<IVariable>()) return MakeObject<TVariable>();
+  return TCoreIoC::Resolve<IVariable>();
+}
 
 } // namespace Orvel
 

@@ -267,9 +267,7 @@ void TVariableNamespace::ResetDependantMacros() {
 }
 
 std::shared_ptr<IVariableNameSpace> TVariableNamespace::DoThreadSafeClone() {
-  std::shared_ptr<IVariableNameSpace> clone;
-  if (TCoreIoCRegister::IsRegistered<IVariableNameSpace>()) clone = TCoreIoC::Resolve<IVariableNameSpace>();
-  else clone = MakeObject<TVariableNamespace>();
+  auto clone = NewVariableNamespace();
   clone->SetNameSpaceScope(FNameSpaceScope);
   clone->SetName(GetName());
   if (auto parent = GetParentNamespace()) clone->SetParentNamespace(parent);
@@ -347,7 +345,7 @@ std::shared_ptr<IVariable> TVariableNamespace::AddVariable(const std::string& na
                                                            const std::string& formatString, const std::string& defaultValue,
                                                            bool makeEnv, bool isMacro, bool isPersistent,
                                                            const std::string& xmlID, const std::string& comment) {
-  auto v = TCoreIoCRegister::IsRegistered<IVariable>() ? TVariableFactory::Create() : MakeObject<TVariable>();
+  auto v = TVariableFactory::Create();
   v->SetName(name);
   AddVariable(v);
   v->SetGroupName(groupName);
@@ -367,7 +365,7 @@ std::shared_ptr<IVariable> TVariableNamespace::AddVariable(const std::string& na
 std::shared_ptr<IVariable> TVariableNamespace::AddSystemVariable(const std::string& name, const std::string& groupName,
                                                                  TVariableType type, const std::string& defaultValue,
                                                                  const std::string& comment) {
-  auto v = TCoreIoCRegister::IsRegistered<IVariable>() ? TVariableFactory::Create() : MakeObject<TVariable>();
+  auto v = TVariableFactory::Create();
   v->SetName(name);
   v->SetGroupName(groupName);
   v->SetVariableType(type);
@@ -509,6 +507,11 @@ void TVariableNamespace::DoReset(const TVariableExpanderFunc& expander, IVariabl
       PostChange(v->GetName(), value, v->GetVariableScope(), true);
     }
   }
+}
+
+std::shared_ptr<IVariableNameSpace> NewVariableNamespace() {
+  if (TCoreIoCRegister::IsRegistered<IVariableNameSpace>()) return TCoreIoC::Resolve<IVariableNameSpace>();
+  return MakeObject<TVariableNamespace>();
 }
 
 // ---- Text helpers of the ordering --------------------------------------------------------------

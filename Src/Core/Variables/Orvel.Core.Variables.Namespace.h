@@ -112,6 +112,9 @@ private:
   std::shared_ptr<IMessageChannel> FMessageChannel;
 };
 
+// A new namespace from the service container (made directly before the core registered one).
+std::shared_ptr<IVariableNameSpace> NewVariableNamespace();
+
 // "$(X)" as "%X%"; "$$(" keeps a literal "$("; an unmatched "(" raises (when asked)
 // EVariableException "Missing end ) after : " and what follows.
 std::string FixDollarReferences(const std::string& text, bool raiseExceptions);
