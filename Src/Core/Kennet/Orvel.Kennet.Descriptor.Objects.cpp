@@ -1,0 +1,188 @@
+#include "Core/Kennet/Orvel.Kennet.Descriptor.Objects.h"
+
+#include <map>
+#include <mutex>
+
+#include "Core/Orvel.Core.Interfaces.h"
+
+namespace Orvel {
+
+IProjectDescriptor::~IProjectDescriptor() = default;
+IDynamicDescriptor::~IDynamicDescriptor() = default;
+IRootDescriptor::~IRootDescriptor() = default;
+IVariableDescriptor::~IVariableDescriptor() = default;
+IVariableNameSpaceDescriptor::~IVariableNameSpaceDescriptor() = default;
+
+// ---- Project -----------------------------------------------------------------------------------
+
+Variant TProjectDescriptor::GetValue() const { return FProject ? Variant(FProject->GetName()) : Variant(); }
+
+bool TProjectDescriptor::TryGetMember(const std::string& name, TDescriptorPtr& d) const {
+  std::string projectName = FProject ? FProject->GetName() : std::string();
+  if (SameText(name, "Name")) {
+    d = std::make_shared<TTextDescriptor>(projectName);
+    return true;
+  }
+  if (SameText(name, "Path")) {
+    auto p = projectName.find_last_of("/\\");
+    d = std::make_shared<TTextDescriptor>(p == std::string::npos ? std::string() : projectName.substr(0, p + 1));
+    return true;
+  }
+  d.reset();
+  return false;
+}
+
+// ---- Dynamic and root --------------------------------------------------------------------------
+
+std::vector<std::string> TDynamicDescriptor::GetMemberNames() const { return FOrder; }
+
+Variant TDynamicDescriptor::GetValue() const {
+  if (FDefaultMember.empty()) return Variant();
+  auto it = FMembers.find(FDefaultMember);
+  return it == FMembers.end() ? Variant() : it->second->GetValue();
+}
+
+bool TDynamicDescriptor::TryGetMember(const std::string& name, TDescriptorPtr& d) const {
+  auto it = FMembers.find(name);
+  if (it == FMembers.end()) {
+    d.reset();
+    return false;
+  }
+  d = it->second;
+  return true;
+}
+
+void TDynamicDescriptor::RegisterMember(const std::string& name, const TDescriptorPtr& descriptor) {
+  auto it = FMembers.find(name);
+  if (it == FMembers.end()) FOrder.push_back(name);
+  FMembers[name] = descriptor;
+}
+
+namespace {
+void MergeInto(IDynamicDescriptor& target, const std::shared_ptr<IHierarchicalDescriptor>& source) {
+  for (const auto& member : source->GetMemberNames()) {
+    TDescriptorPtr d;
+    if (!source->TryGetMember(member, d)) continue;
+    auto hierarchical = std::dynamic_pointer_cast<IHierarchicalDescriptor>(d);
+    TDescriptorPtr existing;
+    if (hierarchical && target.TryGetMember(hierarchical->GetName(), existing)) {
+      if (auto dyn = std::dynamic_pointer_cast<IDynamicDescriptor>(existing)) {
+        MergeInto(*dyn, hierarchical);
+        continue;
+      }
+    }
+    target.RegisterMember(member, d);
+  }
+}
+} // namespace
+
+void TRootDescriptor::AddInHierarchy(const std::shared_ptr<IHierarchicalDescriptor>& descriptor) {
+  std::string name = descriptor->GetName();
+  TDescriptorPtr existing;
+  if (!TryGetMember(name, existing)) {
+    RegisterMember(name, descriptor);
+    return;
+  }
+  if (auto dyn = std::dynamic_pointer_cast<IDynamicDescriptor>(existing)) MergeInto(*dyn, descriptor);
+}
+
+namespace {
+std::mutex gProvidersLock;
+std::map<int, TRootMemberProvider>& Providers() {
+  static std::map<int, TRootMemberProvider> providers;
+  return providers;
+}
+} // namespace
+
+void TRootDescriptorFactory::RegisterMemberProvider(int order, TRootMemberProvider provider) {
+  std::lock_guard guard(gProvidersLock);
+  Providers()[order] = std::move(provider);
+}
+
+std::shared_ptr<IRootDescriptor> TRootDescriptorFactory::For_Runtime(const std::shared_ptr<IKWProject>& project) {
+  auto root = std::make_shared<TRootDescriptor>("name");
+  if (!project) return root;
+  root->RegisterMember("KW", std::make_shared<TProjectDescriptor>(project));
+  std::map<int, TRootMemberProvider> providers;
+  {
+    std::lock_guard guard(gProvidersLock);
+    providers = Providers();
+  }
+  for (auto& [order, provider] : providers)
+    if (provider) provider(*root, project);
+  return root;
+}
+
+// ---- Variables and namespaces ------------------------------------------------------------------
+
+TVariableDescriptor::TVariableDescriptor(std::shared_ptr<IVariable> variable, IVariableAntiRecursion& antiRecursion, bool maskValue)
+    : FVariable(std::move(variable)) {
+  switch (FVariable->GetVariableType()) {
+    case btVariant: {
+      Variant v = FVariable->GetAsVariant(antiRecursion, true);
+      std::string text;
+      try {
+        text = v.IsInterface() ? std::string() : VarToStr(v);
+      } catch (const Exception&) {
+      }
+      FActualDescriptor = std::make_shared<TTextDescriptor>(text);
+      break;
+    }
+    case btString: FActualDescriptor = std::make_shared<TTextDescriptor>(FVariable->GetAsString(antiRecursion, true)); break;
+    case btInteger:
+    case btDouble:
+      FActualDescriptor = std::make_shared<TNumericDescriptor>(FVariable->GetAsVariant(antiRecursion, true).AsDouble());
+      break;
+    case btDateTime:
+      FActualDescriptor = std::make_shared<TDateTimeDescriptor>(FVariable->GetAsVariant(antiRecursion, true).AsDateTime());
+      break;
+    case btBoolean:
+      FActualDescriptor = std::make_shared<TBooleanDescriptor>(FVariable->GetAsVariant(antiRecursion, true).AsBoolean());
+      break;
+    case btPassword:
+      FActualDescriptor = std::make_shared<TTextDescriptor>(maskValue ? std::string("****") : FVariable->GetAsString(antiRecursion, true));
+      break;
+  }
+}
+
+std::string TVariableDescriptor::GetReturnTypeName() const {
+  switch (FVariable->GetVariableType()) {
+    case btVariant: return "variant";
+    case btString: return "string";
+    case btInteger: return "integer";
+    case btDouble: return "float";
+    case btDateTime: return "datetime";
+    case btBoolean: return "boolean";
+    case btPassword: return "password";
+  }
+  return "variant";
+}
+
+std::vector<std::string> TVariableNamespaceDescriptor::GetMemberNames() const {
+  std::vector<std::string> out;
+  for (auto& v : FVariableNamespace->Variables()) out.push_back(v->GetName());
+  return out;
+}
+
+Variant TVariableNamespaceDescriptor::GetValue() const { throw Exception("Namespace does not have a value."); }
+
+bool TVariableNamespaceDescriptor::TryGetMember(const std::string& name, TDescriptorPtr& d) const {
+  auto v = FVariableNamespace->GetVariable(name);
+  if (!v) {
+    d.reset();
+    return false;
+  }
+  d = std::make_shared<TVariableDescriptor>(v, FAntiRecursion, FMaskPasswords);
+  return true;
+}
+
+bool TVariableNamespaceDescriptor::TryGetValue(const TDescriptorPtr& d, std::shared_ptr<IVariableNameSpace>& value) {
+  if (auto n = std::dynamic_pointer_cast<IVariableNameSpaceDescriptor>(d)) {
+    value = n->VariableNamespace();
+    return true;
+  }
+  value.reset();
+  return false;
+}
+
+} // namespace Orvel

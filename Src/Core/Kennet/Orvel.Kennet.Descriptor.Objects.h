@@ -1,0 +1,142 @@
+#pragma once
+// The object descriptors: the project, dynamic descriptors with a run-time member table, the
+// root every reference starts from, and the descriptors of a variable and of a namespace.
+#include <functional>
+#include <unordered_map>
+
+#include "Core/Kennet/Orvel.Kennet.Descriptor.Values.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
+
+namespace Orvel {
+
+struct IKWProject;
+
+struct IProjectDescriptor : virtual IDescriptor {
+  ORVEL_INTERFACE(IProjectDescriptor);
+  ~IProjectDescriptor() override;
+  virtual std::shared_ptr<IKWProject> GetProject() const = 0;
+};
+
+struct IDynamicDescriptor : virtual IDescriptor {
+  ORVEL_INTERFACE(IDynamicDescriptor);
+  ~IDynamicDescriptor() override;
+  virtual void RegisterMember(const std::string& name, const TDescriptorPtr& descriptor) = 0;
+};
+
+struct IRootDescriptor : virtual IDynamicDescriptor {
+  ORVEL_INTERFACE(IRootDescriptor);
+  ~IRootDescriptor() override;
+  virtual void AddInHierarchy(const std::shared_ptr<IHierarchicalDescriptor>& descriptor) = 0;
+};
+
+struct IVariableDescriptor : virtual IDescriptor {
+  ORVEL_INTERFACE(IVariableDescriptor);
+  ~IVariableDescriptor() override;
+  virtual std::shared_ptr<IVariable> Variable() const = 0;
+  virtual bool GetUseDefault() const = 0;
+  virtual void SetUseDefault(bool value) = 0;
+};
+
+struct IVariableNameSpaceDescriptor : virtual IDescriptor {
+  ORVEL_INTERFACE(IVariableNameSpaceDescriptor);
+  ~IVariableNameSpaceDescriptor() override;
+  virtual std::shared_ptr<IVariableNameSpace> VariableNamespace() const = 0;
+};
+
+class TProjectDescriptor : public TBaseDescriptor, public virtual IProjectDescriptor {
+public:
+  explicit TProjectDescriptor(std::shared_ptr<IKWProject> project) : FProject(std::move(project)) {}
+  std::string GetObjectTypeName() const override { return "project"; }
+  std::vector<std::string> GetMemberNames() const override { return {"Name", "Path"}; }
+  Variant GetValue() const override;
+  bool TryGetMember(const std::string& name, TDescriptorPtr& d) const override;
+  std::shared_ptr<IKWProject> GetProject() const override { return FProject; }
+  const char* DescriptorClassName() const override { return "TProjectDescriptor"; }
+
+private:
+  std::shared_ptr<IKWProject> FProject;
+};
+
+class TDynamicDescriptor : public TBaseDescriptor, public virtual IDynamicDescriptor {
+public:
+  explicit TDynamicDescriptor(std::string defaultMember = {}) : FDefaultMember(std::move(defaultMember)) {}
+  std::string GetObjectTypeName() const override { return "object"; }
+  std::vector<std::string> GetMemberNames() const override;
+  bool HasMember(const std::string& name) const override { return FMembers.count(name) != 0; }
+  Variant GetValue() const override;
+  bool TryGetMember(const std::string& name, TDescriptorPtr& d) const override;
+  void RegisterMember(const std::string& name, const TDescriptorPtr& descriptor) override;
+  const std::string& GetDefaultMember() const { return FDefaultMember; }
+  void SetDefaultMember(const std::string& value) { FDefaultMember = value; }
+  const char* DescriptorClassName() const override { return "TDynamicDescriptor"; }
+
+private:
+  std::string FDefaultMember;
+  std::unordered_map<std::string, TDescriptorPtr, TTextHash, TTextEqual> FMembers;
+  std::vector<std::string> FOrder;
+};
+
+class TRootDescriptor : public TDynamicDescriptor, public virtual IRootDescriptor {
+public:
+  using TDynamicDescriptor::TDynamicDescriptor;
+  void AddInHierarchy(const std::shared_ptr<IHierarchicalDescriptor>& descriptor) override;
+  const char* DescriptorClassName() const override { return "TRootDescriptor"; }
+};
+
+// Adds the members of one kind of build data (property sets, file sets, trigger files) to the
+// root built for a project; each kind registers its provider when its unit is set up.
+using TRootMemberProvider = std::function<void(IRootDescriptor& root, const std::shared_ptr<IKWProject>& project)>;
+
+class TRootDescriptorFactory {
+public:
+  // "KW" for the project, then each provider in order; an empty root without a project.
+  static std::shared_ptr<IRootDescriptor> For_Runtime(const std::shared_ptr<IKWProject>& project);
+  // Providers run in the order of their `order` key (property sets 10, file sets 20, trigger
+  // files 30); registering a key again replaces its provider.
+  static void RegisterMemberProvider(int order, TRootMemberProvider provider);
+};
+
+class TVariableDescriptor : public TBaseDescriptor, public virtual IVariableDescriptor {
+public:
+  // Reads the variable now, with the guard and raising.
+  TVariableDescriptor(std::shared_ptr<IVariable> variable, IVariableAntiRecursion& antiRecursion, bool maskValue);
+  std::string GetDescription() const override { return FVariable->GetComment(); }
+  std::string GetObjectTypeName() const override { return "variable"; }
+  std::string GetReturnTypeName() const override;
+  std::vector<std::string> GetMemberNames() const override { return FActualDescriptor->GetMemberNames(); }
+  bool HasMember(const std::string& name) const override { return FActualDescriptor->HasMember(name); }
+  Variant GetValue() const override { return FActualDescriptor->GetValue(); }
+  bool TryGetMember(const std::string& name, TDescriptorPtr& d) const override { return FActualDescriptor->TryGetMember(name, d); }
+  std::shared_ptr<IVariable> Variable() const override { return FVariable; }
+  bool GetUseDefault() const override { return FUseDefault; }
+  void SetUseDefault(bool value) override { FUseDefault = value; }
+  const TDescriptorPtr& ActualDescriptor() const { return FActualDescriptor; }
+  const char* DescriptorClassName() const override { return "TVariableDescriptor"; }
+
+private:
+  std::shared_ptr<IVariable> FVariable;
+  TDescriptorPtr FActualDescriptor;
+  bool FUseDefault = false;
+};
+
+class TVariableNamespaceDescriptor : public TBaseDescriptor, public virtual IVariableNameSpaceDescriptor {
+public:
+  TVariableNamespaceDescriptor(std::shared_ptr<IVariableNameSpace> ns, IVariableAntiRecursion& antiRecursion, bool maskPasswords)
+      : FVariableNamespace(std::move(ns)), FAntiRecursion(antiRecursion), FMaskPasswords(maskPasswords) {}
+  std::string GetObjectTypeName() const override { return "namespace"; }
+  std::vector<std::string> GetMemberNames() const override;
+  Variant GetValue() const override; // raises "Namespace does not have a value."
+  std::string ToString() const override { return GetValue().AsString(); }
+  bool TryGetMember(const std::string& name, TDescriptorPtr& d) const override;
+  std::shared_ptr<IVariableNameSpace> VariableNamespace() const override { return FVariableNamespace; }
+  const char* DescriptorClassName() const override { return "TVariableNamespaceDescriptor"; }
+  static bool TryGetValue(const TDescriptorPtr& d, std::shared_ptr<IVariableNameSpace>& value);
+
+private:
+  std::shared_ptr<IVariableNameSpace> FVariableNamespace;
+  IVariableAntiRecursion& FAntiRecursion;
+  bool FMaskPasswords;
+};
+
+} // namespace Orvel
