@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Utils.Crypto.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
 
@@ -204,6 +205,26 @@ TClassNotFoundProc& ClassNotFoundProc() {
 }
 
 // ---- Writers and readers -----------------------------------------------------------------------
+
+TPropertyCryptFunc PropertyEncryptor(int cryptoAlgorithm) {
+  auto algorithm = static_cast<TCryptoAlgorithm>(cryptoAlgorithm);
+  return [algorithm](const std::string& text, const std::string& password) {
+    return password.empty() ? TCryptoUtils::EncryptString(algorithm, text)
+                            : TCryptoUtils::EncryptStringWithKey(algorithm, text, password);
+  };
+}
+
+TPropertyCryptFunc PropertyDecryptor(int cryptoAlgorithm) {
+  auto algorithm = static_cast<TCryptoAlgorithm>(cryptoAlgorithm);
+  return [algorithm](const std::string& text, const std::string& password) -> std::string {
+    try {
+      return password.empty() ? TCryptoUtils::DecryptString(algorithm, text)
+                              : TCryptoUtils::DecryptStringWithKey(algorithm, text, password);
+    } catch (const Exception&) {
+      return {};
+    }
+  };
+}
 
 std::vector<TStoredProperty> StoredProperties(TSerializableObject& obj, const TPropertyCryptFunc& encrypt, bool honourForced) {
   std::vector<TStoredProperty> out;

@@ -219,6 +219,11 @@ struct TStoredProperty {
   bool IsStrings = false; // a string list's text
 };
 
+// The crypt functions of a project's algorithm (TCryptoUtils): a property's own pass phrase when
+// it has one, else the algorithm's default key. A value that cannot be decrypted reads as empty.
+TPropertyCryptFunc PropertyEncryptor(int cryptoAlgorithm);
+TPropertyCryptFunc PropertyDecryptor(int cryptoAlgorithm);
+
 // The stored properties of an object in writing order, by the rules every writer follows: a
 // published, readable and writable property whose stored condition holds; strings only when not
 // empty (encrypted when marked); string lists by their text when not empty; never variants;

@@ -329,3 +329,17 @@ TEST(SerializationTest, IdsAndEncodingSetting) {
   EXPECT_EQ(GetDefaultFileEncoding(), TDefaultFileEncoding::UTF8);
   FileEncoding() = "UTF-16";
 }
+
+TEST(SerializationTest, EncryptedPropertiesGoThroughTheProjectsAlgorithm) {
+  auto s = MakeObject<TSample>();
+  s->Secret = "p\xC3\xA4ss";
+  auto stored = StoredProperties(*s, PropertyEncryptor(1 /* AES256 */));
+  auto it = std::find_if(stored.begin(), stored.end(), [](const TStoredProperty& p) { return p.Prop->Name == "Secret"; });
+  ASSERT_NE(it, stored.end());
+  EXPECT_EQ(it->Text.find("p\xC3\xA4ss"), std::string::npos) << "never in clear";
+  auto back = MakeObject<TSample>();
+  ASSERT_TRUE(ReadStoredProperty(*back, "Secret", it->Text, PropertyDecryptor(1)));
+  EXPECT_EQ(back->Secret, "p\xC3\xA4ss");
+  ASSERT_TRUE(ReadStoredProperty(*back, "Secret", "not a cipher text", PropertyDecryptor(1)));
+  EXPECT_EQ(back->Secret, "") << "a value that cannot be decrypted reads as empty";
+}
