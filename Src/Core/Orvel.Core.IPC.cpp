@@ -14,6 +14,7 @@
 #include "Core/Platform/Orvel.Core.Platform.Environment.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Utils.h"
 
 namespace Orvel {
 
@@ -55,7 +56,7 @@ std::string InstanceSocketFolder() {
   if (!TProcessEnvironment::Get("KW_INSTANCE_DIR", dir) || dir.empty()) {
     std::string runtime;
     if (TProcessEnvironment::Get("XDG_RUNTIME_DIR", runtime) && !runtime.empty()) dir = runtime + "/kilnworth";
-    else dir = (fs::temp_directory_path() / ("kilnworth-" + std::to_string(getuid()))).string();
+    else dir = PerUserTempFolder();
   }
   std::error_code ec;
   fs::create_directories(dir, ec);

@@ -1,10 +1,33 @@
 #pragma once
-// File locations and host hooks of the core; grows with the system utilities.
+// File locations of the core and the hooks through which the host reports errors and stack
+// traces; the flag that tells whether the host is the interactive editor.
+#include <functional>
 #include <string>
 
 namespace Orvel {
 
 // A new GUID in registry form: braces and upper-case hexadecimal digits, 38 characters.
 std::string NewGUIDString();
+
+// Set once by the interactive editor; never cleared.
+void SetIsIDE();
+bool _ISIDE();
+
+using TKWErrorHandlingProc = std::function<void(const std::string& text)>;
+using TKWGetStackTraceProc = std::function<std::string(bool, bool, bool)>;
+// Installs the error hook; Remove takes it away only when `token` is the one Assign returned.
+int AssignGlobalErrorReportingProcedure(TKWErrorHandlingProc proc);
+void RemoveGlobalErrorReportingProcedure(int token);
+// Raises "Unable to report global error : <text>" without a hook.
+void ReportGlobalError(const std::string& text);
+void AssignStackTraceProc(TKWGetStackTraceProc proc);
+std::string GetStackTrace(bool b1, bool b2, bool b3);
+
+// A folder of this user's alone in the temporary folder (mode 0700): "<tmp>/kilnworth-<uid>".
+std::string PerUserTempFolder();
+// The bug report: newest text first, cut to 0x80000 characters with "(Excess information
+// trimmed.)"; written as UTF-16 LE with a mark, never through a link. Never raises.
+void WriteBugReportFile(const std::string& text);
+std::string BugReportFileName();
 
 } // namespace Orvel

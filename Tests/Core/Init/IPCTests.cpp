@@ -45,3 +45,43 @@ TEST(IPCTest, CloseRequestsReachOtherInstancesOfThisUser) {
   TProcessEnvironment::Unset("KW_INSTANCE_DIR");
   std::filesystem::remove_all(dir);
 }
+
+#include <fstream>
+#include <iterator>
+
+#include "Core/Utils/Orvel.Core.Rtl.IniFiles.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Utils.h"
+
+TEST(BugReportTest, NewestFirstCutAtTheLimitInAPrivateFolder) {
+  std::string tmp = (std::filesystem::temp_directory_path() / ("kw-bug-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(tmp);
+  TProcessEnvironment::Set("TMPDIR", tmp);
+  std::string file = BugReportFileName();
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(std::filesystem::status(std::filesystem::path(file).parent_path()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+  WriteBugReportFile("first");
+  WriteBugReportFile("second");
+  TIniEncoding enc;
+  bool bom;
+  EXPECT_EQ(ReadTextFile(file, TIniEncoding::Auto, enc, bom), "second\r\nfirst\r\n");
+  EXPECT_EQ(enc, TIniEncoding::UTF16LE);
+  WriteBugReportFile(std::string(0x80000 + 10, 'x'));
+  WriteBugReportFile("newest");
+  std::string text = ReadTextFile(file, TIniEncoding::Auto, enc, bom);
+  EXPECT_TRUE(StartsText("newest\r\n", text));
+  EXPECT_TRUE(EndsText("(Excess information trimmed.)\r\n", text));
+  TProcessEnvironment::Unset("TMPDIR");
+  std::filesystem::remove_all(tmp);
+
+  EXPECT_THROW(ReportGlobalError("boom"), Exception);
+  std::string reported;
+  int token = AssignGlobalErrorReportingProcedure([&](const std::string& t) { reported = t; });
+  ReportGlobalError("boom");
+  EXPECT_EQ(reported, "boom");
+  RemoveGlobalErrorReportingProcedure(token + 1);
+  EXPECT_NO_THROW(ReportGlobalError("still hooked"));
+  RemoveGlobalErrorReportingProcedure(token);
+  EXPECT_THROW(ReportGlobalError("gone"), Exception);
+}
