@@ -12,6 +12,8 @@ const char* const trueStrings[] = {"True", "T", "+", "Yes", "Y", "On", "Enable",
 const char* const falseStrings[] = {"False", "F", "-", "No", "N", "Off", "Disable", "Disabled", "0"};
 } // namespace
 
+namespace CommandLine::OptionDef {
+
 bool StringToBoolean(std::string_view text) {
   for (const char* s : trueStrings)
     if (SameText(text, s)) return true;
@@ -19,6 +21,8 @@ bool StringToBoolean(std::string_view text) {
     if (SameText(text, s)) return false;
   throw Exception("Invalid value, not boolean");
 }
+
+} // namespace CommandLine::OptionDef
 
 namespace CommandLine {
 

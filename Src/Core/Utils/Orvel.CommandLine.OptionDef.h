@@ -56,10 +56,12 @@ struct IOptionDefInvoke : virtual IInterface {
   virtual const std::type_info& GetTypeInfo() const = 0;
 };
 
+namespace CommandLine {
+
+namespace OptionDef {
 // The words a boolean option accepts; anything else raises "Invalid value, not boolean".
 bool StringToBoolean(std::string_view text);
-
-namespace CommandLine {
+} // namespace OptionDef
 
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires(std::string_view name) {
@@ -93,7 +95,7 @@ std::vector<std::string> SetElementNames(std::string_view value);
 template <class T>
 T ConvertOptionValue(const std::string& value) {
   if constexpr (std::is_same_v<T, bool>) {
-    return StringToBoolean(value);
+    return OptionDef::StringToBoolean(value);
   } else if constexpr (std::is_integral_v<T>) {
     long long v = ParseInteger(value, sizeof(T) > 4);
     return static_cast<T>(v);

@@ -42,25 +42,31 @@ struct TTransfer {
   int ResponseTimeout = 0;
 };
 
+// Nothing may be thrown through libcurl: a failure inside a callback is recorded and ends the transfer.
 size_t OnHeader(char* buffer, size_t size, size_t count, void* userdata) {
   auto& t = *static_cast<TTransfer*>(userdata);
   std::string_view line(buffer, size * count);
   t.LastActivity = TClock::now();
-  if (line.substr(0, 5) == "HTTP/") {
-    t.RawHeaders.assign(line);
-    size_t sp = line.find(' ');
-    int status = 0;
-    if (sp != std::string_view::npos) TryStrToInt(Trim(line.substr(sp + 1, 4)), status);
-    t.BlockStatus = status;
-  } else if (line == "\r\n" || line == "\n") {
-    // End of one response's headers; informational ones (100 Continue) are not the answer.
-    if (t.BlockStatus >= 200 || t.BlockStatus == 0) {
-      t.FinalStatus = t.BlockStatus;
-      t.Response->SetStatusCode(t.BlockStatus);
-      t.Response->SetHeaders(t.RawHeaders);
+  try {
+    if (line.substr(0, 5) == "HTTP/") {
+      t.RawHeaders.assign(line);
+      size_t sp = line.find(' ');
+      int status = 0;
+      if (sp != std::string_view::npos) TryStrToInt(Trim(line.substr(sp + 1, 4)), status);
+      t.BlockStatus = status;
+    } else if (line == "\r\n" || line == "\n") {
+      // End of one response's headers; informational ones (100 Continue) are not the answer.
+      if (t.BlockStatus >= 200 || t.BlockStatus == 0) {
+        t.FinalStatus = t.BlockStatus;
+        t.Response->SetStatusCode(t.BlockStatus);
+        t.Response->SetHeaders(t.RawHeaders);
+      }
+    } else {
+      t.RawHeaders.append(line);
     }
-  } else {
-    t.RawHeaders.append(line);
+  } catch (...) {
+    t.Error = HttpError::InternalError;
+    return 0;
   }
   return size * count;
 }
@@ -68,7 +74,12 @@ size_t OnHeader(char* buffer, size_t size, size_t count, void* userdata) {
 size_t OnWrite(char* data, size_t size, size_t count, void* userdata) {
   auto& t = *static_cast<TTransfer*>(userdata);
   t.LastActivity = TClock::now();
-  if (!t.Response->WriteBuffer(data, size * count)) {
+  bool stored = false;
+  try {
+    stored = t.Response->WriteBuffer(data, size * count);
+  } catch (...) {
+  }
+  if (!stored) {
     t.Error = HttpError::InternalError;
     return 0;
   }

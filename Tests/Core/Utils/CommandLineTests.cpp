@@ -299,6 +299,7 @@ TEST_F(CommandLineTest, UsageTextOfCommands) {
 
 TEST(CommandLineUtilsTest, SplitBooleansAndWrap) {
   using CommandLine::TStringUtils;
+  using CommandLine::OptionDef::StringToBoolean;
   EXPECT_EQ(TStringUtils::Split("a,,b,", ","), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(TStringUtils::Split("", ",").empty());
   for (const char* t : {"yes", "YES", "t", "+", "On", "enabled", "1", "-1", ""}) EXPECT_TRUE(StringToBoolean(t)) << t;

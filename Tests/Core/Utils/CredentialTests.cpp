@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -144,6 +145,19 @@ TEST_F(CredentialManagerTest, TamperedStoreReadsNothingAndRefusesWrites) {
   EXPECT_EQ(TCredentialManager::ReadCredential("t"), nullptr);
   EXPECT_THROW(TCredentialManager::WriteCredential("t2", "u", "s", TCredentialPersistence::Session), EOSError);
   EXPECT_EQ(StoreBytes(), bytes);
+}
+
+TEST(CredentialStoreTest, FolderFromTheSettingElseTheEnvironment) {
+  const char* saved = std::getenv("KW_CREDENTIAL_STORE_DIR");
+  std::string before = saved ? saved : "";
+  setenv("KW_CREDENTIAL_STORE_DIR", "/tmp/kw-env-store", 1);
+  SetCredentialStoreFolder("");
+  EXPECT_EQ(CredentialStoreFolder(), "/tmp/kw-env-store");
+  SetCredentialStoreFolder("/tmp/kw-setting-store");
+  EXPECT_EQ(CredentialStoreFolder(), "/tmp/kw-setting-store");
+  SetCredentialStoreFolder("");
+  if (saved) setenv("KW_CREDENTIAL_STORE_DIR", before.c_str(), 1);
+  else unsetenv("KW_CREDENTIAL_STORE_DIR");
 }
 
 TEST(CredApiTest, AuthenticationErrorClassification) {
