@@ -10,6 +10,9 @@ namespace Orvel {
 Exception::~Exception() = default;
 ORVEL_DEFINE_EXCEPTION(EConvertError);
 ORVEL_DEFINE_EXCEPTION(EArgumentException);
+ORVEL_DEFINE_EXCEPTION(EArgumentOutOfRangeException);
+ORVEL_DEFINE_EXCEPTION(EArgumentNilException);
+ORVEL_DEFINE_EXCEPTION(ENotImplemented);
 ORVEL_DEFINE_EXCEPTION(EListError);
 ORVEL_DEFINE_EXCEPTION(EStringListError);
 ORVEL_DEFINE_EXCEPTION(EOSError);

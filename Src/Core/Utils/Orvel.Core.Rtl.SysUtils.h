@@ -39,6 +39,9 @@ private:
 
 ORVEL_DECLARE_EXCEPTION(EConvertError, Exception);
 ORVEL_DECLARE_EXCEPTION(EArgumentException, Exception);
+ORVEL_DECLARE_EXCEPTION(EArgumentOutOfRangeException, EArgumentException);
+ORVEL_DECLARE_EXCEPTION(EArgumentNilException, EArgumentException);
+ORVEL_DECLARE_EXCEPTION(ENotImplemented, Exception);
 ORVEL_DECLARE_EXCEPTION(EListError, Exception);
 ORVEL_DECLARE_EXCEPTION(EStringListError, EListError);
 ORVEL_DECLARE_EXCEPTION(EOSError, Exception);
