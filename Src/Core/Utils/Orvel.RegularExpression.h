@@ -1,5 +1,5 @@
 #pragma once
-// The engine's one regular-expression API, shaped like the .NET one: the static class RegEx and
+// The engine's one regular-expression API: the static class RegEx and
 // reference-counted results (IMatch, IGroup, ICapture and their collections). Matching is PCRE2 in
 // UTF-8 mode with every line break accepted as a newline; invalid UTF-8 in a subject never makes
 // a match fail with an error. Positions and lengths that callers see count UTF-16 code units from
