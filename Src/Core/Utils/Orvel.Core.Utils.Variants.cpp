@@ -12,6 +12,23 @@ std::string TVariantUtils::VarTypeName(TVarType varType) {
   return "OleVariant";
 }
 
+bool TVariantUtils::VarCanConvertToString(const Variant& v) {
+  // Custom variant types start after the string codes.
+  constexpr TVarType kFirstCustomType = 0x010F;
+  TVarType type = v.VarType();
+  TVarType masked = type & varTypeMask;
+  if (masked == varDispatch && !(type & varArray)) {
+    try {
+      (void)v.AsString();
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  if (masked == varUnknown || (type & varArray) || masked >= kFirstCustomType) return false;
+  return true;
+}
+
 int VarToInt(const Variant& v) { return v.IsNull() ? 0 : v.AsInteger(); }
 
 } // namespace Orvel

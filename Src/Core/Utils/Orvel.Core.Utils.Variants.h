@@ -12,6 +12,9 @@ public:
   // string codes "String", anything else "OleVariant".
   static std::string VarTypeName(TVarType varType);
   static bool VarIsEmptyOrNull(const Variant& v) { return v.IsEmptyOrNull(); }
+  // An automation object converts when asking it for its text succeeds; unknown-interface
+  // references, arrays and custom variant types never do; everything else does.
+  static bool VarCanConvertToString(const Variant& v);
 };
 
 // 0 for a Null variant, else the variant as an integer (conversion errors propagate).
