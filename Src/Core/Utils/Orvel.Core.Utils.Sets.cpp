@@ -81,4 +81,10 @@ uint32_t TSetUtils::StringToSetKW(const TSetTypeInfo& typeInfo, std::string_view
   return result;
 }
 
+TSetTypeInfo TSetTypeInfo::Of(const TEnumInfo& info) {
+  std::vector<std::string> names;
+  for (int i = 0; i < info.Count(); ++i) names.push_back(info.Name(i));
+  return OfEnumeration(std::move(names));
+}
+
 } // namespace Orvel

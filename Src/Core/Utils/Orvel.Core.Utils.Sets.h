@@ -7,6 +7,8 @@
 
 #include "Core/Utils/Orvel.Core.Rtl.Set.h"
 
+#include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
+
 namespace Orvel {
 
 // What the set routines need to know of a set type: whether it is a set at all, and the names of
@@ -22,6 +24,12 @@ struct TSetTypeInfo {
   static TSetTypeInfo OfEnumeration(std::vector<std::string> names);
   static TSetTypeInfo OfIntegerRange(int minValue, int maxValue);
   static TSetTypeInfo NotASet() { return {}; }
+  // A set over an enumeration declared in the class tables.
+  static TSetTypeInfo Of(const TEnumInfo& info);
+  template <DeclaredEnum E>
+  static TSetTypeInfo Of() {
+    return Of(EnumInfoOf<E>());
+  }
 
   // The ordinal of a name (names compared without regard to case), or -1.
   int ValueOf(std::string_view name) const;

@@ -1,5 +1,7 @@
 #include "Core/Utils/Orvel.Core.Utils.Strings.h"
 
+#include "Core/Utils/Orvel.Core.Utils.AnsiCodePage.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,41 +114,6 @@ struct TSpan {
   size_t Start;
   size_t End;
 };
-
-// ANSI (Windows-1252) for text without a byte-order mark. 0x80-0x9F differ from Latin-1;
-// the five unassigned bytes map to the C1 controls of the same value.
-constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-std::string AnsiToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char ch : bytes) {
-    unsigned char b = static_cast<unsigned char>(ch);
-    if (b < 0x80) out += ch;
-    else AppendUtf8(out, b < 0xA0 ? kCp1252High[b - 0x80] : b);
-  }
-  return out;
-}
-
-std::string Utf8ToAnsi(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    char32_t cp = NextCodePoint(text, i);
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-      out += static_cast<char>(cp);
-      continue;
-    }
-    char mapped = '?';
-    for (int k = 0; k < 32; ++k)
-      if (kCp1252High[k] == cp) mapped = static_cast<char>(0x80 + k);
-    out += mapped;
-  }
-  return out;
-}
 
 std::string SanitizeUtf8(std::string_view bytes) {
   if (IsValidUtf8(bytes)) return std::string(bytes);

@@ -91,3 +91,12 @@ TEST(VariantUtilsTest, CanConvertToString) {
   EXPECT_TRUE(TVariantUtils::VarIsEmptyOrNull(Variant::Null()));
   EXPECT_EQ(VarToInt(Variant::Null()), 0);
 }
+
+#include "Core/Orvel.Core.Types.h"
+
+TEST(SetUtilsTest, SetsOfDeclaredEnumerations) {
+  auto info = TSetTypeInfo::Of<TKWLogExportOption>();
+  TKWLogExportOptions opts{eoIncludeActionOutput, eoIncludeSearch};
+  EXPECT_EQ(TSetUtils::SetToStringKW(info, opts), "[eoIncludeActionOutput,eoIncludeSearch]");
+  EXPECT_EQ(TSetUtils::StringToSetKW(info, "eoincludesearch, eoIncludeActionOutput"), static_cast<uint32_t>(opts.Bits()));
+}
