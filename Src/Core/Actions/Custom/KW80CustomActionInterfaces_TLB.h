@@ -49,4 +49,45 @@ struct IPropertySet : virtual IProjectObject {
   virtual std::string GetPropertyListEx(bool excludeOptions) = 0;
 };
 
+// One entry of a property store: a name, a type code (0 text, 1 list of texts, 2 integer,
+// 3 Boolean, 4 date-time, 5 floating point) and its value.
+struct IProperty : virtual IInterface {
+  ORVEL_INTERFACE(IProperty);
+  ~IProperty() override;
+  virtual std::string Name() = 0;
+  virtual int TypeCode() = 0;
+  virtual std::string GetValueAsText() = 0;
+  virtual void SetValueAsText(const std::string& value) = 0;
+  virtual Variant GetValue() = 0;
+  virtual void SetValue(const Variant& value) = 0;
+};
+
+struct IPropertyStore : virtual IInterface {
+  ORVEL_INTERFACE(IPropertyStore);
+  static constexpr const char* kIID = "{AEF39A7D-3246-4B4B-8C79-7382B24E2067}";
+  ~IPropertyStore() override;
+  virtual int Count() = 0;
+  virtual std::shared_ptr<IProperty> Item(int index) = 0;
+  virtual std::shared_ptr<IProperty> ItemByName(const std::string& name) = 0; // nothing when absent
+  virtual int IndexOf(const std::string& name) = 0;                          // -1 when absent
+};
+
+struct IPropertyStoreBuilder : virtual IInterface {
+  ORVEL_INTERFACE(IPropertyStoreBuilder);
+  static constexpr const char* kIID = "{28D87A40-BA0F-4342-8407-46DF7B48D45D}";
+  ~IPropertyStoreBuilder() override;
+  virtual void Clear() = 0;
+  virtual void Add(const std::string& name, int typeCode, const Variant& defaultValue) = 0;
+};
+
+// Our own strings object and property store, in place of the outside component's.
+class CoStringsImpl {
+public:
+  static std::shared_ptr<IStringsObject> Create();
+};
+class CoPropertyStoreImpl {
+public:
+  static std::shared_ptr<IPropertyStore> Create();
+};
+
 } // namespace Orvel
