@@ -5,5 +5,8 @@ namespace Orvel {
 IStringsObject::~IStringsObject() = default;
 IProjectObject::~IProjectObject() = default;
 IPropertySet::~IPropertySet() = default;
+IProjectObjectService::~IProjectObjectService() = default;
+IPropertySetService::~IPropertySetService() = default;
+IFileSetService::~IFileSetService() = default;
 
 } // namespace Orvel
