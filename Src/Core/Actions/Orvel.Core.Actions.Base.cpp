@@ -52,6 +52,15 @@ std::shared_ptr<ICoreActionImageManager> ActionImageManagerIfAny() {
   }
 }
 
+// The script objects handed to a script event are dropped once it has run: a parameter that
+// kept the action would keep the action alive through its own script.
+void ClearObjectParams(IKWActionScriptParams& params) {
+  for (int i = 0; i < params.GetCount(); ++i) {
+    auto p = params.GetParam(i);
+    if (p->GetValue().AsInterface()) p->SetValue(Variant());
+  }
+}
+
 // Keeps a flag set for a scope, also when the scope is left by an exception.
 class TFlagScope {
 public:
@@ -863,8 +872,10 @@ bool TKWAction::OnRetryAllows() {
     Variant scriptResult;
     ran = context && context->ExecuteScript(Self(), "OnRetry", scriptResult);
   } catch (const std::exception& e) {
+    ClearObjectParams(*params);
     throw Exception(std::string("Could not execute OnRetry script : ") + e.what());
   }
+  ClearObjectParams(*params);
   if (!ran) throw Exception("OnRetry script failed to compile.");
   auto allow = params->GetParamByName("AllowRetry");
   return allow && allow->GetValue().AsBoolean();
@@ -1046,7 +1057,9 @@ void TKWAction::ProcessStatusMessage(TActionStatusMessageScriptImpl& message) {
         if (auto p = params->GetParamByName("StatusMessage")) p->SetValue(msg);
         Variant result;
         ran = context->ExecuteScript(Self(), "OnStatusMessage", result);
+        ClearObjectParams(*params);
       } catch (const std::exception& e) {
+        ClearObjectParams(*script->GetParams());
         throw Exception(std::string("Could not execute OnStatusMessage script : ") + e.what());
       }
       if (!ran) throw Exception("OnStatusMessage script failed to compile.");
