@@ -10,7 +10,9 @@
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Patterns.h"
+#include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Actions/Orvel.Core.Actions.OutputMonitor.h"
+#include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "Core/Actions/Orvel.Core.Actions.Registration.h"
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
 #include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
@@ -24,6 +26,7 @@
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.List.h"
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Registry.h"
 #include "Core/ProjectObjects/Orvel.Core.XMLObject.Interfaces.h"
+#include "Core/Scripting/Orvel.Core.ActionScript.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.Data.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.RTTI.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Helper.h"
@@ -62,6 +65,10 @@ void InitializeCoreUnits() {
     XMLObject::Interfaces::UnitInitialization();
     Logging::Archive::UnitInitialization();
     Logging::History::UnitInitialization();
+    // Stored classes of the action units (no start-up record of their own).
+    ActionScript::RegisterClasses();
+    Actions::Base::RegisterClasses();
+    Actions::Root::RegisterClasses();
   });
 }
 

@@ -8,10 +8,14 @@
 #include "Core/Utils/Orvel.Core.Rtl.Interface.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"
+#include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
 
 namespace Orvel {
 
 struct IVariableNameSpace;
+struct IProjectObjectService;
+struct IPropertySetService;
+struct IFileSetService;
 
 struct IStepper : virtual IInterface {
   ORVEL_INTERFACE(IStepper);
@@ -56,6 +60,8 @@ struct ITargetStatusNotifier : virtual IInterface {
 struct IKWApplicationInstance : virtual IInterface {
   ORVEL_INTERFACE(IKWApplicationInstance);
   ~IKWApplicationInstance() override;
+  // Marks the running project as changed (actions that change their own stored properties).
+  virtual void SetModified(bool /*value*/) {}
 };
 
 struct IKWTriggerFiles : virtual IInterface {
@@ -88,6 +94,18 @@ struct IKWProject : virtual IInterface {
   virtual std::shared_ptr<IVariableNameSpace> GetVariables() = 0;
   virtual TCryptoAlgorithm GetCryptoAlgorithm() const = 0;
   virtual void SetCryptoAlgorithm(TCryptoAlgorithm algorithm) = 0;
+  // The project's services; none until the project model provides them.
+  virtual std::shared_ptr<IProjectObjectService> GetProjectObjectService() { return nullptr; }
+  virtual std::shared_ptr<IPropertySetService> GetPropertySetService() { return nullptr; }
+  virtual std::shared_ptr<IFileSetService> GetFileSetService() { return nullptr; }
+  // Values an action keeps from one build to the next, under its original ID and a name.
+  virtual void ProjectInfoActionPersistValue(const std::string& /*actionID*/, const std::string& /*name*/,
+                                             const std::string& /*value*/) {}
+  // An empty text when nothing is stored.
+  virtual std::string ProjectInfoActionRetrieveValue(const std::string& /*actionID*/, const std::string& /*name*/) {
+    return {};
+  }
+  virtual void ProjectInfoActionClearPersistValues(const std::string& /*actionID*/) {}
 };
 
 struct IKWProjectGlobalScript : virtual IInterface {
@@ -176,9 +194,16 @@ struct ITargetParameter : virtual IInterface {
   ~ITargetParameter() override;
 };
 
+// Expansion of texts by whoever sees variables (every action).
 struct IStringExpand : virtual IInterface {
   ORVEL_INTERFACE(IStringExpand);
   ~IStringExpand() override;
+  virtual std::string ExpandString(const std::string& s, bool raiseExceptions) = 0;
+  virtual std::string ExpandStringWithDefaultValues(const std::string& s, bool raiseExceptions) = 0;
+  virtual void GetVariablesList(TStringList& list, bool editableVarsOnly, TVariableScopes updatableScopes, bool includeTypeInfo,
+                                TVariableTypes typeFilter) = 0;
+  // Lines name=value (defaults for empty non-macro values), sorted, passwords masked.
+  virtual void GetVariablesNameDefaultValuePairs(TStringList& list) = 0;
 };
 
 // Raised by the application object when loading a project fails; carries the underlying message.

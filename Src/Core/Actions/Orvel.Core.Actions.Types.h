@@ -1,6 +1,9 @@
 #pragma once
 // Enumerations of actions shared by the actions, the engine and the log; the stored and
 // scripted form of a value is its name.
+#include <array>
+#include <string>
+
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 
 namespace Orvel {
@@ -18,5 +21,25 @@ ORVEL_ENUM(TKWActionStatus, bsReady, bsBreak, bsDoNotUseRemoved_CheckCondition, 
 ORVEL_ENUM(TScriptParamType, ptConst, ptVar)
 ORVEL_ENUM(TScriptType, stProcedure, stFunction)
 ORVEL_ENUM(TIncludedAttributes, FilesOnly, DirectoriesOnly, FilesAndDirectories)
+
+// A property that holds the name of a variable: a text whose declared type name is
+// "TVariableName", so editors can offer the variables (see AsVariableName).
+using TVariableName = std::string;
+constexpr const char* kVariableNameTypeName = "TVariableName";
+// Marks a declared text property as a variable name.
+inline TPropBuilder& AsVariableName(TPropBuilder& prop) {
+  prop.Info().TypeName = kVariableNameTypeName;
+  return prop;
+}
+inline TPropBuilder AsVariableName(TPropBuilder&& prop) {
+  prop.Info().TypeName = kVariableNameTypeName;
+  return prop;
+}
+
+// Display texts of TIncludedAttributes, by value.
+extern const std::array<const char*, 3> TIncludedAttributesVal;
+
+// Stands for a line break (CR LF) in texts that must stay on one line.
+constexpr const char* CRLFToken = "@@-^-@@";
 
 } // namespace Orvel

@@ -1,9 +1,65 @@
 #pragma once
-// Validation error lists.
-// Its start-up routines record that they ran until the unit's services are built.
+// Validation error lists: one error object per action in error, one line per faulty property.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+
+namespace Orvel {
+
+// The option objects a validation error can point at. The options service declares the full
+// interface; validation needs only the name of the option object's page.
+struct IKWOptionsObjectName : virtual IInterface {
+  ORVEL_INTERFACE(IKWOptionsObjectName);
+  ~IKWOptionsObjectName() override;
+  virtual std::string GetOptionsName() const = 0;
+};
+
+class TKWActionValidationError : public virtual IKWActionValidationError {
+public:
+  TKWActionValidationError(std::string actionID, std::string actionDesc, std::string actionListID, std::string actionListName,
+                           int imageIndex);
+  ~TKWActionValidationError() override;
+  std::string GetActionID() const override { return FActionID; }
+  std::string GetActionListID() const override { return FActionListID; }
+  std::string GetActionDescription() const override { return FActionDesc; }
+  std::string GetActionListName() const override { return FActionListName; }
+  TStringList& GetErrors() override { return FErrors; }
+  void AddError(const std::string& propertyName, const std::string& message,
+                const std::shared_ptr<IInterface>& options = nullptr) override;
+  // Empty outside the list.
+  std::string GetErrorOption(int index) const override;
+  void ClearErrors() override;
+  int GetImageIndex() const override { return FImageIndex; }
+
+private:
+  TStringList FErrors;
+  TStringList FErrorOptions;
+  std::string FActionID, FActionDesc, FActionListID, FActionListName;
+  int FImageIndex;
+};
+
+class TKWActionValidateErrorList : public virtual IKWActionValidateErrorList {
+public:
+  ~TKWActionValidateErrorList() override;
+  int GetErrorCount() const override { return static_cast<int>(FErrors.size()); }
+  void Clear() override { FErrors.clear(); }
+  void SetActionList(const std::string& id, const std::string& name) override;
+  std::shared_ptr<IKWActionValidationError> AddActionValidationError(const std::shared_ptr<IKWAction>& action) override;
+  void Remove(const std::shared_ptr<IKWActionValidationError>& error) override;
+  std::shared_ptr<IKWActionValidationError> GetValidationErrors(int index) const override;
+
+private:
+  std::vector<std::shared_ptr<IKWActionValidationError>> FErrors;
+  std::string FActionListID, FActionListName;
+};
+
+} // namespace Orvel
 
 namespace Orvel::Validation::ErrorList {
 
+// Registers TKWActionValidateErrorList for IKWActionValidateErrorList (a new list each time).
 void RegisterTypes();
 
 } // namespace Orvel::Validation::ErrorList

@@ -1,9 +1,62 @@
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 
+#include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.StartupTrace.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Provider.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+
+namespace Orvel {
+
+ICoreScriptingService::~ICoreScriptingService() = default;
+TCoreScriptingService::~TCoreScriptingService() = default;
+
+void TCoreScriptingService::WrapObject(const std::shared_ptr<IInterface>& obj, bool /*owned*/, Variant& result) {
+  result = obj ? Variant(obj) : Variant();
+}
+
+void TCoreScriptingService::RegisterConstant(const std::string& name, const Variant& value) {
+  std::lock_guard guard(FLock);
+  FConstants[LowerCase(name)] = value;
+}
+
+bool TCoreScriptingService::FindConstant(const std::string& name, Variant& value) const {
+  std::lock_guard guard(FLock);
+  auto it = FConstants.find(LowerCase(name));
+  if (it == FConstants.end()) return false;
+  value = it->second;
+  return true;
+}
+
+std::shared_ptr<ICoreScriptingService> CoreScriptingService() { return TCoreIoC::Resolve<ICoreScriptingService>(); }
+
+bool ExecuteActionScript(const std::shared_ptr<IKWAction>& action, const std::string& scriptName, Variant& result,
+                         bool disableDebugger) {
+  if (!action) return false;
+  auto script = action->GetScriptByName(scriptName);
+  if (!script) return false;
+  auto provider = TCoreScripting::Provider();
+  auto engine = provider->GetScriptEngine(script->GetScriptLanguage(), false);
+  struct TRelease {
+    std::shared_ptr<IKWScriptEngineProvider> P;
+    std::shared_ptr<IKWActionScriptEngine> E;
+    ~TRelease() {
+      E->SetAction(nullptr);
+      P->ReleaseScriptEngine(E, true);
+    }
+  } release{provider, engine};
+  engine->SetAction(action);
+  engine->SetDisableDebugger(disableDebugger);
+  std::string error;
+  return engine->ExecuteScript(scriptName, result, "", error);
+}
+
+} // namespace Orvel
 
 namespace Orvel::Scripting::Service {
 
-void UnitInitialization() { TStartupTrace::Record("Orvel.Core.Scripting.Service.UnitInitialization"); }
+void UnitInitialization() {
+  TStartupTrace::Record("Orvel.Core.Scripting.Service.UnitInitialization");
+  TCoreIoCRegister::RegisterSingleton<ICoreScriptingService, TCoreScriptingService>();
+}
 
 } // namespace Orvel::Scripting::Service

@@ -79,5 +79,8 @@ private:
 
 std::shared_ptr<IStringsObject> CoStringsImpl::Create() { return std::make_shared<TStringsObject>(); }
 std::shared_ptr<IPropertyStore> CoPropertyStoreImpl::Create() { return std::make_shared<TPropertyStore>(); }
+IProjectObjectService::~IProjectObjectService() = default;
+IPropertySetService::~IPropertySetService() = default;
+IFileSetService::~IFileSetService() = default;
 
 } // namespace Orvel

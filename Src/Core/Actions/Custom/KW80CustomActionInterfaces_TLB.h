@@ -1,6 +1,7 @@
 #pragma once
 // The automation interfaces of custom actions that the core's project objects implement or
 // call. A failing call raises at the caller (the calls are checked, as automation calls are).
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -88,6 +89,36 @@ public:
 class CoPropertyStoreImpl {
 public:
   static std::shared_ptr<IPropertyStore> Create();
+};
+
+// The project's services over its project objects, property sets and file sets. Failures come
+// back as result codes that the callers turn into exceptions.
+struct IProjectObjectService : virtual IInterface {
+  ORVEL_INTERFACE(IProjectObjectService);
+  static constexpr const char* kIID = "{5F5B7F35-9B5C-4E0D-9B2B-0D4C1E7A6F10}";
+  ~IProjectObjectService() override;
+  virtual int32_t GetRegisteredObject(const std::string& name, const std::string& category,
+                                      std::shared_ptr<IProjectObject>& obj) = 0;
+  virtual int32_t AquireProjectObject(const std::string& name, const std::string& category,
+                                      std::shared_ptr<IProjectObject>& obj) = 0;
+  virtual int32_t ReleaseObject(const std::shared_ptr<IProjectObject>& obj) = 0;
+};
+
+struct IPropertySetService : virtual IInterface {
+  ORVEL_INTERFACE(IPropertySetService);
+  static constexpr const char* kIID = "{E51CEAE0-5E6A-4E16-A009-EDA22493A232}";
+  ~IPropertySetService() override;
+  virtual int32_t GetPropertySetID(const std::string& name, std::string& id) = 0;
+  virtual int32_t GetPropertySet(const std::string& id, std::shared_ptr<IPropertySet>& set, std::string& name) = 0;
+};
+
+struct IFileSetService : virtual IInterface {
+  ORVEL_INTERFACE(IFileSetService);
+  static constexpr const char* kIID = "{87C3892A-2F97-4ABC-B974-79155E313BB3}";
+  ~IFileSetService() override;
+  virtual int32_t GetFileSetID(const std::string& name, std::string& id) = 0;
+  // `fileSet` is the IKWFileSet project object.
+  virtual int32_t GetFileSet(const std::string& id, std::shared_ptr<IInterface>& fileSet, std::string& name) = 0;
 };
 
 } // namespace Orvel

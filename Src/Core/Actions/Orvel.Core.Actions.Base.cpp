@@ -1,0 +1,1596 @@
+#include "Core/Actions/Orvel.Core.Actions.Base.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
+#include "Core/Actions/Orvel.Core.Actions.BreakPoint.h"
+#include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
+#include "Core/Scripting/Orvel.Core.ActionScript.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Service.h"
+#include "Core/Utils/Orvel.Core.Diagnostics.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Utils.Crypto.h"
+#include "Core/Utils/Orvel.Core.Utils.Rtti.h"
+
+namespace Orvel {
+
+ORVEL_DEFINE_EXCEPTION(EFailAction);
+TVariableTypeTag::~TVariableTypeTag() = default;
+
+namespace {
+
+constexpr const char* kUnit = "Orvel.Core.Actions.Base";
+constexpr uint32_t kMaxPauseInterval = 18000000;
+constexpr size_t kMaxLoggedPropertyLength = 50;
+
+std::mutex gSettingsLock;
+std::string gSupportAddress = "support@kilnworth.org";
+std::atomic<bool> gConsoleHost{false};
+
+// The host's stack-trace provider comes with the diagnostics of the foundation; none yet.
+std::string CurrentStackTrace() { return {}; }
+
+bool IsBlank(const std::string& s) { return Trim(s).empty(); }
+
+// A secret never reaches the log: encrypted properties and password properties are masked.
+bool IsSecretProperty(const TPropInfo& prop) {
+  if (prop.HasAttribute<SerializeEncryptedAttribute>()) return true;
+  return LowerCase(prop.Name).find("password") != std::string::npos ||
+         LowerCase(prop.TypeName).find("password") != std::string::npos;
+}
+
+// Actions made before the action service is registered (tests, tools) simply have no image.
+std::shared_ptr<ICoreActionImageManager> ActionImageManagerIfAny() {
+  try {
+    return ActionImageManager();
+  } catch (const Exception&) {
+    return nullptr;
+  }
+}
+
+// The script objects handed to a script event are dropped once it has run: a parameter that
+// kept the action would keep the action alive through its own script.
+void ClearObjectParams(IKWActionScriptParams& params) {
+  for (int i = 0; i < params.GetCount(); ++i) {
+    auto p = params.GetParam(i);
+    if (p->GetValue().AsInterface()) p->SetValue(Variant());
+  }
+}
+
+// Keeps a flag set for a scope, also when the scope is left by an exception.
+class TFlagScope {
+public:
+  explicit TFlagScope(bool& flag) : FFlag(flag) { FFlag = true; }
+  ~TFlagScope() { FFlag = false; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+  bool& FFlag;
+};
+
+} // namespace
+
+// ---- Class-level record -----------------------------------------------------------------------
+
+const TKWActionClassRecord& ActionClassRecordOf(const TClassInfo& cls) {
+  for (const TClassInfo* c = &cls; c; c = c->Parent())
+    if (auto* rec = c->GetAttribute<TKWActionClassRecord>()) return *rec;
+  static const TKWActionClassRecord fallback("KilnworthAction");
+  return fallback;
+}
+
+// ---- Status message script object --------------------------------------------------------------
+
+ORVEL_DEFINE_CLASS(TActionStatusMessageScriptImpl, b) {
+  b.Strings("Lines", &TActionStatusMessageScriptImpl::GetLines);
+  b.Prop("MessageText", &TActionStatusMessageScriptImpl::GetMessageText, &TActionStatusMessageScriptImpl::SetMessageText);
+  b.Prop("MessageTitle", &TActionStatusMessageScriptImpl::GetMessageTitle, &TActionStatusMessageScriptImpl::SetMessageTitle);
+  b.Prop("StatusTag", &TActionStatusMessageScriptImpl::GetStatusTag, &TActionStatusMessageScriptImpl::SetStatusTag);
+}
+
+TActionStatusMessageScriptImpl::TActionStatusMessageScriptImpl(const std::string& text, TStatusTag tag, const std::string& title)
+    : FMessageTitle(title), FStatusTag(tag) {
+  SetMessageText(text);
+}
+TActionStatusMessageScriptImpl::~TActionStatusMessageScriptImpl() = default;
+
+std::string TActionStatusMessageScriptImpl::GetMessageText() const {
+  std::string out;
+  for (int i = 0; i < FLines.Count(); ++i) {
+    if (i) out += "\r\n";
+    out += FLines[i];
+  }
+  return out;
+}
+
+void TActionStatusMessageScriptImpl::SetMessageText(const std::string& value) {
+  FLines.Clear();
+  size_t start = 0;
+  for (size_t i = 0; i <= value.size(); ++i) {
+    if (i == value.size() || value[i] == '\r' || value[i] == '\n') {
+      FLines.Add(std::string_view(value).substr(start, i - start));
+      if (i < value.size() && value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+}
+
+// ---- TKWAction: construction and identity -----------------------------------------------------
+
+ORVEL_DEFINE_CLASS(TKWAction, b) {
+  KWActionInfo(b, "KilnworthAction");
+  b.Prop("ID", &TKWAction::GetID, &TKWAction::SetID);
+  b.Prop("ActionTypeID", &TKWAction::GetActionTypeID, &TKWAction::SetActionTypeID);
+  b.Prop("Description", &TKWAction::GetDescription, &TKWAction::SetDescription).Stored(&TKWAction::IsDescriptionStored);
+  b.Prop("IgnoreFailure", &TKWAction::GetIgnoreFailure, &TKWAction::SetIgnoreFailure);
+  b.Prop("Condition", &TKWAction::GetCondition);
+  b.Prop("Enabled", &TKWAction::GetEnabled, &TKWAction::SetEnabled);
+  b.Prop("Locked", &TKWAction::GetLocked, &TKWAction::SetLocked);
+  b.Prop("NodeCollapsed", &TKWAction::GetNodeCollapsed, &TKWAction::SetNodeCollapsed).Stored(false);
+  b.Prop("ActionLogTitle", &TKWAction::GetActionLogTitle, &TKWAction::SetActionLogTitle)
+      .Stored(&TKWAction::IsActionLogTitleStored);
+  b.Prop("PauseInterval", &TKWAction::GetPauseInterval, &TKWAction::SetPauseInterval);
+  b.Prop("ChildActionCount", &TKWAction::GetChildActionCount);
+  b.Prop("HasChildActions", &TKWAction::GetHasChildActions);
+  b.Prop("ActionName", &TKWAction::InternalGetActionName);
+  b.Prop("ActionComment", &TKWAction::GetActionComment, &TKWAction::SetActionComment);
+  b.Prop("SuppressStatusMessages", &TKWAction::GetSuppressStatusMessages, &TKWAction::SetSuppressStatusMessages);
+  AsVariableName(b.Prop("LogToVariable", &TKWAction::GetLogToVariable, &TKWAction::SetLogToVariable));
+  b.Prop("MaxRetryAttempts", &TKWAction::GetMaxRetryAttempts, &TKWAction::SetMaxRetryAttempts);
+  b.Prop("RetryPauseInterval", &TKWAction::GetRetryPauseInterval, &TKWAction::SetRtryPauseInterval);
+  b.Prop("ExpandActionLogTitle", &TKWAction::GetExpandActionLogTitle, &TKWAction::SetExpandActionLogTitle);
+  b.Prop("ActionTextColor", &TKWAction::GetActionTextColor, &TKWAction::SetActionTextColor).Attr<SerializeIfForced>();
+  b.Prop("ActionDescription", &TKWAction::GetFormattedDescription, &TKWAction::SetActionDescriptionIgnored)
+      .Stored(false)
+      .Attr<SerializeIfForced>();
+  b.Prop("InstanceID", &TKWAction::GetInstanceID);
+  b.Prop("LogActionProperties", &TKWAction::GetLogActionProperties, &TKWAction::SetLogActionProperties);
+  b.Prop("HideActionFromLog", &TKWAction::GetHideActionFromLog, &TKWAction::SetHideActionFromLog);
+  b.Prop("ActionPackage", &TKWAction::GetActionPackage);
+  b.Prop("ErrorCount", &TKWAction::GetErrorCount);
+  b.Prop("Errors", &TKWAction::GetErrors);
+  b.Prop("TimedOut", &TKWAction::GetTimedOut);
+  b.Prop("RetryCount", &TKWAction::GetRetryCount);
+}
+
+TKWAction::TKWAction() { FOriginalActionID = GetObjectID(); }
+
+TKWAction::~TKWAction() {
+  FDestroying = true;
+  // A running action being freed means the runner lost track of it; a destructor cannot stop.
+  if (FActionStatus.load() == bsRunning)
+    TDiagnostics::Log()->Error(std::string("An action was destroyed while running (") + kUnit + ")");
+}
+
+void TKWAction::Init() {
+  if (FScriptsCreated) return;
+  FScriptsCreated = true;
+  AddActionScripts();
+  if (auto images = ActionImageManagerIfAny()) FImageIndex = images->GetImageIndexByClass(&ClassType());
+}
+
+void TKWAction::SetSupportAddress(const std::string& address) {
+  std::lock_guard guard(gSettingsLock);
+  gSupportAddress = address;
+}
+std::string TKWAction::SupportAddress() {
+  std::lock_guard guard(gSettingsLock);
+  return gSupportAddress;
+}
+void TKWAction::SetConsoleHost(bool value) { gConsoleHost = value; }
+bool TKWAction::IsConsoleHost() { return gConsoleHost; }
+
+std::string TKWAction::GetCopyRight() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  return "Copyright (c) 2004-" + IntToStr(tm.tm_year + 1900) + " Kilnworth";
+}
+
+std::shared_ptr<IKWAction> TKWAction::Self() { return SharedAs<IKWAction>(); }
+std::shared_ptr<const IKWAction> TKWAction::Self() const { return SharedAs<IKWAction>(); }
+
+bool TKWAction::IsSelf(const std::shared_ptr<IKWAction>& action) const {
+  return action && action.get() == static_cast<const IKWAction*>(this);
+}
+
+std::shared_ptr<IKWActionContext> TKWAction::GetActionContext() const {
+  std::lock_guard guard(FActionLock);
+  return FContext;
+}
+
+void TKWAction::GetChildren(const TSerializeChildProc& proc) {
+  TSerializableObject::GetChildren(proc);
+  if (FChildActions)
+    for (const auto& child : TKWActionArray(*FChildActions)) proc(child);
+  for (const auto& script : FScripts)
+    if (!IsBlank(script->GetScript())) proc(script);
+  for (const auto& monitor : FOutputMonitors)
+    if (auto s = std::dynamic_pointer_cast<ISerializable>(monitor)) proc(s);
+}
+
+void TKWAction::AddChildObject(const std::shared_ptr<ISerializable>& child) {
+  TSerializableObject::AddChildObject(child);
+  if (auto action = std::dynamic_pointer_cast<IKWAction>(child)) {
+    action->SetParent(Self());
+  } else if (auto script = std::dynamic_pointer_cast<IKWActionScript>(child)) {
+    AttachScript(script);
+  } else if (auto monitor = std::dynamic_pointer_cast<IKWActionOutputMonitor>(child)) {
+    FOutputMonitors.push_back(monitor);
+  }
+}
+
+void TKWAction::Loaded() {
+  TSerializableObject::Loaded();
+  FOriginalActionID = GetObjectID();
+  if (!FActionTypeID.empty())
+    if (auto images = ActionImageManagerIfAny()) FImageIndex = images->GetImageIndexByTypeID(FActionTypeID);
+}
+
+void TKWAction::ResetID() {
+  FOriginalActionID = GetObjectID();
+  TSerializableObject::ResetID();
+}
+
+void TKWAction::ResetAllIDs() {
+  TSerializableObject::ResetAllIDs();
+  FOriginalActionID = GetObjectID();
+}
+
+void TKWAction::RestoreID() {
+  SetObjectID(FOriginalActionID);
+  TSerializableObject::RestoreID();
+}
+
+std::string TKWAction::GetParentActionID() const {
+  auto parent = GetParent();
+  if (parent && parent->GetParent()) return parent->GetObjectID();
+  return {};
+}
+
+std::string TKWAction::GetEffectiveLockID() const {
+  std::string id = GetObjectLockID();
+  return id.empty() ? GetObjectID() : id;
+}
+
+std::shared_ptr<IKWAction> TKWAction::GetActionByOriginalID(const std::string& originalID) const {
+  if (!FChildActions) return nullptr;
+  for (const auto& child : *FChildActions)
+    if (SameText(child->GetOriginalActionID(), originalID)) return child;
+  for (const auto& child : *FChildActions)
+    if (auto found = child->GetActionByOriginalID(originalID)) return found;
+  return nullptr;
+}
+
+// ---- Description and display ------------------------------------------------------------------
+
+std::string TKWAction::GetDescription() const { return FDescription.empty() ? GetFormattedDescription() : FDescription; }
+
+void TKWAction::SetDescription(const std::string& value) {
+  FDescription = value;
+  // An unchanged description keeps following the action's settings.
+  if (SameText(FDescription, GetFormattedDescription())) FDescription.clear();
+}
+
+bool TKWAction::IsDescriptionStored() const { return !FDescription.empty() && FDescription != GetFormattedDescription(); }
+
+std::string TKWAction::GetActionLogTitle() const { return FActionLogTitle.empty() ? GetDescription() : FActionLogTitle; }
+
+void TKWAction::SetActionLogTitle(const std::string& value) {
+  FActionLogTitle = value == GetDescription() ? std::string() : value;
+  if (auto context = GetActionContext()) context->SendSetActionLogTitleMessage(Self(), GetActionLogTitle());
+}
+
+bool TKWAction::IsActionLogTitleStored() const { return !FActionLogTitle.empty() && FActionLogTitle != GetDescription(); }
+
+bool TKWAction::IsHiddenFromLog() const {
+  if (FHideActionFromLog) return true;
+  auto parent = GetParent();
+  return parent && parent->GetHideActionFromLog();
+}
+
+std::string TKWAction::GetActionPackage() const {
+  if (FActionPackage.empty()) {
+    try {
+      FActionPackage = ActionServiceInternal()->GetActionPackage(GetActionName());
+    } catch (const Exception&) {
+      return {}; // no action service yet
+    }
+  }
+  return FActionPackage;
+}
+
+// ---- Scripts -----------------------------------------------------------------------------------
+
+void TKWAction::AddActionScripts() {
+  InitStandardScriptParams(AddScript("Condition"), false);
+  if (IsComment()) return;
+  for (const char* name : {"BeforeAction", "AfterAction", "OnStatusMessage", "OnRetry"})
+    InitStandardScriptParams(AddScript(name), false);
+}
+
+std::shared_ptr<IKWActionScript> TKWAction::AddScript(const std::string& name) {
+  if (auto existing = GetScriptByName(name)) return existing;
+  auto script = CreateScriptObject();
+  script->SetName(name);
+  script->SetScriptLanguage("JavaScript");
+  FScripts.push_back(script);
+  return script;
+}
+
+std::shared_ptr<IKWActionScript> TKWAction::GetScript(int index) const {
+  if (index < 0 || index >= GetScriptCount()) return nullptr;
+  return FScripts[static_cast<size_t>(index)];
+}
+
+std::shared_ptr<IKWActionScript> TKWAction::GetScriptByName(const std::string& name) const {
+  int i = GetIndexOfScript(name);
+  return i < 0 ? nullptr : FScripts[static_cast<size_t>(i)];
+}
+
+int TKWAction::GetIndexOfScript(const std::string& name) const {
+  for (size_t i = 0; i < FScripts.size(); ++i)
+    if (SameText(FScripts[i]->GetName(), name)) return static_cast<int>(i);
+  return -1;
+}
+
+void TKWAction::ClearScripts() {
+  FScripts.clear();
+  AddActionScripts();
+}
+
+void TKWAction::SetDefaultScriptLang(const std::string& language) {
+  for (const auto& s : FScripts) s->SetScriptLanguage(language);
+}
+
+bool TKWAction::ActionHasScript() const {
+  for (const auto& s : FScripts)
+    if (!SameText(s->GetName(), "Condition") && !IsBlank(s->GetScript())) return true;
+  return false;
+}
+
+bool TKWAction::ActionHasCondition() const {
+  auto c = GetCondition();
+  return c && !IsBlank(c->GetScript());
+}
+
+void TKWAction::AttachScript(const std::shared_ptr<IKWActionScript>& script) {
+  if (IsComment()) return;
+  const std::string name = script->GetName();
+  bool attached = false;
+  for (auto& s : FScripts) {
+    if (s->GetName() == name) {
+      s = script;
+      attached = true;
+      break;
+    }
+  }
+  if (!attached) {
+    if (GetIndexOfScript(name) >= 0) return; // one that differs only in case is kept
+    FScripts.push_back(script);
+  }
+  if (name == "BeforeAction" || name == "AfterAction" || name == "OnStatusMessage" || name == "OnRetry")
+    InitStandardScriptParams(script, true);
+  else if (name != "Condition")
+    InitialiseScriptParams(script);
+}
+
+void TKWAction::InitStandardScriptParams(const std::shared_ptr<IKWActionScript>& script, bool fromFile) {
+  auto params = script->GetParams();
+  params->Clear();
+  const std::string name = script->GetName();
+  const std::string boolFromFile = fromFile ? "Boolean" : "";
+  auto add = [&](const char* n, TScriptParamType t, const std::string& type) { params->AddParam(n, t)->SetTypeInfo(type); };
+  if (name == "BeforeAction") {
+    add("Action", ptConst, "");
+    add("SkipAction", ptVar, boolFromFile);
+  } else if (name == "AfterAction") {
+    add("Action", ptConst, "");
+    add("ActionResult", ptVar, boolFromFile);
+    add("Continue", ptVar, "Boolean");
+  } else if (name == "OnStatusMessage") {
+    add("Action", ptConst, "");
+    add("StatusMessage", ptConst, "TActionStatusMessageScriptImpl");
+  } else if (name == "OnRetry") {
+    add("Action", ptConst, "");
+    add("CurrentRetry", ptConst, "");
+    add("AllowRetry", ptVar, boolFromFile);
+  }
+}
+
+// ---- Behaviour switches ------------------------------------------------------------------------
+
+void TKWAction::SetPauseInterval(uint32_t value) { FPauseInterval = std::min(value, kMaxPauseInterval); }
+
+// ---- Tree --------------------------------------------------------------------------------------
+
+std::shared_ptr<IKWAction> TKWAction::GetParent() const { return FParentRef.lock(); }
+
+void TKWAction::SetParent(const std::shared_ptr<IKWAction>& value) {
+  if (value && (IsSelf(value) || value->IsUnder(std::const_pointer_cast<IKWAction>(Self()))))
+    throw EArgumentException("An action cannot be moved under itself or under one of its own child actions");
+  if (auto current = GetParent()) current->RemoveChildAction(Self());
+  FParentRef.reset();
+  FHasParentRef = false;
+  if (!value) return;
+  FParentRef = value;
+  FHasParentRef = true;
+  value->AddChildAction(Self());
+  ParentChanged();
+}
+
+void TKWAction::InternalSetParent(const std::shared_ptr<IKWAction>& parent) {
+  ORVEL_ASSERT(parent != nullptr, std::string("InternalSetParent needs a parent (") + kUnit + ")");
+  FParentRef = parent;
+  FHasParentRef = true;
+}
+
+void TKWAction::ParentChanged() {
+  HandleParentChanged();
+  if (FChildActions)
+    for (const auto& child : TKWActionArray(*FChildActions)) child->ParentChanged();
+}
+
+void TKWAction::AddChildAction(const std::shared_ptr<IKWAction>& action) {
+  if (!action) return;
+  if (!FChildActions) FChildActions = std::make_unique<TKWActionArray>();
+  if (std::find(FChildActions->begin(), FChildActions->end(), action) == FChildActions->end()) FChildActions->push_back(action);
+}
+
+void TKWAction::RemoveChildAction(const std::shared_ptr<IKWAction>& action) {
+  if (FChildActions) std::erase(*FChildActions, action);
+}
+
+std::shared_ptr<IKWAction> TKWAction::GetChildAction(int index) const {
+  if (!FChildActions || index < 0 || index >= GetChildActionCount()) return nullptr;
+  return (*FChildActions)[static_cast<size_t>(index)];
+}
+
+int TKWAction::GetChildActionIndexOf(const std::shared_ptr<IKWAction>& action) const {
+  if (!FChildActions || !action) return -1;
+  auto it = std::find(FChildActions->begin(), FChildActions->end(), action);
+  return it == FChildActions->end() ? -1 : static_cast<int>(it - FChildActions->begin());
+}
+
+bool TKWAction::IsChild(const std::shared_ptr<IKWAction>& action) const { return action && IsSelf(action->GetParent()); }
+
+bool TKWAction::IsSibling(const std::shared_ptr<IKWAction>& action) const {
+  return action && action->GetParent() && action->GetParent() == GetParent();
+}
+
+bool TKWAction::IsUnder(const std::shared_ptr<IKWAction>& action) const {
+  if (!action) return false;
+  for (auto p = GetParent(); p; p = p->GetParent())
+    if (p == action) return true;
+  return false;
+}
+
+std::shared_ptr<IKWAction> TKWAction::GetNextSibling() const {
+  auto parent = GetParent();
+  if (!parent) return nullptr;
+  int i = parent->GetChildActionIndexOf(std::const_pointer_cast<IKWAction>(Self()));
+  return i < 0 ? nullptr : parent->GetChildAction(i + 1);
+}
+
+std::shared_ptr<IKWAction> TKWAction::GetPrevSibling() const {
+  auto parent = GetParent();
+  if (!parent) return nullptr;
+  int i = parent->GetChildActionIndexOf(std::const_pointer_cast<IKWAction>(Self()));
+  return i <= 0 ? nullptr : parent->GetChildAction(i - 1);
+}
+
+void TKWAction::MoveChildBefore(const std::shared_ptr<IKWAction>& childAction, const std::shared_ptr<IKWAction>& action) {
+  int from = GetChildActionIndexOf(childAction), to = GetChildActionIndexOf(action);
+  if (from < 0 || to < 0) return;
+  FChildActions->erase(FChildActions->begin() + from);
+  FChildActions->insert(FChildActions->begin() + std::min<int>(to, GetChildActionCount()), childAction);
+}
+
+void TKWAction::MoveChildAfter(const std::shared_ptr<IKWAction>& childAction, const std::shared_ptr<IKWAction>& action) {
+  int from = GetChildActionIndexOf(childAction), to = GetChildActionIndexOf(action);
+  if (from < 0 || to < 0) return;
+  FChildActions->erase(FChildActions->begin() + from);
+  if (to + 1 >= GetChildActionCount()) FChildActions->push_back(childAction);
+  else FChildActions->insert(FChildActions->begin() + to + 1, childAction);
+}
+
+void TKWAction::Clear() {
+  BeforeDeletion();
+  if (FChildActions)
+    for (const auto& child : TKWActionArray(*FChildActions)) child->Clear();
+  FChildActions.reset();
+}
+
+bool TKWAction::IsUnderAsync() const {
+  if (GetActionType() == atAsyncAction) return true;
+  for (auto p = GetParent(); p; p = p->GetParent())
+    if (p->GetActionType() == atAsyncAction) return true;
+  return false;
+}
+
+bool TKWAction::IsActionOrKidsBannedUnderAsync() const {
+  if (!CanRunUnderAsync()) return true;
+  if (FChildActions)
+    for (const auto& child : *FChildActions)
+      if (child->IsActionOrKidsBannedUnderAsync()) return true;
+  return false;
+}
+
+bool TKWAction::CanMoveTo(const std::shared_ptr<IKWAction>& newParent) const {
+  return !(newParent && newParent->IsUnderAsync() && IsActionOrKidsBannedUnderAsync());
+}
+
+bool TKWAction::GetIsRunable() const { return FEnabled && !FFiltered && GetActionType() != atCommentAction; }
+
+// ---- Cloning -----------------------------------------------------------------------------------
+
+// A deep copy through the property tables: what the object-XML writer writes (forced
+// properties included), read back as a reader would, children through AddChildObject, then
+// Loaded. Secrets are copied as they are (no encryption in memory).
+std::shared_ptr<TSerializableObject> TKWAction::CopyForClone(TSerializableObject& source,
+                                                            const std::shared_ptr<ISerializable>& parent,
+                                                            const std::shared_ptr<ISerializable>& root) {
+  std::string typeName = GetSerializeName(source);
+  if (typeName.empty()) throw Exception("No serializationType for " + source.ClassName());
+  auto copy = CreateStoredChild(typeName, parent, root, source.ClassName(), "Cannot copy " + source.ClassName());
+  if (!copy) throw Exception("Cannot copy " + source.ClassName());
+  {
+    TObjectStateScope reading(*copy, osReading);
+    for (const auto& sp : StoredProperties(source, nullptr, true)) ReadStoredProperty(*copy, sp.Prop->Name, sp.Text, nullptr);
+  }
+  std::vector<std::shared_ptr<ISerializable>> children;
+  source.GetChildren([&](const std::shared_ptr<ISerializable>& child) { children.push_back(child); });
+  auto copyAsParent = copy->SharedAs<ISerializable>();
+  for (const auto& child : children) {
+    auto childCopy = CopyForClone(*child->GetImplementation(), copyAsParent, root);
+    copy->AddChildObject(childCopy->SharedAs<ISerializable>());
+  }
+  copy->Loaded();
+  return copy;
+}
+
+std::shared_ptr<IKWAction> TKWAction::CloneAction(bool includeChildren, const std::shared_ptr<ISerializable>& newRoot,
+                                                  bool newIDs) {
+  auto root = newRoot ? newRoot : GetRootObject();
+  auto copyObj = CopyForClone(*this, nullptr, root);
+  auto copy = std::dynamic_pointer_cast<IKWAction>(copyObj);
+  if (!copy) throw Exception("Cannot copy " + ClassName());
+  if (newIDs) copy->ResetID();
+  if (FBreakPoint) copy->CloneBreakPoint(FBreakPoint);
+  if (includeChildren) {
+    std::function<void(const IKWAction&, const std::shared_ptr<IKWAction>&)> pair = [&](const IKWAction& from,
+                                                                                      const std::shared_ptr<IKWAction>& to) {
+      if (from.GetChildActionCount() != to->GetChildActionCount()) return;
+      for (int i = from.GetChildActionCount() - 1; i >= 0; --i) {
+        auto a = from.GetChildAction(i), b = to->GetChildAction(i);
+        if (auto bp = a->GetBreakPoint()) b->CloneBreakPoint(bp);
+        if (a->GetHasChildActions()) pair(*a, b);
+      }
+    };
+    pair(*this, copy);
+  } else {
+    for (int i = copy->GetChildActionCount() - 1; i >= 0; --i) copy->GetChildAction(i)->SetParent(nullptr);
+  }
+  return copy;
+}
+
+// ---- Next action -------------------------------------------------------------------------------
+
+bool TKWAction::IsSteppable() const {
+  auto s = GetActionStatus();
+  return FEnabled && (s == bsReady || s == bsRunning || s == bsCompleted);
+}
+
+void TKWAction::GetNextActionSource(TKWNextActionSourceState, TKWNextAction&) {}
+
+std::shared_ptr<IKWAction> TKWAction::GetNextAction(const std::shared_ptr<IKWActionContext>& context,
+                                                    const std::shared_ptr<IKWAction>& action) {
+  ORVEL_ASSERT(action != nullptr, std::string("GetNextAction needs an action (") + kUnit + ")");
+  std::shared_ptr<IKWActionContext> saved;
+  {
+    std::lock_guard guard(FActionLock);
+    saved = FContext;
+    FContext = context;
+  }
+  struct TRestore {
+    TKWAction& A;
+    std::shared_ptr<IKWActionContext> C;
+    ~TRestore() {
+      std::lock_guard guard(A.FActionLock);
+      A.FContext = std::move(C);
+    }
+  } restore{*this, std::move(saved)};
+  return GetNextAction(action);
+}
+
+std::shared_ptr<IKWAction> TKWAction::GetNextAction(const std::shared_ptr<IKWAction>& action) {
+  ORVEL_ASSERT(action != nullptr, std::string("GetNextAction needs an action (") + kUnit + ")");
+  if (!IsSteppable()) return ParentNextAfterThis();
+  if (IsSelf(action)) {
+    TKWNextAction source = naFirstChild;
+    GetNextActionSource(nsBeforeChildren, source);
+    return NextBySource(source);
+  }
+  if (IsChildAction(action)) {
+    if (auto next = GetNextExcutableChildAction(action)) return next;
+    TKWNextAction source = naDelegateToParent;
+    GetNextActionSource(nsAfterChildren, source);
+    return NextBySource(source);
+  }
+  return nullptr;
+}
+
+std::shared_ptr<IKWAction> TKWAction::ParentNextAfterThis() {
+  auto parent = GetParent();
+  return parent ? parent->GetNextAction(Self()) : nullptr;
+}
+
+std::shared_ptr<IKWAction> TKWAction::NextBySource(TKWNextAction source) {
+  switch (source) {
+    case naNone: return nullptr;
+    case naFirstChild:
+      if (auto first = GetFirstExcutableChildAction()) return first;
+      return ParentNextAfterThis();
+    case naSelf: return Self();
+    case naDelegateToParent: return ParentNextAfterThis();
+    case naParentNextSibling: return NextParentSibling();
+  }
+  return nullptr;
+}
+
+std::shared_ptr<IKWAction> TKWAction::NextParentSibling() {
+  auto parent = GetParent();
+  if (!parent || parent->GetIsRootAction()) return nullptr;
+  for (auto sib = parent->GetNextSibling(); sib; sib = sib->GetNextSibling())
+    if (sib->GetActionType() != atCommentAction && sib->GetEnabled()) return sib;
+  if (auto grandParent = parent->GetParent()) return grandParent->GetNextAction(GetActionContext(), parent);
+  return nullptr;
+}
+
+std::shared_ptr<IKWAction> TKWAction::GetFirstExcutableChildAction() const {
+  if (FChildActions)
+    for (const auto& child : *FChildActions)
+      if (child->GetIsRunable()) return child;
+  return nullptr;
+}
+
+std::shared_ptr<IKWAction> TKWAction::GetNextExcutableChildAction(const std::shared_ptr<IKWAction>& child) const {
+  int i = GetChildActionIndexOf(child);
+  if (i < 0) return nullptr;
+  for (int j = i + 1; j < GetChildActionCount(); ++j)
+    if (auto next = GetChildAction(j); next->GetIsRunable()) return next;
+  return nullptr;
+}
+
+// ---- Breakpoint --------------------------------------------------------------------------------
+
+std::shared_ptr<IActionBreakPoint> TKWAction::NewBreakPoint() const { return std::make_shared<TActionBreakPoint>(); }
+
+void TKWAction::CreateBreakPoint() {
+  FBreakPoint = NewBreakPoint();
+  FBreakPoint->SetActionID(GetObjectID());
+}
+
+void TKWAction::CloneBreakPoint(const std::shared_ptr<IActionBreakPoint>& breakPoint) {
+  FBreakPoint = breakPoint ? breakPoint->Clone() : nullptr;
+}
+
+// ---- Run cycle ---------------------------------------------------------------------------------
+
+void TKWAction::StartAction(const std::shared_ptr<IKWActionContext>& context) {
+  ORVEL_ASSERT(context != nullptr, std::string("StartAction needs a context (") + kUnit + ")");
+  {
+    std::lock_guard guard(FActionLock);
+    FContext = context;
+  }
+  FStopSignalled = false;
+  SetActionStatus(bsReady);
+  SetRunCount(FRunCount + 1);
+  ResetOutputMonitors();
+}
+
+void TKWAction::ResetOutputMonitors() {
+  for (const auto& m : TOutputMonitorList(FOutputMonitors)) m->Reset();
+}
+
+bool TKWAction::DoExecute() {
+  bool result = false;
+  FTerminated = false;
+  if (FStopSignalled) return false;
+  {
+    std::lock_guard guard(FActionLock);
+    FTerminateEvent = std::make_unique<TEvent>(false, false);
+  }
+  struct TFreeTerminateEvent {
+    TKWAction& A;
+    ~TFreeTerminateEvent() {
+      std::lock_guard guard(A.FActionLock);
+      A.FTerminateEvent.reset();
+    }
+  } freeEvent{*this};
+
+  auto context = GetActionContext();
+  if (!context) throw Exception("FContext is nil in DoExecute");
+  try {
+    FCurrentActionListID = context->GetCurrentActionListID();
+    SetActionStatus(bsRunning);
+    ResetStatusStack();
+    if (!FLogToVariable.empty() && !FSuppressStatusMessages && IsVariableDefined(FLogToVariable))
+      FLogBuffer = std::make_unique<std::string>();
+  } catch (...) {
+    // The runner gets the exception; a status left at running would outlive the run.
+    if (GetActionStatus() == bsRunning) SetActionStatus(bsError);
+    throw;
+  }
+
+  if (FExpandActionLogTitle) {
+    try {
+      (void)ExpandExpression(GetActionLogTitle(), true);
+    } catch (const std::exception& e) {
+      SendSafely(std::string("Expanding log title failed : ") + e.what(), TStatusTag::Warning);
+    }
+  }
+
+  try {
+    DoLogActionProperties();
+    if (GetActionType() != atTryAction) FRetryCount = 0;
+    result = InternalExecute();
+    if (!result && GetActionType() != atTryAction && !FTerminated) {
+      while (!result && !FStopSignalled && !FTerminated && OnRetryAllows()) {
+        ++FRetryCount;
+        SendMessage("Retrying action (" + IntToStr(static_cast<long long>(FRetryCount)) + " of " +
+                        IntToStr(static_cast<long long>(FMaxRetryAttempts)) + ")...",
+                    TStatusTag::Warning);
+        Sleep(FRetryPauseInterval); // not woken by stop or terminate; the loop ends at its next check
+        ResetOutputMonitors();
+        result = InternalExecute();
+      }
+    }
+
+    if (!FLogToVariable.empty() && FLogBuffer && !FSuppressStatusMessages) {
+      std::string text = std::move(*FLogBuffer);
+      FLogBuffer.reset();
+      try {
+        SetVariable(FLogToVariable, Variant(text));
+      } catch (const std::exception& e) {
+        SendMessage(std::string("Log to Variable failed : ") + e.what(), TStatusTag::Error);
+        result = false;
+      }
+    }
+
+    if (IsStopSignalled()) result = false;
+
+    if (result) {
+      auto s = GetActionStatus();
+      if (s != bsSkipped && s != bsCompletedSkipped) SetActionStatus(bsCompleted);
+    } else {
+      SetActionStatus(FIgnoreFailure ? bsErrorIgnored : bsError);
+    }
+
+    if (GetActionStatus() != bsError && FPauseInterval > 0) {
+      TEvent* pause = nullptr;
+      {
+        std::lock_guard guard(FActionLock);
+        FPauseEvent = std::make_unique<TEvent>(false, false);
+        pause = FPauseEvent.get();
+      }
+      FPausingAfterRun = true;
+      context->SendActionPausingMessage(Self());
+      struct TEndPause {
+        TKWAction& A;
+        std::shared_ptr<IKWActionContext> C;
+        ~TEndPause() {
+          {
+            std::lock_guard guard(A.FActionLock);
+            A.FPauseEvent.reset();
+          }
+          A.FPausingAfterRun = false;
+          try {
+            C->SendActionContinuingMessage(A.Self());
+          } catch (...) {
+          }
+        }
+      };
+      {
+        TEndPause endPause{*this, context};
+        pause->WaitFor(FPauseInterval);
+      }
+      if (FTerminated) {
+        SendMessage("Action Terminated.", TStatusTag::Error);
+        SetActionStatus(bsError);
+        result = false;
+      }
+    }
+  } catch (const std::exception& e) {
+    ReportUnhandled(e.what());
+  } catch (...) {
+    ReportUnhandled("Unknown exception");
+  }
+  return result;
+}
+
+void TKWAction::ReportUnhandled(const std::string& message) {
+  SendSafely("An Unhandled Exception occured in Action : " + GetDescription(), TStatusTag::Error);
+  SendSafely(message, TStatusTag::Error);
+  SendSafely("Please report this error to " + SupportAddress(), TStatusTag::Error);
+  std::string trace = CurrentStackTrace();
+  if (!trace.empty()) SendSafely(trace, TStatusTag::Error);
+  SetActionStatus(bsError);
+}
+
+// A report of a failure must not fail the run a second time (an OnStatusMessage script may raise).
+void TKWAction::SendSafely(const std::string& text, TStatusTag tag) noexcept {
+  try {
+    SendMessage(text, tag);
+  } catch (...) {
+  }
+}
+
+bool TKWAction::InternalExecute() {
+  bool result = false;
+  {
+    std::lock_guard guard(FActionLock);
+    if (FTerminateEvent) FTerminateEvent->ResetEvent();
+  }
+  try {
+    SetErrors({});
+    try {
+      BeforeActionExecute();
+      result = Execute();
+    } catch (...) {
+      AfterExecute(result);
+      throw;
+    }
+    AfterExecute(result);
+  } catch (const EFailAction& e) {
+    SendMessage(e.Message(), TStatusTag::Error);
+    result = false;
+  }
+  auto self = Self();
+  for (const auto& m : TOutputMonitorList(FOutputMonitors)) result = m->GetResult(result, self);
+  return result;
+}
+
+bool TKWAction::OnRetryAllows() {
+  if (FRetryCount >= FMaxRetryAttempts) return false;
+  auto script = GetScriptByName("OnRetry");
+  if (!script || IsBlank(script->GetScript())) return true;
+  auto params = script->GetParams();
+  auto context = GetActionContext();
+  bool ran = false;
+  try {
+    Variant wrapped;
+    CoreScriptingService()->WrapObject(std::dynamic_pointer_cast<IInterface>(Self()), false, wrapped);
+    if (auto p = params->GetParamByName("Action")) p->SetValue(wrapped);
+    if (auto p = params->GetParamByName("CurrentRetry")) p->SetValue(Variant(static_cast<int>(FRetryCount + 1)));
+    if (auto p = params->GetParamByName("AllowRetry")) p->SetValue(Variant(true));
+    Variant scriptResult;
+    ran = context && context->ExecuteScript(Self(), "OnRetry", scriptResult);
+  } catch (const std::exception& e) {
+    ClearObjectParams(*params);
+    throw Exception(std::string("Could not execute OnRetry script : ") + e.what());
+  }
+  ClearObjectParams(*params);
+  if (!ran) throw Exception("OnRetry script failed to compile.");
+  auto allow = params->GetParamByName("AllowRetry");
+  return allow && allow->GetValue().AsBoolean();
+}
+
+void TKWAction::EndAction(bool /*actionResult*/) {
+  FLogBuffer.reset();
+  std::lock_guard guard(FActionLock);
+  FContext.reset();
+}
+
+void TKWAction::TerminateAction() {
+  // Set before the waits are woken, so a woken pause sees it.
+  FTerminated = true;
+  {
+    std::lock_guard guard(FActionLock);
+    if (FPauseEvent) FPauseEvent->SetEvent();
+    if (FTerminateEvent) FTerminateEvent->SetEvent();
+  }
+  SendSafely("Terminating...", TStatusTag::Error);
+}
+
+void TKWAction::StopSignalled() {
+  FStopSignalled = true;
+  SendSafely("Stop signalled.", TStatusTag::Error);
+  std::lock_guard guard(FActionLock);
+  if (FPauseEvent) FPauseEvent->SetEvent();
+}
+
+bool TKWAction::CanSkipPause() const {
+  std::lock_guard guard(FActionLock);
+  return FPauseEvent != nullptr;
+}
+
+void TKWAction::SkipPause() {
+  std::lock_guard guard(FActionLock);
+  if (FPauseEvent) FPauseEvent->SetEvent();
+}
+
+bool TKWAction::GetCanTerminate() const {
+  std::lock_guard guard(FActionLock);
+  return FCanTerminate || FPausingAfterRun.load();
+}
+
+void TKWAction::SetCanTerminate(bool value) {
+  TCanTerminateChangedCallback callback;
+  {
+    std::lock_guard guard(FActionLock);
+    if (FCanTerminate == value) return;
+    FCanTerminate = value;
+    callback = FCanTerminateChanged;
+  }
+  if (callback) callback(value);
+}
+
+TCanTerminateChangedCallback TKWAction::GetCanTerminateChanged() const {
+  std::lock_guard guard(FActionLock);
+  return FCanTerminateChanged;
+}
+
+void TKWAction::SetCanTerminateChanged(const TCanTerminateChangedCallback& value) {
+  std::lock_guard guard(FActionLock);
+  FCanTerminateChanged = value;
+}
+
+void TKWAction::Sleep(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+void TKWAction::SetActionStatus(TKWActionStatus value) {
+  FActionStatus = value;
+  if (FInjectedAction) FInjectedAction->SetActionStatus(value);
+}
+
+void TKWAction::SetRunCount(int value) {
+  FRunCount = value;
+  if (FInjectedAction) FInjectedAction->SetRunCount(value);
+}
+
+std::string TKWAction::GetStatusText() const {
+  switch (GetActionStatus()) {
+    case bsBreak: return "Paused";
+    case bsRunning: return "Running";
+    case bsSkipped:
+    case bsCompletedSkipped: return "Skipped";
+    case bsCompleted: return FRunCount < 2 ? "Completed" : "Completed x " + IntToStr(FRunCount);
+    case bsError: return "Error";
+    case bsErrorIgnored: return "Error Ignored";
+    default: return {};
+  }
+}
+
+void TKWAction::ResetBuildStatus() {
+  FRunCount = 0;
+  FRetryCount = 0;
+  {
+    std::lock_guard guard(FMessageLock);
+    FErrorCount = 0;
+    FErrors.clear();
+  }
+  FActionStatus = bsReady;
+  FFiltered = false;
+  FLastProgress = 254;
+  if (FInjectedAction) FInjectedAction->ResetBuildStatus();
+  if (auto reset = std::dynamic_pointer_cast<IKWActionNeedsRuntimeReset>(Self())) reset->Reset();
+  if (FChildActions)
+    for (const auto& child : TKWActionArray(*FChildActions)) child->ResetBuildStatus();
+}
+
+void TKWAction::ResetChildrenAtRuntime(bool resetParentAction) {
+  if (resetParentAction)
+    if (auto reset = std::dynamic_pointer_cast<IKWActionNeedsRuntimeReset>(Self())) reset->Reset();
+  if (FChildActions)
+    for (const auto& child : TKWActionArray(*FChildActions)) child->ResetChildrenAtRuntime(true);
+}
+
+std::string TKWAction::GetInstanceID() const { return GetObjectID() + IntToStr(FRunCount); }
+
+std::string TKWAction::GetParentInstanceID() const {
+  auto parent = GetParent();
+  if (parent && parent->GetParent()) return parent->GetObjectID() + IntToStr(parent->GetRunCount());
+  return {};
+}
+
+std::string TKWAction::GetErrors() const {
+  std::lock_guard guard(FMessageLock);
+  return FErrors;
+}
+
+void TKWAction::SetErrors(const std::string& value) {
+  std::lock_guard guard(FMessageLock);
+  FErrors = value;
+}
+
+std::string TKWAction::GetErrorActionDescription() const {
+  return const_cast<TKWAction*>(this)->ExpandExpression(GetDescription(), false);
+}
+
+bool TKWAction::GetHasChildErrors() const {
+  if (FChildActions)
+    for (const auto& child : *FChildActions)
+      if (child->GetActionStatus() == bsError || child->GetHasChildErrors()) return true;
+  return false;
+}
+
+// ---- Messages ----------------------------------------------------------------------------------
+
+void TKWAction::SendMessage(const std::string& text, TStatusTag tag) {
+  if (FDestroying) return;
+  auto context = GetActionContext();
+  if (!context) return;
+  std::lock_guard guard(FMessageLock);
+  if (tag == TStatusTag::Error) {
+    ++FErrorCount;
+    if (!FErrors.empty()) FErrors += "\r\n";
+    FErrors += text;
+  }
+  std::string line = text;
+  TStatusTag lineTag = tag;
+  bool suppress = FSuppressStatusMessages;
+  if (FMonitorSuspendCount == 0 && !suppress) MonitorActionOutput(line, lineTag, suppress);
+  if (suppress) return;
+  auto message = std::make_shared<TActionStatusMessageScriptImpl>(line, lineTag, "");
+  ProcessStatusMessage(*message);
+  EscalateGroupTag(lineTag);
+}
+
+void TKWAction::ProcessStatusMessage(TActionStatusMessageScriptImpl& message) {
+  auto context = GetActionContext();
+  if (!FInStatusMessage) {
+    TFlagScope inMessage(FInStatusMessage);
+    auto script = GetScriptByName("OnStatusMessage");
+    if (context && script && !IsBlank(script->GetScript())) {
+      bool ran = false;
+      try {
+        auto params = script->GetParams();
+        Variant action, msg;
+        CoreScriptingService()->WrapObject(std::dynamic_pointer_cast<IInterface>(Self()), false, action);
+        CoreScriptingService()->WrapObject(message.SharedAs<IInterface>(), false, msg);
+        if (auto p = params->GetParamByName("Action")) p->SetValue(action);
+        if (auto p = params->GetParamByName("StatusMessage")) p->SetValue(msg);
+        Variant result;
+        ran = context->ExecuteScript(Self(), "OnStatusMessage", result);
+        ClearObjectParams(*params);
+      } catch (const std::exception& e) {
+        ClearObjectParams(*script->GetParams());
+        throw Exception(std::string("Could not execute OnStatusMessage script : ") + e.what());
+      }
+      if (!ran) throw Exception("OnStatusMessage script failed to compile.");
+    }
+    if (!FSuppressStatusMessages && FLogBuffer) {
+      try {
+        *FLogBuffer += message.GetMessageText();
+        *FLogBuffer += "\r\n";
+      } catch (const std::exception& e) {
+        throw Exception(std::string("Could not send log message : ") + e.what() + " [" + message.GetMessageText() + "]");
+      }
+    }
+  }
+  if (context) context->SendMessage(Self(), message.GetMessageText(), message.GetStatusTag());
+}
+
+void TKWAction::EscalateGroupTag(TStatusTag tag) {
+  if (!FStatusTagStack.empty() && static_cast<int>(FStatusTagStack.back()) < static_cast<int>(tag)) FStatusTagStack.back() = tag;
+}
+
+void TKWAction::SendMessageFromScript(const std::vector<Variant>& args) {
+  if (args.size() == 1) SendMessage(VarToStr(args[0]), TStatusTag::Information);
+  else if (args.size() == 2) SendMessage(VarToStr(args[0]), static_cast<TStatusTag>(args[1].AsInteger()));
+}
+
+void TKWAction::SendProgress(const std::string& statusText, int progress) {
+  if (IsConsoleHost()) return;
+  if (progress == FLastProgress && statusText.empty()) return;
+  FLastProgress = static_cast<uint8_t>(std::clamp(progress, 0, 100));
+  if (auto context = GetActionContext()) context->SendProgress(Self(), statusText, progress);
+}
+
+void TKWAction::SendMetricInt(const std::string& category, const std::string& metric, int value, bool singleton) {
+  if (auto context = GetActionContext()) context->SendMetricInt(Self(), category, metric, value, singleton);
+}
+
+void TKWAction::SendMetricString(const std::string& category, const std::string& metric, const std::string& value,
+                                 bool singleton) {
+  if (auto context = GetActionContext()) context->SendMetricString(Self(), category, metric, value, singleton);
+}
+
+void TKWAction::SetLogTitle(const std::string& value) {
+  if (auto context = GetActionContext()) context->SendSetLogTitleMessage(value);
+}
+
+void TKWAction::StartMessageGroup(const std::string& groupName, TMessageGroupType groupType, TStatusTag tag) {
+  auto context = GetActionContext();
+  if (!context || FSuppressStatusMessages) return;
+  context->SendStartMessageGroup(Self(), groupName, groupType, tag);
+  std::lock_guard guard(FMessageLock);
+  FStatusTagStack.push_back(tag);
+}
+
+void TKWAction::EndMessageGroup(TStatusTag tag) {
+  auto context = GetActionContext();
+  std::lock_guard guard(FMessageLock);
+  if (FStatusTagStack.empty() || !context) return;
+  context->SendEndMessageGroup(Self(), tag);
+  FStatusTagStack.pop_back();
+  EscalateGroupTag(tag);
+}
+
+void TKWAction::EndMessageGroup() {
+  TStatusTag tag;
+  {
+    std::lock_guard guard(FMessageLock);
+    if (FStatusTagStack.empty()) return;
+    tag = FStatusTagStack.back();
+  }
+  EndMessageGroup(tag);
+}
+
+bool TKWAction::IsInMessageGroup() const {
+  std::lock_guard guard(FMessageLock);
+  return !FStatusTagStack.empty();
+}
+
+void TKWAction::ResetStatusStack() {
+  std::lock_guard guard(FMessageLock);
+  FStatusTagStack.clear();
+}
+
+void TKWAction::SuspendMonitoring() {
+  std::lock_guard guard(FMessageLock);
+  ++FMonitorSuspendCount;
+}
+
+void TKWAction::ResumeMonitoring() {
+  std::lock_guard guard(FMessageLock);
+  if (FMonitorSuspendCount > 0) --FMonitorSuspendCount;
+}
+
+void TKWAction::MonitorActionOutput(std::string& text, TStatusTag& tag, bool& suppress) {
+  suppress = false;
+  auto self = Self();
+  TMonitorExpandExpressionProc expand = [this](const std::string& t, bool raise) { return ExpandExpression(t, raise); };
+  for (const auto& m : TOutputMonitorList(FOutputMonitors)) {
+    bool s = false;
+    m->MonitorOutput(self, expand, text, tag, s);
+    suppress = suppress || s;
+  }
+}
+
+bool TKWAction::ExecuteScript(const std::string& scriptName, Variant& scriptResult) {
+  auto context = GetActionContext();
+  return context && context->ExecuteScript(Self(), scriptName, scriptResult);
+}
+
+void TKWAction::Synchronize(const std::function<void()>& method) {
+  auto context = GetActionContext();
+  if (!context) return;
+  if (IsConsoleHost()) method();
+  else context->Synchronize(method);
+}
+
+void TKWAction::SetProjectModified() {
+  if (auto context = GetActionContext())
+    if (auto app = context->GetApplicationInstance()) app->SetModified(true);
+}
+
+void TKWAction::DoLogActionProperties() {
+  if (!FLogActionProperties) return;
+  StartMessageGroup("Action Properties", gtActionProperties, TStatusTag::Information);
+  try {
+    TStringList hidden;
+    GetHiddenProperties(hidden);
+    for (const TPropInfo* prop : ClassType().SortedProperties()) {
+      if (!prop->IsPublished() || prop->Kind == TTypeKind::tkMethod) continue;
+      if (hidden.IndexOf(prop->Name) >= 0 || !prop->IsWritable() || !prop->IsStored(*this)) continue;
+      std::string value;
+      if (IsSecretProperty(*prop)) {
+        value = "*****";
+      } else {
+        value = GetPropAsString(*this, prop);
+        if (Utf16Length(value) > static_cast<int>(kMaxLoggedPropertyLength))
+          value = Utf16Copy(value, 1, static_cast<int>(kMaxLoggedPropertyLength)) + "...";
+        std::replace(value.begin(), value.end(), '\r', ' ');
+        std::replace(value.begin(), value.end(), '\n', ' ');
+      }
+      SendMessage(prop->Name + " = " + value, TStatusTag::Information);
+    }
+  } catch (const std::exception& e) {
+    SendSafely(std::string("Error logging action properties: ") + e.what(), TStatusTag::Error);
+  }
+  EndMessageGroup(TStatusTag::Information);
+}
+
+// ---- Design-time lists -------------------------------------------------------------------------
+
+void TKWAction::GetNonSearchProperties(TStringList& list) const {
+  for (const char* n : {"ActionName", "Password", "EncryptedPassword", "Cookie"}) list.Add(n);
+}
+
+void TKWAction::GetHiddenProperties(TStringList& list) const {
+  for (const char* n : {"ActionTypeID", "NodeCollapsed", "ChildActionCount", "IsAction", "ActionTextColor"}) list.Add(n);
+  if (!GetCanIgnoreFailure()) list.Add("IgnoreFailure");
+  list.Add("ImpersonateToken");
+  if (!CanImpersonateUser())
+    for (const char* n : {"ImpersonateUser", "ImpersonateUsername", "ImpersonatePassword", "ImpersonateUseNetCredOnly"}) list.Add(n);
+  for (const char* n : {"ActionDescription", "InstanceID", "OutputMonitors", "Password"}) list.Add(n);
+}
+
+void TKWAction::GetPropertyHelp(TStringList& list) const {
+  const std::string dbl = "\r\n\r\n";
+  list.Add("Description=Describes the purpose of the action." + dbl + "Clear this property to revert to an automatic description.");
+  list.Add("ActionComment=Allows you to add documentation to the action instance" + dbl +
+           "This property is visible in the Runtime tab of the action property page.");
+  list.Add("Enabled=Enables/Disables the Action");
+  list.Add("IgnoreFailure=If set, failure of the action will be ignored (the action will always be treated as if it succeeded.)");
+  list.Add("PauseInterval=Interval (ms) to pause after completing action");
+  list.Add("MaxRetryAttempts=The number of retry attempts to make if the action fails");
+  list.Add("ActionLogTitle=Sets a different title for the action for logging purposes. This title is only ever used in the Log." +
+           dbl + "Clear this property to revert to the Description.");
+  list.Add("ExpandActionLogTitle=Expand variables in the Action Log Title");
+  list.Add("LogToVariable=Sets the value of the specified variable to the output of the action");
+  list.Add("LogActionProperties=Records the properties of the action to the log before the action runs");
+  list.Add("HideActionFromLog=Hide the action from the log unless it executes in error");
+  list.Add("RetryPauseInterval=The length of time to wait between retries (in ms)");
+  list.Add("SuppressStatusMessages=Prevents logging of the action messages");
+  list.Add("ActionPackage=The action is loaded from this action package file.");
+  list.Add("ActionName=The action name, as shown in the Action Types list.");
+}
+
+void TKWAction::GetPropertyAlias(TStringList& list) const {
+  list.Clear();
+  for (const char* n :
+       {"[Behaviour]", "Enabled", "IgnoreFailure=Ignore Failure", "PauseInterval=Pause Interval",
+        "MaxRetryAttempts=Retry Attempts", "RetryPauseInterval=Retry Pause Interval", "[Run As User]",
+        "ImpersonateUser=Enable Run As User", "ImpersonateUserName=Username",
+        "ImpersonateUseNetCredOnly=Use Network Credentials Only", "[Logging]", "ActionLogTitle=Action Log Title",
+        "ExpandActionLogTitle=Expand Action Log Title", "LogToVariable=Log To Variable",
+        "LogActionProperties=Log Action Properties", "HideActionFromLog=Hide Action From Log",
+        "SuppressStatusMessages=Suppress Log Messages", "[Identity]", "ActionName=Action Name", "ActionPackage=Package",
+        "[Description]", "Description", "ActionComment=Comment"})
+    list.Add(n);
+  list.Add("[" + InternalGetActionName() + "]");
+}
+
+void TKWAction::GetReadOnlyProperties(TStringList& list) const { list.Add("ActionPackage"); }
+
+bool TKWAction::ShowInCodeComplete(const TPropInfo& prop) const {
+  if (prop.TypeName == IKWActionScript::kName) return false;
+  for (const char* n : {"NodeCollapsed", "ActionTypeID", "IsAction", "Enabled"})
+    if (SameText(prop.Name, n)) return false;
+  return ShowInCodeCompleteEx(prop.TypeName, prop.Name);
+}
+
+bool TKWAction::ShowInCodeCompleteEx(const std::string&, const std::string&) const { return true; }
+
+// ---- Lifecycle ---------------------------------------------------------------------------------
+
+void TKWAction::BeforeDeletion() {
+  if (auto project = GetProject()) project->ProjectInfoActionClearPersistValues(FOriginalActionID);
+}
+
+void TKWAction::RegisterDynamicProperty(const std::string& name) {
+  const TPropInfo* prop = ClassType().FindProperty(name);
+  if (!prop || !prop->IsPublished())
+    throw Exception("Cannot register dynamic property " + name + ". Property does not exist.");
+  if (!FDynamicProperties) FDynamicProperties = std::make_unique<TStringList>();
+  if (FDynamicProperties->IndexOf(name) < 0) FDynamicProperties->Add(name);
+}
+
+void TKWAction::UnRegisterDynamicProperty(const std::string& name) {
+  if (!FDynamicProperties) return;
+  int i = FDynamicProperties->IndexOf(name);
+  if (i >= 0) FDynamicProperties->Delete(i);
+}
+
+void TKWAction::ClearDynamicProperties() { FDynamicProperties.reset(); }
+
+void TKWAction::LoadDynamicProperties() {
+  if (!FDynamicProperties) return;
+  auto project = GetProject();
+  if (!project) return;
+  for (int i = 0; i < FDynamicProperties->Count(); ++i) {
+    const std::string& name = (*FDynamicProperties)[i];
+    std::string value = project->ProjectInfoActionRetrieveValue(FOriginalActionID, name);
+    if (value.empty()) value = GetPropAsString(*this, std::string_view(name));
+    SetPropAsString(*this, std::string_view(name), value);
+  }
+}
+
+bool TKWAction::SaveDynamicProperties() {
+  if (!FDynamicProperties) return true;
+  auto project = GetProject();
+  for (int i = 0; i < FDynamicProperties->Count(); ++i) {
+    const std::string& name = (*FDynamicProperties)[i];
+    if (FOriginalActionID.empty()) {
+      SendMessage("Unable to persist property : " + name + " : ", TStatusTag::Error);
+      return false;
+    }
+    if (!project) continue;
+    project->ProjectInfoActionPersistValue(FOriginalActionID, name, GetPropAsString(*this, std::string_view(name)));
+    if (i == 0) project->ProjectInfoActionPersistValue(FOriginalActionID, "Description", GetDescription());
+  }
+  return true;
+}
+
+bool TKWAction::Validate(const std::shared_ptr<IKWActionValidationError>&) { return true; }
+
+bool TKWAction::InternalValidate(const std::shared_ptr<IInterface>& appInstance,
+                                 const std::shared_ptr<IKWActionValidateErrorList>& errorList, bool validateChildActions) {
+  FAppInstance = appInstance;
+  FValidating = true;
+  struct TEnd {
+    TKWAction& A;
+    ~TEnd() {
+      A.FAppInstance.reset();
+      A.FValidating = false;
+    }
+  } end{*this};
+  auto error = errorList->AddActionValidationError(Self());
+  bool ok;
+  try {
+    ok = Validate(error);
+  } catch (const Exception& e) {
+    error->AddError("", e.Message());
+    ok = false;
+  }
+  if (ok) errorList->Remove(error);
+  if (validateChildActions && FChildActions)
+    for (const auto& child : TKWActionArray(*FChildActions))
+      if (child->GetEnabled()) ok = child->InternalValidate(appInstance, errorList, true) && ok;
+  return ok;
+}
+
+std::string TKWAction::EncryptStringWithKey(const std::string& value, const std::string& key) const {
+  if (value.empty()) return {};
+  auto algorithm = GetProjectCryptoAlgorithm();
+  return key.empty() ? TCryptoUtils::EncryptString(algorithm, value) : TCryptoUtils::EncryptStringWithKey(algorithm, value, key);
+}
+
+std::string TKWAction::DecryptStringWithKey(const std::string& value, const std::string& key) const {
+  if (value.empty()) return {};
+  auto algorithm = GetProjectCryptoAlgorithm();
+  return key.empty() ? TCryptoUtils::DecryptString(algorithm, value) : TCryptoUtils::DecryptStringWithKey(algorithm, value, key);
+}
+
+// ---- Project services --------------------------------------------------------------------------
+
+std::shared_ptr<IKWProject> TKWAction::GetProject() const { return std::dynamic_pointer_cast<IKWProject>(GetRootObject()); }
+
+std::shared_ptr<IProjectObjectService> TKWAction::GetProjectObjectService() const {
+  auto p = GetProject();
+  return p ? p->GetProjectObjectService() : nullptr;
+}
+
+std::shared_ptr<IPropertySetService> TKWAction::GetPropertySetService() const {
+  auto p = GetProject();
+  return p ? p->GetPropertySetService() : nullptr;
+}
+
+std::shared_ptr<IFileSetService> TKWAction::GetFileSetService() const {
+  auto p = GetProject();
+  return p ? p->GetFileSetService() : nullptr;
+}
+
+std::string TKWAction::GetProjectFileName() const {
+  auto p = GetProject();
+  return p ? p->GetFileName() : std::string();
+}
+
+TCryptoAlgorithm TKWAction::GetProjectCryptoAlgorithm() const {
+  auto p = GetProject();
+  return p ? p->GetCryptoAlgorithm() : TCryptoAlgorithm::AES256;
+}
+
+namespace {
+void CheckResult(int32_t hr, const std::string& what) {
+  if (hr < 0) throw Exception(Format("%s failed (0x%.8x)", {what, static_cast<unsigned>(hr)}));
+}
+} // namespace
+
+std::string TKWAction::GetPropSetID(const std::string& name) {
+  std::string id;
+  if (auto service = GetPropertySetService()) CheckResult(service->GetPropertySetID(name, id), "GetPropertySetID");
+  return id;
+}
+
+void TKWAction::GetPropSetValue(const std::string& varName, const std::string& varID, Variant& varValue) {
+  auto service = GetPropertySetService();
+  if (!service) return;
+  std::shared_ptr<IPropertySet> set;
+  std::string name;
+  CheckResult(service->GetPropertySet(varID, set, name), "GetPropertySet");
+  if (set && SameText(name, varName)) varValue = Variant(std::dynamic_pointer_cast<IInterface>(set));
+}
+
+std::string TKWAction::GetFileSetID(const std::string& name) {
+  std::string id;
+  if (auto service = GetFileSetService()) CheckResult(service->GetFileSetID(name, id), "GetFileSetID");
+  return id;
+}
+
+void TKWAction::GetFileSetValue(const std::string& varName, const std::string& varID, Variant& varValue) {
+  varValue = Variant::Null();
+  auto service = GetFileSetService();
+  if (!service) return;
+  std::shared_ptr<IInterface> fileSet;
+  std::string name;
+  CheckResult(service->GetFileSet(varID, fileSet, name), "GetFileSet");
+  if (fileSet && SameText(name, varName)) CoreScriptingService()->WrapObject(fileSet, false, varValue);
+}
+
+// ---- Variables and expansion -------------------------------------------------------------------
+
+std::shared_ptr<IVariableNameSpace> TKWAction::GetVariableNameSpace() const {
+  if (auto parent = GetParent())
+    if (auto ns = parent->GetVariableNameSpace()) return ns;
+  auto project = GetProject();
+  return project ? project->GetVariables() : nullptr;
+}
+
+bool TKWAction::IsVariableDefined(const std::string& name) {
+  if (name.empty()) return false;
+  auto ns = GetVariableNameSpace();
+  return ns && ns->IsVariableDefined(name);
+}
+
+Variant TKWAction::GetVariableValue(const std::string& variableName) {
+  Variant local;
+  if (GetLocalVariableValue(variableName, local)) return local;
+  if (IsVariableDefined(variableName)) return GetVariableNameSpace()->GetVariableValue(variableName);
+  return Variant(std::string());
+}
+
+std::string TKWAction::GetVariableAsString(const std::string& variableName) {
+  std::string local;
+  if (GetLocalVariableValueAsString(variableName, local)) return local;
+  if (IsVariableDefined(variableName))
+    if (auto v = GetVariableNameSpace()->ResolveVariable(variableName)) return v->GetAsString();
+  return {};
+}
+
+std::string TKWAction::GetVariableDefaultValue(const std::string& variableName) {
+  auto ns = GetVariableNameSpace();
+  auto v = ns ? ns->ResolveVariable(variableName) : nullptr;
+  return v ? v->GetDefaultValue() : std::string();
+}
+
+void TKWAction::SetVariableDefaultValue(const std::string& variableName, const std::string& value) {
+  auto ns = GetVariableNameSpace();
+  if (auto v = ns ? ns->ResolveVariable(variableName) : nullptr) v->SetDefaultValue(value);
+}
+
+void TKWAction::SetVariable(const std::string& variableName, const Variant& value) {
+  if (auto ns = GetVariableNameSpace()) ns->SetVariableValue(variableName, value);
+}
+
+TVariableType TKWAction::GetVariableType(const std::string& variableName) {
+  auto ns = GetVariableNameSpace();
+  return ns ? ns->GetVariableType(variableName) : btVariant;
+}
+
+bool TKWAction::ResolveVariable(const std::string& name, std::string& value) {
+  value.clear();
+  auto ns = GetVariableNameSpace();
+  auto v = ns ? ns->ResolveVariable(name) : nullptr;
+  if (!v) return false;
+  value = v->GetAsString();
+  return true;
+}
+
+void TKWAction::ResetLocalVariblesForDesignTime() {
+  ResetLocalVariablesEx(false);
+  if (FChildActions)
+    for (const auto& child : TKWActionArray(*FChildActions)) child->ResetLocalVariblesForDesignTime();
+}
+
+void TKWAction::GetVariablesList(TStringList& list, bool editableVarsOnly, TVariableScopes updatableScopes, bool includeTypeInfo,
+                                 TVariableTypes typeFilter) {
+  list.Clear();
+  TVariableScopes editable = updatableScopes;
+  if (editable.IsEmpty()) editable = TVariableScopes{vtLocal, vtParameters, vtProject, vtEnvironment};
+  auto ns = GetVariableNameSpace();
+  if (!ns) return;
+  for (const auto& v : ns->AllVariables({})) {
+    if (editableVarsOnly && (!editable.Contains(v->GetVariableScope()) || v->GetIsMacro())) continue;
+    if (!typeFilter.IsEmpty() && !typeFilter.Contains(v->GetVariableType())) continue;
+    if (includeTypeInfo)
+      list.AddObject(v->GetName(), std::make_shared<TVariableTypeTag>(v->GetVariableType()));
+    else
+      list.Add(v->GetName());
+  }
+}
+
+void TKWAction::GetDateTimeVariables(TStringList& list, bool editableVarsOnly) {
+  auto ns = GetVariableNameSpace();
+  if (!ns) return;
+  TVariableScopes editable{vtLocal, vtParameters, vtProject, vtEnvironment};
+  for (const auto& v : ns->AllVariables({})) {
+    if (v->GetVariableType() != btDateTime) continue;
+    if (editableVarsOnly && (!editable.Contains(v->GetVariableScope()) || v->GetIsMacro())) continue;
+    list.AddObject(v->GetName(), std::make_shared<TVariableTypeTag>(btDateTime));
+  }
+}
+
+void TKWAction::GetVariablesNameDefaultValuePairs(TStringList& list) {
+  TStringList lines(true, TDuplicates::dupIgnore);
+  if (auto ns = GetVariableNameSpace()) {
+    for (const auto& v : ns->AllVariables({})) {
+      // Editors show these lines: a secret reads as the mask.
+      if (v->GetIsPassword()) {
+        lines.Add(v->GetName() + "=*****");
+        continue;
+      }
+      std::string value = v->GetAsString();
+      if (!v->GetIsMacro() && value.empty()) value = v->GetDefaultValue();
+      lines.Add(v->GetName() + "=" + value);
+    }
+  }
+  list.Assign(lines);
+}
+
+bool TKWAction::GetIsInteractive() { return GetVariableValue("ISINTERACTIVEBUILD").AsBoolean(); }
+
+std::string TKWAction::ExpandExpression(const std::string& value, bool raiseExceptions) {
+  if (value.empty()) return {};
+  return TExpressionExpander::ExpandExpression(GetProject(), GetVariableNameSpace(), ActionExpandExpression(value),
+                                               raiseExceptions);
+}
+
+std::string TKWAction::SafeExpandExpression(const std::string& value, bool raiseExceptions) {
+  if (value.empty()) return {};
+  return TExpressionExpander::SafeExpandExpression(GetProject(), GetVariableNameSpace(), ActionExpandExpression(value),
+                                                   raiseExceptions);
+}
+
+std::string TKWAction::ExpandExpressionDefaults(const std::string& value, bool raiseExceptions) {
+  if (value.empty()) return {};
+  return TExpressionExpander::ExpandExpressionDefault(GetProject(), GetVariableNameSpace(), ActionExpandExpression(value),
+                                                      raiseExceptions);
+}
+
+std::string TKWAction::ExpandExpressionFunc(bool useDefaults, const std::shared_ptr<IVariableNameSpace>& ns,
+                                            IVariableAntiRecursion& antiRecursion, const std::string& text,
+                                            bool raiseExceptions) {
+  std::string t = ActionExpandExpression(text);
+  return useDefaults ? TExpressionExpander::ExpandExpressionDefault(GetProject(), ns, antiRecursion, t, raiseExceptions)
+                     : TExpressionExpander::ExpandExpression(GetProject(), ns, antiRecursion, t, raiseExceptions);
+}
+
+std::string TKWAction::ExpandExpressionFromScript(const std::vector<Variant>& args) {
+  if (args.size() == 1) return ExpandExpression(VarToStr(args[0]), true);
+  if (args.size() == 2) return ExpandExpression(VarToStr(args[0]), args[1].AsBoolean());
+  return {};
+}
+
+bool TKWAction::TryExpandExpression(const std::string& propName, const std::string& value, std::string& newValue,
+                                    bool failIfBlank) {
+  try {
+    newValue = ExpandExpression(value, true);
+  } catch (const Exception& e) {
+    SendMessage("Error expanding " + propName + " : " + e.Message(), TStatusTag::Error);
+    return false;
+  }
+  if (failIfBlank && newValue.empty()) {
+    SendMessage(propName + " is empty", TStatusTag::Error);
+    return false;
+  }
+  return true;
+}
+
+} // namespace Orvel
+
+namespace Orvel::Actions::Base {
+
+void RegisterClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] { TSerializationRegistry::RegisterClass(&TKWAction::StaticClassInfo()); });
+}
+
+} // namespace Orvel::Actions::Base

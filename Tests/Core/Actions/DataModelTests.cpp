@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include "ActionTestSupport.h"
+#include "Core/Actions/Orvel.Core.Actions.BreakPoint.h"
+#include "Core/Actions/Orvel.Core.Actions.FlowControlBase.h"
+#include "Core/Actions/Orvel.Core.Actions.Root.h"
+#include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
+#include "Core/Orvel.Core.IoC.h"
+#include "Core/Variables/Orvel.Core.Variables.Namespace.h"
+
+using namespace Orvel;
+using namespace Orvel::Testing;
+
+namespace {
+
+// An action with a property of every stored kind.
+class TAllKindsAction : public TKWAction {
+  ORVEL_CLASS(TAllKindsAction, TKWAction)
+public:
+  std::string FText, FSecret, FScript;
+  int FCount = 0;
+  int64_t FBig = 0;
+  double FRatio = 0;
+  double FWhen = 0;
+  bool FFlag = false;
+  TMessageGroupType FKind = gtMessages;
+  TSet<TScriptType> FTypes;
+  TStringList FLines;
+  std::string GetFormattedDescription() const override { return "All kinds of " + FText; }
+};
+ORVEL_DEFINE_CLASS(TAllKindsAction, b) {
+  KWActionInfo(b, "All Kinds");
+  b.ClassAttr<SerializeAsAttribute>("action.test.allkinds");
+  b.Prop("Text", &TAllKindsAction::FText);
+  b.Prop("CertPassword", &TAllKindsAction::FSecret).Attr<SerializeEncryptedAttribute>();
+  b.Script("Body", &TAllKindsAction::FScript);
+  b.Prop("Count", &TAllKindsAction::FCount);
+  b.Prop("Big", &TAllKindsAction::FBig);
+  b.Prop("Ratio", &TAllKindsAction::FRatio);
+  b.DateTime("When", &TAllKindsAction::FWhen);
+  b.Prop("Flag", &TAllKindsAction::FFlag);
+  b.Prop("Kind", &TAllKindsAction::FKind);
+  b.Prop("Types", &TAllKindsAction::FTypes);
+  b.Strings("Lines", &TAllKindsAction::FLines);
+}
+
+// A small in-memory format: what WriteObject hands to a sink, read back as a reader would.
+struct TStoredNode {
+  std::string Type;
+  std::vector<std::pair<std::string, std::string>> Props;
+  std::vector<TStoredNode> Children;
+};
+class TTreeSink : public ISerializationSink {
+public:
+  void BeginObject(ISerializable&, const std::string& typeName) override {
+    Stack.push_back({typeName, {}, {}});
+  }
+  void WriteProperty(ISerializable&, const TStoredProperty& p) override { Stack.back().Props.emplace_back(p.Prop->Name, p.Text); }
+  ICustomPropertyWriter* CustomPropertyWriter() override { return nullptr; }
+  void EndObject(ISerializable&) override {
+    auto node = std::move(Stack.back());
+    Stack.pop_back();
+    if (Stack.empty()) Root = std::move(node);
+    else Stack.back().Children.push_back(std::move(node));
+  }
+  std::vector<TStoredNode> Stack;
+  TStoredNode Root;
+};
+const TPropertyCryptFunc kEncrypt = [](const std::string& t, const std::string&) { return "enc:" + t; };
+const TPropertyCryptFunc kDecrypt = [](const std::string& t, const std::string&) { return t.substr(4); };
+
+std::shared_ptr<TSerializableObject> ReadNode(const TStoredNode& node, const std::shared_ptr<ISerializable>& parent) {
+  auto obj = CreateStoredChild(node.Type, parent, nullptr, node.Type, "unknown " + node.Type);
+  for (const auto& [name, text] : node.Props) ReadStoredProperty(*obj, name, text, kDecrypt);
+  for (const auto& child : node.Children) obj->AddChildObject(ReadNode(child, obj->SharedAs<ISerializable>())->SharedAs<ISerializable>());
+  obj->Loaded();
+  return obj;
+}
+TStoredNode Write(const std::shared_ptr<ISerializable>& obj) {
+  TTreeSink sink;
+  WriteObject(obj, sink, kEncrypt);
+  return sink.Root;
+}
+bool HasProp(const TStoredNode& n, const std::string& name) {
+  for (const auto& p : n.Props)
+    if (p.first == name) return true;
+  return false;
+}
+
+class DataModelTest : public testing::Test {
+protected:
+  void SetUp() override {
+    InitTestActions();
+    RegisterAction<TAllKindsAction>("Tests");
+  }
+};
+
+TEST_F(DataModelTest, EveryPropertyKindRoundTripsThroughTheWritersWalk) {
+  auto a = MakeObject<TAllKindsAction>();
+  a->FText = "x";
+  a->FSecret = "s3cret";
+  a->FScript = "line1\r\nline2";
+  a->FCount = -7;
+  a->FBig = 1LL << 40;
+  a->FRatio = 2.5;
+  a->FWhen = 45000.25;
+  a->FFlag = true;
+  a->FKind = gtConsole;
+  a->FTypes = {stFunction};
+  a->FLines.SetText("a\r\nb");
+  a->SetMaxRetryAttempts(2);
+  a->SetEnabled(false);
+  a->GetScriptByName("OnRetry")->SetScript("AllowRetry = false;");
+  auto child = MakeObject<TScriptedAction>();
+  child->SetParent(a);
+
+  TStoredNode stored = Write(a);
+  EXPECT_FALSE(HasProp(stored, "Description")) << "an automatic description is not stored";
+  for (const auto& p : stored.Props) {
+    if (p.first == "CertPassword") {
+      EXPECT_EQ(p.second, "enc:s3cret");
+    }
+  }
+  ASSERT_EQ(stored.Children.size(), 2u) << "the child action and the one script with text";
+
+  auto back = std::dynamic_pointer_cast<TAllKindsAction>(ReadNode(stored, nullptr));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetObjectID(), a->GetObjectID());
+  EXPECT_EQ(back->GetOriginalActionID(), a->GetObjectID());
+  EXPECT_EQ(back->FSecret, "s3cret");
+  EXPECT_EQ(back->FScript, a->FScript);
+  EXPECT_EQ(back->FCount, -7);
+  EXPECT_EQ(back->FBig, 1LL << 40);
+  EXPECT_DOUBLE_EQ(back->FRatio, 2.5);
+  EXPECT_DOUBLE_EQ(back->FWhen, 45000.25);
+  EXPECT_TRUE(back->FFlag);
+  EXPECT_EQ(back->FKind, gtConsole);
+  EXPECT_TRUE(back->FTypes.Contains(stFunction));
+  EXPECT_EQ(back->FLines.Text(), a->FLines.Text());
+  EXPECT_EQ(back->GetMaxRetryAttempts(), 2u);
+  EXPECT_FALSE(back->GetEnabled());
+  EXPECT_EQ(back->GetChildActionCount(), 1);
+  // The read script replaced the empty one in place and got its parameters from the file rules.
+  ASSERT_EQ(back->GetScriptCount(), 5);
+  EXPECT_EQ(back->GetScript(4)->GetScript(), "AllowRetry = false;");
+  EXPECT_EQ(back->GetScript(4)->GetParams()->GetParamByName("AllowRetry")->GetTypeInfo(), "Boolean");
+}
+
+TEST_F(DataModelTest, DescriptionAndLogTitleAreStoredOnlyWhenCustom) {
+  auto a = MakeObject<TAllKindsAction>();
+  a->FText = "files";
+  a->SetDescription("ALL KINDS OF FILES");
+  EXPECT_FALSE(HasProp(Write(a), "Description"));
+  EXPECT_EQ(a->GetDescription(), "All kinds of files") << "it keeps following the settings";
+  a->SetDescription("Mine");
+  EXPECT_TRUE(HasProp(Write(a), "Description"));
+
+  a->SetActionLogTitle("Mine");
+  EXPECT_FALSE(HasProp(Write(a), "ActionLogTitle"));
+  a->SetActionLogTitle("MINE");
+  EXPECT_TRUE(HasProp(Write(a), "ActionLogTitle"));
+}
+
+TEST_F(DataModelTest, ScriptEventsAndClassLevelAnswers) {
+  auto a = MakeObject<TScriptedAction>();
+  std::vector<std::string> names;
+  for (int i = 0; i < a->GetScriptCount(); ++i) {
+    names.push_back(a->GetScript(i)->GetName());
+    EXPECT_EQ(a->GetScript(i)->GetScriptLanguage(), "JavaScript");
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Condition", "BeforeAction", "AfterAction", "OnStatusMessage", "OnRetry"}));
+  EXPECT_EQ(MakeObject<TCommentLikeAction>()->GetScriptCount(), 1);
+  EXPECT_EQ(a->GetActionName(), "Scripted Action");
+  EXPECT_EQ(MakeObject<TKWAction>()->GetActionName(), "KilnworthAction");
+  EXPECT_EQ(ActionService()->FindActionClass("scripted action"), &TScriptedAction::StaticClassInfo());
+  EXPECT_EQ(a->GetActionPackage(), "Core");
+  EXPECT_EQ(a->GetImageIndex(), -1);
+}
+
+TEST_F(DataModelTest, DynamicPropertiesMustExist) {
+  auto a = MakeObject<TScriptedAction>();
+  try {
+    a->RegisterDynamicProperty("Nope");
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Cannot register dynamic property Nope. Property does not exist.");
+  }
+  EXPECT_NO_THROW(a->RegisterDynamicProperty("ActionComment"));
+}
+
+TEST_F(DataModelTest, RootActionStoresNoIDAndReadsTheOldName) {
+  auto root = MakeObject<TRootAction>();
+  auto stored = Write(root);
+  EXPECT_EQ(stored.Type, "rootaction");
+  EXPECT_FALSE(HasProp(stored, "ID"));
+  EXPECT_EQ(TSerializationRegistry::FindClassByClassName("TKWAction"), &TRootAction::StaticClassInfo());
+
+  // The namespace is held weakly: once released the project's (none here) is answered.
+  auto ns = NewVariableNamespace();
+  root->SetVariableNameSpace(ns);
+  EXPECT_EQ(root->GetVariableNameSpace(), ns);
+  ns.reset();
+  EXPECT_EQ(root->GetVariableNameSpace(), nullptr);
+}
+
+TEST_F(DataModelTest, FlowControlActionsHideTheRetryProperties) {
+  TStringList hidden;
+  MakeObject<TKWFlowControlAction>()->GetHiddenProperties(hidden);
+  EXPECT_EQ(hidden[hidden.Count() - 3], "MaxRetryAttempts");
+  EXPECT_EQ(hidden[hidden.Count() - 1], "RetryPauseInterval");
+  EXPECT_GE(hidden.IndexOf("IgnoreFailure"), 0);
+}
+
+// ---- Messages --------------------------------------------------------------------------------
+
+class MessagesTest : public DataModelTest {
+protected:
+  void SetUp() override {
+    DataModelTest::SetUp();
+    Action->StartAction(Context);
+  }
+  std::shared_ptr<TRecordingContext> Context = std::make_shared<TRecordingContext>();
+  std::shared_ptr<TAllKindsAction> Action = MakeObject<TAllKindsAction>();
+};
+
+TEST_F(MessagesTest, SuppressedErrorsCountButAreNotLogged) {
+  Action->SetSuppressStatusMessages(true);
+  Action->SendMessage("bad", TStatusTag::Error);
+  Action->SendMessage("worse", TStatusTag::Error);
+  EXPECT_EQ(Action->GetErrorCount(), 2);
+  EXPECT_EQ(Action->GetErrors(), "bad\r\nworse");
+  EXPECT_TRUE(Context->Lines().empty());
+}
+
+TEST_F(MessagesTest, GroupsTakeOnTheWorstLevelInside) {
+  Action->StartMessageGroup("outer", gtMessages, TStatusTag::Information);
+  Action->StartMessageGroup("inner", gtMessages, TStatusTag::Information);
+  Action->SendMessage("careful", TStatusTag::Warning);
+  Action->EndMessageGroup();
+  Action->EndMessageGroup();
+  EXPECT_EQ(Context->Events(), (std::vector<std::string>{"start outer Information", "start inner Information", "end Warning",
+                                                         "end Warning"}));
+  EXPECT_FALSE(Action->IsInMessageGroup());
+}
+
+TEST_F(MessagesTest, ProgressIsStoredClampedAndPassedOnAsGiven) {
+  Action->SendProgress("", 150);
+  Action->SendProgress("", 100);
+  Action->SendProgress("", 100);
+  Action->SendProgress("half", 50);
+  Action->SendProgress("half", 50);
+  EXPECT_EQ(Context->Events(), (std::vector<std::string>{"progress  150", "progress half 50", "progress half 50"}));
+}
+
+TEST_F(MessagesTest, TheStatusMessageScriptCanChangeTheLevel) {
+  Action->GetScriptByName("OnStatusMessage")->SetScript("StatusMessage.StatusTag = 3;");
+  Context->OnExecuteScript = [&](const std::shared_ptr<IKWAction>& a, const std::string& name, Variant&) {
+    auto msg = a->GetScriptByName(name)->GetParams()->GetParamByName("StatusMessage")->GetValue().AsInterface();
+    std::dynamic_pointer_cast<TActionStatusMessageScriptImpl>(msg)->SetStatusTag(TStatusTag::Error);
+    return true;
+  };
+  Action->Echo("hello");
+  ASSERT_EQ(Context->Lines().size(), 1u);
+  EXPECT_EQ(Context->Lines()[0].Tag, TStatusTag::Error);
+  EXPECT_EQ(Action->GetErrorCount(), 0);
+}
+
+TEST_F(MessagesTest, PropertyLoggingCutsLongValuesAndMasksSecrets) {
+  // Mended: a property stored encrypted is never logged in clear.
+  Action->FText = std::string(60, 'x');
+  Action->FSecret = "s3cret";
+  Action->SetActionComment("two\r\nlines");
+  Action->SetLogActionProperties(true);
+  Action->DoLogActionProperties();
+  auto texts = Context->Texts();
+  auto has = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+  EXPECT_TRUE(has("Text = " + std::string(50, 'x') + "..."));
+  EXPECT_TRUE(has("CertPassword = *****"));
+  EXPECT_TRUE(has("ActionComment = two  lines"));
+  for (const auto& t : texts) EXPECT_EQ(t.find("s3cret"), std::string::npos);
+  EXPECT_FALSE(has("NodeCollapsed = false")) << "not stored";
+  EXPECT_EQ(Context->Events().front(), "start Action Properties Information");
+}
+
+TEST_F(MessagesTest, TryExpandReportsEmptyValues) {
+  auto root = MakeObject<TRootAction>();
+  auto ns = NewVariableNamespace();
+  root->SetVariableNameSpace(ns);
+  Action->SetParent(root);
+  std::string out = "unchanged";
+  EXPECT_FALSE(Action->TryExpandExpression("FileName", "", out, true));
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(Context->Lines().back().Text, "FileName is empty");
+  EXPECT_TRUE(Action->TryExpandExpression("FileName", "a.txt", out, true));
+  EXPECT_EQ(out, "a.txt");
+}
+
+// ---- Validation ------------------------------------------------------------------------------
+
+class TFailingAction : public TScriptedAction {
+  ORVEL_CLASS(TFailingAction, TScriptedAction)
+public:
+  bool Validate(const std::shared_ptr<IKWActionValidationError>& error) override {
+    error->AddError("Source", "Source is empty");
+    return false;
+  }
+};
+ORVEL_DEFINE_CLASS(TFailingAction, b) { (void)b; }
+
+TEST_F(DataModelTest, ValidationKeepsOnlyActionsWithProblems) {
+  auto list = TCoreIoC::Resolve<IKWActionValidateErrorList>();
+  list->SetActionList("{L1}", "Main");
+  auto parent = MakeObject<TFailingAction>();
+  for (int i = 0; i < 2; ++i) MakeObject<TFailingAction>()->SetParent(parent);
+  MakeObject<TScriptedAction>()->SetParent(parent);
+  auto disabled = MakeObject<TFailingAction>();
+  disabled->SetEnabled(false);
+  disabled->SetParent(parent);
+  EXPECT_FALSE(parent->InternalValidate(nullptr, list, true));
+  ASSERT_EQ(list->GetErrorCount(), 3);
+  auto first = list->GetValidationErrors(0);
+  EXPECT_EQ(first->GetActionID(), parent->GetObjectID());
+  EXPECT_EQ(first->GetActionListName(), "Main");
+  EXPECT_EQ(first->GetErrors()[0], "Source=Source is empty");
+  EXPECT_EQ(first->GetErrorOption(0), "");
+  EXPECT_EQ(list->GetValidationErrors(-1), nullptr);
+  EXPECT_EQ(list->GetValidationErrors(3), nullptr);
+  EXPECT_NE(TCoreIoC::Resolve<IKWActionValidateErrorList>(), list) << "a new list each time";
+}
+
+// ---- Breakpoints -----------------------------------------------------------------------------
+
+TEST_F(DataModelTest, BreakpointsFireByPassCountAndReportAMissingEngine) {
+  struct TCase {
+    int PassCount;
+    std::vector<bool> Fires;
+  };
+  for (const auto& c : std::vector<TCase>{{0, {true, true, true}}, {3, {false, false, true, true}}}) {
+    TActionBreakPoint bp;
+    bp.SetPassCount(c.PassCount);
+    std::vector<bool> fires;
+    for (size_t i = 0; i < c.Fires.size(); ++i) fires.push_back(bp.Evaluate(nullptr));
+    EXPECT_EQ(fires, c.Fires) << c.PassCount;
+    bp.Reset();
+    EXPECT_EQ(bp.Evaluate(nullptr), c.PassCount <= 1);
+  }
+
+  TActionBreakPoint withCondition;
+  withCondition.SetCondition("x > 1");
+  try {
+    withCondition.Evaluate(nullptr);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "No script engine registered for language : JavaScript");
+  }
+
+  auto action = MakeObject<TScriptedAction>();
+  action->CreateBreakPoint();
+  TActionBreakPointList list;
+  list.Add(action->GetBreakPoint());
+  EXPECT_EQ(list.GetByAction(action), action->GetBreakPoint());
+  auto clone = std::dynamic_pointer_cast<TActionBreakPoint>(action->GetBreakPoint()->Clone());
+  EXPECT_EQ(clone->GetActionID(), "");
+  EXPECT_EQ(clone->GetConditionLang(), "JavaScript");
+}
+
+} // namespace
