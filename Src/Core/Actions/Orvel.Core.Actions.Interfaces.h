@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
 #include "Core/Actions/Orvel.Core.Actions.Types.h"
 #include "Core/Orvel.Core.Interfaces.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
@@ -220,7 +221,7 @@ struct IKWDotNetBackedAction : virtual IInterface {
 struct IHasPropertyStore : virtual IInterface {
   ORVEL_INTERFACE(IHasPropertyStore);
   ~IHasPropertyStore() override;
-  virtual std::shared_ptr<IInterface> GetPropertyStore() = 0;
+  virtual std::shared_ptr<IPropertyStore> GetPropertyStore() = 0;
 };
 
 // Actions with run-time state that a build or a loop iteration resets.

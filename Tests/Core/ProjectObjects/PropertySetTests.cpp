@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "Core/Orvel.Core.IoC.h"
+#include "Core/ProjectObjects/Orvel.Core.PropertySets.Custom.h"
+#include "Core/ProjectObjects/Orvel.Core.PropertySets.Registry.h"
+#include "Core/Utils/Orvel.VersionInfo.h"
+
+using namespace Orvel;
+
+namespace {
+
+class TPropDef : public IKWUserActionPropertyDef {
+public:
+  TPropDef(std::string n, std::string d, TCustomPropertyType t) : FName(std::move(n)), FDefault(std::move(d)), FType(t) {}
+  std::string GetName() const override { return FName; }
+  std::string GetDefaultValue() const override { return FDefault; }
+  TCustomPropertyType GetPropertyType() const override { return FType; }
+
+private:
+  std::string FName, FDefault;
+  TCustomPropertyType FType;
+};
+
+class TSetDef : public IKWUserPropertySetDef {
+public:
+  std::vector<std::shared_ptr<IKWUserActionPropertyDef>> Props;
+  int GetPropertyDefCount() const override { return static_cast<int>(Props.size()); }
+  std::shared_ptr<IKWUserActionPropertyDef> GetPropertyDef(int i) const override {
+    return i >= 0 && i < GetPropertyDefCount() ? Props[static_cast<size_t>(i)] : nullptr;
+  }
+  std::string GetTypeName() const override { return "My Version.Set"; }
+  std::string GetSerializeName() const override { return CustomPropertySetStoredName(GetTypeName()); }
+};
+
+struct TCollectingWriter : ICustomPropertyWriter {
+  std::vector<std::string> Lines;
+  void WriteProperty(const std::string& name, TCustomPropType type, const std::string& value) override {
+    Lines.push_back(name + ":" + EnumName(type) + "=" + value);
+  }
+};
+
+class PropertySetTest : public testing::Test {
+protected:
+  void SetUp() override {
+    TCoreIoC::ReleaseSingletons();
+    PropertySets::Registry::RegisterTypes();
+    PropertySets::Registry::RegisterPropertySetTypes();
+  }
+  void TearDown() override { TCoreIoC::ReleaseSingletons(); }
+};
+
+} // namespace
+
+TEST_F(PropertySetTest, VersionKindsTheirTextsAndLinks) {
+  auto registry = TPropertySetServices::TypeRegistry();
+  TStringList names;
+  registry->GetTypeNames(names);
+  EXPECT_EQ(names.ToVector(), (std::vector<std::string>{"Win32 Version Numbers", "Win32 Version Info", ".Net Assembly Numbers",
+                                                         ".Net Assembly Info"}));
+  auto win = registry->CreatePropertySet("win32 version numbers");
+  ASSERT_TRUE(win);
+  EXPECT_EQ(win->ToString(), "0.0.0.0");
+  for (auto [n, v] : {std::pair{"MajorVersion", "1"}, {"MinorVersion", "2"}, {"ReleaseVersion", "3"}, {"BuildVersion", "4"}})
+    win->SetPropertyAsString(n, v, true);
+  EXPECT_EQ(win->ToString(), "1.2.3.4");
+  EXPECT_EQ(win->GetPropertyListEx(true), "BuildVersion,MajorVersion,MinorVersion,Name,ReleaseVersion");
+  EXPECT_NE(win->GetPropertyListEx(false).find("LinkProductVersion"), std::string::npos);
+  std::string type;
+  EXPECT_TRUE(win->CanAcceptValue("MajorVersion", "12", type));
+  EXPECT_FALSE(win->CanAcceptValue("MajorVersion", "1.5", type));
+  EXPECT_EQ(type, "Integer");
+  EXPECT_TRUE(win->CanAcceptValue("LinkProductVersion", "", type));
+
+  auto net = registry->CreatePropertySet(".Net Assembly Numbers");
+  for (auto [n, v] : {std::pair{"MajorVersion", "1"}, {"MinorVersion", "2"}, {"BuildVersion", "3"}, {"RevisionVersion", "4"}})
+    net->SetPropertyAsString(n, v, true);
+  EXPECT_EQ(net->ToString(), "1.2.3.4");
+  EXPECT_EQ(net->GetPropertyAsString("FileBuildVersion", true), "3");
+  net->SetPropertyAsString("LinkFileVersion", "False", true);
+  net->SetPropertyAsString("BuildVersion", "7", true);
+  EXPECT_EQ(net->GetPropertyAsString("FileBuildVersion", true), "3");
+
+  auto info = registry->CreatePropertySet("Win32 Version Info");
+  info->SetPropertyAsString("MajorVersion", "5", true);
+  EXPECT_EQ(info->GetPropertyAsString("ProductVersion", true), "5.0.0.0");
+  info->SetPropertyAsString("LinkProductVersion", "False", true);
+  EXPECT_EQ(info->GetPropertyAsString("ProductVersion", true), "");
+  EXPECT_EQ(info->GetPropertyAlias("filetypedll"), "DLL");
+
+  // Excluded and unknown names.
+  info->Get_ExcludedProperties()->Add("CompanyName");
+  EXPECT_FALSE(info->HasProperty("CompanyName"));
+  try {
+    info->GetPropertyAsString("CompanyName", false);
+    FAIL();
+  } catch (const EPropertySetException& e) {
+    EXPECT_EQ(e.Message(), "Property CompanyName is excluded from this property set.");
+  }
+  EXPECT_EQ(info->GetPropertyAsString("Nope", false), "");
+  EXPECT_THROW(info->GetPropertyAsString("Nope", true), EPropertySetException);
+
+  // The version reader reads a version set through the same interface.
+  TVersionInfoContainer vi;
+  TVersionInfo::LoadFromPropertySet(*win, vi);
+  EXPECT_EQ(vi.GetFileVersion(), "1.2.3.4");
+}
+
+TEST_F(PropertySetTest, CustomSetsRoundTripTheirTypedValues) {
+  auto def = std::make_shared<TSetDef>();
+  def->Props = {std::make_shared<TPropDef>("Count", "3", TCustomPropertyType::ptInteger),
+                std::make_shared<TPropDef>("Flag", "True", TCustomPropertyType::ptBoolean),
+                std::make_shared<TPropDef>("Label", "x", TCustomPropertyType::ptString)};
+  auto registry = TPropertySetServices::TypeRegistry();
+  registry->RegisterCustomPropertySetType(def);
+  EXPECT_EQ(TSerializationRegistry::FindClass("propertyset.myversionset"), &TKWCustomPropertySetObject::StaticClassInfo());
+
+  auto set = registry->CreatePropertySet("my version.set");
+  ASSERT_TRUE(set);
+  EXPECT_EQ(set->TypeName(), "My Version.Set");
+  EXPECT_EQ(set->GetPropertyList(), "Count,Flag,Label");
+  EXPECT_EQ(set->GetPropertyAsString("Count", true), "3");
+  std::string type;
+  EXPECT_FALSE(set->CanAcceptValue("Count", "abc", type));
+  set->SetPropertyAsString("Count", "7", true);
+  EXPECT_THROW(set->SetPropertyAsString("Missing", "1", true), EPropertySetException);
+
+  auto* impl = dynamic_cast<TKWCustomPropertySetObject*>(set.get());
+  ASSERT_NE(impl, nullptr);
+  impl->SetName("PS");
+  EXPECT_EQ(GetSerializeName(*impl), "propertyset.myversionset");
+  TCollectingWriter writer;
+  impl->WriteProperties(writer);
+  EXPECT_EQ(writer.Lines, (std::vector<std::string>{"Count:ptInteger=7", "Flag:ptString=True", "Label:ptString=x"}));
+
+  // A reader rebuilds the store from the type name and then takes the stored values.
+  auto back = MakeObject<TKWCustomPropertySetObject>();
+  ASSERT_TRUE(ReadStoredProperty(*back, "CustomPropertySetTypeName", "My Version.Set", nullptr));
+  ASSERT_TRUE(ReadStoredProperty(*back, "Count", "7", nullptr));
+  EXPECT_EQ(back->GetPropertyAsString("Count", true), "7");
+  EXPECT_EQ(back->GetPropertyAsString("Label", true), "x");
+
+  // Scripts see the entries as members.
+  auto disp = std::dynamic_pointer_cast<IDispatch>(set->GetObject().AsInterface());
+  ASSERT_TRUE(disp);
+  std::vector<TDispID> ids;
+  ASSERT_EQ(disp->GetIDsOfNames({"label"}, ids), S_OK);
+  std::vector<Variant> args;
+  Variant result;
+  ASSERT_EQ(disp->Invoke(ids[0], TInvokeKind::PropertyGet, args, &result, nullptr), S_OK);
+  EXPECT_EQ(result.AsString(), "x");
+}
