@@ -16,6 +16,7 @@ IKWTriggerFileInfo::~IKWTriggerFileInfo() = default;
 IKWApplicationBuildNotifier::~IKWApplicationBuildNotifier() = default;
 IKWProjectProxy::~IKWProjectProxy() = default;
 IKWProject::~IKWProject() = default;
+std::shared_ptr<IProjectObjectService> IKWProject::GetProjectObjectService() { return nullptr; }
 IKWProjectGlobalScript::~IKWProjectGlobalScript() = default;
 IKWProjectParameters::~IKWProjectParameters() = default;
 IKWPluginLoaderService::~IKWPluginLoaderService() = default;

@@ -12,6 +12,7 @@
 namespace Orvel {
 
 struct IVariableNameSpace;
+struct IProjectObjectService;
 
 struct IStepper : virtual IInterface {
   ORVEL_INTERFACE(IStepper);
@@ -88,6 +89,8 @@ struct IKWProject : virtual IInterface {
   virtual std::shared_ptr<IVariableNameSpace> GetVariables() = 0;
   virtual TCryptoAlgorithm GetCryptoAlgorithm() const = 0;
   virtual void SetCryptoAlgorithm(TCryptoAlgorithm algorithm) = 0;
+  // The automation service over the project's objects; none until the project provides one.
+  virtual std::shared_ptr<IProjectObjectService> GetProjectObjectService();
 };
 
 struct IKWProjectGlobalScript : virtual IInterface {

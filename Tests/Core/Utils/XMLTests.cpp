@@ -143,10 +143,14 @@ TEST_F(XMLHelpersTest, TransformXMLtoHTML) {
   EXPECT_NE(error.find(", source text: "), std::string::npos);
   EXPECT_EQ(error.substr(error.size() - broken.size() - 13), "\r\nXSLT file: " + broken);
 
-  // Well-formed, but no stylesheet.
-  WriteBytes(xslt, "<notxsl/>");
-  EXPECT_FALSE(TransformXMLtoHTML(out.string(), xslt.string(), input, error));
-  EXPECT_EQ(error.rfind("Error assigning stylesheet : ", 0), 0u) << error;
+  // Well-formed, but no stylesheet, or one that does not compile.
+  for (const char* text : {"<notxsl/>", "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                        "<xsl:template match=\"/\"><xsl:value-of select=\"1 +\"/></xsl:template>"
+                                        "</xsl:stylesheet>"}) {
+    WriteBytes(xslt, text);
+    EXPECT_FALSE(TransformXMLtoHTML(out.string(), xslt.string(), input, error));
+    EXPECT_EQ(error.rfind("Error assigning stylesheet : ", 0), 0u) << error;
+  }
 
   // A stylesheet that tries to write a file fails, and neither file is there afterwards.
   fs::path written = Dir / "written.txt";

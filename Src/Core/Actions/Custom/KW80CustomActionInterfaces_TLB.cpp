@@ -4,6 +4,8 @@ namespace Orvel {
 
 IStringsObject::~IStringsObject() = default;
 IProjectObject::~IProjectObject() = default;
+IProjectObjectList::~IProjectObjectList() = default;
+IProjectObjectService::~IProjectObjectService() = default;
 IPropertySet::~IPropertySet() = default;
 
 } // namespace Orvel
