@@ -247,6 +247,8 @@ public:
 
   xmlDocPtr Doc;
   std::shared_ptr<TXmlSettings> Settings;
+  // The document object that shows this tree; readers on several threads may ask for it.
+  std::mutex PrimaryLock;
   std::weak_ptr<TXmlDocument> Primary;
 
 private:
@@ -1258,9 +1260,11 @@ class TXmlDocument : public TXmlNode, public virtual IXMLDOMDocument2 {
 public:
   explicit TXmlDocument(TTreeRef tree) : TXmlNode(tree, reinterpret_cast<xmlNodePtr>(tree->Doc)) {}
 
+  // A document object for a tree that has none yet.
   static std::shared_ptr<TXmlDocument> Adopt(const TTreeRef& tree) {
     auto doc = std::make_shared<TXmlDocument>(tree);
     doc->FSelf = doc;
+    std::lock_guard<std::mutex> guard(tree->PrimaryLock);
     tree->Primary = doc;
     return doc;
   }
@@ -1435,7 +1439,7 @@ private:
   }
   void Replace(xmlDocPtr doc) {
     TTreeRef tree = std::make_shared<TXmlTree>(doc, FTree->Settings);
-    tree->Primary = FSelf;
+    tree->Primary = FSelf; // not shared with anyone yet
     FTree = tree;
     FNode = reinterpret_cast<xmlNodePtr>(doc);
   }
@@ -1454,14 +1458,19 @@ private:
     return true;
   }
 
+  friend std::shared_ptr<IXMLDOMDocument2> DocumentOf(const TTreeRef& tree);
   std::weak_ptr<TXmlDocument> FSelf;
   TXMLDOMParseError FParseError;
   std::string FUrl;
 };
 
 std::shared_ptr<IXMLDOMDocument2> DocumentOf(const TTreeRef& tree) {
+  std::lock_guard<std::mutex> guard(tree->PrimaryLock);
   if (auto doc = tree->Primary.lock()) return doc;
-  return TXmlDocument::Adopt(tree);
+  auto doc = std::make_shared<TXmlDocument>(tree);
+  doc->FSelf = doc;
+  tree->Primary = doc;
+  return doc;
 }
 
 std::shared_ptr<IXMLDOMNode> Wrap(const TTreeRef& tree, xmlNodePtr node) {
