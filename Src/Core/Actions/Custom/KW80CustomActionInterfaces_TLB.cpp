@@ -8,6 +8,8 @@ namespace Orvel {
 
 IStringsObject::~IStringsObject() = default;
 IProjectObject::~IProjectObject() = default;
+IProjectObjectList::~IProjectObjectList() = default;
+IProjectObjectService::~IProjectObjectService() = default;
 IPropertySet::~IPropertySet() = default;
 IProperty::~IProperty() = default;
 IPropertyStore::~IPropertyStore() = default;
@@ -79,7 +81,6 @@ private:
 
 std::shared_ptr<IStringsObject> CoStringsImpl::Create() { return std::make_shared<TStringsObject>(); }
 std::shared_ptr<IPropertyStore> CoPropertyStoreImpl::Create() { return std::make_shared<TPropertyStore>(); }
-IProjectObjectService::~IProjectObjectService() = default;
 IPropertySetService::~IPropertySetService() = default;
 IFileSetService::~IFileSetService() = default;
 

@@ -31,6 +31,33 @@ struct IProjectObject : virtual IInterface {
   virtual void Reset() = 0;
 };
 
+// A script's view of a project-object list.
+struct IProjectObjectList : virtual IInterface {
+  ORVEL_INTERFACE(IProjectObjectList);
+  static constexpr const char* kIID = "{1CB84F2C-98F3-4978-A27B-0480176E5B4B}";
+  ~IProjectObjectList() override;
+  virtual int Get_Count() = 0;
+  // The first object of that name in any category (names compared without regard to case).
+  virtual std::shared_ptr<IProjectObject> FindObjectByName(const std::string& name) = 0;
+  // EListError "List index out of bounds (%d)" outside the list.
+  virtual std::shared_ptr<IProjectObject> ProjectObjects(int index) = 0;
+};
+
+// What actions and scripts use to define, find and share project objects.
+struct IProjectObjectService : virtual IInterface {
+  ORVEL_INTERFACE(IProjectObjectService);
+  static constexpr const char* kIID = "{F1BA2AB9-6D41-4777-B8C3-4DDB39214158}";
+  ~IProjectObjectService() override;
+  virtual void RegisterObject(const std::shared_ptr<IProjectObject>& object) = 0;
+  virtual void UnRegisterObject(const std::shared_ptr<IProjectObject>& object) = 0;
+  virtual std::shared_ptr<IProjectObject> GetRegisteredObject(const std::string& name, const std::string& category) = 0;
+  virtual bool IsDuplicateObject(const std::string& name, const std::string& category) = 0;
+  // Waits until no other thread holds the object, then holds it; nothing when there is none.
+  virtual std::shared_ptr<IProjectObject> AquireProjectObject(const std::string& name, const std::string& category) = 0;
+  // Gives up one hold of the calling thread; a release by a thread that holds nothing is refused.
+  virtual void ReleaseObject(const std::shared_ptr<IProjectObject>& object) = 0;
+};
+
 struct IPropertySet : virtual IProjectObject {
   ORVEL_INTERFACE(IPropertySet);
   static constexpr const char* kIID = "{D836BDF4-78EE-43C9-8F98-D83FD7A81961}";
@@ -91,19 +118,8 @@ public:
   static std::shared_ptr<IPropertyStore> Create();
 };
 
-// The project's services over its project objects, property sets and file sets. Failures come
-// back as result codes that the callers turn into exceptions.
-struct IProjectObjectService : virtual IInterface {
-  ORVEL_INTERFACE(IProjectObjectService);
-  static constexpr const char* kIID = "{5F5B7F35-9B5C-4E0D-9B2B-0D4C1E7A6F10}";
-  ~IProjectObjectService() override;
-  virtual int32_t GetRegisteredObject(const std::string& name, const std::string& category,
-                                      std::shared_ptr<IProjectObject>& obj) = 0;
-  virtual int32_t AquireProjectObject(const std::string& name, const std::string& category,
-                                      std::shared_ptr<IProjectObject>& obj) = 0;
-  virtual int32_t ReleaseObject(const std::shared_ptr<IProjectObject>& obj) = 0;
-};
-
+// The project's services over its property sets and file sets. Failures come back as result
+// codes that the callers turn into exceptions.
 struct IPropertySetService : virtual IInterface {
   ORVEL_INTERFACE(IPropertySetService);
   static constexpr const char* kIID = "{E51CEAE0-5E6A-4E16-A009-EDA22493A232}";
