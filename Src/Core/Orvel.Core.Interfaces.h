@@ -64,14 +64,37 @@ struct IKWApplicationInstance : virtual IInterface {
   virtual void SetModified(bool /*value*/) {}
 };
 
-struct IKWTriggerFiles : virtual IInterface {
-  ORVEL_INTERFACE(IKWTriggerFiles);
-  ~IKWTriggerFiles() override;
-};
-
+// One file of the changes that started a build.
 struct IKWTriggerFileInfo : virtual IInterface {
   ORVEL_INTERFACE(IKWTriggerFileInfo);
   ~IKWTriggerFileInfo() override;
+  virtual std::string GetFileName() const = 0;
+  virtual std::string GetVersion() const = 0;
+  virtual std::string GetUserName() const = 0;
+  virtual std::string GetComment() const = 0;
+  virtual std::string GetAction() const = 0;
+  // File name, action, user name and comment joined with "|".
+  virtual std::string ToString() const = 0;
+  virtual std::string ToXMLString() const = 0;
+};
+
+struct ITidewellContext;
+
+// The files whose changes started the build.
+struct IKWTriggerFiles : virtual IInterface {
+  ORVEL_INTERFACE(IKWTriggerFiles);
+  ~IKWTriggerFiles() override;
+  virtual int GetCount() const = 0;
+  // False for a missing or unreadable file (a missing one leaves the list as it was).
+  virtual bool LoadFromFile(const std::string& fileName) = 0;
+  virtual bool LoadFromTidewellContext(const std::shared_ptr<ITidewellContext>& context) = 0;
+  // Nothing outside the list.
+  virtual std::shared_ptr<IKWTriggerFileInfo> GetItem(int index) const = 0;
+  virtual void Add(const std::string& fileName, const std::string& version, const std::string& userName,
+                   const std::string& action, const std::string& comment) = 0;
+  virtual std::string ToString() const = 0;
+  virtual std::string GetFileName() const = 0;
+  virtual std::string GetTriggerName() const = 0;
 };
 
 struct IKWApplicationBuildNotifier : virtual IInterface {
