@@ -156,8 +156,7 @@ uint64_t Fnv1a64(std::string_view s) {
 } // namespace
 
 std::string TNamedMutex::LockFileName(std::string_view name) {
-  std::string folder = TXdgFolders::LockDir();
-  TXdgFolders::EnsurePrivateFolder(folder);
+  std::string folder = TXdgFolders::EnsureLockDir();
   std::string hex = IntToHex(Fnv1a64(name), 16);
   return folder + "/" + LowerCase(hex) + ".lock";
 }

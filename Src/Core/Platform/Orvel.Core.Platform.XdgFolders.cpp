@@ -96,9 +96,23 @@ std::string TXdgFolders::WindowsDir() { return WithoutTrailingSlash(GetEnvNonEmp
 
 std::string TXdgFolders::TempDir() { return WithoutTrailingSlash(GetEnvNonEmpty("TMPDIR").value_or("/tmp")); }
 
+std::string TXdgFolders::RuntimeDir() {
+  if (auto v = GetEnvNonEmpty("KW_RUNTIME_DIR")) return WithoutTrailingSlash(*v);
+  return "/tmp/kilnworth-" + std::to_string(geteuid());
+}
+
 std::string TXdgFolders::LockDir() {
   if (auto v = GetEnvNonEmpty("KW_LOCK_DIR")) return WithoutTrailingSlash(*v);
-  return "/tmp/kilnworth-" + std::to_string(geteuid()) + "/locks";
+  return RuntimeDir() + "/locks";
+}
+
+std::string TXdgFolders::EnsureLockDir() {
+  // In a shared folder such as /tmp, a parent that someone else made could have our folder
+  // swapped under it.
+  if (!GetEnvNonEmpty("KW_LOCK_DIR")) EnsurePrivateFolder(RuntimeDir());
+  std::string folder = LockDir();
+  EnsurePrivateFolder(folder);
+  return folder;
 }
 
 void TXdgFolders::EnsurePrivateFolder(const std::string& path) {

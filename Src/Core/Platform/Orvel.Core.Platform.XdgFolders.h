@@ -12,7 +12,8 @@
 //   system folder                  KW_SYSTEM_DIR          /usr/bin
 //   Windows folder                 KW_WINDOWS_DIR         /usr
 //   temporary folder               TMPDIR                 /tmp
-//   per-user lock folder           KW_LOCK_DIR            /tmp/kilnworth-<uid>/locks
+//   per-user runtime folder        KW_RUNTIME_DIR         /tmp/kilnworth-<uid>
+//   per-user lock folder           KW_LOCK_DIR            <runtime folder>/locks
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,7 +34,10 @@ struct TXdgFolders {
   static std::string SystemDir();
   static std::string WindowsDir();
   static std::string TempDir();
+  static std::string RuntimeDir();
   static std::string LockDir();
+  // The lock folder, made private (with the runtime folder above it when that is where it lies).
+  static std::string EnsureLockDir();
   // $HOME, else the password database's entry for the user.
   static std::string Home();
 

@@ -23,7 +23,8 @@ public:
   // True once the lock is held (a thread may take a path it holds again). Raises Exception
   // "Cannot Create Mutex : …", "Timed out waiting <n>ms for lock on file <path>" or the system's
   // message; the object is then without a handle and can be used again. A lock whose holder
-  // ended without releasing it is taken over.
+  // ended without releasing it is taken over. Acquiring again first gives up what the object
+  // holds.
   bool Acquire(std::string_view fileName);
   // Gives the lock up; nothing without a handle. Only the thread that acquired may release:
   // another thread's call raises Exception and changes nothing.

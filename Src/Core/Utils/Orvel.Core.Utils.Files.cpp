@@ -158,7 +158,7 @@ std::string FirstMatch(const std::string& pattern) {
   return (pattern.find('/') == std::string::npos ? "" : folder + "/") + names.front();
 }
 
-// Delphi's ChangeFileExt(name, ".").
+// The name with its extension replaced by "." (a dot in a folder name is no extension).
 std::string WithDotExtension(std::string_view name) {
   size_t dot = name.find_last_of(".\\/:");
   std::string base(dot != std::string_view::npos && name[dot] == '.' ? name.substr(0, dot) : name);

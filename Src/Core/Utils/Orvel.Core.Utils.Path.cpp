@@ -21,9 +21,12 @@ bool HasDrive(std::string_view p) { return p.size() >= 2 && IsAsciiLetter(p[0]) 
 bool IsUNC(std::string_view p) { return p.size() >= 2 && p[0] == '\\' && p[1] == '\\'; }
 bool IsWindowsPath(std::string_view p) { return p.find('\\') != std::string_view::npos || HasDrive(p); }
 
-// The separator of one or two paths that belong together: Windows when either carries a
-// backslash or a drive, Linux otherwise.
-char SeparatorOf(std::string_view a, std::string_view b = {}) { return IsWindowsPath(a) || IsWindowsPath(b) ? '\\' : '/'; }
+// The separator of one or two paths that belong together: Linux when either starts at the root
+// "/", else Windows when either carries a backslash or a drive, else Linux.
+char SeparatorOf(std::string_view a, std::string_view b = {}) {
+  if ((!a.empty() && a[0] == '/') || (!b.empty() && b[0] == '/')) return '/';
+  return IsWindowsPath(a) || IsWindowsPath(b) ? '\\' : '/';
+}
 
 std::string IncludeTrailing(std::string s, char sep) {
   if (s.empty() || s.back() != sep) s += sep;
@@ -53,7 +56,7 @@ std::string Join(const std::vector<std::string>& elements, char sep, size_t from
 
 bool StartsWithCase(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-// The original normalisation of Windows paths, step by step.
+// Normalisation of Windows paths, as stored projects expect it.
 std::string CompressWindows(std::string_view base, std::string_view path) {
   bool network = false;
   std::string b(base), p(path);

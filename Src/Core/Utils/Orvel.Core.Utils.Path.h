@@ -2,11 +2,12 @@
 // Path routines the whole system shares: normalising "." and "..", relative and absolute paths,
 // the well-known folders, the temporary folder.
 //
-// Two path styles are understood. A path with a backslash or a drive ("C:") is a Windows path,
-// as the stored projects and the original routines write them: "\" separates, "/" is an ordinary
-// character, and every rule is the original one. Any other path is a Linux path ("/" separates),
-// which the engine uses for real files; Linux paths get the POSIX meaning of the same operation
-// (a leading "/" is the root, file names compare case-sensitively).
+// Two path styles are understood. A path that starts at the root "/" (or is taken against a base
+// that does) is a Linux path, as the engine uses them for real files: "/" separates, and the
+// operation has its POSIX meaning (the root is never climbed out of, names compare
+// case-sensitively). Otherwise a path with a backslash or a drive ("C:") is a Windows path, as
+// stored projects write them: "\" separates, "/" is an ordinary character, and the Windows
+// rules hold. Anything else is a Linux path. No separator is ever converted into the other.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -56,7 +57,8 @@ public:
 };
 
 // The folder-browse dialog's callback, without a dialog: the host's dialog calls SelectDirCB with
-// the notification codes and gets the original answers; the two hooks do what the window did.
+// the notification codes and gets the system dialog's answers; the two hooks preselect the
+// folder and show the invalid-path error.
 class TSelectDirCallback {
 public:
   static constexpr unsigned BFFM_INITIALIZED = 1;

@@ -173,6 +173,17 @@ TEST_F(FileMutexTest, TheLockFolderIsPrivateToTheUser) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_EQ(TNamedMutex::LockFileName(TFileMutex::MutexName(FPath)).rfind(FLocks / "locks/", 0), 0u);
 
+  // Without a lock folder of its own the lock goes below the runtime folder; both are private.
+  {
+    TScopedEnv noLockDir("KW_LOCK_DIR", nullptr);
+    TScopedEnv runtime("KW_RUNTIME_DIR", FLocks / "run");
+    EXPECT_EQ(TNamedMutex::LockFileName("x").rfind(FLocks / "run/locks/", 0), 0u);
+    for (const char* folder : {"run", "run/locks"}) {
+      ASSERT_EQ(stat((FLocks / folder).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+  }
+
   // A folder others can enter is refused.
   mkdir((FLocks / "open").c_str(), 0777);
   chmod((FLocks / "open").c_str(), 0777);

@@ -57,6 +57,7 @@ TEST(PathUtilsTest, CompressRelativePathNormalisesWindowsAndLinuxPaths) {
       {"/base/sub", "../x", "/base/sub/../x"},
       {"/base", "/other/../y", "/other/../y"},
       {"/base", "/base/x/./y", "/base/x/y"},
+      {"/base", "x\\..\\y", "/base/x\\..\\y"}, // a Linux base: the backslash is an ordinary character
   };
   for (const auto& c : cases) {
     std::string got = *c.base ? TPathUtils::CompressRelativePath(c.base, c.path) : TPathUtils::CompressRelativePath(c.path);
