@@ -17,6 +17,7 @@ ORVEL_DEFINE_EXCEPTION(EListError);
 ORVEL_DEFINE_EXCEPTION(EStringListError);
 ORVEL_DEFINE_EXCEPTION(EOSError);
 ORVEL_DEFINE_EXCEPTION(EAssertionFailed);
+ORVEL_DEFINE_EXCEPTION(ERangeError);
 
 void AssertionFailed(std::string_view message, std::string_view unit, int line) {
   auto slash = unit.find_last_of('/');

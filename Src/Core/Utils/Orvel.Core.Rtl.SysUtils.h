@@ -46,6 +46,7 @@ ORVEL_DECLARE_EXCEPTION(EListError, Exception);
 ORVEL_DECLARE_EXCEPTION(EStringListError, EListError);
 ORVEL_DECLARE_EXCEPTION(EOSError, Exception);
 ORVEL_DECLARE_EXCEPTION(EAssertionFailed, Exception);
+ORVEL_DECLARE_EXCEPTION(ERangeError, Exception);
 
 // Stops with an assertion message that names the source unit.
 [[noreturn]] void AssertionFailed(std::string_view message, std::string_view unit, int line);

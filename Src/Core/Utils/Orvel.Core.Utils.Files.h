@@ -1,0 +1,95 @@
+#pragma once
+// Files: text read with encoding detection and written in a chosen encoding, file facts, unique
+// temporary files, CRC-32, and a memory stream that copies another stream.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
+#include "Core/Utils/Orvel.Core.Rtl.Encoding.h"
+#include "Core/Utils/Orvel.Core.Rtl.Streams.h"
+
+namespace Orvel {
+
+// The text-file encoding that file actions publish as a property (the last name is spelled so).
+enum class TEncodingType { ANSI, UTF8, UTF16, UFT16BE };
+const TEncoding* EncodingOfType(TEncodingType type);
+
+// A memory stream holding a copy of another stream's whole content; the source's position is
+// put back where it was.
+class TOrvelMemoryStream : public TMemoryStream {
+public:
+  explicit TOrvelMemoryStream(TStream& source);
+  ~TOrvelMemoryStream() override;
+};
+
+class TFileInfo {
+public:
+  TFileInfo() = delete;
+  // Last-write time as local date-time (links followed); 0 when the file cannot be read.
+  static TDateTime GetFileDateTime(std::string_view fileName);
+  // False when nothing matches the name (wildcards '*' and '?' allowed in the last element) or
+  // the match is a folder; times are local, in the two-second file-date form.
+  static bool GetFileInfo(std::string_view fileName, TDateTime& created, int64_t& size, TDateTime& modified);
+  // Creates a new empty file named from the first three characters of Prefix, a hexadecimal
+  // number and ".tmp", in TempPath or the temporary folder; the file stays.
+  static std::string GetTemporaryFileName(std::string_view prefix, std::string_view tempPath = {});
+  // Creates temp folder/Prefix+Ext exclusively, else Prefix+"1"+Ext, Prefix+"2"+Ext, …; empty
+  // on a failure other than "exists".
+  static std::string GetUniqueTempFile(std::string_view prefix, std::string_view ext);
+  static bool IsFileSameExceptExt(std::string_view file1, std::string_view file2);
+  // CRC-32 of the whole file as "$" and eight upper-case hexadecimal digits.
+  static std::string GetFileCRC(std::string_view fileName);
+};
+
+class TByteInfo {
+public:
+  TByteInfo() = delete;
+  // 0: every byte below 0x80; 1: valid UTF-8 with a multi-byte sequence; 2: not UTF-8.
+  static int DetectUTF8Encoding(std::string_view bytes);
+};
+
+// Reads text files. Encoding is in and out: nullptr on entry asks for detection (byte-order
+// mark, then UTF-8 detection: ASCII, UTF-8 or the ANSI code page) and hands the choice back;
+// otherwise it decodes the bytes after any mark. The text comes back as UTF-8.
+class TFileReader {
+public:
+  TFileReader() = delete;
+  static constexpr TFileMode DefaultMode = fmOpenRead | fmShareDenyWrite;
+
+  static std::string LoadFromFile(std::string_view fileName);
+  static std::string LoadFromFile(std::string_view fileName, const TEncoding*& encoding);
+  static std::string LoadFromFile(std::string_view fileName, TFileMode mode);
+  static std::string LoadFromFile(std::string_view fileName, TFileMode mode, const TEncoding*& encoding);
+  static std::string LoadFromFile(std::string_view fileName, const TEncoding*& encoding, bool& hasBOM);
+  static std::string LoadFromFile(std::string_view fileName, TFileMode mode, const TEncoding*& encoding, bool& hasBOM);
+
+  // From the stream's position to its end.
+  static std::string LoadFromStream(TStream& stream);
+  static std::string LoadFromStream(TStream& stream, const TEncoding*& encoding);
+  static std::string LoadFromStream(TStream& stream, const TEncoding*& encoding, bool& hasBOM);
+  static std::string Decode(std::string_view bytes, const TEncoding*& encoding, bool& hasBOM);
+};
+
+// Writes text files. Encoding nullptr means UTF-16 little-endian; the mark is written when
+// WriteBOM is set and the encoding has one. In the create mode (the default) the file is
+// replaced through a temporary file in the same folder and a rename, so a crash leaves the old
+// file or the new one; a link is followed and the file keeps its permissions.
+class TFileWriter {
+public:
+  TFileWriter() = delete;
+
+  static void SaveToFile(std::string_view fileName, std::string_view text, bool writeBOM, const TEncoding* encoding = nullptr);
+  static void SaveToFile(std::string_view fileName, std::string_view text, TFileMode mode, bool writeBOM,
+                         const TEncoding* encoding = nullptr);
+  // The body is the stream's bytes from its position to its end, unconverted; the encoding only
+  // chooses the mark.
+  static void SaveToFile(std::string_view fileName, TStream& stream, bool writeBOM, const TEncoding* encoding = nullptr);
+  static void SaveToFile(std::string_view fileName, TStream& stream, TFileMode mode, bool writeBOM,
+                         const TEncoding* encoding = nullptr);
+
+  // Replaces the file's content with `bytes` atomically (temporary file, fsync, rename).
+  static void SaveBytesToFile(std::string_view fileName, std::string_view bytes);
+};
+
+} // namespace Orvel
