@@ -1,5 +1,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.Encoding.h"
 
+#include "Core/Utils/Orvel.Core.Utils.AnsiCodePage.h"
+
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
 namespace Orvel {
@@ -7,22 +9,6 @@ namespace Orvel {
 TEncoding::~TEncoding() = default;
 
 namespace {
-
-// Windows-1252 0x80..0x9F; the five undefined bytes map to the C1 control of the same value, as
-// the system's conversion does.
-constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char32_t Cp1252ToCodePoint(unsigned char b) { return (b >= 0x80 && b <= 0x9F) ? kCp1252High[b - 0x80] : b; }
-
-int CodePointToCp1252(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-  for (int i = 0; i < 32; ++i)
-    if (kCp1252High[i] == cp) return 0x80 + i;
-  return -1;
-}
 
 class TAsciiEncoding final : public TEncoding {
 public:
@@ -141,21 +127,5 @@ const TEncoding* TEncoding::GetEncoding(int codePage) {
   }
 }
 
-std::string AnsiToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char c : bytes) AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string Utf8ToAnsi(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    int b = CodePointToCp1252(NextCodePoint(text, i));
-    out += b < 0 ? '?' : static_cast<char>(b);
-  }
-  return out;
-}
 
 } // namespace Orvel

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "Core/Utils/Orvel.Core.Utils.AnsiCodePage.h" // AnsiToUtf8, Utf8ToAnsi: the one ANSI conversion
+
 namespace Orvel {
 
 class TEncoding {
@@ -31,7 +33,5 @@ public:
 };
 
 // The ANSI code page conversions every Part that reads or writes ANSI text shares.
-std::string AnsiToUtf8(std::string_view bytes);
-std::string Utf8ToAnsi(std::string_view text);
 
 } // namespace Orvel

@@ -118,7 +118,7 @@ TEST(FileReaderTest, MissingFileRaisesTheOpenError) {
   EXPECT_THROW(TFileReader::LoadFromFile("/no/such/file.txt"), EFOpenError);
 }
 
-TEST(AnsiCodePageTest, Windows1252Conversions) {
+TEST(EncodingTest, Windows1252ConversionsThroughTheEncodings) {
   EXPECT_EQ(AnsiToUtf8("\x80\x93\xE9\x81"), "\xE2\x82\xAC\xE2\x80\x9C\xC3\xA9\xC2\x81");
   EXPECT_EQ(Utf8ToAnsi("\xE2\x82\xAC\xE2\x80\x9C\xC3\xA9\xC2\x81"), "\x80\x93\xE9\x81");
   EXPECT_EQ(Utf8ToAnsi("\xE4\xB8\xAD"), "?"); // no such character in the code page
