@@ -156,8 +156,7 @@ int FindProgram(const std::string& program, std::string& path) {
   while (start <= searchPath.size()) {
     size_t end = searchPath.find(':', start);
     if (end == std::string::npos) end = searchPath.size();
-    std::string dir = searchPath.substr(start, end - start);
-    if (dir.empty()) dir = ".";
+    std::string dir = end > start ? searchPath.substr(start, end - start) : std::string(".");
     std::string candidate = Absolute(dir + "/" + program);
     int rc = CheckExecutable(candidate);
     if (rc == 0) {

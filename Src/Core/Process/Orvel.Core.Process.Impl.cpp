@@ -1,6 +1,7 @@
 #include "Core/Process/Orvel.Core.Process.Impl.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,9 +76,6 @@ TKWProcess::TKWProcess() : FEncoding(TTextEncoding::OEM()) {}
 
 TKWProcess::~TKWProcess() {
   if (FRunning && FWaitForCompletion) Terminate();
-  // The readers call back into this object: they end before anything else goes.
-  FStdOutPipeReaderThread.reset();
-  FStdErrPipeReaderThread.reset();
   FPipeWriterThread.reset();
   if (FInputFd >= 0) close(FInputFd);
 }
@@ -187,13 +185,11 @@ void TKWProcess::SetUpRedirection() {
   if (FRedirectStdIn && FStdInPipe) FPipeWriterThread = std::make_unique<TKWPipeWriter>(FStdInPipe.get());
   if (FRedirectStdOut) {
     FStdOutPipe = TKWPipe::CreateChildPipe(false);
-    FStdOutPipeReaderThread =
-        std::make_unique<TKWPipeReader>(FStdOutPipe.get(), FEncoding, [this](const std::string& line) { HandleLine(line, false); });
+    FStdOutLines = std::make_unique<TKWLineReader>(FEncoding, [this](const std::string& line) { HandleLine(line, false); });
   }
   if (FRedirectStdErr) {
     FStdErrPipe = TKWPipe::CreateChildPipe(false);
-    FStdErrPipeReaderThread =
-        std::make_unique<TKWPipeReader>(FStdErrPipe.get(), FEncoding, [this](const std::string& line) { HandleLine(line, true); });
+    FStdErrLines = std::make_unique<TKWLineReader>(FEncoding, [this](const std::string& line) { HandleLine(line, true); });
   }
   // Input that nobody writes ends at once.
   if (!FRedirectStdIn && FStdInPipe) FStdInPipe->CloseWrite();
@@ -286,37 +282,53 @@ uint32_t TKWProcess::WaitForProgram() {
     ReleaseChild();
     return STILL_ACTIVE_EXIT_CODE;
   }
-  std::vector<TEvent*> events;
-  if (FTerminateEvent) events.push_back(FTerminateEvent);
-  const int programIndex = static_cast<int>(events.size());
-  int index = WaitForAny(events, {FChild.PidFd()}, FTimeout == 0 ? INFINITE : FTimeout);
-
   auto ended = [this]() -> uint32_t {
     std::lock_guard guard(FProcessLock);
     FChild.WaitFor(INFINITE);
     // A program this object killed reports the kill's code, as the system's kill sets it.
     return FKilled ? KILLED_EXIT_CODE : static_cast<uint32_t>(FChild.ExitCode());
   };
-  if (index == programIndex) return ended();
-  if (index == 0 && FTerminateEvent) {
-    Kill();
-    FTerminateReturnCode = KILLED_EXIT_CODE;
-    ended();
-    return KILLED_EXIT_CODE;
-  }
-  if (index == -1) {
-    FTimedOut = true;
-    uint32_t code = STILL_ACTIVE_EXIT_CODE;
-    {
-      std::lock_guard guard(FProcessLock);
-      if (FChild.TryReap()) code = FKilled ? KILLED_EXIT_CODE : static_cast<uint32_t>(FChild.ExitCode());
+  const bool limited = FTimeout != 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FTimeout);
+  bool outOpen = FStdOutPipe && FStdOutPipe->CanRead();
+  bool errOpen = FStdErrPipe && FStdErrPipe->CanRead();
+  while (true) {
+    int wait = -1;
+    if (limited) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      wait = left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, INT_MAX));
     }
-    if (code != STILL_ACTIVE_EXIT_CODE || !FTerminateOnTimeout) return code;
-    Terminate();
-    ended();
-    return FTerminateReturnCode;
+    pollfd fds[4] = {{FChild.PidFd(), POLLIN, 0},
+                     {FTerminateEvent ? FTerminateEvent->Handle() : -1, POLLIN, 0},
+                     {outOpen ? FStdOutPipe->ReadHandle() : -1, POLLIN, 0},
+                     {errOpen ? FStdErrPipe->ReadHandle() : -1, POLLIN, 0}};
+    int rc = poll(fds, 4, wait);
+    if (rc < 0) {
+      if (errno == EINTR) continue;
+      throw Exception("IProcess : Unexpected event wait result " + IntToStr(errno));
+    }
+    // Output first, so that a full pipe never holds the program up.
+    if (outOpen && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) && !FStdOutLines->ReadWaiting(*FStdOutPipe, 16)) outOpen = false;
+    if (errOpen && (fds[3].revents & (POLLIN | POLLHUP | POLLERR)) && !FStdErrLines->ReadWaiting(*FStdErrPipe, 16)) errOpen = false;
+    if (fds[0].revents & POLLIN) return ended();
+    if ((fds[1].revents & POLLIN) && FTerminateEvent->TryConsume()) {
+      Kill();
+      FTerminateReturnCode = KILLED_EXIT_CODE;
+      ended();
+      return KILLED_EXIT_CODE;
+    }
+    if (limited && std::chrono::steady_clock::now() >= deadline) break;
   }
-  throw Exception("IProcess : Unexpected event wait result " + IntToStr(index));
+  FTimedOut = true;
+  uint32_t code = STILL_ACTIVE_EXIT_CODE;
+  {
+    std::lock_guard guard(FProcessLock);
+    if (FChild.TryReap()) code = FKilled ? KILLED_EXIT_CODE : static_cast<uint32_t>(FChild.ExitCode());
+  }
+  if (code != STILL_ACTIVE_EXIT_CODE || !FTerminateOnTimeout) return code;
+  Terminate();
+  ended();
+  return FTerminateReturnCode;
 }
 
 void TKWProcess::Kill() {
@@ -373,20 +385,18 @@ void TKWProcess::Deliver(bool stdErr) {
 
 void TKWProcess::RedirectedProcessTerminated() {
   FRunning = false;
-  // Readers first, stdout before stderr: each reads what the program left in its pipe and
-  // hands over its last line, then what is cached goes out.
-  if (FStdOutPipeReaderThread) {
-    FStdOutPipeReaderThread->ShutDown();
+  // stdout before stderr: what the program left in each pipe, its last line, then the cache.
+  auto finish = [this](TKWPipe* pipe, std::unique_ptr<TKWLineReader>& lines, bool stdErr) {
+    if (!lines) return;
+    if (pipe) lines->ReadAvailable(*pipe);
+    lines->FlushPending();
     std::lock_guard guard(FOutputLock);
-    Deliver(false);
-  }
-  FStdOutPipeReaderThread.reset();
-  if (FStdErrPipeReaderThread) {
-    FStdErrPipeReaderThread->ShutDown();
-    std::lock_guard guard(FOutputLock);
-    Deliver(true);
-  }
-  FStdErrPipeReaderThread.reset();
+    Deliver(stdErr);
+  };
+  finish(FStdOutPipe.get(), FStdOutLines, false);
+  finish(FStdErrPipe.get(), FStdErrLines, true);
+  FStdOutLines.reset();
+  FStdErrLines.reset();
   {
     std::lock_guard guard(FWriterLock);
     if (FPipeWriterThread) FPipeWriterThread->ShutDown();

@@ -1,8 +1,9 @@
 #pragma once
 // TKWProcess, the IProcess of the engine. The program starts from an argument vector: the
 // parameter text is split by the rules Windows programs parse their command line with, never
-// handed to a shell. Redirected output is read by one thread per stream and handed on in
-// batches; the end of the run is a wait on the program's pidfd and the terminate event.
+// handed to a shell. The waiting thread polls the program's pidfd, the terminate event and the
+// output pipes together, so output is read, cut into lines and handed on in batches on that
+// thread, with no reader threads to start and wake for each run.
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -109,7 +110,7 @@ private:
   bool FRedirectStdIn = false;
   bool FRedirectStdOut = true;
   std::unique_ptr<TKWPipe> FStdOutPipe, FStdErrPipe, FStdInPipe;
-  std::unique_ptr<TKWPipeReader> FStdOutPipeReaderThread, FStdErrPipeReaderThread;
+  std::unique_ptr<TKWLineReader> FStdOutLines, FStdErrLines;
   std::unique_ptr<TKWPipeWriter> FPipeWriterThread;
   TStringList* FOutput = nullptr;
   std::atomic<bool> FRunning{false};

@@ -53,7 +53,8 @@ void SetOemCodePage(int codePage);
 
 struct IProcess;
 
-// Receives a program's redirected output: several lines joined with CR LF.
+// Receives a program's redirected output: several lines joined with CR LF. Calls come on the
+// thread that runs Execute, while it waits for the program, never two at once.
 struct IStdIOCallback : virtual IInterface {
   ORVEL_INTERFACE(IStdIOCallback);
   ~IStdIOCallback() override;

@@ -191,73 +191,39 @@ void TKWPipeThread::ShutDown() {
   if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id()) FThread.join();
 }
 
-// ---- TKWPipeReader -----------------------------------------------------------------------------
+// ---- TKWLineReader -----------------------------------------------------------------------------
 
-TKWPipeReader::TKWPipeReader(TKWPipe* pipe, const TTextEncoding& encoding, TProcessReadProc readProc)
-    : TKWPipeThread(pipe), FReadProc(std::move(readProc)), FEncoding(encoding), FBuffer(kReadBufferSize) {
-  Start();
-}
+TKWLineReader::TKWLineReader(const TTextEncoding& encoding, TProcessReadProc readProc)
+    : FReadProc(std::move(readProc)), FEncoding(encoding), FBuffer(kReadBufferSize) {}
 
-TKWPipeReader::~TKWPipeReader() { ShutDown(); }
-
-void TKWPipeReader::ShutDown() {
-  FTerminated.store(true);
-  FWake.SetEvent();
-  TKWPipeThread::ShutDown();
-}
-
-// Reads up to `limit` blocks; false at the end of the data or on a failed read.
-bool TKWPipeReader::ReadWaiting(size_t limit) {
+bool TKWLineReader::ReadWaiting(TKWPipe& pipe, size_t limit) {
   for (size_t i = 0; i < limit; ++i) {
-    int n = FPipe->ReadBuffer(FBuffer.data(), static_cast<int>(FBuffer.size()));
+    int n = pipe.ReadBuffer(FBuffer.data(), static_cast<int>(FBuffer.size()));
     if (n > 0) {
       AddToString(FBuffer.data(), static_cast<size_t>(n));
       continue;
     }
-    if (n == 0 && FPipe->LastError() == EAGAIN) return true;
-    return false;
+    return n == 0 && pipe.LastError() == EAGAIN;
   }
   return true;
 }
 
-void TKWPipeReader::PipeThreadExecute() {
-  pollfd fds[2] = {{FPipe->ReadHandle(), POLLIN, 0}, {FWake.Handle(), POLLIN, 0}};
-  int rc = poll(fds, 2, -1);
-  if (rc < 0) {
-    if (errno != EINTR) FTerminated.store(true);
-    return;
+void TKWLineReader::ReadAvailable(TKWPipe& pipe) {
+  if (!pipe.CanRead()) return;
+  int left = pipe.BytesAvailable();
+  while (left > 0) {
+    int n = pipe.ReadBuffer(FBuffer.data(), std::min<int>(left, static_cast<int>(FBuffer.size())));
+    if (n <= 0) break;
+    AddToString(FBuffer.data(), static_cast<size_t>(n));
+    left -= n;
   }
-  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-    // A few blocks per pass, so that a shut-down request is seen between them.
-    if (!ReadWaiting(16)) {
-      FAtEnd = true;
-      FTerminated.store(true);
-      return;
-    }
-  }
-  // A set wake event means shut down: the loop ends and OnComplete takes what is waiting.
 }
 
-void TKWPipeReader::OnComplete() {
-  // What the program wrote before it ended is already in the pipe; take exactly that, so a
-  // grandchild that keeps the pipe open cannot hold the reader.
-  if (!FAtEnd && FPipe && FPipe->CanRead()) {
-    int left = FPipe->BytesAvailable();
-    while (left > 0) {
-      int n = FPipe->ReadBuffer(FBuffer.data(), std::min<int>(left, static_cast<int>(FBuffer.size())));
-      if (n <= 0) break;
-      AddToString(FBuffer.data(), static_cast<size_t>(n));
-      left -= n;
-    }
-  }
-  FlushPending();
-}
-
-void TKWPipeReader::AddToString(const char* bytes, size_t count) {
+void TKWLineReader::AddToString(const char* bytes, size_t count) {
   Scan(FEncoding.Decode(std::string_view(bytes, count), FCarry));
 }
 
-void TKWPipeReader::FlushPending() {
+void TKWLineReader::FlushPending() {
   Scan(FEncoding.Flush(FCarry));
   if (FPendingCR) {
     FCurrentLine += '\r';
@@ -266,12 +232,12 @@ void TKWPipeReader::FlushPending() {
   if (!FCurrentLine.empty()) EmitLine();
 }
 
-void TKWPipeReader::EmitLine() {
+void TKWLineReader::EmitLine() {
   if (FReadProc) FReadProc(FCurrentLine);
   FCurrentLine.clear();
 }
 
-void TKWPipeReader::Scan(std::string_view text) {
+void TKWLineReader::Scan(std::string_view text) {
   size_t i = 0;
   const size_t n = text.size();
   if (FPendingCR && n > 0) {
@@ -308,6 +274,41 @@ void TKWPipeReader::Scan(std::string_view text) {
     // Other control characters are dropped.
   }
   if (segment < n) FCurrentLine.append(text.substr(segment));
+}
+
+// ---- TKWPipeReader -----------------------------------------------------------------------------
+
+TKWPipeReader::TKWPipeReader(TKWPipe* pipe, const TTextEncoding& encoding, TProcessReadProc readProc)
+    : TKWPipeThread(pipe), FLines(encoding, std::move(readProc)) {
+  Start();
+}
+
+TKWPipeReader::~TKWPipeReader() { ShutDown(); }
+
+void TKWPipeReader::ShutDown() {
+  FTerminated.store(true);
+  FWake.SetEvent();
+  TKWPipeThread::ShutDown();
+}
+
+void TKWPipeReader::PipeThreadExecute() {
+  pollfd fds[2] = {{FPipe->ReadHandle(), POLLIN, 0}, {FWake.Handle(), POLLIN, 0}};
+  int rc = poll(fds, 2, -1);
+  if (rc < 0) {
+    if (errno != EINTR) FTerminated.store(true);
+    return;
+  }
+  // A few blocks per pass, so that a shut-down request is seen between them; a set wake event
+  // ends the loop and OnComplete takes what is waiting.
+  if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !FLines.ReadWaiting(*FPipe, 16)) {
+    FAtEnd = true;
+    FTerminated.store(true);
+  }
+}
+
+void TKWPipeReader::OnComplete() {
+  if (!FAtEnd && FPipe) FLines.ReadAvailable(*FPipe);
+  FLines.FlushPending();
 }
 
 // ---- TKWPipeWriter -----------------------------------------------------------------------------

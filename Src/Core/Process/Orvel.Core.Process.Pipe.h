@@ -1,8 +1,9 @@
 #pragma once
-// Pipes to a started program's standard input, output and error: the pipe wrapper, a reader
-// thread per output stream that decodes the bytes and cuts them into lines, and a writer thread
-// that feeds queued text into the program's input. Threads wait on the pipe and on their own
-// wake-up event, never on fixed sleeps.
+// Pipes to a started program's standard input, output and error: the pipe wrapper, the line
+// reader that decodes an output stream and cuts it into lines (the process object runs it on its
+// waiting thread), a reader thread for callers that want one per stream, and a writer thread that
+// feeds queued text into the program's input. Threads wait on the pipe and on their own wake-up
+// event, never on fixed sleeps.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -103,33 +104,30 @@ private:
   std::mutex FJoinLock;
 };
 
-// Reads one output stream until its end (or until shut down, when it reads what is already
-// waiting) and hands each line to the line procedure. Lines end at LF or CR LF, also when the
-// pair is split across reads; a lone CR stays in the line; NUL becomes a blank; TAB stays; the
-// other control characters are dropped. The last line is handed over even without a break.
-class TKWPipeReader : public TKWPipeThread {
+// Decodes one output stream and cuts it into lines, handing each to the line procedure. Lines
+// end at LF or CR LF, also when the pair is split across reads; a lone CR stays in the line; NUL
+// becomes a blank; TAB stays; the other control characters are dropped. Characters split across
+// reads are carried over whole. The last line is handed over by FlushPending even without a break.
+class TKWLineReader {
 public:
-  TKWPipeReader(TKWPipe* pipe, const TTextEncoding& encoding, TProcessReadProc readProc);
-  ~TKWPipeReader() override;
+  TKWLineReader(const TTextEncoding& encoding, TProcessReadProc readProc);
 
   TTextEncoding GetEncoding() const { return FEncoding; }
   void SetEncoding(const TTextEncoding& encoding) { FEncoding = encoding; }
-  void ShutDown() override;
-
-  // Decodes one block and splits it into lines (the reader's own step; public for tests).
+  // Decodes one block and splits it into lines.
   void AddToString(const char* bytes, size_t count);
   // Hands over what is left at the end of the data.
   void FlushPending();
-
-protected:
-  bool OkToExecute() override { return !Terminated() && FPipe && FPipe->CanRead(); }
-  void PipeThreadExecute() override;
-  void OnComplete() override;
+  // Reads up to `limit` blocks of at most 8192 bytes; false at the end of the data or when a
+  // read fails, true when nothing more is waiting.
+  bool ReadWaiting(TKWPipe& pipe, size_t limit);
+  // Reads exactly what is waiting now: at the end of a run, what the program wrote before it
+  // ended is in the pipe, and a grandchild that keeps the pipe open cannot hold the reader.
+  void ReadAvailable(TKWPipe& pipe);
 
 private:
   void Scan(std::string_view text);
   void EmitLine();
-  bool ReadWaiting(size_t limit);
 
   TProcessReadProc FReadProc;
   TTextEncoding FEncoding;
@@ -137,6 +135,27 @@ private:
   std::string FCurrentLine;
   std::string FCarry;
   bool FPendingCR = false;
+};
+
+// A thread that reads one output stream until its end, or until shut down, when it reads what
+// is already waiting; lines go to the line procedure on the thread.
+class TKWPipeReader : public TKWPipeThread {
+public:
+  TKWPipeReader(TKWPipe* pipe, const TTextEncoding& encoding, TProcessReadProc readProc);
+  ~TKWPipeReader() override;
+
+  TTextEncoding GetEncoding() const { return FLines.GetEncoding(); }
+  void SetEncoding(const TTextEncoding& encoding) { FLines.SetEncoding(encoding); }
+  void ShutDown() override;
+  void AddToString(const char* bytes, size_t count) { FLines.AddToString(bytes, count); }
+
+protected:
+  bool OkToExecute() override { return !Terminated() && FPipe && FPipe->CanRead(); }
+  void PipeThreadExecute() override;
+  void OnComplete() override;
+
+private:
+  TKWLineReader FLines;
   bool FAtEnd = false;
   TEvent FWake{true, false};
 };

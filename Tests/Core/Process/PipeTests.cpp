@@ -11,8 +11,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A reader on a pipe nobody writes to: the test feeds blocks itself, so where reads split the
-// data is decided by the case.
+// The test feeds blocks itself, so where reads split the data is decided by the case.
 struct TLineSink {
   std::mutex Lock;
   std::vector<std::string> Lines;
@@ -25,13 +24,10 @@ struct TLineSink {
 };
 
 std::vector<std::string> SplitBlocks(const std::vector<std::string>& blocks, TTextEncoding encoding = TTextEncoding()) {
-  TKWPipe pipe;
   TLineSink sink;
-  {
-    TKWPipeReader reader(&pipe, encoding, sink.Proc());
-    for (const auto& b : blocks) reader.AddToString(b.data(), b.size());
-    reader.ShutDown();
-  }
+  TKWLineReader reader(encoding, sink.Proc());
+  for (const auto& b : blocks) reader.AddToString(b.data(), b.size());
+  reader.FlushPending();
   return sink.Lines;
 }
 
@@ -41,7 +37,7 @@ struct TSplitCase {
   std::vector<std::string> Lines;
 };
 
-TEST(PipeReaderTest, LinesEndAtLfAndCrLfAcrossReads) {
+TEST(LineReaderTest, LinesEndAtLfAndCrLfAcrossReads) {
   using V = std::vector<std::string>;
   const TSplitCase cases[] = {
       {"last line without a break comes at shut-down", {"a\r\nb"}, V{"a", "b"}},
@@ -59,7 +55,7 @@ TEST(PipeReaderTest, LinesEndAtLfAndCrLfAcrossReads) {
   for (const auto& c : cases) EXPECT_EQ(SplitBlocks(c.Blocks), c.Lines) << c.Name;
 }
 
-TEST(PipeReaderTest, DecodesWithItsOwnCodePage) {
+TEST(LineReaderTest, DecodesWithItsOwnCodePage) {
   EXPECT_EQ(SplitBlocks({"caf\xE9\n"}, TTextEncoding(1252)), (std::vector<std::string>{"caf\xC3\xA9"}));
 }
 
@@ -81,6 +77,27 @@ TEST(PipeReaderTest, LargeBurstThroughThePipe) {
   }
   ASSERT_EQ(sink.Lines.size(), 5000u);
   for (int i = 0; i < 5000; ++i) ASSERT_EQ(sink.Lines[i], "line \xE2\x82\xAC " + std::to_string(i));
+}
+
+// Shut down while another holder keeps the pipe open (a grandchild of the program): the reader
+// still takes every byte already waiting, last partial line included, and returns.
+TEST(PipeReaderTest, ShutDownTakesWhatIsWaitingWithoutWaitingForTheEnd) {
+  auto pipe = TKWPipe::CreateChildPipe(false);
+  TLineSink sink;
+  std::string data;
+  for (int i = 0; i < 3000; ++i) data += "row " + std::to_string(i) + "\n";
+  data += "partial";
+  ASSERT_LT(data.size(), 60000u); // fits the pipe: the write does not wait for the reader
+  ASSERT_EQ(pipe->WriteString(data), static_cast<int>(data.size()));
+  auto start = std::chrono::steady_clock::now();
+  {
+    TKWPipeReader reader(pipe.get(), TTextEncoding(), sink.Proc());
+    reader.ShutDown();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  ASSERT_EQ(sink.Lines.size(), 3001u);
+  EXPECT_EQ(sink.Lines[2999], "row 2999");
+  EXPECT_EQ(sink.Lines[3000], "partial");
 }
 
 TEST(PipeWriterTest, QueuedTextReachesThePipeAndShutDownIsPrompt) {
