@@ -156,10 +156,16 @@ TEST(ProcessEndTest, TimeOutEndsTheProgramAndItsDirectChildrenOnly) {
   kill(grandchild, SIGKILL);
 }
 
+// Left running, it may still write: its output goes nowhere instead of into a closed pipe that
+// would end it with SIGPIPE.
 TEST(ProcessEndTest, TimeOutWithoutTerminationLeavesTheProgramRunning) {
+  std::string marker = std::filesystem::temp_directory_path() / ("kw-survived-" + std::to_string(getpid()));
+  std::filesystem::remove(marker);
   pid_t pid;
   {
-    auto p = NewProbe("sleep 3000");
+    auto p = MakeObject<TKWProcess>();
+    p->SetExecutable("/bin/sh");
+    p->SetParams("-c \"sleep 0.3; echo late; echo late >&2; touch " + marker + "\"");
     p->SetTimeout(100);
     p->SetTerminateOnTimeout(false);
     TStringList lines;
@@ -168,7 +174,8 @@ TEST(ProcessEndTest, TimeOutWithoutTerminationLeavesTheProgramRunning) {
     pid = static_cast<pid_t>(p->GetProcessID());
   }
   EXPECT_FALSE(ProcessTest::ProcessEnded(pid));
-  kill(pid, SIGKILL);
+  EXPECT_TRUE(ProcessTest::WaitUntil([&] { return std::filesystem::exists(marker); }));
+  std::filesystem::remove(marker);
 }
 
 TEST(ProcessEndTest, TerminateEventAndTerminateFromAnotherThread) {
