@@ -207,10 +207,10 @@ void ResetSignalsInChild() {
     if (sig != SIGKILL && sig != SIGSTOP) sigaction(sig, &dfl, nullptr);
 }
 
-bool SetUpStdio(int target, const TStdioSpec& spec) {
-  switch (spec.Kind) {
-  case TStdioSpec::Inherit: return true;
-  case TStdioSpec::DevNull: {
+bool SetUpStdio(int target, const TStdioSetup& setup) {
+  switch (setup.Kind) {
+  case TStdioSetup::Inherit: return true;
+  case TStdioSetup::DevNull: {
     int fd = open("/dev/null", target == 0 ? O_RDONLY : O_WRONLY);
     if (fd < 0) return false;
     if (fd != target) {
@@ -219,9 +219,9 @@ bool SetUpStdio(int target, const TStdioSpec& spec) {
     }
     return true;
   }
-  case TStdioSpec::Descriptor:
-    if (spec.Fd == target) return fcntl(target, F_SETFD, 0) == 0;
-    return dup2(spec.Fd, target) >= 0;
+  case TStdioSetup::Descriptor:
+    if (setup.Fd == target) return fcntl(target, F_SETFD, 0) == 0;
+    return dup2(setup.Fd, target) >= 0;
   }
   return true;
 }
@@ -278,9 +278,9 @@ int Spawn(const TSpawnRequest& req, const std::string& path, char** argv, char**
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&fa);
   posix_spawnattr_init(&attr);
-  auto addStdio = [&](int target, const TStdioSpec& spec) {
-    if (spec.Kind == TStdioSpec::Descriptor) posix_spawn_file_actions_adddup2(&fa, spec.Fd, target);
-    else if (spec.Kind == TStdioSpec::DevNull)
+  auto addStdio = [&](int target, const TStdioSetup& setup) {
+    if (setup.Kind == TStdioSetup::Descriptor) posix_spawn_file_actions_adddup2(&fa, setup.Fd, target);
+    else if (setup.Kind == TStdioSetup::DevNull)
       posix_spawn_file_actions_addopen(&fa, target, "/dev/null", target == 0 ? O_RDONLY : O_WRONLY, 0);
   };
   addStdio(0, req.StdIn);

@@ -27,12 +27,12 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 // ---- Programs ----------------------------------------------------------------------------------
 
 // How one standard descriptor of a new program is set up.
-struct TStdioSpec {
+struct TStdioSetup {
   enum TKind { Inherit, DevNull, Descriptor };
   TKind Kind = Inherit;
   int Fd = -1;
-  static TStdioSpec Of(int fd) { return {Descriptor, fd}; }
-  static TStdioSpec Null() { return {DevNull, -1}; }
+  static TStdioSetup Of(int fd) { return {Descriptor, fd}; }
+  static TStdioSetup Null() { return {DevNull, -1}; }
 };
 
 // The identity a program started as another user takes (filled by ResolveRunAsUser).
@@ -50,7 +50,7 @@ struct TSpawnRequest {
   std::vector<std::string> Environment;
   bool InheritEnvironment = true;
   std::string Directory; // empty: the current directory
-  TStdioSpec StdIn, StdOut, StdErr;
+  TStdioSetup StdIn, StdOut, StdErr;
   int Nice = 0;
   const TRunAsIdentity* RunAs = nullptr;
 };

@@ -210,12 +210,12 @@ void TKWProcess::StartProgram(bool redirected) {
     req.InheritEnvironment = false;
   }
   if (redirected) {
-    req.StdIn = FInputFd >= 0 ? TStdioSpec::Of(FInputFd) : TStdioSpec::Of(FStdInPipe->ReadHandle());
-    if (FStdOutPipe) req.StdOut = TStdioSpec::Of(FStdOutPipe->WriteHandle());
-    if (FStdErrPipe) req.StdErr = TStdioSpec::Of(FStdErrPipe->WriteHandle());
+    req.StdIn = FInputFd >= 0 ? TStdioSetup::Of(FInputFd) : TStdioSetup::Of(FStdInPipe->ReadHandle());
+    if (FStdOutPipe) req.StdOut = TStdioSetup::Of(FStdOutPipe->WriteHandle());
+    if (FStdErrPipe) req.StdErr = TStdioSetup::Of(FStdErrPipe->WriteHandle());
   } else {
     // The program gets no input of ours: it must not read the host's.
-    req.StdIn = TStdioSpec::Null();
+    req.StdIn = TStdioSetup::Null();
   }
 
   // Run as another user. With network credentials only, the local identity does not change

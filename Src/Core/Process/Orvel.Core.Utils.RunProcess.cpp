@@ -82,8 +82,8 @@ int32_t RunProcess(const std::string& program, const std::string& parameters, bo
   TSpawnRequest req;
   req.Argv = SplitCommandLine(RunProcessCommandLine(program, parameters));
   req.Directory = directory;
-  req.StdIn = TStdioSpec::Null();
-  if (capture) req.StdOut = req.StdErr = TStdioSpec::Of(fd);
+  req.StdIn = TStdioSetup::Null();
+  if (capture) req.StdOut = req.StdErr = TStdioSetup::Of(fd);
   TChildProcess child;
   if (int rc = SpawnProgram(req, child)) return failed(rc);
 
