@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+#include "Core/Process/Orvel.Core.Process.Pipe.h"
+#include "ProcessTestSupport.h"
+
+using namespace Orvel;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The test feeds blocks itself, so where reads split the data is decided by the case.
+struct TLineSink {
+  std::mutex Lock;
+  std::vector<std::string> Lines;
+  TProcessReadProc Proc() {
+    return [this](const std::string& line) {
+      std::lock_guard guard(Lock);
+      Lines.push_back(line);
+    };
+  }
+};
+
+std::vector<std::string> SplitBlocks(const std::vector<std::string>& blocks, TTextEncoding encoding = TTextEncoding()) {
+  TLineSink sink;
+  TKWLineReader reader(encoding, sink.Proc());
+  for (const auto& b : blocks) reader.AddToString(b.data(), b.size());
+  reader.FlushPending();
+  return sink.Lines;
+}
+
+struct TSplitCase {
+  const char* Name;
+  std::vector<std::string> Blocks;
+  std::vector<std::string> Lines;
+};
+
+TEST(LineReaderTest, LinesEndAtLfAndCrLfAcrossReads) {
+  using V = std::vector<std::string>;
+  const TSplitCase cases[] = {
+      {"last line without a break comes at shut-down", {"a\r\nb"}, V{"a", "b"}},
+      {"CR LF split over two reads is one break", {"a\r", "\nb\n"}, V{"a", "b"}},
+      {"lone CR stays in the line", {"a\rb\n"}, V{"a\rb"}},
+      {"CR at a block end followed by text", {"a\r", "b\n"}, V{"a\rb"}},
+      {"control characters dropped, text joined", {"x\x07y\x1bz\n"}, V{"xyz"}},
+      {"NUL becomes a blank, TAB stays", {std::string("a\0b\tc\n", 6)}, V{"a b\tc"}},
+      {"empty lines", {"\n\r\n\n"}, V{"", "", ""}},
+      {"two-byte character split", {"\xC3", "\xA9t\xC3\xA9\n"}, V{"\xC3\xA9t\xC3\xA9"}},
+      {"four-byte character in three reads", {"<\xF0\x9F", "\x98", "\x80>\n"}, V{"<\xF0\x9F\x98\x80>"}},
+      {"malformed byte becomes U+FFFD", {"a\xFF" "b\n"}, V{"a\xEF\xBF\xBD" "b"}},
+      {"unfinished character at the end of the data", {"ok\xE2\x82"}, V{"ok\xEF\xBF\xBD"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitBlocks(c.Blocks), c.Lines) << c.Name;
+}
+
+TEST(LineReaderTest, DecodesWithItsOwnCodePage) {
+  EXPECT_EQ(SplitBlocks({"caf\xE9\n"}, TTextEncoding(1252)), (std::vector<std::string>{"caf\xC3\xA9"}));
+}
+
+// More than one read's worth arrives through the real pipe and is cut as if it came at once.
+TEST(PipeReaderTest, LargeBurstThroughThePipe) {
+  auto pipe = TKWPipe::CreateChildPipe(false);
+  TLineSink sink;
+  std::string data;
+  for (int i = 0; i < 5000; ++i) data += "line \xE2\x82\xAC " + std::to_string(i) + "\r\n";
+  ASSERT_GT(data.size(), 8192u * 4);
+  {
+    TKWPipeReader reader(pipe.get(), TTextEncoding(), sink.Proc());
+    std::thread writer([&] {
+      EXPECT_EQ(pipe->WriteString(data), static_cast<int>(data.size()));
+      pipe->CloseWrite(); // end of data: the reader finishes by itself
+    });
+    writer.join();
+    ASSERT_TRUE(ProcessTest::WaitUntil([&] { return reader.Done(); }));
+  }
+  ASSERT_EQ(sink.Lines.size(), 5000u);
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(sink.Lines[i], "line \xE2\x82\xAC " + std::to_string(i));
+}
+
+// Shut down while another holder keeps the pipe open (a grandchild of the program): the reader
+// still takes every byte already waiting, last partial line included, and returns.
+TEST(PipeReaderTest, ShutDownTakesWhatIsWaitingWithoutWaitingForTheEnd) {
+  auto pipe = TKWPipe::CreateChildPipe(false);
+  TLineSink sink;
+  std::string data;
+  for (int i = 0; i < 3000; ++i) data += "row " + std::to_string(i) + "\n";
+  data += "partial";
+  ASSERT_LT(data.size(), 60000u); // fits the pipe: the write does not wait for the reader
+  ASSERT_EQ(pipe->WriteString(data), static_cast<int>(data.size()));
+  auto start = std::chrono::steady_clock::now();
+  {
+    TKWPipeReader reader(pipe.get(), TTextEncoding(), sink.Proc());
+    reader.ShutDown();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  ASSERT_EQ(sink.Lines.size(), 3001u);
+  EXPECT_EQ(sink.Lines[2999], "row 2999");
+  EXPECT_EQ(sink.Lines[3000], "partial");
+}
+
+TEST(PipeWriterTest, QueuedTextReachesThePipeAndShutDownIsPrompt) {
+  auto pipe = TKWPipe::CreateChildPipe(true);
+  {
+    TKWPipeWriter writer(pipe.get());
+    writer.Write("one ");
+    writer.Write("two");
+    std::string got;
+    ASSERT_TRUE(ProcessTest::WaitUntil([&] {
+      got += pipe->ReadString();
+      return got == "one two";
+    }));
+    ASSERT_TRUE(ProcessTest::WaitUntil([&] { return writer.State() == 1; }));
+    auto start = std::chrono::steady_clock::now();
+    writer.ShutDown();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    writer.Write("after");
+  }
+  EXPECT_EQ(pipe->ReadString(), "");
+}
+
+// A write stuck on a full pipe that nobody reads does not hold the shut-down for ever.
+TEST(PipeWriterTest, ShutDownGivesUpOnAFullPipe) {
+  auto pipe = TKWPipe::CreateChildPipe(true);
+  TKWPipeWriter writer(pipe.get());
+  writer.Write(std::string(4 << 20, 'x'));
+  ASSERT_TRUE(ProcessTest::WaitUntil([&] { return writer.State() == 2; }));
+  auto start = std::chrono::steady_clock::now();
+  writer.ShutDown();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+}
+
+TEST(PipeTest, HandlesAndCounts) {
+  TKWPipe pipe;
+  EXPECT_TRUE(pipe.CanRead());
+  EXPECT_TRUE(pipe.CanWrite());
+  EXPECT_EQ(pipe.BytesAvailable(), 0);
+  EXPECT_EQ(pipe.WriteLn("hi"), 4);
+  EXPECT_EQ(pipe.BytesAvailable(), 4);
+  EXPECT_EQ(pipe.LastBytes(), 4);
+  EXPECT_EQ(pipe.ReadString(), "hi\r\n");
+  pipe.CloseRead();
+  // The reader is gone: the write fails instead of ending the test with SIGPIPE.
+  EXPECT_EQ(pipe.WriteString("x"), -1);
+  EXPECT_EQ(pipe.LastError(), EPIPE);
+  pipe.CloseHandles();
+  EXPECT_FALSE(pipe.CanWrite());
+  EXPECT_EQ(pipe.WriteString("x"), -1);
+  EXPECT_EQ(pipe.BytesAvailable(), 0);
+}
+
+} // namespace
