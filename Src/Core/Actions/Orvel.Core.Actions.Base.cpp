@@ -888,14 +888,13 @@ void TKWAction::EndAction(bool /*actionResult*/) {
 }
 
 void TKWAction::TerminateAction() {
+  // Announced before anything wakes, so the log reads "Terminating..." before what follows.
+  SendSafely("Terminating...", TStatusTag::Error);
   // Set before the waits are woken, so a woken pause sees it.
   FTerminated = true;
-  {
-    std::lock_guard guard(FActionLock);
-    if (FPauseEvent) FPauseEvent->SetEvent();
-    if (FTerminateEvent) FTerminateEvent->SetEvent();
-  }
-  SendSafely("Terminating...", TStatusTag::Error);
+  std::lock_guard guard(FActionLock);
+  if (FPauseEvent) FPauseEvent->SetEvent();
+  if (FTerminateEvent) FTerminateEvent->SetEvent();
 }
 
 void TKWAction::StopSignalled() {
