@@ -14,10 +14,38 @@
 #include "Core/Utils/Orvel.Core.Rtl.IniFiles.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Utils.Path.h"
 
 namespace Orvel {
 
 std::string NewGUIDString() { return GUIDToString(CreateGUID()); }
+
+std::string GetProductIniFileName() { return TPathUtils::GetCommonAppDataFolder() + "Orvel/Kilnworth8/Kilnworth8.ini"; }
+std::string GetProductUserIniFileName() { return TPathUtils::GetUserAppDataFolder() + "/Kilnworth8/Kilnworth8.ini"; }
+std::string GetKWUserVariablesIniFileName() { return TPathUtils::GetUserAppDataFolder() + "/Kilnworth8/KWUserVariables.ini"; }
+std::string GetUserPersistentVarFile() { return TPathUtils::GetUserAppDataFolder() + "/Kilnworth8/KWPersistentVars.xml"; }
+
+std::string GetDefaultProjectDir() {
+  try {
+    std::string docs = TPathUtils::GetMyDocumentsFolder();
+    std::string dir = docs.empty() ? TPathUtils::GetAppPath() + "Projects/" : docs + "Kilnworth Projects/";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return std::filesystem::is_directory(dir, ec) ? dir : std::string();
+  } catch (...) {
+    return {};
+  }
+}
+
+bool IsKilnworthINIWritable() {
+  static const bool writable = [] {
+    int fd = ::open(GetProductIniFileName().c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  }();
+  return writable;
+}
 
 namespace {
 std::atomic<bool> gIsIDE{false};

@@ -9,6 +9,17 @@ namespace Orvel {
 // A new GUID in registry form: braces and upper-case hexadecimal digits, 38 characters.
 std::string NewGUIDString();
 
+// The machine-wide option file: <all-users application data>/Orvel/Kilnworth8/Kilnworth8.ini.
+std::string GetProductIniFileName();
+// The per-user option file: <user application data>/Kilnworth8/Kilnworth8.ini.
+std::string GetProductUserIniFileName();
+std::string GetKWUserVariablesIniFileName();
+std::string GetUserPersistentVarFile();
+// "<documents>/Kilnworth Projects/" (created); empty when it cannot be made.
+std::string GetDefaultProjectDir();
+// Whether the machine-wide option file opens for writing (asked once per process).
+bool IsKilnworthINIWritable();
+
 // Set once by the interactive editor; never cleared.
 void SetIsIDE();
 bool _ISIDE();

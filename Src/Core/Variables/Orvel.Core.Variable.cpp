@@ -10,6 +10,8 @@
 #include "Core/Platform/Orvel.Core.Platform.Environment.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"
+#include "Core/Utils/Orvel.Core.Utils.Path.h"
+#include "Core/Utils/Orvel.Core.Utils.Variants.h"
 #include "Core/Variables/Orvel.Core.Variables.AntiRecursion.h"
 #include "Core/Variables/Orvel.Core.Variables.Exceptions.h"
 #include "Core/Variables/Orvel.Core.Variables.Utils.h"
@@ -18,60 +20,7 @@ namespace Orvel {
 
 namespace {
 
-bool CanConvertVariantToString(const Variant& v) {
-  if (v.IsInterface() || (v.VarType() & varArray)) return false;
-  try {
-    (void)VarToStr(v);
-    return true;
-  } catch (const Exception&) {
-    return false;
-  }
-}
-
-// Removes "." and ".." segments of a path (either separator), keeping its root.
-std::string CompressPath(const std::string& path) {
-  char sep = path.find('\\') != std::string::npos && path.find('/') == std::string::npos ? '\\' : '/';
-  std::vector<std::string> parts;
-  std::string root;
-  size_t p = 0;
-  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
-    root = std::string(1, path[0]);
-    p = 1;
-    if (path.size() > 1 && path[1] == path[0]) { // a UNC or network prefix
-      root += path[1];
-      p = 2;
-    }
-  } else if (path.size() >= 2 && path[1] == ':') {
-    root = path.substr(0, 2);
-    p = 2;
-    if (path.size() > 2 && (path[2] == '\\' || path[2] == '/')) {
-      root += path[2];
-      p = 3;
-    }
-  }
-  std::string seg;
-  auto flush = [&] {
-    if (seg == "..") {
-      if (!parts.empty() && parts.back() != "..") parts.pop_back();
-      else if (root.empty()) parts.push_back(seg);
-    } else if (seg != "." && !seg.empty()) {
-      parts.push_back(seg);
-    }
-    seg.clear();
-  };
-  for (; p < path.size(); ++p) {
-    if (path[p] == '/' || path[p] == '\\') flush();
-    else seg += path[p];
-  }
-  flush();
-  std::string out = root;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += sep;
-    out += parts[i];
-  }
-  if (out.empty()) out = ".";
-  return out;
-}
+bool CanConvertVariantToString(const Variant& v) { return TVariantUtils::VarCanConvertToString(v); }
 
 // A script date object (getDate, getMonth, … through late binding) as a date-time.
 bool TryScriptDate(const Variant& v, TDateTime& dt) {
@@ -191,7 +140,7 @@ void TCustomVariable::InternalSetValue(const Variant& value) {
       case btPassword: {
         if (!CanConvertVariantToString(value)) TypeError("Cannot convert value to string");
         std::string text = VarToStr(value);
-        if (FVariableType == btString && FCanonicalizePath && !text.empty()) text = CompressPath(text);
+        if (FVariableType == btString && FCanonicalizePath && !text.empty()) text = TPathUtils::CompressRelativePath(text);
         FStringValue = text;
         break;
       }

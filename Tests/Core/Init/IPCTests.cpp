@@ -85,3 +85,17 @@ TEST(BugReportTest, NewestFirstCutAtTheLimitInAPrivateFolder) {
   RemoveGlobalErrorReportingProcedure(token);
   EXPECT_THROW(ReportGlobalError("gone"), Exception);
 }
+
+TEST(FileLocationsTest, OptionFilesLiveInTheApplicationDataFolders) {
+  std::string tmp = (std::filesystem::temp_directory_path() / ("kw-loc-" + std::to_string(getpid()))).string();
+  TProcessEnvironment::Set("KW_CONFIG_HOME", tmp + "/user");
+  TProcessEnvironment::Set("KW_COMMON_APPDATA", tmp + "/common");
+  TProcessEnvironment::Set("KW_DOCUMENTS_DIR", tmp + "/docs");
+  EXPECT_EQ(GetProductUserIniFileName(), tmp + "/user/Kilnworth8/Kilnworth8.ini");
+  EXPECT_EQ(GetProductIniFileName(), tmp + "/common/Orvel/Kilnworth8/Kilnworth8.ini");
+  EXPECT_EQ(GetUserPersistentVarFile(), tmp + "/user/Kilnworth8/KWPersistentVars.xml");
+  EXPECT_EQ(GetDefaultProjectDir(), tmp + "/docs/Kilnworth Projects/");
+  EXPECT_TRUE(std::filesystem::is_directory(tmp + "/docs/Kilnworth Projects"));
+  for (const char* v : {"KW_CONFIG_HOME", "KW_COMMON_APPDATA", "KW_DOCUMENTS_DIR"}) TProcessEnvironment::Unset(v);
+  std::filesystem::remove_all(tmp);
+}
