@@ -1,0 +1,7 @@
+#include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
+
+namespace Orvel {
+
+IVariable::~IVariable() = default;
+
+} // namespace Orvel
