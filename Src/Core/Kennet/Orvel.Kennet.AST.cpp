@@ -51,7 +51,8 @@ void TSourceASTNode::ChildAdded(const TNode& child) {
 }
 
 void TVariableExpressionNode::ChildAdded(const TNode& child) {
-  if (!FNameNode) FNameNode = std::dynamic_pointer_cast<IASTVariableNameNode>(child);
+  if (!FNameNode && child->IsType(TKennetASTNodeType::VariableName))
+    FNameNode = std::dynamic_pointer_cast<IASTVariableNameNode>(child);
 }
 
 std::string TVariableExpressionNode::GetVariableName() const { return FVariable ? FVariable->GetName() : std::string(); }
@@ -70,7 +71,8 @@ std::string TVariableExpressionNode::ToString() const {
 }
 
 void TObjectExpressionNode::ChildAdded(const TNode& child) {
-  if (!FNameNode) FNameNode = std::dynamic_pointer_cast<IASTObjectNameNode>(child);
+  if (!FNameNode && child->IsType(TKennetASTNodeType::ObjectName))
+    FNameNode = std::dynamic_pointer_cast<IASTObjectNameNode>(child);
 }
 
 namespace {

@@ -200,6 +200,8 @@ public:
   void SetDescriptor(std::shared_ptr<IDescriptor> value) override { FDescriptor = std::move(value); }
   std::string GetVariableName() const override;
   std::shared_ptr<IASTVariableNameNode> GetNameNode() const override { return FNameNode; }
+  // For a maker that knows the name node before adding it (saves the look-up in ChildAdded).
+  void SetNameNode(std::shared_ptr<IASTVariableNameNode> node) { FNameNode = std::move(node); }
   const std::shared_ptr<IVariable>& GetVariable() const override { return FVariable; }
   void SetVariable(std::shared_ptr<IVariable> value) override { FVariable = std::move(value); }
   bool GetExpandExpression() const override { return FExpandExpression; }

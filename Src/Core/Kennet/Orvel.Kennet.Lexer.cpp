@@ -19,9 +19,15 @@ constexpr bool StopsText(TTextChar c) {
 
 } // namespace
 
+TKennetLexer::TKennetLexer(std::shared_ptr<ITextReader> reader)
+    : TBaseLexer(std::move(reader)), FText(dynamic_cast<TTextReader*>(FReader.get())) {}
+
+TKennetLexer::TKennetLexer(std::string text) : TBaseLexer(std::move(text)), FText(dynamic_cast<TTextReader*>(FReader.get())) {}
+
 TKennetLexer::TTokenType TKennetLexer::Next() {
+  if (TTokenType peeked; TakePeeked(peeked)) return peeked;
   if (FState.EndReached) return CreateToken(TTokenKind::tkEOF, false, "EOF");
-  TTextChar c = FReader->Read();
+  TTextChar c = ReadChar();
   switch (c) {
     case 0:
       FState.EndReached = true;
@@ -48,17 +54,25 @@ TKennetLexer::TTokenType TKennetLexer::Next() {
 }
 
 TKennetLexer::TTokenType TKennetLexer::TextProc() {
-  while (!StopsText(FReader->Current())) FReader->Read();
+  auto inRun = [](TTextChar c) { return !StopsText(c); };
+  if (FText)
+    FText->ReadWhile(inRun);
+  else
+    while (inRun(FReader->Current())) FReader->Read();
   return CreateToken(TTokenKind::tkText, false, {});
 }
 
 TKennetLexer::TTokenType TKennetLexer::WhiteSpaceProc() {
-  for (TTextChar c = FReader->Current(); c == ' ' || c == '\t'; c = FReader->Current()) FReader->Read();
+  auto blank = [](TTextChar c) { return c == ' ' || c == '\t'; };
+  if (FText)
+    FText->ReadWhile(blank);
+  else
+    while (blank(FReader->Current())) FReader->Read();
   return CreateToken(TTokenKind::tkWhiteSpace, false, " ");
 }
 
 TKennetLexer::TTokenType TKennetLexer::CRLFProc(TTextChar first) {
-  if (first == '\r' && FReader->Current() == '\n') FReader->Read();
+  if (first == '\r' && (FText ? FText->Current() : FReader->Current()) == '\n') ReadChar();
   return CreateToken(TTokenKind::tkLineEnd, true, "CRLF");
 }
 

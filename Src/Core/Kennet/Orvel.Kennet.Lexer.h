@@ -10,7 +10,8 @@ extern template class TBaseLexer<TTokenKind>;
 
 class TKennetLexer : public TBaseLexer<TTokenKind> {
 public:
-  using TBaseLexer<TTokenKind>::TBaseLexer;
+  explicit TKennetLexer(std::shared_ptr<ITextReader> reader);
+  explicit TKennetLexer(std::string text);
 
   bool IsNewLineToken(TTokenKind kind) const override { return kind == TTokenKind::tkLineEnd; }
   TTokenKind GetEndTokenID() const override { return TTokenKind::tkEOF; }
@@ -18,9 +19,14 @@ public:
   TTokenType Next() override;
 
 protected:
+  TTextChar ReadChar() { return FText ? FText->Read() : FReader->Read(); }
   TTokenType TextProc();
   TTokenType WhiteSpaceProc();
   TTokenType CRLFProc(TTextChar first);
+
+private:
+  // The reader when it is the usual one, read without virtual calls.
+  TTextReader* FText;
 };
 
 } // namespace Orvel

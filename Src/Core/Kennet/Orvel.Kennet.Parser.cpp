@@ -25,8 +25,21 @@ std::string_view ClosingText(K closing) { return closing == K::tkPercent ? "%" :
 bool IsOpener(const TToken<K>& t) { return t.IsKind(K::tkOpenBracket) || t.IsKind(K::tkOpenParenthesis); }
 
 std::string_view UpToNul(std::string_view text) {
+  if (text.empty()) return text;
   const void* nul = std::memchr(text.data(), 0, text.size());
   return nul ? text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data())) : text;
+}
+
+bool HasNonAscii(std::string_view s) {
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080ull) return true;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return true;
+  return false;
 }
 
 std::string Got(std::string_view head, std::string_view token) {
@@ -52,6 +65,7 @@ TKennetParser::~TKennetParser() = default;
 
 bool TKennetParser::MayHoldReferences(std::string_view text, bool ignoreDollarExpressions, bool ignorePercentExpressions) {
   std::string_view s = UpToNul(text);
+  if (s.empty()) return false;
   if (!ignorePercentExpressions && std::memchr(s.data(), '%', s.size())) return true;
   if (!ignoreDollarExpressions) {
     for (size_t at = s.find('$'); at != std::string_view::npos; at = s.find('$', at + 1))
@@ -64,31 +78,18 @@ TKennetParser::TParseDataPtr TKennetParser::Parse(std::string_view text) {
   if (MayHoldReferences(text, FOptions->GetIgnoreDollarExpressions(), FOptions->GetIgnorePercentExpressions()))
     return TBase::Parse(text);
 
-  // Plain text only: the tree and the ranges a full parse would give, in one pass.
+  // Plain text only: the tree and the ranges a full parse would give, without tokenising.
   std::string_view s = UpToNul(text);
-  int32_t units = 0;
+  const int32_t units = HasNonAscii(s) ? static_cast<int32_t>(Utf16Length(s)) : static_cast<int32_t>(s.size());
+  // CR LF is one line end, as are a lone CR and a lone LF.
   int32_t lineEnds = 0;
-  bool endsWithLineEnd = false;
-  for (size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      ++units;
-      endsWithLineEnd = c == '\r' || c == '\n';
-      if (c == '\n') {
-        ++lineEnds;
-      } else if (c == '\r') {
-        ++lineEnds;
-        if (i < s.size() && s[i] == '\n') {
-          ++i;
-          ++units;
-        }
-      }
-    } else {
-      units += NextCodePoint(s, i) >= 0x10000 ? 2 : 1;
-      endsWithLineEnd = false;
-    }
+  if (!s.empty()) {
+    for (const char* p = s.data(); (p = static_cast<const char*>(std::memchr(p, '\n', s.data() + s.size() - p))); ++p)
+      ++lineEnds;
+    for (const char* p = s.data(); (p = static_cast<const char*>(std::memchr(p, '\r', s.data() + s.size() - p))); ++p)
+      if (p + 1 == s.data() + s.size() || p[1] != '\n') ++lineEnds;
   }
+  const bool endsWithLineEnd = !s.empty() && (s.back() == '\r' || s.back() == '\n');
   auto source = std::make_shared<TSourceASTNode>();
   TTextPosition start(1, 0, 1, 0);
   source->SetStartTextPosition(start);
@@ -186,6 +187,11 @@ void TKennetParser::DoParse(IKennetParseData& parseData) {
 
 // ---- Helpers ---------------------------------------------------------------------------------------
 
+// The end token covers the NUL that ended the text, which belongs to no node.
+TTextPosition TKennetParser::CurrentEnd() const {
+  return Current().IsKind(K::tkEOF) ? Current().StartPosition() : Current().EndPosition();
+}
+
 TTextPosition TKennetParser::PrevEnd() const {
   return FPrevToken ? FPrevToken->EndPosition() : Current().StartPosition();
 }
@@ -256,7 +262,12 @@ void TKennetParser::ParseSource() {
       AdvanceToNext();
     }
   }
-  FSourceNode->SetEndTextPosition(FPrevToken ? FPrevToken->EndPosition() : FSourceNode->GetStartTextPosition());
+  // A parse that stopped at a failed reference ends with the token it stopped at, which the
+  // failed reference's node also covers.
+  if (!Current().IsKind(K::tkEOF))
+    FSourceNode->SetEndTextPosition(CurrentEnd());
+  else
+    FSourceNode->SetEndTextPosition(FPrevToken ? FPrevToken->EndPosition() : FSourceNode->GetStartTextPosition());
 }
 
 bool TKennetParser::PercentRule(const TNodeBasePtr& parent) {
@@ -266,7 +277,7 @@ bool TKennetParser::PercentRule(const TNodeBasePtr& parent) {
     AdvanceToNext();
     auto escaped = std::make_shared<TEscapedNode>("%");
     escaped->SetStartTextPosition(start);
-    escaped->SetEndTextPosition(Current().EndPosition());
+    escaped->SetEndTextPosition(CurrentEnd());
     AddChild(parent, escaped);
     AdvanceToNext();
     return true;
@@ -295,7 +306,7 @@ bool TKennetParser::DollarRule(const TNodeBasePtr& parent) {
       AdvanceToNext();
       auto escaped = std::make_shared<TEscapedNode>("$(");
       escaped->SetStartTextPosition(start);
-      escaped->SetEndTextPosition(Current().EndPosition());
+      escaped->SetEndTextPosition(CurrentEnd());
       AddChild(parent, escaped);
     }
     AdvanceToNext();
@@ -376,12 +387,12 @@ bool TKennetParser::ObjectForm(const TNodeBasePtr& parent, K closing, const TTex
   AddChild(parent, expression);
   auto name = std::make_shared<TObjectNameNode>(std::string(Current().Text()));
   name->SetStartTextPosition(Current().StartPosition());
-  name->SetEndTextPosition(Current().EndPosition());
+  name->SetEndTextPosition(CurrentEnd());
   name->SetDescriptor(std::move(descriptor));
   AddChild(expression, name);
   AdvanceToNext();
   TRule rule = ObjectMembers(expression, closing);
-  expression->SetEndTextPosition(Current().EndPosition());
+  expression->SetEndTextPosition(CurrentEnd());
   return rule != TRule::Failed;
 }
 
@@ -407,7 +418,7 @@ TKennetParser::TRule TKennetParser::ObjectMembers(const TNodeBasePtr& expression
     if (kind == N::FunctionExpression) {
       auto function = std::make_shared<TFunctionExpressionNode>(std::string(Current().Text()));
       function->SetStartTextPosition(Current().StartPosition());
-      function->SetEndTextPosition(Current().EndPosition());
+      function->SetEndTextPosition(CurrentEnd());
       function->SetDescriptor(std::move(descriptor));
       AddChild(expression, function);
       AdvanceToNext();
@@ -418,7 +429,7 @@ TKennetParser::TRule TKennetParser::ObjectMembers(const TNodeBasePtr& expression
     } else {
       auto property = std::make_shared<TObjectPropertyNode>();
       property->SetStartTextPosition(Current().StartPosition());
-      property->SetEndTextPosition(Current().EndPosition());
+      property->SetEndTextPosition(CurrentEnd());
       property->SetDescriptor(std::move(descriptor));
       AddChild(expression, property);
       AdvanceToNext();
@@ -444,7 +455,7 @@ bool TKennetParser::NamespaceForm(const TNodeBasePtr& parent, K closing, const T
   AddChild(parent, expression);
   auto nameSpace = std::make_shared<TNamespaceNode>(std::string(Current().Text()));
   nameSpace->SetStartTextPosition(Current().StartPosition());
-  nameSpace->SetEndTextPosition(Current().EndPosition());
+  nameSpace->SetEndTextPosition(CurrentEnd());
   AddChild(expression, nameSpace);
   AdvanceToNext();
   TRule rule;
@@ -466,7 +477,7 @@ bool TKennetParser::NamespaceForm(const TNodeBasePtr& parent, K closing, const T
       rule = VariableTail(expression, closing, found, std::move(descriptor), true);
     }
   }
-  expression->SetEndTextPosition(Current().EndPosition());
+  expression->SetEndTextPosition(CurrentEnd());
   return rule != TRule::Failed;
 }
 
@@ -477,7 +488,7 @@ bool TKennetParser::VariableForm(const TNodeBasePtr& parent, K closing, const TT
   expression->SetExpandExpression(expand);
   AddChild(parent, expression);
   TRule rule = VariableTail(expression, closing, resolved, std::move(descriptor), false);
-  expression->SetEndTextPosition(Current().EndPosition());
+  expression->SetEndTextPosition(CurrentEnd());
   return rule != TRule::Failed;
 }
 
@@ -487,7 +498,8 @@ TKennetParser::TRule TKennetParser::VariableTail(const std::shared_ptr<TVariable
   auto nameNode = std::make_shared<TVariableNameNode>(std::string(Current().Text()));
   TTextPosition nameStart = Current().StartPosition();
   nameNode->SetStartTextPosition(nameStart);
-  nameNode->SetEndTextPosition(Current().EndPosition());
+  nameNode->SetEndTextPosition(CurrentEnd());
+  expression->SetNameNode(nameNode);
   AddChild(expression, nameNode);
   AttachVariable(*expression, descriptor, inNamespace);
   std::string name(Current().Text());
@@ -548,7 +560,7 @@ TKennetParser::TRule TKennetParser::VariableTail(const std::shared_ptr<TVariable
       if (Resolve(segment, kind, member) && kind == N::FunctionExpression) {
         auto function = std::make_shared<TFunctionExpressionNode>(std::string(segment));
         function->SetStartTextPosition(Current().StartPosition());
-        function->SetEndTextPosition(Current().EndPosition());
+        function->SetEndTextPosition(CurrentEnd());
         function->SetDescriptor(std::move(member));
         AddChild(expression, function);
         AdvanceToNext();
@@ -567,7 +579,7 @@ TKennetParser::TRule TKennetParser::VariableTail(const std::shared_ptr<TVariable
         TASTNodeList<N>& children = expression->GetChildNodes();
         while (children.Count() > 0 && children.Last()->IsType(N::FunctionExpression)) children.Delete(children.Count() - 1);
         nameNode->SetName(accumulated);
-        nameNode->SetEndTextPosition(Current().EndPosition());
+        nameNode->SetEndTextPosition(CurrentEnd());
         AttachVariable(*expression, dotted, inNamespace);
         segmentResolved = true;
       }
@@ -601,8 +613,13 @@ TKennetParser::TRule TKennetParser::ParameterList(const TNodeBasePtr& function) 
     parameter->SetStartTextPosition(Current().StartPosition());
     AddChild(function, parameter);
     TRule rule = Parameter(parameter, closer);
+    if (rule != TRule::Ok) {
+      // A part that failed ends with the token the failure stopped at, as its enclosing parts do.
+      parameter->SetEndTextPosition(CurrentEnd());
+      function->SetEndTextPosition(CurrentEnd());
+      return rule;
+    }
     parameter->SetEndTextPosition(PrevEnd());
-    if (rule != TRule::Ok) return rule;
     SkipWhiteSpace();
     if (Current().IsKind(K::tkComma)) {
       AdvanceToNext();
@@ -610,11 +627,15 @@ TKennetParser::TRule TKennetParser::ParameterList(const TNodeBasePtr& function) 
     }
     if (Current().IsKind(closer) || Current().IsKind(K::tkEOF)) break;
     ReportError(E::ExpectedCommaOrCloseParen);
-    return Fail();
+    TRule failed = Fail();
+    function->SetEndTextPosition(CurrentEnd());
+    return failed;
   }
   if (!Current().IsKind(closer)) {
     ReportError(E::ExpectedClosingToken, closer == K::tkCloseBracket ? "]" : ")");
-    return Fail();
+    TRule rule = Fail();
+    function->SetEndTextPosition(CurrentEnd());
+    return rule;
   }
   AdvanceToNext();
   function->SetEndTextPosition(PrevEnd());

@@ -114,6 +114,7 @@ private:
   TToken<TTokenKind> PeekSecond();
   const TToken<TTokenKind>& Current() const { return *FCurrentToken; }
   TTextPosition PrevEnd() const;
+  TTextPosition CurrentEnd() const;
 
   std::shared_ptr<TSourceASTNode> FSourceNode;
   TTokenKind FTerminationTokenKind = TTokenKind::tkEOF;

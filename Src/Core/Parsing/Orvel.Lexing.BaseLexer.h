@@ -26,6 +26,7 @@ struct TLexerState {
   int64_t TokenStartByte = 0;
   int64_t TokenEndByte = 0;
   bool EndReached = false;
+  friend bool operator==(const TLexerState&, const TLexerState&) = default;
 };
 
 template <class TTokenKind>
@@ -38,16 +39,29 @@ public:
 
   virtual bool IsNewLineToken(TTokenKind kind) const = 0;
 
+  // The token is kept, so a Next from the same place takes it without lexing again (see
+  // TakePeeked).
   TTokenType PeekNext() override {
-    Push();
+    if (PeekedIsCurrent()) return FPeeked.Token;
+    TLexerState before = FState;
+    TTextReaderMark readerBefore = FReader->GetMark();
+    FPeeked.Valid = false;
     try {
-      TTokenType token = this->Next();
-      Pop();
-      return token;
+      FPeeked.Token = this->Next();
     } catch (...) {
-      Pop();
+      FState = before;
+      FReader->SetMark(readerBefore);
       throw;
     }
+    FPeeked.After = FState;
+    FPeeked.ReaderAfter = FReader->GetMark();
+    FPeeked.Before = before;
+    FPeeked.ReaderBefore = readerBefore;
+    FPeeked.Text = FReader->GetContent();
+    FPeeked.Valid = true;
+    FState = before;
+    FReader->SetMark(readerBefore);
+    return FPeeked.Token;
   }
   TTokenKind PeekNextID() override { return PeekNext().TokenKind(); }
   int32_t GetCurrentLine() const override { return FState.CurrentLine; }
@@ -75,6 +89,7 @@ public:
     FReader->Drop();
   }
   void Reset() override {
+    FPeeked.Valid = false;
     FReader->SetOffset(1);
     FState = TLexerState();
     FState.TokenStartByte = FReader->GetByteOffset();
@@ -125,9 +140,36 @@ public:
 protected:
   TLexerState& State() { return FState; }
 
+  // For a lexer's Next: the token PeekNext made from this very place, moving past it.
+  bool TakePeeked(TTokenType& token) {
+    if (!PeekedIsCurrent()) return false;
+    token = FPeeked.Token;
+    FState = FPeeked.After;
+    FReader->SetMark(FPeeked.ReaderAfter);
+    FPeeked.Valid = false;
+    return true;
+  }
+
   std::shared_ptr<ITextReader> FReader;
   std::vector<TLexerState> FStack;
   TLexerState FState;
+
+private:
+  struct TPeeked {
+    bool Valid = false;
+    TLexerState Before, After;
+    TTextReaderMark ReaderBefore, ReaderAfter;
+    std::string_view Text;
+    TTokenType Token;
+  };
+  bool PeekedIsCurrent() const {
+    if (!FPeeked.Valid || !(FPeeked.Before == FState)) return false;
+    std::string_view text = FReader->GetContent();
+    return FPeeked.ReaderBefore == FReader->GetMark() && text.data() == FPeeked.Text.data() &&
+           text.size() == FPeeked.Text.size();
+  }
+
+  TPeeked FPeeked;
 };
 
 } // namespace Orvel

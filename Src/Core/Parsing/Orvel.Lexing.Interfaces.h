@@ -18,10 +18,20 @@ namespace Orvel {
 // One character as the readers return it: a code point, 0 at the end of the text.
 using TTextChar = char32_t;
 
+// Where a reader stands: what Push saves and Pop restores.
+struct TTextReaderMark {
+  int32_t Offset = -1;
+  int32_t Line = 1;
+  int64_t ByteOffset = 0;
+  friend bool operator==(const TTextReaderMark&, const TTextReaderMark&) = default;
+};
+
 struct ITextReader : virtual IInterface {
   ORVEL_INTERFACE(ITextReader);
   ~ITextReader() override;
 
+  virtual TTextReaderMark GetMark() const = 0;
+  virtual void SetMark(const TTextReaderMark& mark) = 0;
   virtual bool GetHasStackEntries() const = 0;
   virtual bool GetIsAtEnd() const = 0;
   virtual bool GetIsAtStart() const = 0;

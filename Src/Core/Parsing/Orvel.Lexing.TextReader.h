@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "Core/Parsing/Orvel.Lexing.Interfaces.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
 namespace Orvel {
 
-class TTextReader : public virtual ITextReader {
+class TTextReader final : public virtual ITextReader {
 public:
   // Tag for a reader that reads the caller's text in place; the text must outlive the reader.
   struct TBorrow {};
@@ -23,6 +24,12 @@ public:
   // (UTF-8, UTF-16 either way) and is dropped, no mark means the ANSI code page.
   explicit TTextReader(std::istream& stream);
 
+  TTextReaderMark GetMark() const override { return {FPosition, FLine, static_cast<int64_t>(FByte)}; }
+  void SetMark(const TTextReaderMark& mark) override {
+    FPosition = mark.Offset;
+    FLine = mark.Line;
+    FByte = static_cast<size_t>(mark.ByteOffset);
+  }
   bool GetHasStackEntries() const override { return !FStack.empty(); }
   bool GetIsAtEnd() const override { return FPosition > FLength; }
   bool GetIsAtStart() const override { return FPosition < 2; }
@@ -51,6 +58,28 @@ public:
   bool ReadReverseTo(TTextChar c) override;
   bool ReadReverseTo(TTextChar c, std::string& text) override;
   bool ReadTo(TTextChar c, std::string& text) override;
+
+  // Reads while `keep` accepts the next character, as `while (keep(Current())) Read();` does
+  // when keep(0) is false; lexers scan their runs with it at a byte compare per ASCII character.
+  template <class TKeep>
+  void ReadWhile(TKeep keep) {
+    if (FPosition < 1) return;
+    while (FByte < FString.size()) {
+      auto b = static_cast<unsigned char>(FString[FByte]);
+      if (b < 0x80) {
+        if (!keep(static_cast<TTextChar>(b))) return;
+        ++FByte;
+        ++FPosition;
+        if (b == '\r') ++FLine;
+      } else {
+        size_t i = FByte;
+        TTextChar c = NextCodePoint(FString, i);
+        if (!keep(c)) return;
+        FPosition += c >= 0x10000 ? 2 : 1;
+        FByte = i;
+      }
+    }
+  }
 
 private:
   struct TStackData {

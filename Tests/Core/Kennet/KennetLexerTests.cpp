@@ -67,3 +67,32 @@ TEST(KennetLexerTest, TokenPositions) {
 }
 
 } // namespace
+
+namespace {
+
+// Look-ahead keeps its token for the Next that follows; nothing else may see a stale one.
+TEST(KennetLexerTest, LookAheadGivesWhatNextGives) {
+  auto reader = std::make_shared<TTextReader>(std::string("ab %cd"));
+  TKennetLexer lexer(reader);
+  auto peeked = lexer.PeekNext();
+  EXPECT_EQ(lexer.GetOffset(), 1);
+  EXPECT_EQ(lexer.PeekNext().Text(), "ab");
+  auto next = lexer.Next();
+  EXPECT_EQ(next.Text(), peeked.Text());
+  EXPECT_EQ(next.TextPositionRange().ToString(), peeked.TextPositionRange().ToString());
+  EXPECT_EQ(lexer.GetOffset(), 3);
+  EXPECT_EQ(lexer.PeekNextID(), TTokenKind::tkWhiteSpace);
+  lexer.Reset();
+  EXPECT_EQ(lexer.Next().Text(), "ab");
+  EXPECT_EQ(lexer.PeekNext().TokenIndex(), 2);
+  reader->SetContent("%x");
+  lexer.Reset();
+  EXPECT_TRUE(lexer.PeekNext().IsKind(TTokenKind::tkPercent));
+  lexer.Push();
+  EXPECT_TRUE(lexer.Next().IsKind(TTokenKind::tkPercent));
+  EXPECT_EQ(lexer.Next().Text(), "x");
+  lexer.Pop();
+  EXPECT_TRUE(lexer.Next().IsKind(TTokenKind::tkPercent));
+}
+
+} // namespace

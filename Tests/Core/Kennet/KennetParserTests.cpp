@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "Core/Kennet/KennetTestWorld.h"
@@ -249,7 +250,7 @@ TEST_F(KennetParserTest, ADottedVariableNameTakesOverTheCallsReadBeforeIt) {
 TEST_F(KennetParserTest, AResolverFailureLeavesTheResolverBalanced) {
   Resolver = std::make_shared<TFakeResolver>(World);
   TKennetParser parser(nullptr, Resolver, nullptr);
-  EXPECT_THROW(parser.Parse("%S.SubString(%Boom%)%"), Exception);
+  EXPECT_THROW(parser.Parse("%S.SubString(%Boom%)%"), EFakeResolveError);
   EXPECT_EQ(Resolver->Depth, 0);
   // The parser can be used again.
   EXPECT_EQ(Dump(parser.Parse("%A%")->GetAST(), ""), "Var(name:A)");
@@ -290,6 +291,32 @@ TEST_F(KennetParserTest, PlainTextShortcutGivesTheFullParsesResult) {
   EXPECT_TRUE(TKennetParser::MayHoldReferences("x$(", false, false));
   EXPECT_FALSE(TKennetParser::MayHoldReferences("50%", false, true));
   EXPECT_FALSE(TKennetParser::MayHoldReferences("x$(", true, false));
+}
+
+// Inputs the fuzzer found: after a failure, nodes ended before their children, or past a NUL
+// that ended the text.
+TEST_F(KennetParserTest, NodeRangesNestAlsoAfterFailures) {
+  std::function<void(const std::shared_ptr<IASTKennetNodeBase>&, const std::string&)> check =
+      [&](const std::shared_ptr<IASTKennetNodeBase>& node, const std::string& text) {
+        int64_t start = node->GetStartTextPosition().GetByteOffset(), end = node->GetEndTextPosition().GetByteOffset();
+        ASSERT_LE(start, end) << text;
+        ASSERT_LE(end, static_cast<int64_t>(text.find('\0') == std::string::npos ? text.size() : text.find('\0'))) << text;
+        if (node->GetChildNodeCount() == 0) return;
+        int64_t at = start;
+        for (const auto& child : node->GetChildNodes()) {
+          ASSERT_GE(child->GetStartTextPosition().GetByteOffset(), at) << text;
+          check(child, text);
+          at = child->GetEndTextPosition().GetByteOffset();
+        }
+        ASSERT_LE(at, end) << text;
+      };
+  const std::string texts[] = {"%My Var%", "%KW.Format(1, KW%", std::string("%N.Trim()\0%!.Trim()%", 20),
+                               "%S.SubString(%Bad x%)%", std::string("%S.Contains('a\0", 15)};
+  for (const std::string& text : texts) {
+    auto result = Parse(text);
+    EXPECT_TRUE(result->HasErrors()) << text;
+    check(result->GetAST(), text);
+  }
 }
 
 TEST_F(KennetParserTest, UndefinedKindsRaise) {

@@ -16,6 +16,12 @@ namespace KennetTest {
 
 using namespace Orvel;
 
+// What the resolver raises for the failing variable (reading a variable can fail).
+class EFakeResolveError : public Exception {
+public:
+  using Exception::Exception;
+};
+
 class TFakeVariable : public virtual IVariable {
 public:
   TFakeVariable(std::string name, TVariableScope scope) : FName(std::move(name)), FScope(scope) {}
@@ -203,7 +209,7 @@ private:
     auto it = vars.find(name);
     if (it == vars.end()) return false;
     if (!FWorld.FailingVariable.empty() && SameText(name, FWorld.FailingVariable))
-      throw Exception("Reading variable " + FWorld.FailingVariable + " failed");
+      throw EFakeResolveError("Reading variable " + FWorld.FailingVariable + " failed");
     d = std::make_shared<TFakeVariableDescriptor>(it->second);
     FPrev = d;
     kind = TKennetASTNodeType::VariableName;
