@@ -1,7 +1,7 @@
 #pragma once
 // The syntax tree of the reference language. The source node holds the references of a text in
 // order (plain text gets no node); a reference node holds its names, members and calls; a call
-// holds one parameter node per argument, and a parameter the pieces it is made of. The parser
+// holds one parameter node per argument, and a parameter the literals and references it is made of. The parser
 // attaches to the nodes what the resolver found (descriptors, the variable), so the engine can
 // evaluate the tree without resolving again.
 #include <memory>

@@ -541,7 +541,7 @@ TKennetParser::TRule TKennetParser::VariableTail(const std::shared_ptr<TVariable
     return Fail();
   }
 
-  // The dotted part: functions of the value ('%S.Trim()%'), or a variable whose name holds dots.
+  // The dotted tail: functions of the value ('%S.Trim()%'), or a variable whose name holds dots.
   std::string accumulated = name;
   bool lastResolved = resolved;
   AdvanceToNext();
@@ -575,7 +575,7 @@ TKennetParser::TRule TKennetParser::VariableTail(const std::shared_ptr<TVariable
       N kind = N::VariableName;
       std::shared_ptr<IDescriptor> dotted;
       if (Resolve(accumulated, kind, dotted) && kind == N::VariableName) {
-        // The calls read so far were part of the name.
+        // The calls read so far belonged to the name.
         TASTNodeList<N>& children = expression->GetChildNodes();
         while (children.Count() > 0 && children.Last()->IsType(N::FunctionExpression)) children.Delete(children.Count() - 1);
         nameNode->SetName(accumulated);
@@ -614,7 +614,7 @@ TKennetParser::TRule TKennetParser::ParameterList(const TNodeBasePtr& function) 
     AddChild(function, parameter);
     TRule rule = Parameter(parameter, closer);
     if (rule != TRule::Ok) {
-      // A part that failed ends with the token the failure stopped at, as its enclosing parts do.
+      // A rule that failed ends its nodes with the token the failure stopped at, as the nodes around them do.
       parameter->SetEndTextPosition(CurrentEnd());
       function->SetEndTextPosition(CurrentEnd());
       return rule;

@@ -82,7 +82,7 @@ protected:
   void DoParse(IKennetParseData& parseData) override;
 
 private:
-  // How a part of a reference ended: go on, the reference is over after an error (at its closing
+  // How a rule inside a reference ended: go on, the reference is over after an error (at its closing
   // token), or the reference failed.
   enum class TRule { Ok, Done, Failed };
   using TNodeBasePtr = std::shared_ptr<TKennetASTNodeBase>;
