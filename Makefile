@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps configure build test test-asan bench run clean
+.PHONY: all deps configure build test test-asan bench fuzz run clean
 
 all: build
 
@@ -30,9 +30,13 @@ bench: deps
 	@cmake --build $(BUILD)-bench -j $(JOBS) --target bench-all
 	@for b in $(BUILD)-bench/bin/Bench.*; do echo "== $$b"; $$b || exit 1; done
 
+# FUZZ_SECONDS sets how long the parser target runs (default ten minutes).
+fuzz:
+	@Scripts/fuzz $(FUZZ_SECONDS)
+
 run: build
 	@if [ -x $(BUILD)/bin/kwcmd ]; then $(BUILD)/bin/kwcmd Examples/Hello.kwp8; \
 	 else echo "kwcmd is not built yet"; exit 1; fi
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD)-bench build-fuzz

@@ -4,17 +4,15 @@
 
 namespace Orvel {
 
-IDescriptor::~IDescriptor() = default;
-IHierarchicalDescriptor::~IHierarchicalDescriptor() = default;
 TBaseDescriptor::~TBaseDescriptor() = default;
 
-bool TBaseDescriptor::HasMember(const std::string& name) const {
+bool TBaseDescriptor::HasMember(std::string_view name) const {
   for (const auto& m : GetMemberNames())
     if (SameText(m, name)) return true;
   return false;
 }
 
-std::string TBaseDescriptor::ToString() const {
+std::string TBaseDescriptor::ToString() {
   Variant v = GetValue();
   if (v.IsEmpty()) return Format("Empty %s descriptor", {DescriptorClassName()});
   return DescriptorValueText(v);

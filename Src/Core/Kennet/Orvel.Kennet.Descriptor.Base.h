@@ -8,35 +8,11 @@
 
 #include "Core/Utils/Orvel.Core.Classes.WeakReference.h"
 #include "Core/Utils/Orvel.Core.Rtl.Variants.h"
+#include "Core/Kennet/Orvel.Kennet.Interfaces.h"
 
 namespace Orvel {
 
-struct IDescriptor;
 using TDescriptorPtr = std::shared_ptr<IDescriptor>;
-
-struct IDescriptor : virtual IInterface {
-  ORVEL_INTERFACE(IDescriptor);
-  static constexpr const char* kIID = "{8A54146A-8864-4B60-96BE-F7493AD55005}";
-  ~IDescriptor() override;
-  virtual std::string GetDescription() const = 0;
-  virtual std::string GetObjectTypeName() const = 0;
-  virtual std::string GetReturnTypeName() const = 0;
-  virtual std::vector<std::string> GetMemberNames() const = 0;
-  virtual bool HasMember(const std::string& name) const = 0;
-  // The typed value (text, integers, double, Boolean, date-time), or Empty.
-  virtual Variant GetValue() const = 0;
-  // The value as text; "Empty <class> descriptor" when the value is empty.
-  virtual std::string ToString() const = 0;
-  virtual bool TryGetMember(const std::string& name, TDescriptorPtr& descriptor) const = 0;
-};
-
-struct IHierarchicalDescriptor : virtual IDescriptor {
-  ORVEL_INTERFACE(IHierarchicalDescriptor);
-  static constexpr const char* kIID = "{77D720E2-DEB4-459A-9302-9CB440642384}";
-  ~IHierarchicalDescriptor() override;
-  virtual std::string GetName() const = 0;
-  virtual void SetName(const std::string& value) = 0;
-};
 
 // Base of every descriptor.
 class TBaseDescriptor : public TWeakReferencedObject, public virtual IDescriptor {
@@ -44,8 +20,8 @@ public:
   ~TBaseDescriptor() override;
   std::string GetDescription() const override { return {}; }
   std::string GetReturnTypeName() const override { return GetObjectTypeName(); }
-  bool HasMember(const std::string& name) const override;
-  std::string ToString() const override;
+  bool HasMember(std::string_view name) const override;
+  std::string ToString() override;
   // The class name shown in "Empty %s descriptor".
   virtual const char* DescriptorClassName() const = 0;
 

@@ -7,17 +7,12 @@
 
 namespace Orvel {
 
-IProjectDescriptor::~IProjectDescriptor() = default;
-IDynamicDescriptor::~IDynamicDescriptor() = default;
-IRootDescriptor::~IRootDescriptor() = default;
-IVariableDescriptor::~IVariableDescriptor() = default;
-IVariableNameSpaceDescriptor::~IVariableNameSpaceDescriptor() = default;
 
 // ---- Project -----------------------------------------------------------------------------------
 
-Variant TProjectDescriptor::GetValue() const { return FProject ? Variant(FProject->GetName()) : Variant(); }
+Variant TProjectDescriptor::GetValue() { return FProject ? Variant(FProject->GetName()) : Variant(); }
 
-bool TProjectDescriptor::TryGetMember(const std::string& name, TDescriptorPtr& d) const {
+bool TProjectDescriptor::TryGetMember(std::string_view name, TDescriptorPtr& d) {
   std::string projectName = FProject ? FProject->GetName() : std::string();
   if (SameText(name, "Name")) {
     d = std::make_shared<TTextDescriptor>(projectName);
@@ -36,13 +31,13 @@ bool TProjectDescriptor::TryGetMember(const std::string& name, TDescriptorPtr& d
 
 std::vector<std::string> TDynamicDescriptor::GetMemberNames() const { return FOrder; }
 
-Variant TDynamicDescriptor::GetValue() const {
+Variant TDynamicDescriptor::GetValue() {
   if (FDefaultMember.empty()) return Variant();
   auto it = FMembers.find(FDefaultMember);
   return it == FMembers.end() ? Variant() : it->second->GetValue();
 }
 
-bool TDynamicDescriptor::TryGetMember(const std::string& name, TDescriptorPtr& d) const {
+bool TDynamicDescriptor::TryGetMember(std::string_view name, TDescriptorPtr& d) {
   auto it = FMembers.find(name);
   if (it == FMembers.end()) {
     d.reset();
@@ -52,7 +47,7 @@ bool TDynamicDescriptor::TryGetMember(const std::string& name, TDescriptorPtr& d
   return true;
 }
 
-void TDynamicDescriptor::RegisterMember(const std::string& name, const TDescriptorPtr& descriptor) {
+void TDynamicDescriptor::RegisterMember(const std::string& name, TDescriptorPtr descriptor) {
   auto it = FMembers.find(name);
   if (it == FMembers.end()) FOrder.push_back(name);
   FMembers[name] = descriptor;
@@ -164,10 +159,10 @@ std::vector<std::string> TVariableNamespaceDescriptor::GetMemberNames() const {
   return out;
 }
 
-Variant TVariableNamespaceDescriptor::GetValue() const { throw Exception("Namespace does not have a value."); }
+Variant TVariableNamespaceDescriptor::GetValue() { throw Exception("Namespace does not have a value."); }
 
-bool TVariableNamespaceDescriptor::TryGetMember(const std::string& name, TDescriptorPtr& d) const {
-  auto v = FVariableNamespace->GetVariable(name);
+bool TVariableNamespaceDescriptor::TryGetMember(std::string_view name, TDescriptorPtr& d) {
+  auto v = FVariableNamespace->GetVariable(std::string(name));
   if (!v) {
     d.reset();
     return false;

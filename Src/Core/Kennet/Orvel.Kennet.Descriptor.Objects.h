@@ -12,45 +12,13 @@ namespace Orvel {
 
 struct IKWProject;
 
-struct IProjectDescriptor : virtual IDescriptor {
-  ORVEL_INTERFACE(IProjectDescriptor);
-  ~IProjectDescriptor() override;
-  virtual std::shared_ptr<IKWProject> GetProject() const = 0;
-};
-
-struct IDynamicDescriptor : virtual IDescriptor {
-  ORVEL_INTERFACE(IDynamicDescriptor);
-  ~IDynamicDescriptor() override;
-  virtual void RegisterMember(const std::string& name, const TDescriptorPtr& descriptor) = 0;
-};
-
-struct IRootDescriptor : virtual IDynamicDescriptor {
-  ORVEL_INTERFACE(IRootDescriptor);
-  ~IRootDescriptor() override;
-  virtual void AddInHierarchy(const std::shared_ptr<IHierarchicalDescriptor>& descriptor) = 0;
-};
-
-struct IVariableDescriptor : virtual IDescriptor {
-  ORVEL_INTERFACE(IVariableDescriptor);
-  ~IVariableDescriptor() override;
-  virtual std::shared_ptr<IVariable> Variable() const = 0;
-  virtual bool GetUseDefault() const = 0;
-  virtual void SetUseDefault(bool value) = 0;
-};
-
-struct IVariableNameSpaceDescriptor : virtual IDescriptor {
-  ORVEL_INTERFACE(IVariableNameSpaceDescriptor);
-  ~IVariableNameSpaceDescriptor() override;
-  virtual std::shared_ptr<IVariableNameSpace> VariableNamespace() const = 0;
-};
-
 class TProjectDescriptor : public TBaseDescriptor, public virtual IProjectDescriptor {
 public:
   explicit TProjectDescriptor(std::shared_ptr<IKWProject> project) : FProject(std::move(project)) {}
   std::string GetObjectTypeName() const override { return "project"; }
   std::vector<std::string> GetMemberNames() const override { return {"Name", "Path"}; }
-  Variant GetValue() const override;
-  bool TryGetMember(const std::string& name, TDescriptorPtr& d) const override;
+  Variant GetValue() override;
+  bool TryGetMember(std::string_view name, TDescriptorPtr& d) override;
   std::shared_ptr<IKWProject> GetProject() const override { return FProject; }
   const char* DescriptorClassName() const override { return "TProjectDescriptor"; }
 
@@ -63,10 +31,10 @@ public:
   explicit TDynamicDescriptor(std::string defaultMember = {}) : FDefaultMember(std::move(defaultMember)) {}
   std::string GetObjectTypeName() const override { return "object"; }
   std::vector<std::string> GetMemberNames() const override;
-  bool HasMember(const std::string& name) const override { return FMembers.count(name) != 0; }
-  Variant GetValue() const override;
-  bool TryGetMember(const std::string& name, TDescriptorPtr& d) const override;
-  void RegisterMember(const std::string& name, const TDescriptorPtr& descriptor) override;
+  bool HasMember(std::string_view name) const override { return FMembers.count(name) != 0; }
+  Variant GetValue() override;
+  bool TryGetMember(std::string_view name, TDescriptorPtr& d) override;
+  void RegisterMember(const std::string& name, TDescriptorPtr descriptor) override;
   const std::string& GetDefaultMember() const { return FDefaultMember; }
   void SetDefaultMember(const std::string& value) { FDefaultMember = value; }
   const char* DescriptorClassName() const override { return "TDynamicDescriptor"; }
@@ -105,9 +73,9 @@ public:
   std::string GetObjectTypeName() const override { return "variable"; }
   std::string GetReturnTypeName() const override;
   std::vector<std::string> GetMemberNames() const override { return FActualDescriptor->GetMemberNames(); }
-  bool HasMember(const std::string& name) const override { return FActualDescriptor->HasMember(name); }
-  Variant GetValue() const override { return FActualDescriptor->GetValue(); }
-  bool TryGetMember(const std::string& name, TDescriptorPtr& d) const override { return FActualDescriptor->TryGetMember(name, d); }
+  bool HasMember(std::string_view name) const override { return FActualDescriptor->HasMember(name); }
+  Variant GetValue() override { return FActualDescriptor->GetValue(); }
+  bool TryGetMember(std::string_view name, TDescriptorPtr& d) override { return FActualDescriptor->TryGetMember(name, d); }
   std::shared_ptr<IVariable> Variable() const override { return FVariable; }
   bool GetUseDefault() const override { return FUseDefault; }
   void SetUseDefault(bool value) override { FUseDefault = value; }
@@ -126,9 +94,9 @@ public:
       : FVariableNamespace(std::move(ns)), FAntiRecursion(antiRecursion), FMaskPasswords(maskPasswords) {}
   std::string GetObjectTypeName() const override { return "namespace"; }
   std::vector<std::string> GetMemberNames() const override;
-  Variant GetValue() const override; // raises "Namespace does not have a value."
-  std::string ToString() const override { return GetValue().AsString(); }
-  bool TryGetMember(const std::string& name, TDescriptorPtr& d) const override;
+  Variant GetValue() override; // raises "Namespace does not have a value."
+  std::string ToString() override { return GetValue().AsString(); }
+  bool TryGetMember(std::string_view name, TDescriptorPtr& d) override;
   std::shared_ptr<IVariableNameSpace> VariableNamespace() const override { return FVariableNamespace; }
   const char* DescriptorClassName() const override { return "TVariableNamespaceDescriptor"; }
   static bool TryGetValue(const TDescriptorPtr& d, std::shared_ptr<IVariableNameSpace>& value);

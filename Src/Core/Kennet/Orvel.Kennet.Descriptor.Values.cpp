@@ -13,7 +13,6 @@ IIntegerDescriptor::~IIntegerDescriptor() = default;
 ITextDescriptor::~ITextDescriptor() = default;
 IBooleanDescriptor::~IBooleanDescriptor() = default;
 IDateTimeDescriptor::~IDateTimeDescriptor() = default;
-IFunctionDescriptor::~IFunctionDescriptor() = default;
 
 namespace {
 
@@ -29,7 +28,7 @@ int ClampToInt(double v) {
 
 // Text functions shared by text descriptors and function results; `keepNonText` makes a
 // receiver whose value is not text pass through unchanged.
-bool TextMember(const TDescriptorPtr& self, const std::string& name, bool keepNonText, TDescriptorPtr& d) {
+bool TextMember(const TDescriptorPtr& self, std::string_view name, bool keepNonText, TDescriptorPtr& d) {
   auto textOf = [keepNonText](const TDescriptorPtr& r, Variant& passThrough) -> std::optional<std::string> {
     Variant v = r->GetValue();
     if (keepNonText && !v.IsString()) {
@@ -81,7 +80,7 @@ bool TextMember(const TDescriptorPtr& self, const std::string& name, bool keepNo
 
 // ---- Float -------------------------------------------------------------------------------------
 
-bool TNumericDescriptor::TryGetMember(const std::string& name, TDescriptorPtr& d) const {
+bool TNumericDescriptor::TryGetMember(std::string_view name, TDescriptorPtr& d) {
   auto self = Self();
   auto num = [](const TDescriptorPtr& r) {
     double v;
@@ -131,7 +130,7 @@ std::vector<std::string> TTextDescriptor::GetMemberNames() const {
   return {"Length", "ToUpper", "ToLower", "Trim", "TrimLeft", "TrimRight", "SubString", "Contains"};
 }
 
-bool TTextDescriptor::TryGetMember(const std::string& name, TDescriptorPtr& d) const {
+bool TTextDescriptor::TryGetMember(std::string_view name, TDescriptorPtr& d) {
   auto self = Self();
   if (SameText(name, "Length")) {
     d = std::make_shared<TIntegerDescriptor>(static_cast<int64_t>(Utf16Length(FValue)));
@@ -173,7 +172,7 @@ std::vector<std::string> TFunctionDescriptor::GetMemberNames() const {
   return {"Length", "ToUpper", "ToLower", "Trim", "TrimLeft", "TrimRight", "SubString"};
 }
 
-bool TFunctionDescriptor::TryGetMember(const std::string& name, TDescriptorPtr& d) const {
+bool TFunctionDescriptor::TryGetMember(std::string_view name, TDescriptorPtr& d) {
   d.reset();
   Variant v = GetValue();
   if (!v.IsString()) return false; // members only while the value is text
@@ -186,7 +185,7 @@ bool TFunctionDescriptor::TryGetMember(const std::string& name, TDescriptorPtr& 
 
 // ---- Date-time ---------------------------------------------------------------------------------
 
-bool TDateTimeDescriptor::TryGetMember(const std::string& name, TDescriptorPtr& d) const {
+bool TDateTimeDescriptor::TryGetMember(std::string_view name, TDescriptorPtr& d) {
   int y, mo, day, h, mi, s, ms;
   DecodeDateTime(FValue, y, mo, day, h, mi, s, ms);
   auto number = [&](int v) {

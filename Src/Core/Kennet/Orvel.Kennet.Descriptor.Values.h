@@ -34,20 +34,14 @@ struct IDateTimeDescriptor : virtual IDescriptor {
   ~IDateTimeDescriptor() override;
   virtual TDateTime DateTimeValue() const = 0;
 };
-struct IFunctionDescriptor : virtual IDescriptor {
-  ORVEL_INTERFACE(IFunctionDescriptor);
-  ~IFunctionDescriptor() override;
-  // The argument texts of the call, set by the engine before it reads the value.
-  virtual void SetParameters(const std::vector<std::string>& params) = 0;
-};
 
 class TNumericDescriptor : public TBaseDescriptor, public virtual INumericDescriptor {
 public:
   explicit TNumericDescriptor(double value) : FValue(value) {}
   std::string GetObjectTypeName() const override { return "float"; }
   std::vector<std::string> GetMemberNames() const override { return {"Round", "Floor", "Ceil"}; }
-  Variant GetValue() const override { return Variant(FValue); }
-  bool TryGetMember(const std::string& name, TDescriptorPtr& d) const override;
+  Variant GetValue() override { return Variant(FValue); }
+  bool TryGetMember(std::string_view name, TDescriptorPtr& d) override;
   double NumericValue() const override { return FValue; }
   const char* DescriptorClassName() const override { return "TNumericDescriptor"; }
   static bool TryGetValue(const TDescriptorPtr& d, double& value);
@@ -61,8 +55,8 @@ public:
   explicit TIntegerDescriptor(int64_t value, bool narrow = false) : FValue(value), FNarrow(narrow) {}
   std::string GetObjectTypeName() const override { return "integer"; }
   std::vector<std::string> GetMemberNames() const override { return {}; }
-  Variant GetValue() const override { return FNarrow ? Variant(static_cast<int>(FValue)) : Variant(static_cast<long long>(FValue)); }
-  bool TryGetMember(const std::string&, TDescriptorPtr& d) const override {
+  Variant GetValue() override { return FNarrow ? Variant(static_cast<int>(FValue)) : Variant(static_cast<long long>(FValue)); }
+  bool TryGetMember(std::string_view, TDescriptorPtr& d) override {
     d.reset();
     return false;
   }
@@ -80,8 +74,8 @@ public:
   explicit TTextDescriptor(std::string value) : FValue(std::move(value)) {}
   std::string GetObjectTypeName() const override { return "string"; }
   std::vector<std::string> GetMemberNames() const override;
-  Variant GetValue() const override { return Variant(FValue); }
-  bool TryGetMember(const std::string& name, TDescriptorPtr& d) const override;
+  Variant GetValue() override { return Variant(FValue); }
+  bool TryGetMember(std::string_view name, TDescriptorPtr& d) override;
   std::string TextValue() const override { return FValue; }
   void SetTextValue(const std::string& value) override { FValue = value; }
   const char* DescriptorClassName() const override { return "TTextDescriptor"; }
@@ -96,8 +90,8 @@ public:
   explicit TBooleanDescriptor(bool value) : FValue(value) {}
   std::string GetObjectTypeName() const override { return "boolean"; }
   std::vector<std::string> GetMemberNames() const override { return {}; }
-  Variant GetValue() const override { return Variant(FValue); }
-  bool TryGetMember(const std::string&, TDescriptorPtr& d) const override {
+  Variant GetValue() override { return Variant(FValue); }
+  bool TryGetMember(std::string_view, TDescriptorPtr& d) override {
     d.reset();
     return false;
   }
@@ -116,8 +110,8 @@ public:
   std::vector<std::string> GetMemberNames() const override {
     return {"Day", "Month", "Year", "Hour", "Minute", "Second", "ToUTC", "ToLocal", "Format"};
   }
-  Variant GetValue() const override { return Variant::FromDate(FValue); }
-  bool TryGetMember(const std::string& name, TDescriptorPtr& d) const override;
+  Variant GetValue() override { return Variant::FromDate(FValue); }
+  bool TryGetMember(std::string_view name, TDescriptorPtr& d) override;
   TDateTime DateTimeValue() const override { return FValue; }
   const char* DescriptorClassName() const override { return "TDateTimeDescriptor"; }
   // Fails with the smallest date-time, 1 January 100.
@@ -135,9 +129,9 @@ public:
       : FParent(std::move(parent)), FFunc(std::move(func)), FReturnType(std::move(returnType)) {}
   std::string GetObjectTypeName() const override { return FReturnType; }
   std::vector<std::string> GetMemberNames() const override;
-  Variant GetValue() const override { return FFunc(FParent, FParameters); }
-  bool TryGetMember(const std::string& name, TDescriptorPtr& d) const override;
-  void SetParameters(const std::vector<std::string>& params) override { FParameters = params; }
+  Variant GetValue() override { return FFunc(FParent, FParameters); }
+  bool TryGetMember(std::string_view name, TDescriptorPtr& d) override;
+  void SetParameters(std::vector<std::string> params) override { FParameters = std::move(params); }
   const char* DescriptorClassName() const override { return "TFunctionDescriptor"; }
 
 private:

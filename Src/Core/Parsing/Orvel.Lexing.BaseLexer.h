@@ -1,0 +1,175 @@
+#pragma once
+// Base of the hand-written lexers: it owns the reader, keeps the running token and line state,
+// saves and restores that state around look-ahead, and turns the characters a lexer consumed
+// into a token with its positions (CreateToken).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Core/Parsing/Orvel.Lexing.Interfaces.h"
+#include "Core/Parsing/Orvel.Lexing.TextReader.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+
+namespace Orvel {
+
+// The running state of a lexer. Offsets are 1-based UTF-16 code units; the byte offsets are the
+// same places in the UTF-8 text. EndReached is set by a lexer once it has made its end token.
+struct TLexerState {
+  int32_t TokenIndex = 1;
+  int32_t TokenEndOffset_1B = 0;
+  int32_t TokenStartOffset_1B = 1;
+  int32_t TokenLine = 1;
+  int32_t TokenLineStartOffest_1B = 1;
+  int32_t CurrentLine = 1;
+  int32_t CurrentLineStartOffset_1B = 1;
+  int64_t TokenStartByte = 0;
+  int64_t TokenEndByte = 0;
+  bool EndReached = false;
+  friend bool operator==(const TLexerState&, const TLexerState&) = default;
+};
+
+template <class TTokenKind>
+class TBaseLexer : public virtual ILexer<TTokenKind> {
+public:
+  using TTokenType = TToken<TTokenKind>;
+
+  explicit TBaseLexer(std::shared_ptr<ITextReader> reader) : FReader(std::move(reader)) { TBaseLexer::Reset(); }
+  explicit TBaseLexer(std::string text) : TBaseLexer(std::make_shared<TTextReader>(std::move(text))) {}
+
+  virtual bool IsNewLineToken(TTokenKind kind) const = 0;
+
+  // The token is kept, so a Next from the same place takes it without lexing again (see
+  // TakePeeked).
+  TTokenType PeekNext() override {
+    if (PeekedIsCurrent()) return FPeeked.Token;
+    TLexerState before = FState;
+    TTextReaderMark readerBefore = FReader->GetMark();
+    FPeeked.Valid = false;
+    try {
+      FPeeked.Token = this->Next();
+    } catch (...) {
+      FState = before;
+      FReader->SetMark(readerBefore);
+      throw;
+    }
+    FPeeked.After = FState;
+    FPeeked.ReaderAfter = FReader->GetMark();
+    FPeeked.Before = before;
+    FPeeked.ReaderBefore = readerBefore;
+    FPeeked.Text = FReader->GetContent();
+    FPeeked.Valid = true;
+    FState = before;
+    FReader->SetMark(readerBefore);
+    return FPeeked.Token;
+  }
+  TTokenKind PeekNextID() override { return PeekNext().TokenKind(); }
+  int32_t GetCurrentLine() const override { return FState.CurrentLine; }
+  int32_t GetCurrentChar() const override { return FReader->GetOffset() - FState.CurrentLineStartOffset_1B; }
+  int32_t GetOffset() const override { return FReader->GetOffset(); }
+  bool IsAtEnd() const override { return FReader->GetIsAtEnd(); }
+  bool IsAtStart() const override { return FReader->GetIsAtStart(); }
+  TTextPosition TextPosition() const override {
+    int32_t offset = FReader->GetOffset();
+    return TTextPosition(offset, offset - FState.CurrentLineStartOffset_1B, FState.CurrentLine, FReader->GetByteOffset());
+  }
+  std::string SubString(int32_t index, int32_t count) const override { return FReader->SubString(index, count); }
+  void Push() override {
+    FStack.push_back(FState);
+    FReader->Push();
+  }
+  void Pop() override {
+    if (FStack.empty()) return;
+    FState = FStack.back();
+    FStack.pop_back();
+    FReader->Pop();
+  }
+  void Drop() override {
+    if (!FStack.empty()) FStack.pop_back();
+    FReader->Drop();
+  }
+  void Reset() override {
+    FPeeked.Valid = false;
+    FReader->SetOffset(1);
+    FState = TLexerState();
+    FState.TokenStartByte = FReader->GetByteOffset();
+  }
+
+  ITextReader& Reader() const { return *FReader; }
+
+  // Makes the token of the characters consumed since the last token. A line-end token ends at
+  // character 1 of the next line; a token's end offset is that of the first character after it.
+  TTokenType CreateToken(TTokenKind kind, bool isNewLine, std::string_view displayString) {
+    int32_t offset = FReader->GetOffset();
+    FState.TokenEndOffset_1B = offset;
+    FState.TokenEndByte = FReader->GetByteOffset();
+    int32_t startCharacter = FState.TokenStartOffset_1B - FState.TokenLineStartOffest_1B + 1;
+    int32_t endCharacter = offset - FState.CurrentLineStartOffset_1B;
+    if (isNewLine) {
+      ++FState.CurrentLine;
+      FState.TokenLineStartOffest_1B = offset;
+      endCharacter = 1;
+    }
+    TTextPositionRange range(
+        TTextPosition(FState.TokenStartOffset_1B, startCharacter, FState.TokenLine, FState.TokenStartByte),
+        TTextPosition(FState.TokenEndOffset_1B, endCharacter, FState.CurrentLine, FState.TokenEndByte));
+    TTokenType token(FState.TokenIndex, range, kind, FReader->GetContent(), displayString);
+    ++FState.TokenIndex;
+    FState.TokenStartOffset_1B = FState.TokenEndOffset_1B;
+    FState.TokenStartByte = FState.TokenEndByte;
+    FState.TokenLine = FState.CurrentLine;
+    return token;
+  }
+  // Moves the start of the token being read past its first character.
+  void IncTokenStart() {
+    std::string_view text = FReader->GetContent();
+    size_t i = static_cast<size_t>(FState.TokenStartByte);
+    if (i >= text.size()) {
+      ++FState.TokenStartOffset_1B;
+      return;
+    }
+    char32_t c = NextCodePoint(text, i);
+    FState.TokenStartOffset_1B += c >= 0x10000 ? 2 : 1;
+    FState.TokenStartByte = static_cast<int64_t>(i);
+  }
+  void IncLine() {
+    ++FState.CurrentLine;
+    FState.CurrentLineStartOffset_1B = FReader->GetOffset();
+  }
+
+protected:
+  TLexerState& State() { return FState; }
+
+  // For a lexer's Next: the token PeekNext made from this very place, moving past it.
+  bool TakePeeked(TTokenType& token) {
+    if (!PeekedIsCurrent()) return false;
+    token = FPeeked.Token;
+    FState = FPeeked.After;
+    FReader->SetMark(FPeeked.ReaderAfter);
+    FPeeked.Valid = false;
+    return true;
+  }
+
+  std::shared_ptr<ITextReader> FReader;
+  std::vector<TLexerState> FStack;
+  TLexerState FState;
+
+private:
+  struct TPeeked {
+    bool Valid = false;
+    TLexerState Before, After;
+    TTextReaderMark ReaderBefore, ReaderAfter;
+    std::string_view Text;
+    TTokenType Token;
+  };
+  bool PeekedIsCurrent() const {
+    if (!FPeeked.Valid || !(FPeeked.Before == FState)) return false;
+    std::string_view text = FReader->GetContent();
+    return FPeeked.ReaderBefore == FReader->GetMark() && text.data() == FPeeked.Text.data() &&
+           text.size() == FPeeked.Text.size();
+  }
+
+  TPeeked FPeeked;
+};
+
+} // namespace Orvel

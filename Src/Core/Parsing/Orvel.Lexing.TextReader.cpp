@@ -1,0 +1,187 @@
+#include "Core/Parsing/Orvel.Lexing.TextReader.h"
+
+#include <iterator>
+
+#include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Utils.AnsiCodePage.h"
+
+namespace Orvel {
+
+namespace {
+
+// Offsets are 32-bit: refuse texts whose code units would not fit.
+constexpr size_t kMaxTextBytes = 0x7FFFFFF0;
+
+inline int32_t Units(TTextChar c) { return c >= 0x10000 ? 2 : 1; }
+
+inline TTextChar DecodeAt(std::string_view s, size_t& i) {
+  unsigned char b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) {
+    ++i;
+    return b;
+  }
+  return NextCodePoint(s, i);
+}
+
+std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian) {
+  std::u16string units;
+  units.reserve(bytes.size() / 2);
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    auto lo = static_cast<unsigned char>(bytes[i]);
+    auto hi = static_cast<unsigned char>(bytes[i + 1]);
+    units += bigEndian ? static_cast<char16_t>((lo << 8) | hi) : static_cast<char16_t>((hi << 8) | lo);
+  }
+  return Utf16ToUtf8(units);
+}
+
+// The text of a stream's bytes as the byte-order mark says (the mark itself removed).
+std::string DecodeStreamBytes(std::string_view bytes) {
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
+  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return Utf16BytesToUtf8(bytes.substr(2), false);
+  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return Utf16BytesToUtf8(bytes.substr(2), true);
+  return AnsiToUtf8(bytes);
+}
+
+[[noreturn]] void NotImplemented() { throw Exception("Not Implemented!"); }
+
+} // namespace
+
+TTextReader::TTextReader(std::string text) : FOwned(std::move(text)) { Load(FOwned); }
+
+TTextReader::TTextReader(std::string_view text, TBorrow) { Load(text); }
+
+TTextReader::TTextReader(std::string text, int32_t line, int32_t offset) : FOwned(std::move(text)) {
+  Load(FOwned);
+  FLine = line;
+  SetOffset(offset);
+}
+
+TTextReader::TTextReader(std::istream& stream) {
+  std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  FOwned = DecodeStreamBytes(bytes);
+  Load(FOwned);
+}
+
+void TTextReader::Load(std::string_view text) {
+  if (text.size() > kMaxTextBytes) throw EArgumentException("Text too long to read");
+  FString = text;
+  FLength = static_cast<int32_t>(Utf16Length(text));
+  FPosition = FLength == 0 ? -1 : 1;
+  FByte = 0;
+  FLine = 1;
+  FStack.clear();
+}
+
+void TTextReader::SetContent(std::string text) {
+  FOwned = std::move(text);
+  Load(FOwned);
+}
+
+void TTextReader::SetOffset(int32_t offset) {
+  FPosition = offset;
+  FByte = offset <= 1 ? 0 : Utf16PosToByte(FString, static_cast<size_t>(offset));
+}
+
+std::string TTextReader::SubString(int32_t index, int32_t count) const {
+  if (index < 1 || index > FLength) return {};
+  return Utf16Copy(FString, index, count);
+}
+
+TTextChar TTextReader::Current() const {
+  if (FLength == 0 || FPosition < 1 || FPosition > FLength || FByte >= FString.size()) return 0;
+  size_t i = FByte;
+  return DecodeAt(FString, i);
+}
+
+TTextChar TTextReader::Read() {
+  if (FLength == 0 || FPosition > FLength) return 0;
+  if (FPosition < 1) {
+    // Read back past the start: step onto the first character again.
+    FPosition = 1;
+    FByte = 0;
+    return 0;
+  }
+  if (FByte >= FString.size()) return 0;
+  TTextChar c = DecodeAt(FString, FByte);
+  FPosition += Units(c);
+  if (c == '\r') ++FLine;
+  return c;
+}
+
+size_t TTextReader::PreviousBoundary(size_t byte) const {
+  if (byte == 0) return 0;
+  size_t k = byte - 1;
+  while (k > 0 && byte - k < 4 && (static_cast<unsigned char>(FString[k]) & 0xC0) == 0x80) --k;
+  size_t i = k;
+  DecodeAt(FString, i);
+  // A lead byte whose sequence does not end here was read forward as one malformed byte.
+  return i == byte ? k : byte - 1;
+}
+
+TTextChar TTextReader::ReadReverse() {
+  if (FLength == 0 || FPosition < 1) return 0;
+  TTextChar c = Current();
+  if (FPosition == 1 || FByte == 0) {
+    FPosition = 0;
+    FByte = 0;
+  } else {
+    size_t prev = PreviousBoundary(FByte);
+    size_t i = prev;
+    FPosition -= Units(DecodeAt(FString, i));
+    FByte = prev;
+  }
+  if (c == '\n') --FLine;
+  return c;
+}
+
+TTextChar TTextReader::Peek(int32_t count) {
+  if (count < 1) return 0;
+  Push();
+  TTextChar c = 0;
+  for (int32_t i = 0; i < count; ++i) c = Read();
+  Pop();
+  return c;
+}
+
+TTextChar TTextReader::PeekReverse(int32_t count) {
+  int64_t target = static_cast<int64_t>(FPosition) - count - 1;
+  if (FLength == 0 || target < 1 || target > FLength) return 0;
+  size_t i = Utf16PosToByte(FString, static_cast<size_t>(target));
+  if (i >= FString.size()) return 0;
+  return DecodeAt(FString, i);
+}
+
+bool TTextReader::Pop() {
+  if (FStack.empty()) return false;
+  const TStackData& d = FStack.back();
+  FPosition = d.Position;
+  FLine = d.Line;
+  FByte = d.Byte;
+  FStack.pop_back();
+  return true;
+}
+
+bool TTextReader::PopAll() {
+  bool result = false;
+  while (!FStack.empty()) result = Pop();
+  return result;
+}
+
+void TTextReader::Drop() {
+  if (!FStack.empty()) FStack.pop_back();
+}
+
+bool TTextReader::ReadTo(TTextChar c) {
+  for (;;) {
+    TTextChar r = Read();
+    if (r == c) return true;
+    if (r == 0) return false;
+  }
+}
+
+bool TTextReader::ReadReverseTo(TTextChar) { NotImplemented(); }
+bool TTextReader::ReadReverseTo(TTextChar, std::string&) { NotImplemented(); }
+bool TTextReader::ReadTo(TTextChar, std::string&) { NotImplemented(); }
+
+} // namespace Orvel

@@ -1,0 +1,104 @@
+#pragma once
+// The character reader the lexers read from: a UTF-8 text read code point by code point, with
+// offsets counted in UTF-16 code units and a stack of saved positions.
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Core/Parsing/Orvel.Lexing.Interfaces.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+
+namespace Orvel {
+
+class TTextReader final : public virtual ITextReader {
+public:
+  // Tag for a reader that reads the caller's text in place; the text must outlive the reader.
+  struct TBorrow {};
+
+  explicit TTextReader(std::string text);
+  TTextReader(std::string_view text, TBorrow);
+  // Positions the reader at `offset` on `line` after loading.
+  TTextReader(std::string text, int32_t line, int32_t offset);
+  // Everything from the stream's position to its end; a byte-order mark names the encoding
+  // (UTF-8, UTF-16 either way) and is dropped, no mark means the ANSI code page.
+  explicit TTextReader(std::istream& stream);
+
+  TTextReaderMark GetMark() const override { return {FPosition, FLine, static_cast<int64_t>(FByte)}; }
+  void SetMark(const TTextReaderMark& mark) override {
+    FPosition = mark.Offset;
+    FLine = mark.Line;
+    FByte = static_cast<size_t>(mark.ByteOffset);
+  }
+  bool GetHasStackEntries() const override { return !FStack.empty(); }
+  bool GetIsAtEnd() const override { return FPosition > FLength; }
+  bool GetIsAtStart() const override { return FPosition < 2; }
+  int32_t GetLength() const override { return FLength; }
+  int32_t GetOffset() const override { return FPosition; }
+  void SetOffset(int32_t offset) override;
+  int64_t GetByteOffset() const override { return static_cast<int64_t>(FByte); }
+  int32_t GetLine() const override { return FLine; }
+  void SetLine(int32_t line) override { FLine = line; }
+  std::string_view GetContent() const override { return FString; }
+  void SetContent(std::string text) override;
+  const char* GetOrigin() const override { return FString.data(); }
+  std::string SubString(int32_t index, int32_t count) const override;
+  TTextChar Peek() override { return Current(); }
+  TTextChar Peek(int32_t count) override;
+  TTextChar PeekReverse(int32_t count) override;
+  TTextChar PeekReverse() override { return PeekReverse(1); }
+  bool Pop() override;
+  bool PopAll() override;
+  void Push() override { FStack.push_back({FPosition, FLine, FByte}); }
+  void Drop() override;
+  TTextChar Current() const override;
+  TTextChar Read() override;
+  TTextChar ReadReverse() override;
+  bool ReadTo(TTextChar c) override;
+  bool ReadReverseTo(TTextChar c) override;
+  bool ReadReverseTo(TTextChar c, std::string& text) override;
+  bool ReadTo(TTextChar c, std::string& text) override;
+
+  // Reads while `keep` accepts the next character, as `while (keep(Current())) Read();` does
+  // when keep(0) is false; lexers scan their runs with it at a byte compare per ASCII character.
+  template <class TKeep>
+  void ReadWhile(TKeep keep) {
+    if (FPosition < 1) return;
+    while (FByte < FString.size()) {
+      auto b = static_cast<unsigned char>(FString[FByte]);
+      if (b < 0x80) {
+        if (!keep(static_cast<TTextChar>(b))) return;
+        ++FByte;
+        ++FPosition;
+        if (b == '\r') ++FLine;
+      } else {
+        size_t i = FByte;
+        TTextChar c = NextCodePoint(FString, i);
+        if (!keep(c)) return;
+        FPosition += c >= 0x10000 ? 2 : 1;
+        FByte = i;
+      }
+    }
+  }
+
+private:
+  struct TStackData {
+    int32_t Position;
+    int32_t Line;
+    size_t Byte;
+  };
+
+  void Load(std::string_view text);
+  // Byte offset of the code point before `byte`.
+  size_t PreviousBoundary(size_t byte) const;
+
+  std::string FOwned;
+  std::string_view FString;
+  int32_t FLength = 0;
+  int32_t FPosition = -1;
+  size_t FByte = 0;
+  int32_t FLine = 1;
+  std::vector<TStackData> FStack;
+};
+
+} // namespace Orvel
