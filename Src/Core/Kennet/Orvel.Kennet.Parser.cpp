@@ -64,6 +64,10 @@ TKennetParser::~TKennetParser() = default;
 // ---- Fast path -----------------------------------------------------------------------------------
 
 bool TKennetParser::MayHoldReferences(std::string_view text, bool ignoreDollarExpressions, bool ignorePercentExpressions) {
+  // Most texts hold neither sign: two fast scans answer them without looking for a NUL.
+  if (text.empty()) return false;
+  const bool percent = !ignorePercentExpressions && std::memchr(text.data(), '%', text.size());
+  if (!percent && (ignoreDollarExpressions || !std::memchr(text.data(), '$', text.size()))) return false;
   std::string_view s = UpToNul(text);
   if (s.empty()) return false;
   if (!ignorePercentExpressions && std::memchr(s.data(), '%', s.size())) return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
 #include "Core/Messaging/Orvel.Core.Messaging.h"
 #include "Core/Orvel.Core.Interfaces.h"
 #include "Core/Orvel.Core.IoC.h"
@@ -325,8 +326,12 @@ TVariableExpanderFunc TVariableNamespace::ExpandExpressionFunc() {
                 bool raise) -> std::string {
     auto ns = self.lock();
     auto hook = CurrentHook();
-    if (!hook) return value;
-    return hook(defaultMode, ns ? ns->GetProject() : nullptr, ns, guard, value, raise);
+    auto project = ns ? ns->GetProject() : nullptr;
+    if (hook) return hook(defaultMode, project, ns, guard, value, raise);
+    // Without an application hook the core's expander does the work.
+    if (defaultMode) return TExpressionExpander::ExpandExpressionDefault(project, ns, guard, value, raise);
+    if (!ns) return value;
+    return TExpressionExpander::ExpandExpression(project, ns, guard, value, raise);
   };
 }
 

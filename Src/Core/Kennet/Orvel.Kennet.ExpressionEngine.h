@@ -1,0 +1,96 @@
+#pragma once
+// Expands a text: parses its references, evaluates each to a value descriptor, expands the texts
+// of string variables again under the recursion guard and joins the pieces.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Core/Kennet/Orvel.Kennet.Interfaces.h"
+#include "Core/Kennet/Orvel.Kennet.Parser.h"
+#include "Core/Utils/Orvel.Core.Classes.WeakReference.h"
+
+namespace Orvel {
+
+class TExpressionEngineOptions : public virtual IExpressionEngineOptions {
+public:
+  ~TExpressionEngineOptions() override;
+  bool GetIgnoreDollarExpressions() const override { return FIgnoreDollarExpressions; }
+  void SetIgnoreDollarExpressions(bool value) override { FIgnoreDollarExpressions = value; }
+  bool GetIgnorePercentExpressions() const override { return FIgnorePercentExpressions; }
+  void SetIgnorePercentExpressions(bool value) override { FIgnorePercentExpressions = value; }
+
+private:
+  bool FIgnoreDollarExpressions = false;
+  bool FIgnorePercentExpressions = false;
+};
+
+class TExpressionEngine : public TWeakReferencedObject, public virtual IExpressionEngine {
+public:
+  using TDescriptorList = std::vector<std::shared_ptr<IDescriptor>>;
+
+  TExpressionEngine(std::shared_ptr<IExpressionEngineOptions> options, std::shared_ptr<IObjectTypeResolver> resolver,
+                    std::shared_ptr<IVariableNameSpace> variableNamespace, std::shared_ptr<IRootDescriptor> rootDescriptor,
+                    std::shared_ptr<IVariableAntiRecursion> antiRecursion, bool maskPasswordVars);
+  ~TExpressionEngine() override;
+
+  bool TryExpand(std::string_view text, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
+                 std::shared_ptr<IDescriptor>& descriptor, std::string& errorMessage) override;
+  bool TryExpandDefaults(std::string_view text, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
+                         std::shared_ptr<IDescriptor>& descriptor, std::string& errorMessage) override;
+  std::shared_ptr<IDescriptor> ExpandExpression(std::string_view text, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
+                                                bool throwIfNotParsable) override;
+  std::shared_ptr<IDescriptor> ExpandExpressionDefaults(std::string_view text,
+                                                        const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
+                                                        bool throwIfNotParsable) override;
+  std::shared_ptr<IVariableNameSpace> GetVariableNameSpace() const override { return FVariableNameSpace; }
+  void SetVariableNameSpace(const std::shared_ptr<IVariableNameSpace>& nameSpace) override { FVariableNameSpace = nameSpace; }
+  void PushState() override;
+  void PopState() override;
+
+  // The variable-expander callback handed to the variables this engine reads: expands `value`
+  // with a parser of its own, against this engine's namespace (the namespace argument is not
+  // used). An empty text without a descriptor.
+  std::string Expand(bool useDefaults, const std::shared_ptr<IVariableNameSpace>& variableNamespace,
+                     IVariableAntiRecursion& antiRecursion, const std::string& value, bool raiseExceptions);
+  // The callback bound to this engine.
+  TVariableExpanderFunc ExpanderFunc();
+  // Expands a variable; when it is already being expanded here, the variable it overrides in an
+  // enclosing namespace is expanded instead (an empty text without one).
+  std::shared_ptr<IDescriptor> ExpandVariable(const std::shared_ptr<IVariable>& variable,
+                                              const std::shared_ptr<IVariableAntiRecursion>& antiRecursion);
+  std::shared_ptr<IDescriptor> GetVariableValue(const std::shared_ptr<IVariable>& variable,
+                                                const std::shared_ptr<IVariableAntiRecursion>& antiRecursion, bool useDefault,
+                                                bool expand);
+  void GetDescriptorsIn(std::string_view text, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion, TDescriptorList& list,
+                        std::string& errorMessage);
+  // One piece stays as it is; several are joined as text.
+  static std::shared_ptr<IDescriptor> CoerceToSame(TDescriptorList& list);
+  bool InternalTryExpand(std::string_view text, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
+                         std::string& errorMessage, std::shared_ptr<IDescriptor>& descriptor);
+  // As ExpandExpression raising, with a plain exception.
+  std::shared_ptr<IDescriptor> InternalExpandExpression(std::string_view text,
+                                                        const std::shared_ptr<IVariableAntiRecursion>& antiRecursion);
+
+private:
+  using TNode = std::shared_ptr<IASTNode<TKennetASTNodeType>>;
+  std::shared_ptr<TKennetParser> NewParser(bool copyPercentFlag) const;
+  void SetFunctionParameters(const TNode& node, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion);
+  std::shared_ptr<IDescriptor> ValueOfVariableReference(const TNode& node, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion);
+  std::shared_ptr<IDescriptor> ValueOfObjectReference(const TNode& node, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion);
+  std::shared_ptr<IDescriptor> ValueOfParameter(const TNode& node, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion);
+  std::shared_ptr<IDescriptor> ValueOfPiece(const TNode& node, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion);
+
+  std::shared_ptr<IExpressionEngineOptions> FOptions;
+  std::vector<std::shared_ptr<TKennetParser>> FParserStack;
+  std::shared_ptr<IObjectTypeResolver> FResolver;
+  std::shared_ptr<TKennetParser> FParser;
+  std::shared_ptr<IRootDescriptor> FRootDescriptor;
+  std::shared_ptr<IVariableNameSpace> FVariableNameSpace;
+  std::vector<std::shared_ptr<IVariable>> FExpandedVariables;
+  bool FDefaults = false;
+  std::shared_ptr<IVariableAntiRecursion> FAntiRecursion;
+  bool FMaskPasswordVars;
+};
+
+} // namespace Orvel
