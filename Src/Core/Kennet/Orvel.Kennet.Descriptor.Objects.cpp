@@ -1,4 +1,6 @@
 #include "Core/Kennet/Orvel.Kennet.Descriptor.Objects.h"
+#include "Core/Kennet/Orvel.Kennet.Descriptor.TriggerFiles.h"
+#include "Core/Scripting/Orvel.Core.TriggerFiles.h"
 
 #include <map>
 #include <mutex>
@@ -105,6 +107,7 @@ std::shared_ptr<IRootDescriptor> TRootDescriptorFactory::For_Runtime(const std::
   }
   for (auto& [order, provider] : providers)
     if (provider) provider(*root, project);
+  if (!root->HasMember("KWTriggerFiles")) root->RegisterMember("KWTriggerFiles", std::make_shared<TTriggerFilesDescriptor>(TriggerFiles()));
   return root;
 }
 
