@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Core/Orvel.Core.IoC.h"
+#include "Core/ProjectObjects/Orvel.Core.ProjectObjects.DesignService.h"
+#include "Core/ProjectObjects/Orvel.Core.ProjectObjects.List.h"
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Custom.h"
+#include "Core/ProjectObjects/Orvel.Core.PropertySets.Design.h"
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Registry.h"
 #include "Core/Utils/Orvel.VersionInfo.h"
 
@@ -148,4 +151,52 @@ TEST_F(PropertySetTest, CustomSetsRoundTripTheirTypedValues) {
   Variant result;
   ASSERT_EQ(disp->Invoke(ids[0], TInvokeKind::PropertyGet, args, &result, nullptr), S_OK);
   EXPECT_EQ(result.AsString(), "x");
+}
+
+namespace {
+
+// A project whose own object list the design services read.
+class TListProject : public TWeakReferencedObject, public virtual IKWProject, public virtual IGetProjectObjListPriv {
+public:
+  std::string GetName() const override { return "p"; }
+  void SetName(const std::string&) override {}
+  std::string GetFileName() const override { return {}; }
+  std::shared_ptr<IVariableNameSpace> GetVariables() override { return nullptr; }
+  TCryptoAlgorithm GetCryptoAlgorithm() const override { return TCryptoAlgorithm::Blowfish; }
+  void SetCryptoAlgorithm(TCryptoAlgorithm) override {}
+  std::shared_ptr<IKWProjectObjectListPrvIntf> GetProjObjListPriv() override { return List; }
+  std::shared_ptr<TKWProjectObjectList> List = MakeObject<TKWProjectObjectList>();
+};
+
+} // namespace
+
+TEST_F(PropertySetTest, DesignServiceListsTheProjectsSetsOfTheKindsAsked) {
+  PropertySets::List::UnitInitialization();
+  PropertySets::Design::RegisterTypes();
+  auto service = PropertySetDesignService();
+  ASSERT_TRUE(service);
+  EXPECT_EQ(service->GetPropertySetList("")->Count(), 0) << "no design services: an empty list";
+
+  auto project = MakeObject<TListProject>();
+  auto registry = TPropertySetServices::TypeRegistry();
+  const char* kinds[][2] = {{"Win", "Win32 Version Numbers"}, {"Net", ".Net Assembly Numbers"}, {"Info", "Win32 Version Info"}};
+  for (auto& [name, kind] : kinds) {
+    auto set = registry->CreatePropertySet(kind);
+    set->Set_Name(name);
+    project->List->AddObject(set);
+  }
+  SetKWProjectObjectDesignServices(MakeObject<TKWProjectObjectDesignServiceImpl>(project));
+  auto all = service->GetPropertySetList("");
+  ASSERT_EQ(all->Count(), 3);
+  EXPECT_EQ(all->PropertySets(2)->Get_Name(), "Info");
+  EXPECT_EQ(all->FindPropertySetByName("NET")->TypeName(), ".Net Assembly Numbers");
+  EXPECT_FALSE(all->FindPropertySetByName("none"));
+  EXPECT_THROW(all->PropertySets(3), EListError);
+  auto win32 = service->GetPropertySetList(GetWin32PropertySetsStrs());
+  ASSERT_EQ(win32->Count(), 2);
+  EXPECT_EQ(win32->PropertySets(0)->Get_Name(), "Win");
+  EXPECT_EQ(win32->PropertySets(1)->Get_Name(), "Info");
+  // The filter is comma text: a name with blanks is quoted, as the ready-made filters are.
+  EXPECT_EQ(service->GetPropertySetList("\".net assembly numbers\"")->Count(), 1);
+  SetKWProjectObjectDesignServices(nullptr);
 }
