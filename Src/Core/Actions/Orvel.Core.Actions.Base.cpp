@@ -1393,19 +1393,22 @@ void CheckResult(int32_t hr, const std::string& what) {
 }
 } // namespace
 
+// A property set's ID is its position in the service's combined list, as text ("-1" for an
+// unknown name).
 std::string TKWAction::GetPropSetID(const std::string& name) {
-  std::string id;
-  if (auto service = GetPropertySetService()) CheckResult(service->GetPropertySetID(name, id), "GetPropertySetID");
-  return id;
+  auto service = GetPropertySetService();
+  if (!service) return {};
+  int index = -1;
+  CheckResult(service->GetPropertySetIndex(name, index), "GetPropertySetIndex");
+  return IntToStr(index);
 }
 
 void TKWAction::GetPropSetValue(const std::string& varName, const std::string& varID, Variant& varValue) {
   auto service = GetPropertySetService();
   if (!service) return;
   std::shared_ptr<IPropertySet> set;
-  std::string name;
-  CheckResult(service->GetPropertySet(varID, set, name), "GetPropertySet");
-  if (set && SameText(name, varName)) varValue = Variant(std::dynamic_pointer_cast<IInterface>(set));
+  CheckResult(service->GetPropertySetByIndex(StrToIntDef(varID, -1), set), "GetPropertySetByIndex");
+  if (set && SameText(set->Get_Name(), varName)) varValue = Variant(std::dynamic_pointer_cast<IInterface>(set));
 }
 
 std::string TKWAction::GetFileSetID(const std::string& name) {

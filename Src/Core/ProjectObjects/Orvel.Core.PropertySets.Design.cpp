@@ -4,6 +4,7 @@
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Interfaces.h"
+#include "Core/ProjectObjects/Orvel.Core.PropertySets.Service.h"
 #include "Core/Utils/Orvel.Core.Rtl.Classes.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
@@ -16,22 +17,9 @@ ORVEL_DEFINE_CLASS(TPropertySetDesignService, b) { (void)b; }
 TPropertySetDesignService::~TPropertySetDesignService() = default;
 
 std::shared_ptr<IPropertySetList> TPropertySetDesignService::GetPropertySetList(const std::string& typeNames) {
-  auto list = TCoreIoCRegister::IsRegistered<IPropertySetList>() ? TCoreIoC::Resolve<IPropertySetList>()
-                                                                  : std::shared_ptr<IPropertySetList>(MakeObject<TKWPropertySetList>());
-  auto adder = Supports<IKWPropertySetListPrivate>(list);
-  auto design = KWProjectObjectDesignServices();
-  if (!design || !adder) return list;
-  auto objects = design->GetObjectList("PropertySetObject");
-  const int count = objects ? objects->Get_Count() : 0;
-  if (count == 0) return list;
-  TStringList filter;
-  filter.SetCommaText(typeNames);
-  for (int i = 0; i < count; ++i) {
-    auto set = Supports<IPropertySet>(objects->ProjectObjects(i));
-    if (!set) continue;
-    if (filter.Count() == 0 || filter.IndexOf(set->TypeName()) >= 0) adder->Add(set);
-  }
-  return list;
+  std::vector<std::shared_ptr<IPropertySet>> sets;
+  if (auto design = KWProjectObjectDesignServices()) AppendPropertySets(design->GetObjectList("PropertySetObject"), sets);
+  return PropertySetListOfKinds(sets, typeNames);
 }
 
 TDispID TPropertySetDesignService::GetIDOfName(const std::string& name) {

@@ -7,9 +7,6 @@
 
 namespace Orvel {
 
-IPropertySetList::~IPropertySetList() = default;
-IKWPropertySetListPrivate::~IKWPropertySetListPrivate() = default;
-
 ORVEL_DEFINE_CLASS(TKWPropertySetList, b) { (void)b; }
 
 TKWPropertySetList::~TKWPropertySetList() = default;

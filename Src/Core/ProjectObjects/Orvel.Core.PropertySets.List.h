@@ -9,22 +9,6 @@
 
 namespace Orvel {
 
-struct IPropertySetList : virtual IInterface {
-  ORVEL_INTERFACE(IPropertySetList);
-  ~IPropertySetList() override;
-  virtual int Count() = 0;
-  // The first set of that name (without regard to case), or nothing.
-  virtual std::shared_ptr<IPropertySet> FindPropertySetByName(const std::string& name) = 0;
-  // EListError "List index out of bounds (%d)" outside the list.
-  virtual std::shared_ptr<IPropertySet> PropertySets(int index) = 0;
-};
-
-struct IKWPropertySetListPrivate : virtual IInterface {
-  ORVEL_INTERFACE(IKWPropertySetListPrivate);
-  ~IKWPropertySetListPrivate() override;
-  virtual void Add(const std::shared_ptr<IPropertySet>& propertySet) = 0;
-};
-
 class TKWPropertySetList : public TKWInterfacedDispatchWrapper, public virtual IPropertySetList, public virtual IKWPropertySetListPrivate {
   ORVEL_CLASS(TKWPropertySetList, TKWInterfacedDispatchWrapper)
 public:

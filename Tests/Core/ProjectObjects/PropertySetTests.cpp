@@ -5,6 +5,8 @@
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.List.h"
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Custom.h"
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Design.h"
+#include "Core/ProjectObjects/Orvel.Core.PropertySets.Service.h"
+#include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Service.h"
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Registry.h"
 #include "Core/Utils/Orvel.VersionInfo.h"
 
@@ -165,7 +167,15 @@ public:
   TCryptoAlgorithm GetCryptoAlgorithm() const override { return TCryptoAlgorithm::Blowfish; }
   void SetCryptoAlgorithm(TCryptoAlgorithm) override {}
   std::shared_ptr<IKWProjectObjectListPrvIntf> GetProjObjListPriv() override { return List; }
+  std::shared_ptr<IProjectObjectService> GetProjectObjectService() override { return Service; }
   std::shared_ptr<TKWProjectObjectList> List = MakeObject<TKWProjectObjectList>();
+  std::shared_ptr<TKWProjectObjectServiceImpl> Service = std::make_shared<TKWProjectObjectServiceImpl>(List, nullptr);
+
+  void AddSet(const char* name, const char* kind) {
+    auto set = TPropertySetServices::TypeRegistry()->CreatePropertySet(kind);
+    set->Set_Name(name);
+    List->AddObject(set);
+  }
 };
 
 } // namespace
@@ -199,4 +209,43 @@ TEST_F(PropertySetTest, DesignServiceListsTheProjectsSetsOfTheKindsAsked) {
   // The filter is comma text: a name with blanks is quoted, as the ready-made filters are.
   EXPECT_EQ(service->GetPropertySetList("\".net assembly numbers\"")->Count(), 1);
   SetKWProjectObjectDesignServices(nullptr);
+}
+
+TEST_F(PropertySetTest, ServiceFindsOwnSetsFirstThenTheRootProjects) {
+  auto root = MakeObject<TListProject>();
+  root->AddSet("Shared", "Win32 Version Numbers");
+  root->AddSet("Own", ".Net Assembly Numbers");
+  auto own = MakeObject<TKWProjectObjectList>();
+  for (const char* name : {"Own", "Second"}) {
+    auto set = TPropertySetServices::TypeRegistry()->CreatePropertySet("Win32 Version Info");
+    set->Set_Name(name);
+    own->AddObject(set);
+  }
+  auto service = MakeObject<TKWPropertySetServiceImpl>(own, root);
+
+  std::shared_ptr<IPropertySet> set;
+  ASSERT_EQ(service->GetPropertySetByName("own", set), S_OK);
+  EXPECT_EQ(set->TypeName(), "Win32 Version Info") << "the project's own set comes first";
+  ASSERT_EQ(service->GetPropertySetByName("Shared", set), S_OK);
+  ASSERT_TRUE(set) << "the root project's set when the project has none";
+  EXPECT_EQ(set->TypeName(), "Win32 Version Numbers");
+  ASSERT_EQ(service->GetPropertySetByName("none", set), S_OK);
+  EXPECT_FALSE(set);
+
+  // Positions run over the project's own sets, then the root project's.
+  struct Case {
+    const char* name;
+    int index;
+    const char* found;
+  };
+  for (const Case& c : {Case{"OWN", 0, "Own"}, Case{"Second", 1, "Second"}, Case{"Shared", 2, "Shared"}, Case{"none", -1, "-"}}) {
+    int index = 99;
+    ASSERT_EQ(service->GetPropertySetIndex(c.name, index), S_OK);
+    EXPECT_EQ(index, c.index) << c.name;
+    ASSERT_EQ(service->GetPropertySetByIndex(index, set), S_OK);
+    EXPECT_EQ(set ? set->Get_Name() : std::string("-"), c.found) << c.name;
+  }
+  std::shared_ptr<IPropertySetList> list;
+  ASSERT_EQ(service->GetPropertySetList("", list), S_OK);
+  EXPECT_EQ(list->Count(), 2) << "lists hold only the project's own sets";
 }

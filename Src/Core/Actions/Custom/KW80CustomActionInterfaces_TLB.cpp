@@ -82,6 +82,8 @@ private:
 std::shared_ptr<IStringsObject> CoStringsImpl::Create() { return std::make_shared<TStringsObject>(); }
 std::shared_ptr<IPropertyStore> CoPropertyStoreImpl::Create() { return std::make_shared<TPropertyStore>(); }
 IPropertySetService::~IPropertySetService() = default;
+IPropertySetList::~IPropertySetList() = default;
+IKWPropertySetListPrivate::~IKWPropertySetListPrivate() = default;
 IFileSetService::~IFileSetService() = default;
 
 } // namespace Orvel

@@ -118,14 +118,36 @@ public:
   static std::shared_ptr<IPropertyStore> Create();
 };
 
+// An ordered list of property sets.
+struct IPropertySetList : virtual IInterface {
+  ORVEL_INTERFACE(IPropertySetList);
+  ~IPropertySetList() override;
+  virtual int Count() = 0;
+  // The first set of that name (without regard to case), or nothing.
+  virtual std::shared_ptr<IPropertySet> FindPropertySetByName(const std::string& name) = 0;
+  // EListError "List index out of bounds (%d)" outside the list.
+  virtual std::shared_ptr<IPropertySet> PropertySets(int index) = 0;
+};
+
+struct IKWPropertySetListPrivate : virtual IInterface {
+  ORVEL_INTERFACE(IKWPropertySetListPrivate);
+  ~IKWPropertySetListPrivate() override;
+  virtual void Add(const std::shared_ptr<IPropertySet>& propertySet) = 0;
+};
+
 // The project's services over its property sets and file sets. Failures come back as result
 // codes that the callers turn into exceptions.
 struct IPropertySetService : virtual IInterface {
   ORVEL_INTERFACE(IPropertySetService);
   static constexpr const char* kIID = "{E51CEAE0-5E6A-4E16-A009-EDA22493A232}";
   ~IPropertySetService() override;
-  virtual int32_t GetPropertySetID(const std::string& name, std::string& id) = 0;
-  virtual int32_t GetPropertySet(const std::string& id, std::shared_ptr<IPropertySet>& set, std::string& name) = 0;
+  // The project's own sets, of the kinds named (comma text) or all.
+  virtual int32_t GetPropertySetList(const std::string& typeNames, std::shared_ptr<IPropertySetList>& list) = 0;
+  // The project's set of that name, else the root project's; nothing when neither has one.
+  virtual int32_t GetPropertySetByName(const std::string& name, std::shared_ptr<IPropertySet>& set) = 0;
+  // Positions count the project's own sets, then the root project's; -1 for an unknown name.
+  virtual int32_t GetPropertySetIndex(const std::string& name, int& index) = 0;
+  virtual int32_t GetPropertySetByIndex(int index, std::shared_ptr<IPropertySet>& set) = 0;
 };
 
 struct IFileSetService : virtual IInterface {
