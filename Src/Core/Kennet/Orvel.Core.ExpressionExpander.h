@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/Kennet/Orvel.Kennet.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.Interface.h"
 #include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
 
@@ -21,17 +22,9 @@ struct IExpressionExpanderOptions : virtual IInterface {
   virtual void SetIgnorePercentExpressions(bool value) = 0;
 };
 
-class TExpressionExpanderOptions : public virtual IExpressionExpanderOptions {
+class TExpressionExpanderOptions : public TIgnoreExpressionOptions<IExpressionExpanderOptions> {
 public:
   ~TExpressionExpanderOptions() override;
-  bool GetIgnoreDollarExpressions() const override { return FIgnoreDollarExpressions; }
-  void SetIgnoreDollarExpressions(bool value) override { FIgnoreDollarExpressions = value; }
-  bool GetIgnorePercentExpressions() const override { return FIgnorePercentExpressions; }
-  void SetIgnorePercentExpressions(bool value) override { FIgnorePercentExpressions = value; }
-
-private:
-  bool FIgnoreDollarExpressions = false;
-  bool FIgnorePercentExpressions = false;
 };
 
 // Every form but ExpandExpressionDefault needs a namespace ("Need a variable namespace"). A

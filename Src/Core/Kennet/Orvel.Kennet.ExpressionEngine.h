@@ -12,17 +12,9 @@
 
 namespace Orvel {
 
-class TExpressionEngineOptions : public virtual IExpressionEngineOptions {
+class TExpressionEngineOptions : public TIgnoreExpressionOptions<IExpressionEngineOptions> {
 public:
   ~TExpressionEngineOptions() override;
-  bool GetIgnoreDollarExpressions() const override { return FIgnoreDollarExpressions; }
-  void SetIgnoreDollarExpressions(bool value) override { FIgnoreDollarExpressions = value; }
-  bool GetIgnorePercentExpressions() const override { return FIgnorePercentExpressions; }
-  void SetIgnorePercentExpressions(bool value) override { FIgnorePercentExpressions = value; }
-
-private:
-  bool FIgnoreDollarExpressions = false;
-  bool FIgnorePercentExpressions = false;
 };
 
 class TExpressionEngine : public TWeakReferencedObject, public virtual IExpressionEngine {

@@ -141,6 +141,20 @@ struct IExpressionEngineOptions : virtual IInterface {
   virtual void SetIgnorePercentExpressions(bool value) = 0;
 };
 
+// The two "ignore" switches that parser, engine and expander options share.
+template <class TInterface>
+class TIgnoreExpressionOptions : public virtual TInterface {
+public:
+  bool GetIgnoreDollarExpressions() const override { return FIgnoreDollarExpressions; }
+  void SetIgnoreDollarExpressions(bool value) override { FIgnoreDollarExpressions = value; }
+  bool GetIgnorePercentExpressions() const override { return FIgnorePercentExpressions; }
+  void SetIgnorePercentExpressions(bool value) override { FIgnorePercentExpressions = value; }
+
+private:
+  bool FIgnoreDollarExpressions = false;
+  bool FIgnorePercentExpressions = false;
+};
+
 struct IExpressionEngine : virtual IInterface {
   ORVEL_INTERFACE(IExpressionEngine);
   ~IExpressionEngine() override;

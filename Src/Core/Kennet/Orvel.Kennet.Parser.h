@@ -37,17 +37,9 @@ struct IKennetParserOptions : virtual IInterface {
   virtual void SetIgnorePercentExpressions(bool value) = 0;
 };
 
-class TKennetParserOptions : public virtual IKennetParserOptions {
+class TKennetParserOptions : public TIgnoreExpressionOptions<IKennetParserOptions> {
 public:
   ~TKennetParserOptions() override;
-  bool GetIgnoreDollarExpressions() const override { return FIgnoreDollarExpressions; }
-  void SetIgnoreDollarExpressions(bool value) override { FIgnoreDollarExpressions = value; }
-  bool GetIgnorePercentExpressions() const override { return FIgnorePercentExpressions; }
-  void SetIgnorePercentExpressions(bool value) override { FIgnorePercentExpressions = value; }
-
-private:
-  bool FIgnoreDollarExpressions = false;
-  bool FIgnorePercentExpressions = false;
 };
 
 class TKennetParser : public TBaseParser<TTokenKind, TKennetASTNodeType, TKennetParserErrorType> {
