@@ -13,24 +13,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.SearchRec.h"
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
 
 namespace Orvel {
-
-enum class TFileSetSepType { spCRLF = 0, spCR, spLF, spComma, spSpace, spTab, spColon, spSemiColon, spOther, spNone };
-enum class TFileSetQuoteType { qtDouble = 0, qtSingle, qtNone };
-enum class TFileSetSorting { fsNone = 0, fsNameNatural, fsNameASCII, fsSize, fsDate };
-enum class TIncludedAttributes { FilesOnly = 0, DirectoriesOnly, FilesAndDirectories };
-
-std::string FileSetSeparatorText(TFileSetSepType sep);
-std::string FileSetQuoteText(TFileSetQuoteType quote);
-
-// One found entry.
-struct TFileRec {
-  int32_t Time = 0;          // last-write time as a DOS date-time, local time
-  int64_t Size = 0;          // bytes; 0 for directories
-  int64_t OriginalOrder = 0; // entries in the list when this one was added
-};
 
 struct TFileSetEntry {
   std::string Path;
@@ -47,13 +32,6 @@ TSplitPattern SplitFileSetPattern(std::string_view text, bool isInclude);
 
 // "*", "?", "[a-f]", "[!x]"; ASCII letters match without regard to case.
 bool MatchFileMask(std::string_view mask, std::string_view name);
-
-// A filter consulted for every entry the walk is about to accept; all filters must accept.
-class IKWFileSetFilter {
- public:
-  virtual ~IKWFileSetFilter() = default;
-  virtual bool TestMatch(const TKWSearchRec& rec, const std::string& dir) = 0;
-};
 
 struct TScanPattern {
   std::string Item;   // the expanded pattern text
