@@ -72,3 +72,23 @@ TEST_F(FileSetObjectTest, FailedPrepareAndStop) {
 }
 
 } // namespace
+
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
+
+namespace {
+
+TEST(FileSetList, FindsByNameWithoutCaseAndRaisesOutside) {
+  TKWFileSetList list;
+  auto a = std::make_shared<TKWFileSetObject>();
+  a->Set_Name("Sources");
+  auto b = std::make_shared<TKWFileSetObject>();
+  b->Set_Name("sources");
+  list.Add(a);
+  list.Add(b);
+  EXPECT_EQ(list.FindFileSet("SOURCES"), a);
+  EXPECT_EQ(list.FindFileSet("other"), nullptr);
+  EXPECT_EQ(list.GetFileSet(1), b);
+  EXPECT_THROW(list.GetFileSet(2), EListError);
+}
+
+} // namespace

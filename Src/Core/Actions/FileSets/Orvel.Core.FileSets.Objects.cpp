@@ -1,5 +1,6 @@
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
 
+#include "Core/Orvel.Core.IoC.Register.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 
@@ -64,6 +65,10 @@ std::string TKWFileSetObject::GetFile(int index) {
 
 namespace Orvel::FileSets::Objects {
 
-void UnitInitialization() { TStartupTrace::Record("Orvel.Core.FileSets.Objects.UnitInitialization"); }
+void UnitInitialization() {
+  TStartupTrace::Record("Orvel.Core.FileSets.Objects.UnitInitialization");
+  if (!TCoreIoCRegister::IsRegistered<IKWFileSet>())
+    TCoreIoCRegister::RegisterType<IKWFileSet>([] { return MakeObject<TKWFileSetObject>(); });
+}
 
 } // namespace Orvel::FileSets::Objects
