@@ -92,3 +92,28 @@ TEST(FileSetList, FindsByNameWithoutCaseAndRaisesOutside) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FileSetPatternList, EditingAndOlderDirectoriesOnly) {
+  TKWFileSetPatternList list("PATTERNLIST");
+  auto& p = list.AddFileSetPattern();
+  EXPECT_EQ(p.IncludedAttributes, TIncludedAttributes::FilesAndDirectories);
+  p.Item = "*.cpp";
+  EXPECT_EQ(p.Label(true), "Include pattern \"*.cpp\"");
+  p.Comment = "sources";
+  EXPECT_EQ(p.Label(false), "Exclude pattern \"sources\"");
+  p.SetDirectoriesOnly(false);
+  EXPECT_EQ(p.IncludedAttributes, TIncludedAttributes::FilesOnly);
+  p.SetDirectoriesOnly(true);
+  EXPECT_TRUE(p.GetDirectoriesOnly());
+  list.AddFileSetPattern().Item = "*.h";
+  EXPECT_EQ(list.IndexOf(list.GetPattern(1)), 1);
+  EXPECT_EQ(list.GetPattern(2), nullptr);
+  list.Delete(5);
+  EXPECT_EQ(list.GetCount(), 2);
+  list.Delete(0);
+  EXPECT_EQ(list.GetPattern(0)->Item, "*.h");
+}
+
+} // namespace

@@ -6,17 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Patterns.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
 
 namespace Orvel {
-
-struct TKWFileSetPattern {
-  std::string Item;
-  std::string Comment;
-  bool Recurse = false;
-  TIncludedAttributes IncludedAttributes = TIncludedAttributes::FilesAndDirectories;
-  std::string ExpandedItem;  // set by Prepare
-};
 
 class TKWFileSetObject : public virtual IKWFileSet {
  public:
@@ -57,8 +50,8 @@ class TKWFileSetObject : public virtual IKWFileSet {
   // The path at index; EListError outside the list.
   std::string GetFile(int index);
   const std::vector<TFileSetEntry>& GetFileList() const { return FEntries; }
-  std::vector<TKWFileSetPattern>& PatternList() { return FInclude; }
-  std::vector<TKWFileSetPattern>& ExcludePatternList() { return FExclude; }
+  TKWFileSetPatternList& PatternList() { return FInclude; }
+  TKWFileSetPatternList& ExcludePatternList() { return FExclude; }
   std::vector<IKWFileSetFilter*>& FilterList() { return FFilters; }
   std::string GetExpandedBaseDirectory() const { return FExpandedBase; }
 
@@ -74,8 +67,8 @@ class TKWFileSetObject : public virtual IKWFileSet {
   std::string FName;
   std::string FBaseDirectory;
   std::string FExpandedBase;
-  std::vector<TKWFileSetPattern> FInclude;
-  std::vector<TKWFileSetPattern> FExclude;
+  TKWFileSetPatternList FInclude{"PATTERNLIST"};
+  TKWFileSetPatternList FExclude{"EXCLUDEPATTERNLIST"};
   std::vector<IKWFileSetFilter*> FFilters;
   TFileSetQuoteType FQuote = TFileSetQuoteType::qtDouble;
   TFileSetSepType FSep = TFileSetSepType::spComma;
