@@ -191,3 +191,36 @@ TEST(FileSetText, SortingAndTextForms) {
 }
 
 } // namespace
+
+namespace {
+
+// Records what the walk hands to a filter and accepts only what its test allows.
+class TRecordingFilter : public IKWFileSetFilter {
+ public:
+  explicit TRecordingFilter(std::function<bool(const TKWSearchRec&)> test) : Test(std::move(test)) {}
+  bool TestMatch(const TKWSearchRec& rec, const std::string& dir) override {
+    Seen.push_back(dir + rec.Name);
+    return Test(rec);
+  }
+  std::function<bool(const TKWSearchRec&)> Test;
+  std::vector<std::string> Seen;
+};
+
+TEST_F(FileSetScanTest, EveryFilterMustAcceptAndSeesOnlyEntriesThatPassedExcludes) {
+  Write("big.txt", "0123456789");
+  TRecordingFilter small([](const TKWSearchRec& r) { return r.Size < 5; });
+  TRecordingFilter files([](const TKWSearchRec& r) { return (r.Attr & faDirectory) == 0; });
+  TScanRequest req;
+  req.BaseDirectory = Root.string();
+  req.Include = {{"*", false, TIncludedAttributes::FilesAndDirectories}};
+  req.Exclude = {"*.log"};
+  req.Filters = {&small, &files};
+  TScanResult res;
+  ScanFileSet(req, res);
+  EXPECT_EQ(Relative(res), V{"a.txt"});
+  const std::string b = Root.string() + "/";
+  EXPECT_EQ(small.Seen, (V{b + "a.txt", b + "big.txt", b + "bin", b + "obj", b + "src"}));
+  EXPECT_EQ(files.Seen, (V{b + "a.txt", b + "bin", b + "obj", b + "src"}));
+}
+
+} // namespace
