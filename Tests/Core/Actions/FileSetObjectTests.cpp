@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
+#include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
+
+using namespace Orvel;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileSetObjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Root = fs::temp_directory_path() / ("kw-fsobj-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Root);
+    Write("a.txt", "1");
+    Write("big.txt", "12345");
+    Write("obj/c.txt", "123");
+    Set.SetBaseDirectory(Root.string());
+    Set.PatternList().push_back({"*.txt", "", true, TIncludedAttributes::FilesOnly, ""});
+  }
+  void TearDown() override { fs::remove_all(Root); }
+  void Write(const std::string& rel, const std::string& content) {
+    fs::create_directories((Root / rel).parent_path());
+    std::ofstream(Root / rel) << content;
+  }
+  std::string P(const std::string& rel) { return (Root / rel).string(); }
+
+  fs::path Root;
+  TKWFileSetObject Set;
+};
+
+TEST_F(FileSetObjectTest, RefreshCountsSizesAndSorts) {
+  Set.RefreshFileSet();
+  EXPECT_EQ(Set.GetCount(), 3);
+  EXPECT_EQ(Set.GetTotalSize(), 9);
+  EXPECT_EQ(Set.GetFileName(0), P("a.txt"));  // fsNone keeps discovery order although descending
+  EXPECT_EQ(Set.GetFileName(3), "");
+  EXPECT_THROW(Set.GetFile(3), EListError);
+  EXPECT_EQ(Set.GetFileListAsString(),
+            "\"" + P("a.txt") + "\",\"" + P("big.txt") + "\",\"" + P("obj/c.txt") + "\"");
+  Set.SetSortBy(TFileSetSorting::fsSize);
+  Set.RefreshFileSet();
+  EXPECT_EQ(Set.GetFileName(0), P("big.txt"));
+  EXPECT_EQ(Set.GetFileName(2), P("a.txt"));
+  Set.Reset();
+  EXPECT_EQ(Set.GetCount(), 0);
+  EXPECT_EQ(Set.GetTotalSize(), 0);
+  EXPECT_EQ(Set.Get_Category(), "FileSetObject");
+}
+
+TEST_F(FileSetObjectTest, FailedPrepareAndStop) {
+  Set.PatternList().push_back({"  ", "", false, TIncludedAttributes::FilesOnly, ""});
+  EXPECT_THROW(Set.RefreshFileSet(), Exception);
+  EXPECT_EQ(Set.GetCount(), 0);
+  Set.PatternList().pop_back();
+
+  Set.SetSortBy(TFileSetSorting::fsSize);
+  int polls = 0;
+  Set.StopSignalled = [&polls] { return ++polls > 6; };
+  Set.RefreshFileSet();
+  EXPECT_LT(Set.GetCount(), 3);
+  for (int i = 0; i < Set.GetCount(); ++i) EXPECT_EQ(Set.GetFileList()[size_t(i)].Rec.OriginalOrder, i);
+  Set.Refresh();  // holds no stop signal: scans to the end, unsorted
+  EXPECT_EQ(Set.GetCount(), 3);
+  EXPECT_EQ(Set.GetFileName(0), P("a.txt"));
+}
+
+} // namespace
+
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
+
+namespace {
+
+TEST(FileSetList, FindsByNameWithoutCaseAndRaisesOutside) {
+  TKWFileSetList list;
+  auto a = std::make_shared<TKWFileSetObject>();
+  a->Set_Name("Sources");
+  auto b = std::make_shared<TKWFileSetObject>();
+  b->Set_Name("sources");
+  list.Add(a);
+  list.Add(b);
+  EXPECT_EQ(list.FindFileSet("SOURCES"), a);
+  EXPECT_EQ(list.FindFileSet("other"), nullptr);
+  EXPECT_EQ(list.GetFileSet(1), b);
+  EXPECT_THROW(list.GetFileSet(2), EListError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FileSetPatternList, EditingAndOlderDirectoriesOnly) {
+  TKWFileSetPatternList list("PATTERNLIST");
+  auto& p = list.AddFileSetPattern();
+  EXPECT_EQ(p.IncludedAttributes, TIncludedAttributes::FilesAndDirectories);
+  p.Item = "*.cpp";
+  EXPECT_EQ(p.Label(true), "Include pattern \"*.cpp\"");
+  p.Comment = "sources";
+  EXPECT_EQ(p.Label(false), "Exclude pattern \"sources\"");
+  p.SetDirectoriesOnly(false);
+  EXPECT_EQ(p.IncludedAttributes, TIncludedAttributes::FilesOnly);
+  p.SetDirectoriesOnly(true);
+  EXPECT_TRUE(p.GetDirectoriesOnly());
+  list.AddFileSetPattern().Item = "*.h";
+  EXPECT_EQ(list.IndexOf(list.GetPattern(1)), 1);
+  EXPECT_EQ(list.GetPattern(2), nullptr);
+  list.Delete(5);
+  EXPECT_EQ(list.GetCount(), 2);
+  list.Delete(0);
+  EXPECT_EQ(list.GetPattern(0)->Item, "*.h");
+}
+
+} // namespace
