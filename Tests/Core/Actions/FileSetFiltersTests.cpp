@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Filters.h"
+#include "Core/Orvel.Core.IoC.Register.h"
+#include "Core/Orvel.Core.IoC.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 
 using namespace Orvel;
@@ -283,6 +285,35 @@ TEST(FileSetFilterRegistry, FirstRegistrationWinsAndNamesIgnoreCase) {
   EXPECT_EQ(f->GetTypeName(), "Size");
   EXPECT_EQ(reg->CreateFilter("Nope"), nullptr);
   EXPECT_EQ(reg->GetFilterFrameClass("Size"), nullptr);
+}
+
+// The start-up routines make the registry, the list and the stored classes available.
+TEST(FileSetFilterStartup, RegistersKindsInOrderAndScriptsCanAddThem) {
+  if (!TCoreIoCRegister::IsRegistered<IKWFileSetFilterRegistry>()) FileSets::Filters::RegisterTypes();
+  FileSets::Filters::RegisterFilterTypes();
+  TStringList names;
+  TCoreIoC::Resolve<IKWFileSetFilterRegistry>()->GetFilterTypes(names);
+  ASSERT_EQ(names.Count(), 5);
+  const char* expected[] = {"Contains", "Path Contains", "Attributes", "Date/Time", "Size"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(names[i], expected[i]);
+
+  EXPECT_EQ(TSerializationRegistry::FindClass("fileset.filter.attribs"), &TKWFileSetFilterAttribs::StaticClassInfo());
+  EXPECT_EQ(TSerializationRegistry::FindClass("fileset.filterlist"), &TKWFileSetFilterList::StaticClassInfo());
+
+  auto list = std::dynamic_pointer_cast<TKWFileSetFilterList>(TCoreIoC::Resolve<IKWFileSetFilterList>());
+  ASSERT_NE(list, nullptr);
+  Variant added = list->AddFilter("size");
+  EXPECT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(list->IndexOf(added), 0);
+  EXPECT_TRUE(list->AddFilter("No Such Filter").IsEmpty());
+  EXPECT_EQ(list->GetCount(), 1);
+  auto size = std::dynamic_pointer_cast<IKWFileSetFilterSize>(list->GetFileSetFilter(0));
+  ASSERT_NE(size, nullptr);
+  size->SetSize(1);
+  size->SetUnits(fsuKBs);
+  size->SetCompareBy(scEqual);
+  EXPECT_TRUE(size->TestMatch(Rec("k", 1024), "/"));
+  EXPECT_FALSE(size->TestMatch(Rec("k", 1025), "/"));
 }
 
 } // namespace

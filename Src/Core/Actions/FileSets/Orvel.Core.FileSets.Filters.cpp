@@ -28,7 +28,10 @@ namespace {
 
 Variant WrapForScripts(const std::shared_ptr<IInterface>& obj) {
   Variant result;
-  if (obj) CoreScriptingService()->WrapObject(obj, false, result);
+  if (!obj) return result;
+  // Before the scripting service is up (tools, tests) the object itself is its automation object.
+  if (!TCoreIoCRegister::IsRegistered<ICoreScriptingService>()) return Variant(obj);
+  CoreScriptingService()->WrapObject(obj, false, result);
   return result;
 }
 
