@@ -7,6 +7,7 @@
 #include "Core/Orvel.Core.IoC.Register.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
+#include "Core/Utils/Orvel.Core.Utils.Rtti.h"
 
 using namespace Orvel;
 
@@ -166,6 +167,8 @@ TEST_F(FileSetFilterContentTest, UnreadableEntryRaises) {
   f->SetCompareText("x");
   ASSERT_TRUE(f->Prepare(MakeObject<TFakeAction>()));
   EXPECT_ANY_THROW(f->TestMatch(Rec("missing.txt"), Dir()));
+  std::filesystem::create_directory(dir / "sub");
+  EXPECT_ANY_THROW(f->TestMatch(Rec("sub", 0, faDirectory), Dir()));
 }
 
 TDateTime At(int h, int m, int s) { return EncodeDate(2024, 5, 6) + (h * 3600 + m * 60 + s) / 86400.0; }
@@ -267,6 +270,15 @@ TEST(FileSetFilterList, HoldsFiltersInOrderAndIgnoresBadIndexes) {
   list->Delete(0);
   EXPECT_EQ(list->IndexOf(Variant(std::shared_ptr<IInterface>(b))), 0);
   EXPECT_TRUE(list->GetFilter(3).IsEmpty());
+
+  // Stored as children in order; only filters are taken back.
+  auto copy = MakeObject<TKWFileSetFilterList>();
+  list->AddFileSetFilter(a);
+  list->GetChildren([&](const std::shared_ptr<ISerializable>& child) { copy->AddChildObject(child); });
+  copy->AddChildObject(MakeObject<TKWFileSetFilterList>());
+  ASSERT_EQ(copy->GetCount(), 2);
+  EXPECT_EQ(copy->GetFileSetFilter(0), std::shared_ptr<IKWFileSetFilter>(b));
+  EXPECT_EQ(copy->GetFileSetFilter(1), std::shared_ptr<IKWFileSetFilter>(a));
 }
 
 TEST(FileSetFilterRegistry, FirstRegistrationWinsAndNamesIgnoreCase) {
@@ -314,6 +326,29 @@ TEST(FileSetFilterStartup, RegistersKindsInOrderAndScriptsCanAddThem) {
   size->SetCompareBy(scEqual);
   EXPECT_TRUE(size->TestMatch(Rec("k", 1024), "/"));
   EXPECT_FALSE(size->TestMatch(Rec("k", 1025), "/"));
+}
+
+// What the project readers and writers see: the published properties as text.
+TEST(FileSetFilterProperties, PublishedPropertiesRoundTripAsText) {
+  auto date = MakeObject<TKWFileSetFilterDate>();
+  SetPropAsString(*date, "When", "swEqual");
+  SetPropAsString(*date, "FileDateAttrib", "daAccessed");
+  SetPropAsString(*date, "Granularity", "4000000000");
+  EXPECT_EQ(date->GetWhen(), swEqual);
+  EXPECT_EQ(date->GetFileDateAttrib(), daAccessed);
+  EXPECT_EQ(date->GetGranularity(), 4000000000u);
+  EXPECT_EQ(GetPropAsString(*date, "When"), "swEqual");
+  EXPECT_EQ(GetPropAsString(*date, "FilterTypeName"), "Date/Time");
+
+  auto attribs = MakeObject<TKWFileSetFilterAttribs>();
+  SetPropAsString(*attribs, "Attribs", "ah");
+  EXPECT_EQ(GetPropAsString(*attribs, "Attribs"), "..ha");
+
+  auto size = MakeObject<TKWFileSetFilterSize>();
+  SetPropAsString(*size, "Units", "fsuMBs");
+  SetPropAsString(*size, "CompareBy", "scMore");
+  EXPECT_EQ(GetPropAsString(*size, "Units"), "fsuMBs");
+  EXPECT_EQ(size->GetCompareBy(), scMore);
 }
 
 } // namespace
