@@ -135,6 +135,14 @@ TEST(FileSetFilterPath, ExpandsThroughTheActionAndFailsWithIt) {
   EXPECT_FALSE(f->Prepare(action));
 }
 
+TEST(FileSetFilterPath, InvalidExpressionRaisesAtTheFirstTest) {
+  auto f = MakeObject<TKWFileSetFilterPathContains>();
+  f->SetCompareText("(unclosed");
+  f->SetIsRegexp(true);
+  ASSERT_TRUE(f->Prepare(MakeObject<TFakeAction>()));
+  EXPECT_ANY_THROW(f->TestMatch(Rec("a"), "/src/"));
+}
+
 class FileSetFilterContentTest : public ::testing::Test {
 protected:
   void SetUp() override {
