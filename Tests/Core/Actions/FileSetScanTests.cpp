@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Filters.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -195,13 +197,17 @@ TEST(FileSetText, SortingAndTextForms) {
 namespace {
 
 // Records what the walk hands to a filter and accepts only what its test allows.
-class TRecordingFilter : public IKWFileSetFilter {
+class TRecordingFilter : public virtual IKWFileSetFilter {
  public:
   explicit TRecordingFilter(std::function<bool(const TKWSearchRec&)> test) : Test(std::move(test)) {}
   bool TestMatch(const TKWSearchRec& rec, const std::string& dir) override {
     Seen.push_back(dir + rec.Name);
     return Test(rec);
   }
+  std::string GetTypeName() const override { return "Recording"; }
+  std::string GetFilterInfo() const override { return {}; }
+  bool Prepare(const std::shared_ptr<IKWActionInternal>&) override { return true; }
+  Variant GetDispatch() override { return {}; }
   std::function<bool(const TKWSearchRec&)> Test;
   std::vector<std::string> Seen;
 };

@@ -26,12 +26,9 @@ struct TFileRec {
   int64_t OriginalOrder = 0; // entries in the list when this one was added
 };
 
-// A filter consulted for every entry the walk is about to accept; all filters must accept.
-class IKWFileSetFilter {
- public:
-  virtual ~IKWFileSetFilter() = default;
-  virtual bool TestMatch(const TKWSearchRec& rec, const std::string& dir) = 0;
-};
+// A filter consulted for every entry the walk is about to accept; all filters must accept
+// (declared with the filters).
+struct IKWFileSetFilter;
 
 // A file set: a base directory, include and exclude patterns and filters; a refresh walks the disk.
 struct IKWFileSet : virtual IProjectObject {

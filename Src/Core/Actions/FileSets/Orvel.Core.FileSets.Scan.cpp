@@ -1,4 +1,5 @@
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Filters.h"
 
 #include <dirent.h>
 #include <fcntl.h>
