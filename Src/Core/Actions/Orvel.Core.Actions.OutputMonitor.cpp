@@ -185,6 +185,20 @@ void TKWActionOutputMonitor::MonitorLine(const std::shared_ptr<IKWAction>& actio
   }
 }
 
+// A variable that cannot be set (unknown, read-only) fails the action with a message, rather than
+// escaping from the run as an unhandled exception.
+bool TKWActionOutputMonitor::Store(const std::shared_ptr<IKWAction>& action, const Variant& value, bool result) {
+  if (!action) return result;
+  try {
+    action->SetVariable(FVariableName, value);
+    return result;
+  } catch (const std::exception& e) {
+    action->SendMessage("Output Monitor : An error occurred while monitoring output : " + std::string(e.what()),
+                        TStatusTag::Error);
+    return false;
+  }
+}
+
 bool TKWActionOutputMonitor::GetResult(bool result, const std::shared_ptr<IKWAction>& action) {
   TSuspendScope scope(action);
   auto log = [&](const std::string& text, TStatusTag tag) {
@@ -237,21 +251,20 @@ bool TKWActionOutputMonitor::GetResult(bool result, const std::shared_ptr<IKWAct
     if (found) {
       log("Output Monitor : Matching string for " + Quoted() + " written to variable " + FVariableName,
           TStatusTag::Information);
-      if (action) action->SetVariable(FVariableName, Variant(FMatchedOutput));
+      return Store(action, Variant(FMatchedOutput), result);
     }
     break;
   case mbAllMatchesToVariable:
     if (found) {
       log("Output Monitor : " + count + " matches for " + Quoted() + " written to variable " + FVariableName,
           TStatusTag::Information);
-      if (action) action->SetVariable(FVariableName, Variant(FMatchedOutput));
+      return Store(action, Variant(FMatchedOutput), result);
     }
     break;
   case mbMatchCountToVariable:
     log("Output Monitor : " + count + " matches for " + Quoted() + ". Count written to variable " + FVariableName,
         TStatusTag::Information);
-    if (action) action->SetVariable(FVariableName, Variant(FMatchCount));
-    break;
+    return Store(action, Variant(FMatchCount), result);
   }
   return result;
 }

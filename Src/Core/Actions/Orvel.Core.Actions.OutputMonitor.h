@@ -40,6 +40,7 @@ public:
 private:
   void BuildExpression(const std::string& expanded);
   void MonitorLine(const std::shared_ptr<IKWAction>& action, const std::string& line, TStatusTag& tag, bool& suppress);
+  bool Store(const std::shared_ptr<IKWAction>& action, const Variant& value, bool result);
   std::string Quoted() const { return "\"" + FMatchString + "\""; }
 
   TMonitorMatchMode FMatchMode = mmString;
