@@ -49,6 +49,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 } // namespace
 
 ORVEL_DEFINE_CLASS(TKWActionOutputMonitor, b) {
+  b.ClassAttr<SerializeAsAttribute>("action.outputmonitor");
   b.Prop("MatchMode", &TKWActionOutputMonitor::GetMatchMode, &TKWActionOutputMonitor::SetMatchMode).Default(mmString);
   b.Prop("Behaviour", &TKWActionOutputMonitor::GetBehaviour, &TKWActionOutputMonitor::SetBehaviour)
       .Default(mbFailIfFound);
