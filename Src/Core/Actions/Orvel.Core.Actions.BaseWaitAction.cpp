@@ -139,18 +139,16 @@ bool TBaseWaitAction::Wait() {
       result = CheckCondition();
     }
     if (FTimedOut && !result) {
-      // The flag is read by GetNextActionSource; it is set as the time-out is reported.
-      FTimedOut = false;
       SendMessage("Timed out after " + std::to_string(elapsed) + " seconds.", TStatusTag::Information);
       SendProgress("Timed out", 0);
       result = !FFailTimeout;
-      FTimedOut = true;
       bool fail = !result;
       if (!RunWaitScript("OnTimedOut", elapsed, &fail)) result = false;
       else result = !fail;
       if (result) SendMessage("(Skipping child actions.)", TStatusTag::Information);
       else SendMessage("(Failing.)", TStatusTag::Error);
     } else {
+      // A condition met at the check that reached the time-out is a success, not a time-out.
       FTimedOut = false;
     }
     if (GetTerminated()) {
