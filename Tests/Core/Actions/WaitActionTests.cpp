@@ -134,6 +134,19 @@ TEST_F(WaitActionTest, TimeOutFailsOrSkipsTheChildren) {
   EXPECT_EQ(next, naFirstChild);
 }
 
+TEST_F(WaitActionTest, AConditionMetAtTheCheckThatReachesTheTimeOutSucceeds) {
+  TimeOutAtOnce(true);
+  Action->Condition = [](int call) { return call > 0; };
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(Action->Checks, 2);
+  EXPECT_FALSE(Action->GetTimedOut());
+  EXPECT_TRUE(Logged("Continuing after 0 seconds", TStatusTag::Information));
+  EXPECT_TRUE(HasEvent("progress Waiting 100"));
+  TKWNextAction next = naFirstChild;
+  Action->GetNextActionSource(nsBeforeChildren, next);
+  EXPECT_EQ(next, naFirstChild);
+}
+
 TEST_F(WaitActionTest, OnTimedOutDecidesThroughItsFailParameter) {
   struct TCase {
     std::function<bool(IKWActionScriptParams&)> Script;
