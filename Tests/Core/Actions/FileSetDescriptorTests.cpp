@@ -10,26 +10,14 @@
 #include "Core/Kennet/Orvel.Kennet.Descriptor.Objects.h"
 #include "Core/Kennet/Orvel.Kennet.Interfaces.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
+#include "Support/TestProject.h"
 
 using namespace Orvel;
 namespace fs = std::filesystem;
 
 namespace {
 
-class TTestProject : public TWeakReferencedObject, public virtual IKWProject {
-public:
-  TTestProject() : Variables(MakeObject<TVariableNamespace>()) {
-    Variables->SetName("Project");
-    Variables->SetNameSpaceScope(vtProject);
-  }
-  std::string GetName() const override { return "/builds/demo.kwp"; }
-  void SetName(const std::string&) override {}
-  std::string GetFileName() const override { return GetName(); }
-  std::shared_ptr<IVariableNameSpace> GetVariables() override { return Variables; }
-  TCryptoAlgorithm GetCryptoAlgorithm() const override { return TCryptoAlgorithm::Blowfish; }
-  void SetCryptoAlgorithm(TCryptoAlgorithm) override {}
-  std::shared_ptr<TVariableNamespace> Variables;
-};
+using KWTest::TTestProject;
 
 class FileSetDescriptorTest : public testing::Test {
 protected:

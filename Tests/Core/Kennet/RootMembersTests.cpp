@@ -7,27 +7,13 @@
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Descriptor.h"
 #include "Core/Scripting/Orvel.Core.TriggerFiles.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
+#include "Support/TestProject.h"
 
 using namespace Orvel;
 
 namespace {
 
-// A project with a name and a namespace, and nothing else.
-class TTestProject : public TWeakReferencedObject, public virtual IKWProject {
-public:
-  TTestProject() : Variables(MakeObject<TVariableNamespace>()) {
-    Variables->SetName("Project");
-    Variables->SetNameSpaceScope(vtProject);
-  }
-  std::string GetName() const override { return "/builds/demo.kwp"; }
-  void SetName(const std::string&) override {}
-  std::string GetFileName() const override { return GetName(); }
-  std::shared_ptr<IVariableNameSpace> GetVariables() override { return Variables; }
-  TCryptoAlgorithm GetCryptoAlgorithm() const override { return TCryptoAlgorithm::Blowfish; }
-  void SetCryptoAlgorithm(TCryptoAlgorithm) override {}
-
-  std::shared_ptr<TVariableNamespace> Variables;
-};
+using KWTest::TTestProject;
 
 class RootMembersTest : public testing::Test {
 protected:
