@@ -11,9 +11,11 @@ std::atomic<bool> gCoreActionsRegistered{false};
 }
 
 void RegisterCoreActions() {
-  if (gCoreActionsRegistered.load()) return;
   TStartupTrace::Record("RegisterCoreActions");
-  gCoreActionsRegistered.store(true);
+  // Runs once per process: the flag is taken atomically, so two callers cannot both register.
+  if (gCoreActionsRegistered.exchange(true)) return;
+  // The core's own action types register here, under the current package "Core", as their
+  // units are built.
 }
 
 } // namespace Orvel

@@ -1,85 +1,404 @@
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
 
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
+#include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Utils.h"
 
 namespace Orvel {
 
+IActionRegistrationNotifier::~IActionRegistrationNotifier() = default;
 ICoreActionService::~ICoreActionService() = default;
+IBuildActionInfo::~IBuildActionInfo() = default;
+IBuildActionCategory::~IBuildActionCategory() = default;
+ICoreActionServiceEx::~ICoreActionServiceEx() = default;
 IActionServiceInternal::~IActionServiceInternal() = default;
 ICoreActionImageManager::~ICoreActionImageManager() = default;
+ICoreCustomActionRegister::~ICoreCustomActionRegister() = default;
+
+const std::vector<std::string>& KWBuiltInImageResourceNames() {
+  static const std::vector<std::string> names = {
+      "BUILD",      "ACTIONLIST",         "STATUSRUNNING",     "STATUSCOMPLETE", "STATUSERROR",
+      "STATUSERRORIGNORED", "STATUSSKIPPED", "TEXTNODE",        "BREAKPOINT",     "DISABLEDBREAKPOINT",
+      "CURRENTBREAKPOINT",  "WARNING",       "ProgramOutput",   "OtherMessages",  "ExecuteCondition"};
+  return names;
+}
+
+// ---- image list and image resources ----
+
+int TKWImageList::Add(const TKWBitmap& bitmap) {
+  FImages.push_back(bitmap);
+  return int(FImages.size()) - 1;
+}
+
+void TKWImageList::Replace(int index, const TKWBitmap& bitmap) {
+  if (index >= 0 && index < Count()) FImages[std::size_t(index)] = bitmap;
+}
+
+const TKWBitmap* TKWImageList::Get(int index) const {
+  return index >= 0 && index < Count() ? &FImages[std::size_t(index)] : nullptr;
+}
+
+namespace {
+
+struct TImageResources {
+  std::mutex Lock;
+  std::unordered_map<std::string, TKWBitmap> Png, Bitmap;
+};
+
+TImageResources& ImageResources() {
+  static TImageResources resources;
+  return resources;
+}
+
+// PNG first, then a bitmap of the same name; none when neither exists.
+std::optional<TKWBitmap> LoadImageResource(const std::string& name) {
+  auto& res = ImageResources();
+  std::lock_guard guard(res.Lock);
+  if (auto it = res.Png.find(name); it != res.Png.end()) return it->second;
+  if (auto it = res.Bitmap.find(name); it != res.Bitmap.end()) return it->second;
+  return std::nullopt;
+}
+
+bool IsImageSized(const TKWBitmap& b) {
+  return b.Width == TKWImageList::ImageSize && b.Height == TKWImageList::ImageSize &&
+         b.Pixels.size() == std::size_t(b.Width) * std::size_t(b.Height);
+}
+
+// A bitmap narrower than an image is widened (blank columns on the right) before it is kept.
+TKWBitmap WidenToImage(const TKWBitmap& b) {
+  if (b.Width >= TKWImageList::ImageSize) return b;
+  TKWBitmap wide = TKWBitmap::Blank(TKWImageList::ImageSize, b.Height);
+  for (int y = 0; y < b.Height; ++y)
+    for (int x = 0; x < b.Width; ++x) {
+      std::size_t from = std::size_t(y) * b.Width + x;
+      if (from < b.Pixels.size()) wide.Pixels[std::size_t(y) * wide.Width + x] = b.Pixels[from];
+    }
+  return wide;
+}
+
+std::string TypeKeyOf(const TKWActionTypeData& t) { return t.ActionTypeID.empty() ? t.ActionClass->Name() : t.ActionTypeID; }
+
+class TBuildActionTestInfo : public IBuildActionInfo {
+public:
+  explicit TBuildActionTestInfo(const TKWActionTypeData& data) : FData(data) {}
+  TKWActionClass GetActionClass() const override { return FData.ActionClass; }
+  std::string GetActionClassName() const override { return FData.ActionClass ? FData.ActionClass->Name() : std::string(); }
+  std::string GetName() const override { return FData.Name; }
+  std::string GetCategory() const override { return FData.Category; }
+  std::string GetActionTypeID() const override { return FData.ActionTypeID; }
+  int GetImageIndex() const override { return FData.ImageIndex; }
+  std::string GetPackage() const override { return FData.Package; }
+  std::string GetKeywords() const override { return FData.Keywords; }
+
+private:
+  TKWActionTypeData FData;
+};
+
+class TBuildActionTestCategory : public IBuildActionCategory {
+public:
+  TBuildActionTestCategory(std::string name, std::vector<std::shared_ptr<IBuildActionInfo>> actions)
+      : FName(std::move(name)), FActions(std::move(actions)) {}
+  std::string GetName() const override { return FName; }
+  std::vector<std::shared_ptr<IBuildActionInfo>> GetActions() const override { return FActions; }
+
+private:
+  std::string FName;
+  std::vector<std::shared_ptr<IBuildActionInfo>> FActions;
+};
+
+// BeginUpdate, the call, EndUpdate; EndUpdate runs also when the call raises.
+template <class F>
+void InUpdate(IActionRegistrationNotifier& n, F&& call) {
+  n.BeginUpdate();
+  try {
+    call();
+  } catch (...) {
+    n.EndUpdate();
+    throw;
+  }
+  n.EndUpdate();
+}
+
+} // namespace
+
+namespace ActionImageResources {
+void AddPng(const std::string& name, const TKWBitmap& bitmap) {
+  auto& res = ImageResources();
+  std::lock_guard guard(res.Lock);
+  res.Png[name] = bitmap;
+}
+void AddBitmap(const std::string& name, const TKWBitmap& bitmap) {
+  auto& res = ImageResources();
+  std::lock_guard guard(res.Lock);
+  res.Bitmap[name] = bitmap;
+}
+void Clear() {
+  auto& res = ImageResources();
+  std::lock_guard guard(res.Lock);
+  res.Png.clear();
+  res.Bitmap.clear();
+}
+} // namespace ActionImageResources
+
+// ---- categories ----
+
+TBuildActionCategory::TBuildActionCategory(std::string name) : FName(std::move(name)) {}
+TBuildActionCategory::~TBuildActionCategory() = default;
+
+void TBuildActionCategory::AddActionType(std::unique_ptr<TKWActionTypeData> actionType) {
+  FBuildActionsList.push_back(std::move(actionType));
+}
+
+int TBuildActionCategory::RemoveActionType(const TKWActionTypeData* actionType) {
+  auto it = std::find_if(FBuildActionsList.begin(), FBuildActionsList.end(),
+                         [&](const auto& p) { return p.get() == actionType; });
+  if (it == FBuildActionsList.end()) return -1;
+  int index = (*it)->ImageIndex;
+  FBuildActionsList.erase(it);
+  return index;
+}
+
+const TKWActionTypeData* TBuildActionCategory::GetActionTypeByName(const std::string& name) const {
+  for (const auto& t : FBuildActionsList)
+    if (t->Name == name) return t.get();
+  return nullptr;
+}
+
+const TKWActionTypeData* TBuildActionCategory::GetActionInfo(int index) const {
+  return index >= 0 && index < ActionInfoCount() ? FBuildActionsList[std::size_t(index)].get() : nullptr;
+}
+
+// ---- the service ----
+
+TCoreActionService::TCoreActionService() {
+  // The built-in images take indexes 0 to 14 in TKWImageType order. Resources that are not
+  // present in this process leave a blank image, so every later index stays where it belongs.
+  for (const auto& name : KWBuiltInImageResourceNames()) {
+    auto image = LoadImageResource(name);
+    FImageList.Add(image ? WidenToImage(*image) : TKWBitmap::Blank(TKWImageList::ImageSize, TKWImageList::ImageSize));
+  }
+}
+
 TCoreActionService::~TCoreActionService() = default;
 
+TBuildActionCategory* TCoreActionService::FindOrCreateCategory(const std::string& category) {
+  std::string key = LowerCase(category);
+  if (auto it = FCategoriesByName.find(key); it != FCategoriesByName.end()) return it->second;
+  auto pos = std::find_if(FCategories.begin(), FCategories.end(), [&](const auto& c) { return c->Name() >= category; });
+  auto inserted = FCategories.insert(pos, std::make_unique<TBuildActionCategory>(category));
+  FCategoriesByName[key] = inserted->get();
+  return inserted->get();
+}
+
+std::vector<std::shared_ptr<IActionRegistrationNotifier>> TCoreActionService::NotifiersCopy() const {
+  std::shared_lock guard(FLock);
+  return FNotifiers;
+}
+
+void TCoreActionService::NotifyRegistered(const TKWActionTypeData& copy) const {
+  for (const auto& n : NotifiersCopy()) InUpdate(*n, [&] { n->ActionTypeRegistered(copy); });
+}
+
 void TCoreActionService::RegisterActionClass(const std::string& category, TKWActionClass actionClass,
-                                             const std::string& /*imageResourceName*/) {
+                                             const std::string& imageResourceName) {
   if (!actionClass) return;
+  TKWActionTypeData copy;
   {
-    std::lock_guard guard(FLock);
+    std::unique_lock guard(FLock);
     std::string key = LowerCase(actionClass->Name());
     if (FTypesByKey.count(key)) return;
+    TBuildActionCategory* cat = FindOrCreateCategory(category);
     const TKWActionClassRecord& rec = ActionClassRecordOf(*actionClass);
-    auto data = std::make_unique<TTypeData>();
+    auto data = std::make_unique<TKWActionTypeData>();
     data->ActionClass = actionClass;
     data->Name = rec.ActionName;
-    data->Keywords = rec.Keywords;
     data->Category = category;
     data->Package = FCurrentPackage;
-    FTypesByName[LowerCase(data->Name)] = data.get();
-    FTypesByKey[key] = data.get();
-    FTypes.push_back(std::move(data));
+    data->Keywords = rec.Keywords;
+    if (_ISIDE() && !imageResourceName.empty()) {
+      auto image = LoadImageResource(imageResourceName);
+      if (image && IsImageSized(*image)) data->ImageIndex = FImageList.Add(*image);
+    }
+    TKWActionTypeData* raw = data.get();
+    cat->AddActionType(std::move(data));
+    FTypesByName[LowerCase(raw->Name)] = raw;
+    FTypesByKey[key] = raw;
+    copy = *raw;
   }
+  NotifyRegistered(copy);
   TSerializationRegistry::RegisterClass(actionClass);
 }
 
-const TCoreActionService::TTypeData* TCoreActionService::ByKey(const std::string& key) const {
+void TCoreActionService::RegisterCustomAction(const TCustomActionRegoRec& rec) {
+  if (!rec.ActionClass) throw Exception("Action [" + rec.Name + "] has no action class");
+  TKWActionTypeData copy;
+  {
+    std::unique_lock guard(FLock);
+    std::string key = LowerCase(rec.CustomActionID.empty() ? rec.ActionClass->Name() : rec.CustomActionID);
+    if (FTypesByKey.count(key)) return;
+    if (rec.SerializeAs.empty()) throw Exception("Action [" + rec.Name + "] had no serialize as value");
+    TBuildActionCategory* cat = FindOrCreateCategory(rec.Category);
+    auto data = std::make_unique<TKWActionTypeData>();
+    data->ActionClass = rec.ActionClass;
+    data->Name = rec.Name;
+    data->Category = rec.Category;
+    data->Package = rec.Package;
+    data->ActionTypeID = rec.CustomActionID;
+    data->Keywords = rec.SearchKeyWords;
+    if (rec.Bitmap) {
+      int slot = FFreeImageSlot;
+      FFreeImageSlot = -1;
+      if (IsImageSized(*rec.Bitmap)) {
+        if (slot >= 0) {
+          FImageList.Replace(slot, *rec.Bitmap);
+          data->ImageIndex = slot;
+        } else {
+          data->ImageIndex = FImageList.Add(*rec.Bitmap);
+        }
+      }
+    }
+    TKWActionTypeData* raw = data.get();
+    cat->AddActionType(std::move(data));
+    FTypesByName[LowerCase(raw->Name)] = raw;
+    FTypesByKey[key] = raw;
+    copy = *raw;
+  }
+  NotifyRegistered(copy);
+  TSerializationRegistry::RegisterClass(rec.ActionClass, rec.SerializeAs);
+}
+
+void TCoreActionService::UnregisterCustomAction(const std::string& name, const std::string& /*category*/,
+                                                const std::string& typeKey) {
+  // The record is removed by identity from the category that holds it, whatever category the
+  // caller names, and freed once; a key or name that no type has changes nothing.
+  bool found = false;
+  {
+    std::unique_lock guard(FLock);
+    auto* t = const_cast<TKWActionTypeData*>(typeKey.empty() ? ByName(name) : ByKey(typeKey));
+    if (t) {
+      found = true;
+      std::erase_if(FTypesByName, [&](const auto& kv) { return kv.second == t; });
+      std::erase_if(FTypesByKey, [&](const auto& kv) { return kv.second == t; });
+      auto cat = FCategoriesByName.find(LowerCase(t->Category));
+      int image = cat == FCategoriesByName.end() ? -1 : cat->second->RemoveActionType(t);
+      if (image != -1) FFreeImageSlot = image;
+    }
+  }
+  if (!found) return;
+  for (const auto& n : NotifiersCopy()) InUpdate(*n, [&] { n->ActionTypeUnregistered(typeKey); });
+}
+
+void TCoreActionService::BeginCustomActionRegistration() {
+  for (const auto& n : NotifiersCopy()) n->BeginRegistration();
+}
+
+void TCoreActionService::EndCustomActionRegistration() {
+  for (const auto& n : NotifiersCopy()) n->EndRegistration();
+}
+
+void TCoreActionService::RegisterActionPages(TKWActionClass actionClass, const std::vector<TPropertyPageClass>& pages) {
+  std::unique_lock guard(FLock);
+  auto& list = FPages[actionClass];
+  list.insert(list.end(), pages.begin(), pages.end());
+}
+
+void TCoreActionService::GetActionPages(TKWActionClass actionClass, std::vector<TPropertyPageClass>& pages) const {
+  std::shared_lock guard(FLock);
+  auto it = FPages.find(actionClass);
+  pages = it == FPages.end() ? std::vector<TPropertyPageClass>{} : it->second;
+}
+
+void TCoreActionService::RegisterActionPropertyEditor(const std::type_info*, const TClassInfo*, const std::string&,
+                                                      const TClassInfo*) {
+  // This engine has no property-editor framework of its own; the interactive editor brings one.
+}
+
+std::vector<std::shared_ptr<IBuildActionCategory>> TCoreActionService::GetCategories() const {
+  std::shared_lock guard(FLock);
+  std::vector<std::shared_ptr<IBuildActionCategory>> result;
+  for (const auto& cat : FCategories) {
+    std::vector<std::shared_ptr<IBuildActionInfo>> actions;
+    for (int i = 0; i < cat->ActionInfoCount(); ++i) actions.push_back(std::make_shared<TBuildActionTestInfo>(*cat->GetActionInfo(i)));
+    result.push_back(std::make_shared<TBuildActionTestCategory>(cat->Name(), std::move(actions)));
+  }
+  return result;
+}
+
+void TCoreActionService::AddRegistrationNotifier(const std::shared_ptr<IActionRegistrationNotifier>& notifier, bool replay) {
+  if (!notifier) return;
+  std::vector<TKWActionTypeData> types;
+  {
+    std::unique_lock guard(FLock);
+    FNotifiers.push_back(notifier);
+    if (replay)
+      for (const auto& cat : FCategories)
+        for (int i = 0; i < cat->ActionInfoCount(); ++i) types.push_back(*cat->GetActionInfo(i));
+  }
+  if (!replay) return;
+  InUpdate(*notifier, [&] {
+    for (const auto& t : types) notifier->ActionTypeRegistered(t);
+  });
+}
+
+void TCoreActionService::RemoveRegistrationNotifier(const std::shared_ptr<IActionRegistrationNotifier>& notifier) {
+  std::unique_lock guard(FLock);
+  std::erase(FNotifiers, notifier);
+}
+
+const TKWActionTypeData* TCoreActionService::ByKey(const std::string& key) const {
   auto it = FTypesByKey.find(LowerCase(key));
   return it == FTypesByKey.end() ? nullptr : it->second;
 }
 
-const TCoreActionService::TTypeData* TCoreActionService::ByName(const std::string& name) const {
+const TKWActionTypeData* TCoreActionService::ByName(const std::string& name) const {
   auto it = FTypesByName.find(LowerCase(name));
   return it == FTypesByName.end() ? nullptr : it->second;
 }
 
 TKWActionClass TCoreActionService::FindActionClass(const std::string& actionName) const {
-  std::lock_guard guard(FLock);
+  std::shared_lock guard(FLock);
   auto* t = ByName(actionName);
   return t ? t->ActionClass : nullptr;
 }
 
 std::string TCoreActionService::GetActionPackage(const std::string& actionName) const {
-  std::lock_guard guard(FLock);
+  std::shared_lock guard(FLock);
   auto* t = ByName(actionName);
   return t ? t->Package : std::string();
 }
 
 std::string TCoreActionService::GetActionPackageByTypeID(const std::string& typeKey) const {
-  std::lock_guard guard(FLock);
+  std::shared_lock guard(FLock);
   auto* t = ByKey(typeKey);
   return t ? t->Package : std::string();
 }
 
 std::string TCoreActionService::GetCurrentPackage() const {
-  std::lock_guard guard(FLock);
+  std::shared_lock guard(FLock);
   return FCurrentPackage;
 }
 
 void TCoreActionService::SetCurrentPackage(const std::string& package) {
-  std::lock_guard guard(FLock);
+  std::unique_lock guard(FLock);
   FCurrentPackage = package;
 }
 
 std::string TCoreActionService::GetActionNameByTypeID(const std::string& typeKey) const {
-  std::lock_guard guard(FLock);
+  std::shared_lock guard(FLock);
   auto* t = ByKey(typeKey);
   return t ? t->Name : std::string();
 }
 
 int TCoreActionService::GetImageIndexByTypeID(const std::string& typeKey) const {
-  std::lock_guard guard(FLock);
+  std::shared_lock guard(FLock);
   auto* t = ByKey(typeKey);
   return t ? t->ImageIndex : -1;
 }
@@ -93,6 +412,18 @@ int TCoreActionService::GetImageIndexByClassName(const std::string& typeKey) con
 void TCoreActionService::AssignImageIndex(const std::shared_ptr<IKWAction>& action) const {
   if (!action) return;
   if (auto* obj = action->GetObjectImplmentation()) action->SetimageIndex(GetImageIndexByClass(&obj->ClassType()));
+}
+
+std::shared_ptr<IKWAction> TCoreActionService::CreateAction(const std::string& nameOrTypeKey) const {
+  TKWActionClass cls = nullptr;
+  {
+    std::shared_lock guard(FLock);
+    auto* t = ByName(nameOrTypeKey);
+    if (!t) t = ByKey(nameOrTypeKey);
+    if (t) cls = t->ActionClass;
+  }
+  if (!cls || !cls->CanCreate()) return nullptr;
+  return std::dynamic_pointer_cast<IKWAction>(cls->CreateInstance());
 }
 
 std::shared_ptr<ICoreActionService> ActionService() { return TCoreIoC::Resolve<ICoreActionService>(); }
