@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 #include "ActionTestSupport.h"
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
@@ -300,6 +302,54 @@ TEST_F(ActionServiceTest, TheSharedServiceIsReachedThroughEveryAccessor) {
   EXPECT_NE(std::dynamic_pointer_cast<ICoreCustomActionRegister>(svc), nullptr);
   // The core's own types registered during start-up belong to the core.
   EXPECT_EQ(ActionServiceInternal()->GetActionPackage("scripted action"), "Core");
+}
+
+TEST_F(ActionServiceTest, BuiltInImagesComeFromResourcesPngFirstAndNarrowOnesAreWidened) {
+  TKWBitmap png = TKWBitmap::Blank(16, 16);
+  png.Pixels[0] = 0xFF0000FF;
+  TKWBitmap bmp = TKWBitmap::Blank(16, 16);
+  bmp.Pixels[0] = 0xFF00FF00;
+  TKWBitmap narrow = TKWBitmap::Blank(10, 16);
+  narrow.Pixels[9] = 0xFFFFFFFF;
+  ActionImageResources::AddPng("BUILD", png);
+  ActionImageResources::AddBitmap("BUILD", bmp);
+  ActionImageResources::AddBitmap("WARNING", narrow);
+  TCoreActionService svc;
+  ActionImageResources::Clear();
+
+  ASSERT_EQ(svc.GetImageList().Count(), KWBuiltInImageCount);
+  EXPECT_EQ(svc.GetImageList().Get(0)->Pixels[0], 0xFF0000FFu) << "PNG wins over a bitmap of the same name";
+  const TKWBitmap* warning = svc.GetImageList().Get(svc.GetBuiltInImageIndex(TKWImageType::aiWarning));
+  ASSERT_NE(warning, nullptr);
+  EXPECT_EQ(warning->Width, 16);
+  EXPECT_EQ(warning->Pixels[9], 0xFFFFFFFFu);
+  EXPECT_EQ(warning->Pixels[15], 0u);
+  EXPECT_EQ(svc.GetImageList().Get(KWBuiltInImageCount), nullptr);
+}
+
+// Builds look types up while the host adds and removes custom types; neither may see a torn index.
+TEST_F(ActionServiceTest, LookupsFromOtherThreadsDuringCustomRegistrationsAreSafe) {
+  Svc->RegisterActionClass("Misc", &TSvcGroupAction::StaticClassInfo(), "");
+  std::atomic<bool> done{false};
+  std::atomic<int> misses{0};
+  std::thread reader([&] {
+    while (!done.load()) {
+      if (Svc->FindActionClass("Group") != &TSvcGroupAction::StaticClassInfo()) ++misses;
+      Svc->GetImageIndexByTypeID("{A1}");
+      Svc->GetActionNameByTypeID("{B2}");
+      Svc->GetCategories();
+    }
+  });
+  for (int i = 0; i < 500; ++i) {
+    Svc->RegisterCustomAction(Custom("Zip It", "{A1}", Icon(16, 16)));
+    Svc->RegisterCustomAction(Custom("Mail It", "{B2}"));
+    Svc->UnregisterCustomAction("Zip It", "Custom Actions", "{A1}");
+    Svc->UnregisterCustomAction("Mail It", "Custom Actions", "{B2}");
+  }
+  done.store(true);
+  reader.join();
+  EXPECT_EQ(misses.load(), 0);
+  EXPECT_EQ(Svc->GetImageList().Count(), KWBuiltInImageCount + 1) << "every re-registration reused the freed slot";
 }
 
 } // namespace
