@@ -7,6 +7,7 @@
 #include "ActionTestSupport.h"
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
+#include "Core/Utils/Orvel.Core.Utils.h"
 
 using namespace Orvel;
 using namespace Orvel::Testing;
@@ -325,6 +326,33 @@ TEST_F(ActionServiceTest, BuiltInImagesComeFromResourcesPngFirstAndNarrowOnesAre
   EXPECT_EQ(warning->Pixels[9], 0xFFFFFFFFu);
   EXPECT_EQ(warning->Pixels[15], 0u);
   EXPECT_EQ(svc.GetImageList().Get(KWBuiltInImageCount), nullptr);
+}
+
+// In the interactive editor, class registrations load their named image; only 16 by 16 ones are kept.
+// The editor flag cannot be cleared again; the tests after this one do not depend on it.
+TEST_F(ActionServiceTest, InTheEditorClassImagesAreLoadedWhenSixteenBySixteen) {
+  ActionImageResources::AddPng("GROUP", TKWBitmap::Blank(16, 16));
+  ActionImageResources::AddBitmap("COMMENT", TKWBitmap::Blank(16, 16));
+  ActionImageResources::AddPng("SETVAR", TKWBitmap::Blank(24, 24));
+  SetIsIDE();
+  Svc->RegisterActionClass("Misc", &TSvcGroupAction::StaticClassInfo(), "GROUP");
+  Svc->RegisterActionClass("Misc", &TSvcCommentAction::StaticClassInfo(), "COMMENT");
+  Svc->RegisterActionClass("Misc", &TSvcSetVariableAction::StaticClassInfo(), "SETVAR");
+  Svc->RegisterActionClass("Misc", &TSvcDerivedGroupAction::StaticClassInfo(), "MISSING");
+  Svc->RegisterActionClass("Misc", &TSvcCustomAction::StaticClassInfo(), "");
+  ActionImageResources::Clear();
+  EXPECT_EQ(Svc->GetImageIndexByClass(&TSvcGroupAction::StaticClassInfo()), 15);
+  EXPECT_EQ(Svc->GetImageIndexByClass(&TSvcCommentAction::StaticClassInfo()), 16);
+  EXPECT_EQ(Svc->GetImageIndexByClassName("TSvcSetVariableAction"), -1);
+  EXPECT_EQ(Svc->GetImageIndexByClass(&TSvcDerivedGroupAction::StaticClassInfo()), -1);
+  EXPECT_EQ(Svc->GetImageIndexByClass(&TSvcCustomAction::StaticClassInfo()), -1);
+
+  // An action made of a registered class is given its type's image.
+  auto action = Svc->CreateAction("Comment");
+  ASSERT_NE(action, nullptr);
+  action->SetimageIndex(-1);
+  Svc->AssignImageIndex(action);
+  EXPECT_EQ(action->GetImageIndex(), 16);
 }
 
 // Builds look types up while the host adds and removes custom types; neither may see a torn index.
