@@ -328,6 +328,17 @@ TEST_F(ActionServiceTest, BuiltInImagesComeFromResourcesPngFirstAndNarrowOnesAre
   EXPECT_EQ(svc.GetImageList().Get(KWBuiltInImageCount), nullptr);
 }
 
+TEST_F(ActionServiceTest, ShutdownDropsTheSharedServiceAndALaterCallMakesANewOne) {
+  auto before = ActionService();
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(ActionService(), before);
+  Actions::Service::Shutdown();
+  auto after = ActionService();
+  ASSERT_NE(after, nullptr);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after->FindActionClass("scripted action"), nullptr) << "the new service starts empty";
+}
+
 // In the interactive editor, class registrations load their named image; only 16 by 16 ones are kept.
 // The editor flag cannot be cleared again; the tests after this one do not depend on it.
 TEST_F(ActionServiceTest, InTheEditorClassImagesAreLoadedWhenSixteenBySixteen) {
