@@ -1411,20 +1411,22 @@ void TKWAction::GetPropSetValue(const std::string& varName, const std::string& v
   if (set && SameText(set->Get_Name(), varName)) varValue = Variant(std::dynamic_pointer_cast<IInterface>(set));
 }
 
+// A file set's ID is its position in the service's combined list, as text ("-1" for an unknown
+// name).
 std::string TKWAction::GetFileSetID(const std::string& name) {
-  std::string id;
-  if (auto service = GetFileSetService()) CheckResult(service->GetFileSetID(name, id), "GetFileSetID");
-  return id;
+  auto service = GetFileSetService();
+  if (!service) return {};
+  int index = -1;
+  CheckResult(service->GetFileSetIndex(name, index), "GetFileSetIndex");
+  return IntToStr(index);
 }
 
 void TKWAction::GetFileSetValue(const std::string& varName, const std::string& varID, Variant& varValue) {
-  varValue = Variant::Null();
   auto service = GetFileSetService();
   if (!service) return;
-  std::shared_ptr<IInterface> fileSet;
-  std::string name;
-  CheckResult(service->GetFileSet(varID, fileSet, name), "GetFileSet");
-  if (fileSet && SameText(name, varName)) CoreScriptingService()->WrapObject(fileSet, false, varValue);
+  std::shared_ptr<IFileSet> set;
+  CheckResult(service->GetFileSetByIndex(StrToIntDef(varID, -1), set), "GetFileSetByIndex");
+  if (set && SameText(set->Name(), varName)) varValue = Variant(std::dynamic_pointer_cast<IInterface>(set));
 }
 
 // ---- Variables and expansion -------------------------------------------------------------------

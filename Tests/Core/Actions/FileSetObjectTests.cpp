@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Filters.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 
@@ -69,6 +70,44 @@ TEST_F(FileSetObjectTest, FailedPrepareAndStop) {
   Set.Refresh();  // holds no stop signal: scans to the end, unsorted
   EXPECT_EQ(Set.GetCount(), 3);
   EXPECT_EQ(Set.GetFileName(0), P("a.txt"));
+}
+
+// Counts its prepares and fails them on request; keeps every entry.
+class TPreparedFilter : public virtual IKWFileSetFilter {
+ public:
+  explicit TPreparedFilter(bool succeed) : Succeed(succeed) {}
+  bool TestMatch(const TKWSearchRec&, const std::string&) override { return true; }
+  std::string GetTypeName() const override { return "Prepared"; }
+  std::string GetFilterInfo() const override { return {}; }
+  bool Prepare(const std::shared_ptr<IKWActionInternal>&) override {
+    ++Prepares;
+    return Succeed;
+  }
+  Variant GetDispatch() override { return {}; }
+  bool Succeed;
+  int Prepares = 0;
+};
+
+TEST_F(FileSetObjectTest, RefreshPreparesTheFiltersInOrderAndStopsAtAFailure) {
+  auto first = std::make_shared<TPreparedFilter>(true), failing = std::make_shared<TPreparedFilter>(false),
+       last = std::make_shared<TPreparedFilter>(true);
+  Set.FilterList() = {first.get(), last.get()};
+  Set.RefreshFileSet();
+  EXPECT_EQ(Set.GetCount(), 3);
+  EXPECT_EQ(first->Prepares, 1);
+  Set.Refresh();
+  EXPECT_EQ(first->Prepares, 1) << "a rescan reuses the last prepare";
+
+  Set.FilterList() = {first.get(), failing.get(), last.get()};
+  try {
+    Set.RefreshFileSet();
+    FAIL() << "a failed filter prepare must fail the refresh";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Failed to prepare FileSet.");
+  }
+  EXPECT_EQ(Set.GetCount(), 0) << "the entries stay cleared";
+  EXPECT_EQ(failing->Prepares, 1);
+  EXPECT_EQ(last->Prepares, 1) << "filters after the failing one are not prepared";
 }
 
 } // namespace

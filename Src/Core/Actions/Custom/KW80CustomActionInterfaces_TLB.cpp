@@ -85,5 +85,8 @@ IPropertySetService::~IPropertySetService() = default;
 IPropertySetList::~IPropertySetList() = default;
 IKWPropertySetListPrivate::~IKWPropertySetListPrivate() = default;
 IFileSetService::~IFileSetService() = default;
+IFileSet::~IFileSet() = default;
+IFileSetList::~IFileSetList() = default;
+IFileSetListPrivate::~IFileSetListPrivate() = default;
 
 } // namespace Orvel

@@ -150,13 +150,62 @@ struct IPropertySetService : virtual IInterface {
   virtual int32_t GetPropertySetByIndex(int index, std::shared_ptr<IPropertySet>& set) = 0;
 };
 
+// A file set as scripts and custom actions see it. Quote and separator types are the integer
+// values of the file-set enumerations.
+struct IFileSet : virtual IInterface {
+  ORVEL_INTERFACE(IFileSet);
+  ~IFileSet() override;
+  // Rescans with the values of the last prepare; a failure comes back as a result code.
+  virtual int32_t Refresh() = 0;
+  virtual std::string ExpandedBaseDirectory() = 0;
+  virtual std::string GetFileListEx(int quoteType, int sepType) = 0;
+  virtual int64_t GetTotalSize() = 0;
+  // With the file set's own quoting and separator.
+  virtual std::string GetFileList() = 0;
+  virtual int Get_OutputSeparatorType() = 0;
+  virtual void Set_OutputSeparatorType(int value) = 0;
+  virtual int Get_OutputQuoteType() = 0;
+  virtual void Set_OutputQuoteType(int value) = 0;
+  virtual std::string Name() = 0;
+  virtual int Count() = 0;
+  // The path at index; empty outside the list.
+  virtual std::string FileName(int index) = 0;
+};
+
+// An ordered list of file-set automation objects.
+struct IFileSetList : virtual IInterface {
+  ORVEL_INTERFACE(IFileSetList);
+  ~IFileSetList() override;
+  virtual int Count() = 0;
+  // The first file set of that name (without regard to case), or nothing.
+  virtual std::shared_ptr<IFileSet> FindFileSetByName(const std::string& name) = 0;
+  // Nothing outside 0 to Count - 1.
+  virtual std::shared_ptr<IFileSet> FileSets(int index) = 0;
+};
+
+struct IFileSetListPrivate : virtual IInterface {
+  ORVEL_INTERFACE(IFileSetListPrivate);
+  ~IFileSetListPrivate() override;
+  virtual void Add(const std::shared_ptr<IFileSet>& fileSet) = 0;
+};
+
+// Every file set handed out is a new automation object over the project's file set. Positions
+// count the project's own file sets, then the root project's.
 struct IFileSetService : virtual IInterface {
   ORVEL_INTERFACE(IFileSetService);
   static constexpr const char* kIID = "{87C3892A-2F97-4ABC-B974-79155E313BB3}";
   ~IFileSetService() override;
-  virtual int32_t GetFileSetID(const std::string& name, std::string& id) = 0;
-  // `fileSet` is the IKWFileSet project object.
-  virtual int32_t GetFileSet(const std::string& id, std::shared_ptr<IInterface>& fileSet, std::string& name) = 0;
+  // The project's own file sets only.
+  virtual int32_t GetFileSetList(std::shared_ptr<IFileSetList>& list) = 0;
+  virtual int32_t GetFileSetByName(const std::string& name, std::shared_ptr<IFileSet>& fileSet) = 0;
+  virtual int32_t GetFileSetByIndex(int index, std::shared_ptr<IFileSet>& fileSet) = 0;
+  // -1 for an unknown name.
+  virtual int32_t GetFileSetIndex(const std::string& name, int& index) = 0;
+  // As the lookups, then holds the file set for the calling thread until ReleaseFileSet is
+  // called with the same object; waits while another thread holds it.
+  virtual int32_t AquireFileSetByName(const std::string& name, std::shared_ptr<IFileSet>& fileSet) = 0;
+  virtual int32_t AquireFileSetByIndex(int index, std::shared_ptr<IFileSet>& fileSet) = 0;
+  virtual int32_t ReleaseFileSet(const std::shared_ptr<IFileSet>& fileSet) = 0;
 };
 
 } // namespace Orvel

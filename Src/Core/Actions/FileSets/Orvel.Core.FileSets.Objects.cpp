@@ -1,5 +1,7 @@
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
 
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Filters.h"
+
 #include "Core/Orvel.Core.IoC.Register.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
@@ -11,9 +13,12 @@ void TKWFileSetObject::Reset() {
   FTotalSize = 0;
 }
 
-bool TKWFileSetObject::Prepare() {
+bool TKWFileSetObject::Prepare(const std::shared_ptr<IKWActionInternal>& action) {
   FExpandedBase = FBaseDirectory;
-  bool ok = !FExpandedBase.empty();
+  if (FExpandedBase.empty()) return false;
+  for (auto* filter : FFilters)
+    if (filter && !filter->Prepare(action)) return false;
+  bool ok = true;
   for (auto* list : {&FInclude, &FExclude})
     for (auto& p : *list) {
       p.ExpandedItem = p.Item;

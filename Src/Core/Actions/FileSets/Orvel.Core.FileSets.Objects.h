@@ -11,6 +11,8 @@
 
 namespace Orvel {
 
+struct IKWActionInternal;
+
 class TKWFileSetObject : public virtual IKWFileSet {
  public:
   TKWFileSetObject() = default;
@@ -56,8 +58,9 @@ class TKWFileSetObject : public virtual IKWFileSet {
   std::string GetExpandedBaseDirectory() const { return FExpandedBase; }
 
   // Copies the texts into the expanded values (the expression expansion of a driving action goes
-  // here); false when the base directory or a pattern is empty.
-  bool Prepare();
+  // here) and prepares the filters in order with the action; false when the base directory or a
+  // pattern is empty or a filter's Prepare fails (the first failure ends it).
+  bool Prepare(const std::shared_ptr<IKWActionInternal>& action = nullptr);
   // Polled during RefreshFileSet; a stop ends the scan early and skips the sort.
   std::function<bool()> StopSignalled;
 
