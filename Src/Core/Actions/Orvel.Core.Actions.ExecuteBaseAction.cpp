@@ -95,6 +95,7 @@ bool TKWExecuteAbstractAction::UsesPasswordVariable(const std::string& raw) {
 
 bool TKWExecuteAbstractAction::AddExtraParams(ICommandLineBuilder& builder, const char* propName,
                                               const std::string& raw) {
+  if (raw.empty()) return true;
   std::string value;
   if (!TryExpandExpression(propName, raw, value, false)) return false;
   if (value.empty()) return true;
