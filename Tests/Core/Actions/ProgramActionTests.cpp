@@ -202,3 +202,20 @@ TEST_F(ProgramActionTest, AffinityIsMaskedOnlyAfterLoading) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgramActionTest, PasswordInExtraParametersIsMaskedInTheLog) {
+  NS->AddVariable("PW", "", btPassword, "", "s3cret", false, false, false, "", "");
+  Action->SetExtraCmdLineParamsAtEnd("--pw=%PW%");
+  EXPECT_TRUE(Run()) << Dump();
+  EXPECT_NE(Action->LastCommandLine().find("--pw=s3cret"), std::string::npos) << Action->LastCommandLine();
+  bool sawParameters = false;
+  for (const auto& l : Context->Lines()) {
+    EXPECT_EQ(l.Text.find("s3cret"), std::string::npos) << l.Text;
+    if (l.Text.rfind("Parameters: ", 0) == 0) sawParameters = true;
+  }
+  EXPECT_TRUE(sawParameters) << Dump();
+}
+
+} // namespace
