@@ -106,13 +106,14 @@ std::shared_ptr<IProcess> TKWMultiExecAction::NewActionProcess() {
 
 bool TKWMultiExecAction::CheckProcessCleanExit(const std::shared_ptr<IProcess>& process, std::string& message) {
   message.clear();
-  if (process->GetLastReturn() == KILLED_EXIT_CODE) {
-    message = "Process was terminated.";
-    return false;
-  }
+  // A program ended at its time-out also returns the kill code: report the time-out, the cause.
   if (FEnableTimeout && process->GetTimedOut()) {
     FTimedOut = true;
     message = "Execution timed out after " + std::to_string(FTimeoutLength) + " minutes.";
+    return false;
+  }
+  if (process->GetLastReturn() == KILLED_EXIT_CODE) {
+    message = "Process was terminated.";
     return false;
   }
   bool result = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <atomic>
 #include <functional>
 
 #include "ActionTestSupport.h"
@@ -216,6 +217,29 @@ TEST_F(ProgramActionTest, PasswordInExtraParametersIsMaskedInTheLog) {
     if (l.Text.rfind("Parameters: ", 0) == 0) sawParameters = true;
   }
   EXPECT_TRUE(sawParameters) << Dump();
+}
+
+} // namespace
+
+namespace {
+
+// The first tick read (when Execute begins) is 0; every later one is 2 minutes on.
+std::atomic<int> gTickCalls{0};
+uint64_t TwoMinutesLater() { return gTickCalls++ == 0 ? 0 : 120000; }
+
+TEST_F(ProgramActionTest, AProgramStartedAfterTheActionsTimeIsSpentIsEnded) {
+  struct TRestoreClock {
+    ~TRestoreClock() { Actions::MultiExec::SetTickSource(nullptr); }
+  } restore;
+  gTickCalls = 0;
+  Actions::MultiExec::SetTickSource(&TwoMinutesLater);
+  Action->SetEnableTimeout(true);
+  Action->SetTerminateOnTimeout(true);
+  Action->Script = "sleep 30";
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(Logged("Execution timed out after 2 minutes.", TStatusTag::Error)) << Dump();
+  EXPECT_FALSE(Logged("Process was terminated.", TStatusTag::Error)) << Dump();
+  EXPECT_TRUE(Action->GetTimedOut());
 }
 
 } // namespace
