@@ -33,11 +33,27 @@ TKWExecuteAbstractAction::TKWExecuteAbstractAction() : FOutputEncoding(TTextEnco
 TKWExecuteAbstractAction::~TKWExecuteAbstractAction() = default;
 
 void TKWExecuteAbstractAction::AddActionScripts() {
-  // The run cycle's own events, with OnInterpretResult in place of OnRetry: a program action
-  // reads its program's exit code there instead of deciding on retries.
-  TKWAction::AddActionScripts();
-  auto script = AddScript("OnInterpretResult");
-  InitialiseScriptParams(script);
+  // The run cycle's events with OnInterpretResult in place of OnRetry: a program action reads
+  // its program's exit code there instead of deciding on retries. The parameters match the ones
+  // the action base gives these events.
+  auto add = [](const std::shared_ptr<IKWActionScript>& script, std::initializer_list<std::pair<const char*, TScriptParamType>> params,
+                const char* typedParam = nullptr, const char* typeInfo = nullptr) {
+    auto list = script->GetParams();
+    list->Clear();
+    for (const auto& [name, type] : params) {
+      auto p = list->AddParam(name, type);
+      if (typedParam && std::string(name) == typedParam) p->SetTypeInfo(typeInfo);
+    }
+  };
+  add(AddScript("Condition"), {});
+  add(AddScript("BeforeAction"), {{"Action", ptConst}, {"SkipAction", ptVar}});
+  auto interpret = AddScript("OnInterpretResult");
+  interpret->GetParams()->Clear();
+  InitialiseScriptParams(interpret);
+  add(AddScript("AfterAction"), {{"Action", ptConst}, {"ActionResult", ptVar}, {"Continue", ptVar}}, "Continue",
+      "Boolean");
+  add(AddScript("OnStatusMessage"), {{"Action", ptConst}, {"StatusMessage", ptConst}}, "StatusMessage",
+      "TActionStatusMessageScriptImpl");
 }
 
 void TKWExecuteAbstractAction::InitialiseScriptParams(const std::shared_ptr<IKWActionScript>& script) {

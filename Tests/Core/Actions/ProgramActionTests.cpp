@@ -188,6 +188,12 @@ TEST_F(ProgramActionTest, DefaultsAndOnInterpretResultParameters) {
   EXPECT_TRUE(Action->GetCanTerminate());
   EXPECT_TRUE(Action->GetCanTimeout());
   EXPECT_TRUE(Action->GetLogProcessParameters());
+  // Five script events, OnInterpretResult in place of OnRetry.
+  std::vector<std::string> names;
+  for (int i = 0; i < Action->GetScriptCount(); ++i) names.push_back(Action->GetScript(i)->GetName());
+  EXPECT_EQ(names, (std::vector<std::string>{"Condition", "BeforeAction", "OnInterpretResult", "AfterAction",
+                                             "OnStatusMessage"}));
+  EXPECT_TRUE(Action->GetScriptByName("AfterAction")->GetParams()->GetParamByName("Continue"));
   auto script = Action->GetScriptByName("OnInterpretResult");
   ASSERT_TRUE(script);
   EXPECT_EQ(script->GetParams()->GetParamByName("Action")->GetParamType(), ptConst);
