@@ -1,5 +1,6 @@
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Service.h"
 
+#include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Collect.h"
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.List.h"
 #include "Core/Orvel.Core.IoC.Register.h"
 #include "Core/Orvel.Core.IoC.h"
@@ -18,14 +19,7 @@ std::shared_ptr<IPropertySetList> NewList() {
 } // namespace
 
 void AppendPropertySets(const std::shared_ptr<IInterface>& objectList, std::vector<std::shared_ptr<IPropertySet>>& sets) {
-  auto list = Supports<IProjectObjectList>(objectList);
-  if (!list) return;
-  const int count = list->Get_Count();
-  for (int i = 0; i < count; ++i) {
-    auto object = list->ProjectObjects(i);
-    if (!object || !SameText(object->Get_Category(), kCategory)) continue;
-    if (auto set = Supports<IPropertySet>(object)) sets.push_back(set);
-  }
+  AppendProjectObjectsOf<IPropertySet>(objectList, kCategory, sets);
 }
 
 std::shared_ptr<IPropertySetList> PropertySetListOfKinds(const std::vector<std::shared_ptr<IPropertySet>>& sets,
@@ -48,10 +42,7 @@ TKWPropertySetServiceImpl::TKWPropertySetServiceImpl(std::shared_ptr<IKWProjectO
 TKWPropertySetServiceImpl::~TKWPropertySetServiceImpl() = default;
 
 std::vector<std::shared_ptr<IPropertySet>> TKWPropertySetServiceImpl::CombinedList() const {
-  std::vector<std::shared_ptr<IPropertySet>> sets;
-  AppendPropertySets(FObjectList, sets);
-  if (auto root = Supports<IGetProjectObjListPriv>(FRootProject)) AppendPropertySets(root->GetProjObjListPriv(), sets);
-  return sets;
+  return ProjectAndRootObjectsOf<IPropertySet>(FObjectList, FRootProject, kCategory);
 }
 
 int32_t TKWPropertySetServiceImpl::GetPropertySetList(const std::string& typeNames, std::shared_ptr<IPropertySetList>& list) {
@@ -81,13 +72,7 @@ int32_t TKWPropertySetServiceImpl::GetPropertySetByName(const std::string& name,
 
 int32_t TKWPropertySetServiceImpl::GetPropertySetIndex(const std::string& name, int& index) {
   try {
-    index = -1;
-    const auto sets = CombinedList();
-    for (size_t i = 0; i < sets.size(); ++i)
-      if (SameText(sets[i]->Get_Name(), name)) {
-        index = static_cast<int>(i);
-        break;
-      }
+    index = IndexOfProjectObject(CombinedList(), name);
     return S_OK;
   } catch (const std::exception& e) {
     return SafeCallException(e);
@@ -96,8 +81,7 @@ int32_t TKWPropertySetServiceImpl::GetPropertySetIndex(const std::string& name, 
 
 int32_t TKWPropertySetServiceImpl::GetPropertySetByIndex(int index, std::shared_ptr<IPropertySet>& set) {
   try {
-    const auto sets = CombinedList();
-    set = index >= 0 && index < static_cast<int>(sets.size()) ? sets[static_cast<size_t>(index)] : nullptr;
+    set = ProjectObjectAt(CombinedList(), index);
     return S_OK;
   } catch (const std::exception& e) {
     return SafeCallException(e);

@@ -1,6 +1,7 @@
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Service.h"
 
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
+#include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Collect.h"
 #include "Core/Utils/Orvel.Core.Rtl.Classes.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
@@ -31,14 +32,7 @@ TFileSetSepType SepOf(int value) {
 } // namespace
 
 void AppendFileSets(const std::shared_ptr<IInterface>& objectList, std::vector<std::shared_ptr<IKWFileSet>>& sets) {
-  auto list = Supports<IProjectObjectList>(objectList);
-  if (!list) return;
-  const int count = list->Get_Count();
-  for (int i = 0; i < count; ++i) {
-    auto object = list->ProjectObjects(i);
-    if (!object || !SameText(object->Get_Category(), kCategory)) continue;
-    if (auto set = Supports<IKWFileSet>(object)) sets.push_back(set);
-  }
+  AppendProjectObjectsOf<IKWFileSet>(objectList, kCategory, sets);
 }
 
 // ---- The automation object ---------------------------------------------------------------------
@@ -196,16 +190,12 @@ TKWFileSetServiceImpl::TKWFileSetServiceImpl(std::shared_ptr<IKWProjectObjectLis
 TKWFileSetServiceImpl::~TKWFileSetServiceImpl() = default;
 
 std::vector<std::shared_ptr<IKWFileSet>> TKWFileSetServiceImpl::CombinedList() const {
-  std::vector<std::shared_ptr<IKWFileSet>> sets;
-  AppendFileSets(FObjectList, sets);
-  if (auto root = Supports<IGetProjectObjListPriv>(FRootProject)) AppendFileSets(root->GetProjObjListPriv(), sets);
-  return sets;
+  return ProjectAndRootObjectsOf<IKWFileSet>(FObjectList, FRootProject, kCategory);
 }
 
 std::shared_ptr<IKWFileSet> TKWFileSetServiceImpl::FindByName(const std::string& name) const {
-  for (const auto& set : CombinedList())
-    if (SameText(set->Get_Name(), name)) return set;
-  return nullptr;
+  const auto sets = CombinedList();
+  return ProjectObjectAt(sets, IndexOfProjectObject(sets, name));
 }
 
 std::shared_ptr<IFileSet> TKWFileSetServiceImpl::Aquire(const std::shared_ptr<IKWFileSet>& found) {
@@ -238,8 +228,7 @@ int32_t TKWFileSetServiceImpl::GetFileSetByName(const std::string& name, std::sh
 
 int32_t TKWFileSetServiceImpl::GetFileSetByIndex(int index, std::shared_ptr<IFileSet>& fileSet) {
   try {
-    const auto sets = CombinedList();
-    fileSet = index >= 0 && index < static_cast<int>(sets.size()) ? Wrap(sets[static_cast<size_t>(index)]) : nullptr;
+    fileSet = Wrap(ProjectObjectAt(CombinedList(), index));
     return S_OK;
   } catch (const std::exception& e) {
     return SafeCallException(e);
@@ -248,13 +237,7 @@ int32_t TKWFileSetServiceImpl::GetFileSetByIndex(int index, std::shared_ptr<IFil
 
 int32_t TKWFileSetServiceImpl::GetFileSetIndex(const std::string& name, int& index) {
   try {
-    index = -1;
-    const auto sets = CombinedList();
-    for (size_t i = 0; i < sets.size(); ++i)
-      if (SameText(sets[i]->Get_Name(), name)) {
-        index = static_cast<int>(i);
-        break;
-      }
+    index = IndexOfProjectObject(CombinedList(), name);
     return S_OK;
   } catch (const std::exception& e) {
     return SafeCallException(e);
@@ -272,8 +255,7 @@ int32_t TKWFileSetServiceImpl::AquireFileSetByName(const std::string& name, std:
 
 int32_t TKWFileSetServiceImpl::AquireFileSetByIndex(int index, std::shared_ptr<IFileSet>& fileSet) {
   try {
-    const auto sets = CombinedList();
-    fileSet = Aquire(index >= 0 && index < static_cast<int>(sets.size()) ? sets[static_cast<size_t>(index)] : nullptr);
+    fileSet = Aquire(ProjectObjectAt(CombinedList(), index));
     return S_OK;
   } catch (const std::exception& e) {
     return SafeCallException(e);
