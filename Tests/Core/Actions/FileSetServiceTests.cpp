@@ -10,26 +10,15 @@
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Service.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.List.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Service.h"
+#include "Support/TestProject.h"
 
 using namespace Orvel;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A project with its own object list and project-object service.
-class TListProject : public TWeakReferencedObject, public virtual IKWProject, public virtual IGetProjectObjListPriv {
+class TListProject : public KWTest::TListProject {
 public:
-  std::string GetName() const override { return "p"; }
-  void SetName(const std::string&) override {}
-  std::string GetFileName() const override { return {}; }
-  std::shared_ptr<IVariableNameSpace> GetVariables() override { return nullptr; }
-  TCryptoAlgorithm GetCryptoAlgorithm() const override { return TCryptoAlgorithm::Blowfish; }
-  void SetCryptoAlgorithm(TCryptoAlgorithm) override {}
-  std::shared_ptr<IKWProjectObjectListPrvIntf> GetProjObjListPriv() override { return List; }
-  std::shared_ptr<IProjectObjectService> GetProjectObjectService() override { return Service; }
-  std::shared_ptr<TKWProjectObjectList> List = MakeObject<TKWProjectObjectList>();
-  std::shared_ptr<TKWProjectObjectServiceImpl> Service = std::make_shared<TKWProjectObjectServiceImpl>(List, nullptr);
-
   std::shared_ptr<TKWFileSetObject> AddSet(const std::string& name) {
     auto set = std::make_shared<TKWFileSetObject>();
     set->Set_Name(name);

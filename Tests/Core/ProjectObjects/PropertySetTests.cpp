@@ -7,6 +7,7 @@
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Design.h"
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Service.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Service.h"
+#include "Support/TestProject.h"
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Registry.h"
 #include "Core/Utils/Orvel.VersionInfo.h"
 
@@ -157,20 +158,8 @@ TEST_F(PropertySetTest, CustomSetsRoundTripTheirTypedValues) {
 
 namespace {
 
-// A project whose own object list the design services read.
-class TListProject : public TWeakReferencedObject, public virtual IKWProject, public virtual IGetProjectObjListPriv {
+class TListProject : public KWTest::TListProject {
 public:
-  std::string GetName() const override { return "p"; }
-  void SetName(const std::string&) override {}
-  std::string GetFileName() const override { return {}; }
-  std::shared_ptr<IVariableNameSpace> GetVariables() override { return nullptr; }
-  TCryptoAlgorithm GetCryptoAlgorithm() const override { return TCryptoAlgorithm::Blowfish; }
-  void SetCryptoAlgorithm(TCryptoAlgorithm) override {}
-  std::shared_ptr<IKWProjectObjectListPrvIntf> GetProjObjListPriv() override { return List; }
-  std::shared_ptr<IProjectObjectService> GetProjectObjectService() override { return Service; }
-  std::shared_ptr<TKWProjectObjectList> List = MakeObject<TKWProjectObjectList>();
-  std::shared_ptr<TKWProjectObjectServiceImpl> Service = std::make_shared<TKWProjectObjectServiceImpl>(List, nullptr);
-
   void AddSet(const char* name, const char* kind) {
     auto set = TPropertySetServices::TypeRegistry()->CreatePropertySet(kind);
     set->Set_Name(name);
