@@ -29,7 +29,7 @@ std::string Run(TMode mode, const std::shared_ptr<IExpressionEngineOptions>& opt
   auto root = TRootDescriptorFactory::For_Runtime(project);
   auto resolver = std::make_shared<TKennetResolver>(ns, root, mask);
   // The guard belongs to the caller and outlives the engine.
-  std::shared_ptr<IVariableAntiRecursion> guard(std::shared_ptr<void>(), &antiRecursion);
+  auto guard = BorrowAntiRecursion(antiRecursion);
   auto engine = MakeObject<TExpressionEngine>(options, resolver, ns, root, guard, mask);
   auto descriptor = mode == TMode::Defaults ? engine->ExpandExpressionDefaults(text, guard, throwIfNotParsable)
                                             : engine->ExpandExpression(text, guard, throwIfNotParsable);

@@ -5,6 +5,7 @@
 #include "Core/Kennet/Orvel.Kennet.Descriptor.Values.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
+#include "Core/Variables/Orvel.Core.Variables.AntiRecursion.h"
 #include "Core/Variables/Orvel.Core.Variables.Exceptions.h"
 
 namespace Orvel {
@@ -15,18 +16,21 @@ namespace {
 
 std::shared_ptr<IDescriptor> Text(std::string value) { return std::make_shared<TTextDescriptor>(std::move(value)); }
 
-// The part of the text between two byte offsets (a missing end runs to the end of the text).
-void AddPlainText(std::string_view text, int64_t from, int64_t to, TExpressionEngine::TDescriptorList& list) {
+// The part of the text between two byte offsets, clamped to the text (a missing end runs to the
+// end of the text).
+std::string_view Slice(std::string_view text, int64_t from, int64_t to) {
   const int64_t size = static_cast<int64_t>(text.size());
   from = std::clamp<int64_t>(from, 0, size);
   to = to < 0 ? size : std::clamp<int64_t>(to, from, size);
-  if (to > from) list.push_back(Text(std::string(text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)))));
+  return text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+}
+
+void AddPlainText(std::string_view text, int64_t from, int64_t to, TExpressionEngine::TDescriptorList& list) {
+  if (auto piece = Slice(text, from, to); !piece.empty()) list.push_back(Text(std::string(piece)));
 }
 
 std::string SourceText(std::string_view text, const std::shared_ptr<IASTNode<N>>& node) {
-  TExpressionEngine::TDescriptorList pieces;
-  AddPlainText(text, node->GetStartTextPosition().GetByteOffset(), node->GetEndTextPosition().GetByteOffset(), pieces);
-  return pieces.empty() ? std::string() : pieces.front()->ToString();
+  return std::string(Slice(text, node->GetStartTextPosition().GetByteOffset(), node->GetEndTextPosition().GetByteOffset()));
 }
 
 // How a variable's value is shown: the kind its type, or for a variant its value, stands for.
@@ -62,11 +66,6 @@ TValueKind KindOf(IVariable& variable) {
     case varBoolean: return TValueKind::Boolean;
     default: return TValueKind::None;
   }
-}
-
-// A caller's guard handed on without taking ownership of it.
-std::shared_ptr<IVariableAntiRecursion> Borrow(IVariableAntiRecursion& guard) {
-  return std::shared_ptr<IVariableAntiRecursion>(std::shared_ptr<void>(), &guard);
 }
 
 struct TFlagScope {
@@ -173,7 +172,7 @@ std::string TExpressionEngine::Expand(bool useDefaults, const std::shared_ptr<IV
     TExpressionEngine& Engine;
     ~TPop() { Engine.PopState(); }
   } pop{*this};
-  auto guard = Borrow(antiRecursion);
+  auto guard = BorrowAntiRecursion(antiRecursion);
   auto descriptor = useDefaults ? ExpandExpressionDefaults(value, guard, raiseExceptions)
                                 : ExpandExpression(value, guard, raiseExceptions);
   return descriptor ? descriptor->ToString() : std::string();

@@ -1,5 +1,6 @@
 #pragma once
 // The recursion guard of one top-level expansion or reset.
+#include <memory>
 #include <vector>
 
 #include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
@@ -15,5 +16,11 @@ public:
 private:
   std::vector<std::string> FAntiRecursionStack;
 };
+
+// A caller's guard handed to code that takes a shared pointer, without taking ownership: the
+// caller keeps it alive for as long as that code runs.
+inline std::shared_ptr<IVariableAntiRecursion> BorrowAntiRecursion(IVariableAntiRecursion& guard) {
+  return std::shared_ptr<IVariableAntiRecursion>(std::shared_ptr<void>(), &guard);
+}
 
 } // namespace Orvel
