@@ -293,6 +293,7 @@ public:
   void ResetBuildStatus() override;
   void ResetChildrenAtRuntime(bool resetParentAction) override;
   void Inject(const std::shared_ptr<IKWAction>& action) override { FInjectedAction = action; }
+  std::shared_ptr<IKWAction> GetInjectedAction() const { return FInjectedAction; }
   bool GetIsPausingAfterRun() const override { return FPausingAfterRun.load(); }
   bool CanSkipPause() const override;
   void SkipPause() override;
