@@ -49,8 +49,10 @@ public:
 
   // The pass phrase ImpersonateToken is stored with. A setting that a host sets from its
   // configuration at start-up (never from the environment, which child processes inherit); the
-  // default is the value every existing project file was written with. An empty value is
-  // refused (EArgumentException): it would silently switch to the project's own key.
+  // default is the value every existing project file was written with; like the other pass
+  // phrase settings, a stored value reads back only where the phrase it was written with is set.
+  // An empty value is refused (EArgumentException): it would silently switch to the project's
+  // own key.
   static std::string ImpersonateTokenPassPhrase();
   static void SetImpersonateTokenPassPhrase(std::string_view passPhrase);
   static void ResetImpersonateTokenPassPhrase();
