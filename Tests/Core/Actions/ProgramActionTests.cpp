@@ -395,7 +395,7 @@ protected:
 
 TEST_F(ProgramRunAsTest, WithoutRootTheRunFailsAndNamesNoPassword) {
   passwd* nobody = getpwnam("nobody");
-  if (!nobody) GTEST_SKIP() << "no user nobody";
+  if (geteuid() == 0 && !nobody) GTEST_SKIP() << "no user nobody to give up root for";
   // As root, the test gives up root for the run (the effective id only, so it can come back).
   struct TDropRoot {
     bool Dropped = false;
@@ -408,7 +408,7 @@ TEST_F(ProgramRunAsTest, WithoutRootTheRunFailsAndNamesNoPassword) {
   };
   bool result;
   {
-    TDropRoot drop(nobody->pw_uid);
+    TDropRoot drop(nobody ? nobody->pw_uid : 0);
     ASSERT_NE(geteuid(), 0u);
     result = Run();
   }
