@@ -1,13 +1,17 @@
 # Files the core keeps as resources (Src/Core/Resources/**): embedded into the library as one
 # generated source and found by their path below that folder ("Images/BUILD.png").
-file(GLOB_RECURSE KW_RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Src/Core/Resources/*)
+# The fuzz build sets KW_ROOT to the source tree; the main build is the tree itself.
+if(NOT KW_ROOT)
+  set(KW_ROOT ${CMAKE_SOURCE_DIR})
+endif()
+file(GLOB_RECURSE KW_RESOURCE_FILES CONFIGURE_DEPENDS ${KW_ROOT}/Src/Core/Resources/*)
 list(SORT KW_RESOURCE_FILES)
 set(KW_RESOURCE_SOURCE ${CMAKE_BINARY_DIR}/generated/Orvel.Core.EmbeddedResources.cpp)
 set(_kw_body "")
 set(_kw_table "")
 set(_kw_index 0)
 foreach(_kw_file ${KW_RESOURCE_FILES})
-  file(RELATIVE_PATH _kw_name ${CMAKE_SOURCE_DIR}/Src/Core/Resources ${_kw_file})
+  file(RELATIVE_PATH _kw_name ${KW_ROOT}/Src/Core/Resources ${_kw_file})
   file(READ ${_kw_file} _kw_hex HEX)
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," _kw_bytes "${_kw_hex}")
   string(APPEND _kw_body "const unsigned char kResource${_kw_index}[] = {${_kw_bytes}};\n")
