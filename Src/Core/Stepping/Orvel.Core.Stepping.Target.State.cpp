@@ -50,13 +50,15 @@ void TSteppingTargetState::SetOnStateChanged(const TOnSteppingStateChanged& valu
 }
 
 void TSteppingTargetState::SendStateUpdate() {
-  if (FCallingDoOnStateChange.exchange(true, std::memory_order_acq_rel)) return;
+  const auto self = std::this_thread::get_id();
+  if (FCallingDoOnStateChange.load(std::memory_order_acquire) == self) return;
+  std::lock_guard delivery(FDeliveryLock);
+  FCallingDoOnStateChange.store(self, std::memory_order_release);
   struct TClear {
-    std::atomic<bool>& Flag;
-    ~TClear() { Flag.store(false, std::memory_order_release); }
+    std::atomic<std::thread::id>& Flag;
+    ~TClear() { Flag.store(std::thread::id(), std::memory_order_release); }
   } clear{FCallingDoOnStateChange};
-  auto handler = GetOnStateChanged();
-  if (handler) handler(*this);
+  if (auto handler = GetOnStateChanged()) handler(*this);
 }
 
 void TSteppingTargetState::ResetErrors() {

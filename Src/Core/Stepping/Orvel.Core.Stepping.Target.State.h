@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "Core/Orvel.Core.Interfaces.h"
 
@@ -57,7 +58,8 @@ public:
   std::string GetErrorMsgs() const override;
   TOnSteppingStateChanged GetOnStateChanged() const override;
   void SetOnStateChanged(const TOnSteppingStateChanged& value) override;
-  // Calls the change handler with this state; an update sent from inside the handler is dropped.
+  // Calls the change handler with this state. An update sent from inside the handler (on the
+  // thread that runs it) is dropped; one sent meanwhile from another thread waits its turn.
   void SendStateUpdate() override;
   void ResetErrors() override;
 
@@ -77,7 +79,9 @@ public:
   virtual void Assign(const ISteppingTargetState& source);
 
 private:
-  std::atomic<bool> FCallingDoOnStateChange{false};
+  // The thread delivering a change notification, if any; deliveries take turns under the lock.
+  std::atomic<std::thread::id> FCallingDoOnStateChange{};
+  std::mutex FDeliveryLock;
   std::atomic<TTargetState> FRunState{asStopped};
   std::mutex FStateLock;
   std::atomic<bool> FBuildStopped{false};
