@@ -207,13 +207,19 @@ TTaskController::~TTaskController() {
     FThread.join();
 }
 
+void TTaskController::CheckNotStarted() const {
+  if (FStarted) throw ETaskError(Format("Task %s is already running", {Name()}));
+}
+
 TTaskController& TTaskController::SetTimer(uint32_t intervalMs, uint16_t msgID) {
+  CheckNotStarted();
   FTask->FTimerIntervalMs = intervalMs;
   FTask->FTimerMsgID = msgID;
   return *this;
 }
 
 TTaskController& TTaskController::CancelWith(std::shared_ptr<ICancellationTokenManage> token) {
+  CheckNotStarted();
   if (token) FTask->FToken = std::move(token);
   return *this;
 }

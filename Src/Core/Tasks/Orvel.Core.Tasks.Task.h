@@ -126,7 +126,8 @@ public:
   TTaskController(const TTaskController&) = delete;
   TTaskController& operator=(const TTaskController&) = delete;
 
-  // Configuration, before Run. A timer posts `msgID` to a worker every `intervalMs`.
+  // Configuration, before Run (afterwards ETaskError "Task %s is already running"). A timer posts
+  // `msgID` to a worker's loop every `intervalMs`; a body task has no loop and ignores it.
   TTaskController& SetTimer(uint32_t intervalMs, uint16_t msgID);
   // Replaces the task's own token (a fresh one by default).
   TTaskController& CancelWith(std::shared_ptr<ICancellationTokenManage> token);
@@ -164,6 +165,7 @@ public:
 private:
   explicit TTaskController(std::shared_ptr<TTask> task);
   static std::shared_ptr<TTask> NewTask(std::string name);
+  void CheckNotStarted() const;
   std::shared_ptr<TTask> FTask;
   std::jthread FThread;
   bool FStarted = false;

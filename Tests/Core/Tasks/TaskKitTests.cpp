@@ -254,7 +254,7 @@ TEST(TaskKit, WithoutASinkMessagesWaitForTheOwnerAndTheEndRunsOnTheTaskThread) {
   EXPECT_EQ(endThread, bodyThread);
 }
 
-TEST(TaskKit, RunningATaskTwiceIsRefused) {
+TEST(TaskKit, RunningTwiceOrConfiguringARunningTaskIsRefused) {
   auto task = TTaskController::CreateTask("Once", [](TTask&) {});
   task->Run();
   try {
@@ -263,6 +263,9 @@ TEST(TaskKit, RunningATaskTwiceIsRefused) {
   } catch (const ETaskError& e) {
     EXPECT_EQ(e.Message(), "Task Once has already been started");
   }
+  // The thread reads its timer and token without a lock: they cannot change once it runs.
+  EXPECT_THROW(task->SetTimer(1, 1), ETaskError);
+  EXPECT_THROW(task->CancelWith(std::make_shared<TCancellationToken>()), ETaskError);
   EXPECT_TRUE(task->WaitFor(kGuardMs));
 }
 
