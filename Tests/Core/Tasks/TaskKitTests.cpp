@@ -344,3 +344,58 @@ TEST(BlockingQueue, CloseWakesAWaitingConsumer) {
   consumer.join();
   EXPECT_FALSE(got);
 }
+
+namespace {
+
+// On message 10 starts a build-like child task that posts a snapshot to the host through the
+// worker's channel and then fails; the child's end is handled on the worker, which answers the
+// host with 99 (the failure) and 20 (done).
+class TRelayWorker : public TTaskWorker {
+public:
+  std::weak_ptr<TRelayWorker> Self;
+  std::shared_ptr<TTaskController> Child;
+
+  void DispatchMessage(const TTaskMessage& message) override {
+    if (message.MsgID != 10 || Child) return;
+    std::shared_ptr<TTask> host = Task();
+    Child = TTaskController::CreateTask("Build", [host](TTask&) {
+      host->Post(50, 1);
+      throw Exception("build failed");
+    });
+    Child->MonitorWith(Self.lock()).OnTerminated([this](TTaskController& child) {
+      if (auto failure = child.DetachException()) Task()->Post(99, failure);
+      Task()->Post(20);
+      Child.reset();
+    });
+    Child->Run();
+  }
+};
+
+} // namespace
+
+TEST(TaskKit, BuildFailureReachesTheHostAfterItsSnapshotAndBeforeDone) {
+  auto monitor = std::make_shared<TEventMonitor>();
+  std::vector<uint16_t> replies;
+  std::string failure;
+  monitor->SetOnTaskMessage([&](TTaskController&, const TTaskMessage& m) {
+    replies.push_back(m.MsgID);
+    if (m.MsgID == 99) {
+      try {
+        std::rethrow_exception(std::any_cast<std::exception_ptr>(m.Value));
+      } catch (const Exception& e) {
+        failure = e.Message();
+      }
+    }
+  });
+  auto worker = std::make_shared<TRelayWorker>();
+  worker->Self = worker;
+  auto task = TTaskController::CreateTask("Runner", worker);
+  monitor->Monitor(task);
+  task->SetTimer(1, 1).Run();
+  ASSERT_TRUE(task->WaitForInit(kGuardMs));
+  task->Send(10);
+  for (int i = 0; i < 100 && (replies.empty() || replies.back() != 20); ++i) monitor->ProcessMessages(20);
+  EXPECT_EQ(replies, (std::vector<uint16_t>{50, 99, 20}));
+  EXPECT_EQ(failure, "build failed");
+  EXPECT_TRUE(task->Terminate(kGuardMs));
+}
