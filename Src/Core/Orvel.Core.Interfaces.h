@@ -219,7 +219,7 @@ struct IKWPluginLoaderService : virtual IInterface {
 };
 
 // A stack of names that refuses a name already on it, for a walk that must not enter the same
-// thing twice. Names compare without regard to case.
+// thing twice. Names compare without regard to case (locale case folding, not only A-Z).
 struct IKWAntiRecursionStack : virtual IInterface {
   ORVEL_INTERFACE(IKWAntiRecursionStack);
   static constexpr const char* kIID = "{F3CD465B-7A22-443F-8D8A-C1AC47243560}";

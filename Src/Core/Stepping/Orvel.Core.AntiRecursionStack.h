@@ -6,21 +6,24 @@
 #include <string>
 
 #include "Core/Orvel.Core.Interfaces.h"
-#include "Core/Utils/Orvel.Core.Rtl.Classes.h"
+#include <vector>
 
 namespace Orvel {
 
 class TKWAntiRecursionStack : public virtual IKWAntiRecursionStack {
 public:
-  TKWAntiRecursionStack();
   ~TKWAntiRecursionStack() override;
   bool TryPush(const std::string& name) override;
   std::string Pop() override;
   void Clear() override;
 
 private:
-  // Unsorted, compared without regard to case; position 0 is the top.
-  TStringList FStack;
+  struct TEntry {
+    std::string Name;
+    std::string Folded; // locale upper case, what names are compared by
+  };
+  // The top is the last entry.
+  std::vector<TEntry> FStack;
 };
 
 class TAntiRecursionStack {

@@ -27,6 +27,11 @@ TEST_F(AntiRecursionStackTest, RefusesANameAlreadyOnTheStackWhateverItsCase) {
   EXPECT_EQ(stack->Pop(), "Deploy");
   EXPECT_EQ(stack->Pop(), "Build") << "the refused pushes left nothing behind";
   EXPECT_EQ(stack->Pop(), "");
+
+  // Letter case beyond A-Z counts as the same name too.
+  EXPECT_TRUE(stack->TryPush("Überprüfung"));
+  EXPECT_FALSE(stack->TryPush("ÜBERPRÜFUNG"));
+  EXPECT_TRUE(stack->TryPush("Uberprufung")) << "other letters are other names";
 }
 
 TEST_F(AntiRecursionStackTest, PopTakesTheTopWhateverWasPushedLastAndANameCanReturn) {
