@@ -232,16 +232,12 @@ TEST(TaskKit, ChildTaskStartedByAWorkerReportsItsEndOnTheWorkersThread) {
 
 TEST(TaskKit, WithoutASinkMessagesWaitForTheOwnerAndTheEndRunsOnTheTaskThread) {
   std::thread::id bodyThread, endThread;
-  TEvent ended{true, false};
   std::shared_ptr<TTaskController> task = TTaskController::CreateTask("Alone", [&](TTask& t) {
     bodyThread = std::this_thread::get_id();
     t.Post(50, std::string("snapshot"));
     t.Post(20);
   });
-  task->OnTerminated([&](TTaskController&) {
-    endThread = std::this_thread::get_id();
-    ended.SetEvent();
-  });
+  task->OnTerminated([&](TTaskController&) { endThread = std::this_thread::get_id(); });
   task->Run();
   auto first = task->Receive(kGuardMs);
   auto second = task->Receive(kGuardMs);
@@ -250,7 +246,7 @@ TEST(TaskKit, WithoutASinkMessagesWaitForTheOwnerAndTheEndRunsOnTheTaskThread) {
   EXPECT_EQ(std::any_cast<std::string>(first->Value), "snapshot");
   EXPECT_EQ(second->MsgID, 20);
   EXPECT_FALSE(task->Receive(0));
-  ASSERT_EQ(ended.WaitFor(kGuardMs), TWaitResult::wrSignaled);
+  ASSERT_TRUE(task->WaitFor(kGuardMs)) << "the handler ran before the task ended";
   EXPECT_EQ(endThread, bodyThread);
 }
 
