@@ -75,12 +75,14 @@ public:
 // Starts the core once and registers the test actions.
 void InitListTests();
 
-// A new action of type T under `parent`, with a description.
+// A new action of type T under `parent`, with a description and the parent's project, as the
+// editor places one.
 template <class T>
 std::shared_ptr<T> AddAction(const std::shared_ptr<Orvel::IKWAction>& parent, const std::string& description = {}) {
   auto a = Orvel::MakeObject<T>();
   if (!description.empty()) a->SetDescription(description);
   a->SetParent(parent);
+  a->SetRootObject(parent->GetRootObject());
   return a;
 }
 
