@@ -1,5 +1,8 @@
 #include "Core/Options/Orvel.Core.Options.Def.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
 #include "Core/Options/Orvel.Core.Options.Custom.h"
 #include "Core/Options/Orvel.Core.Options.Store.h"
@@ -29,13 +32,27 @@ std::mutex gHookLock;
 std::function<bool()> gMachineWritable;
 std::function<std::shared_ptr<IVariableNameSpace>()> gNamespaceSource;
 
+// Whether the machine-wide option file opens for writing, asked once per process (again only when
+// the file's location is changed). A file that does not exist is not writable.
 bool MachineFileWritable() {
   std::function<bool()> check;
   {
     std::lock_guard guard(gHookLock);
     check = gMachineWritable;
   }
-  return check ? check() : IsKilnworthINIWritable();
+  if (check) return check();
+  static std::mutex lock;
+  static std::optional<std::string> askedFor;
+  static bool writable = false;
+  std::string path = TKWOptionsStore::FileName(ktMachine);
+  std::lock_guard guard(lock);
+  if (askedFor != path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    writable = fd >= 0;
+    if (fd >= 0) ::close(fd);
+    askedFor = path;
+  }
+  return writable;
 }
 
 bool ContainsText(const std::string& text, const std::string& sub) {

@@ -139,7 +139,8 @@ public:
   void ClearOptions();
   void Add(const std::string& name, const std::shared_ptr<IKWOptionsObject>& options);
 
-  // Whether the machine-wide option file may be written (IsKilnworthINIWritable by default).
+  // Replaces the check whether the machine-wide option file may be written (by default: whether
+  // it opens for writing, asked once per process); none restores the default.
   static void SetMachineFileWritableCheck(std::function<bool()> check);
 
 private:

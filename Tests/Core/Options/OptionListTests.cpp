@@ -255,3 +255,17 @@ TEST(OptionStringExpandTest, ListsVariablesOfTheGlobalScopes) {
   EXPECT_EQ(expand.ExpandString("", true), "");
   TOptionStringExpand::SetNamespaceSource(nullptr);
 }
+
+TEST_F(OptionListTest, AMissingMachineFileIsSavedOnlyWhenForced) {
+  TKWOptionsList::SetMachineFileWritableCheck(nullptr);
+  // A file of its own, so the answer (kept for the process) belongs to this test.
+  MachineFile = Folder / "other-machine/Kilnworth8.ini";
+  TKWOptionsStore::SetFileName(ktMachine, MachineFile);
+  Object<TMachineToolOptions>()->Exe = "m";
+  const std::string message = "\r\nThe following options could not be saved: \r\nMachine Tool (failed writing to Kilnworth INI)";
+  EXPECT_EQ(MessageOf([] { OptionsList()->SaveOptions(false, false); }), message);
+  EXPECT_NO_THROW(OptionsList()->SaveOptions(true, false));
+  EXPECT_EQ(FileText(MachineFile), "[Tools\\Machine]\r\nExe=m\r\n\r\n");
+  EXPECT_EQ(MessageOf([] { OptionsList()->SaveOptions(false, false); }), message)
+      << "the file did not exist when first asked";
+}

@@ -272,3 +272,24 @@ TEST_F(OptionsStoreTest, PackageListSectionsReadAsEntries) {
   ASSERT_EQ(known.size(), 1u) << "the section is replaced";
   EXPECT_EQ(known[0].Value, "Two\nlines");
 }
+
+TEST_F(OptionsStoreTest, ThreadsUseTheSharedImageTogether) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t] {
+      auto store = NewStore(ktUser);
+      for (int i = 0; i < 300; ++i) {
+        store->SetKey("Thread" + std::to_string(t) + "_" + std::to_string(i % 7), false);
+        store->WriteInteger("V" + std::to_string(i), i);
+        if (i % 50 == 0) store->Commit();
+      }
+    });
+  for (auto& th : threads) th.join();
+  Reopen();
+  auto store = NewStore(ktUser);
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < 300; ++i) {
+      store->SetKey("Thread" + std::to_string(t) + "_" + std::to_string(i % 7), false);
+      ASSERT_EQ(store->ReadInteger("V" + std::to_string(i), -1), i) << t << "/" << i;
+    }
+}
