@@ -293,3 +293,28 @@ TEST_F(OptionsStoreTest, ThreadsUseTheSharedImageTogether) {
       ASSERT_EQ(store->ReadInteger("V" + std::to_string(i), -1), i) << t << "/" << i;
     }
 }
+
+TEST_F(OptionsStoreTest, AnImageIsNotKeptWhenTheFirstReadTimesOut) {
+  TKWOptionsStore::SetLockTimeouts(20, 20, 20);
+  std::atomic<bool> held{false}, done{false};
+  std::thread holder([&] {
+    TFileMutex lock;
+    lock.Acquire(MachineFile);
+    held = true;
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    lock.Release();
+  });
+  while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  try {
+    NewStore(ktMachine);
+    ADD_FAILURE() << "the first read waits for the lock";
+  } catch (const Exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Timed out waiting 20ms"), std::string::npos) << e.what();
+  }
+  done = true;
+  holder.join();
+  WriteFile(MachineFile, "[S]\r\nA=1\r\n");
+  auto store = NewStore(ktMachine);
+  store->SetKey("S", false);
+  EXPECT_EQ(store->ReadString("A", ""), "1") << "the next attempt reads the file";
+}
