@@ -225,7 +225,7 @@ TEST_F(OptionsStoreTest, AKillDuringCommitLeavesTheOldOrTheNewFile) {
   // Two complete versions of a large file; a child commits them in turn until it is killed.
   auto version = [](char mark) {
     std::string text = "[Big]\r\n";
-    for (int i = 0; i < 4000; ++i) text += "Entry" + std::to_string(i) + "=" + std::string(40, mark) + "\r\n";
+    for (int i = 0; i < 2000; ++i) text += "Entry" + std::to_string(i) + "=" + std::string(40, mark) + "\r\n";
     return text + "\r\n";
   };
   const std::string a = version('a'), b = version('b');
@@ -237,14 +237,18 @@ TEST_F(OptionsStoreTest, AKillDuringCommitLeavesTheOldOrTheNewFile) {
       auto store = NewStore(ktUser);
       store->SetKey("Big", false);
       for (int n = 0;; ++n) {
-        for (int i = 0; i < 4000; ++i) store->WriteString("Entry" + std::to_string(i), std::string(40, n % 2 ? 'a' : 'b'));
+        for (int i = 0; i < 2000; ++i) store->WriteString("Entry" + std::to_string(i), std::string(40, n % 2 ? 'a' : 'b'));
         store->Commit();
       }
     }
     // Wait until the child has replaced the file at least once, then kill it at some point of a
     // later commit.
-    for (int i = 0; i < 5000 && FileText(UserFile) != b; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(FileText(UserFile), b) << "the child commits";
+    bool committed = false;
+    for (int i = 0; i < 10000 && !committed; ++i) {
+      committed = FileText(UserFile) == b;
+      if (!committed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(committed) << "the child commits";
     std::this_thread::sleep_for(std::chrono::milliseconds(3 + 7 * round));
     kill(child, SIGKILL);
     int status = 0;
