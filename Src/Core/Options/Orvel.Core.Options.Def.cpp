@@ -318,8 +318,10 @@ std::shared_ptr<ICustomOptionsService> CustomOptionsService() {
 std::shared_ptr<IKWOptionsList> OptionsList() {
   std::lock_guard guard(OptionsListLock());
   if (gOptionsList) return gOptionsList;
+  auto service = Service();
+  if (!service) throw EKWOptionsException("The options service is not registered");
   auto list = std::make_shared<TKWOptionsList>();
-  for (const auto& info : Service()->Registrations()) {
+  for (const auto& info : service->Registrations()) {
     auto o = info->OptionClass.Create();
     if (!info->OptionTypeID.empty()) {
       if (auto configure = std::dynamic_pointer_cast<ICustomOptionsObjectConfigure>(o)) {

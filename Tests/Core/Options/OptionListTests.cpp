@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 #include "OptionsTestSupport.h"
@@ -268,4 +269,12 @@ TEST_F(OptionListTest, AMissingMachineFileIsSavedOnlyWhenForced) {
   EXPECT_EQ(FileText(MachineFile), "[Tools\\Machine]\r\nExe=m\r\n\r\n");
   EXPECT_EQ(MessageOf([] { OptionsList()->SaveOptions(false, false); }), message)
       << "the file did not exist when first asked";
+}
+
+TEST_F(OptionListTest, AValidationErrorNamesTheOptionsPageItPointsAt) {
+  TKWActionValidationError error("id", "desc", "list", "List", 0);
+  error.AddError("ToolPath", "not found", Object<TUserToolOptions>());
+  error.AddError("Other", "bad", nullptr);
+  EXPECT_EQ(error.GetErrorOption(0), "User Tool");
+  EXPECT_EQ(error.GetErrorOption(1), "");
 }
