@@ -163,11 +163,21 @@ struct ITargetStatusNotifier : virtual IInterface {
   ~ITargetStatusNotifier() override;
 };
 
+struct IMessageChannel;
+struct IKWLogReceiver;
+struct IKWProject;
+
 struct IKWApplicationInstance : virtual IInterface {
   ORVEL_INTERFACE(IKWApplicationInstance);
   ~IKWApplicationInstance() override;
   // Marks the running project as changed (actions that change their own stored properties).
   virtual void SetModified(bool /*value*/) {}
+  // The channels the engine posts its run messages and variable changes to, and the receiver
+  // that writes them to the log; none until the application object provides them.
+  virtual std::shared_ptr<IMessageChannel> GetActionMessageChannel() { return nullptr; }
+  virtual std::shared_ptr<IMessageChannel> GetVariableMessageChannel() { return nullptr; }
+  virtual std::shared_ptr<IKWLogReceiver> GetLogReceiver() { return nullptr; }
+  virtual std::shared_ptr<IKWProject> GetProject() { return nullptr; }
 };
 
 // One file of the changes that started a build.
