@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 
 namespace Orvel {
@@ -16,6 +17,7 @@ void RegisterCoreActions() {
   if (gCoreActionsRegistered.exchange(true)) return;
   // The core's own action types register here, under the current package "Core", as their
   // units are built.
+  FileSets::Interfaces::RegisterScriptFunctions();
 }
 
 } // namespace Orvel

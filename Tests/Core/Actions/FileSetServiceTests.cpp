@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
+#include "FileSetTestSupport.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Service.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.List.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Service.h"
@@ -113,7 +114,7 @@ TEST(FileSetServiceTest, AutomationObjectForwardsToTheFileSet) {
   auto project = MakeObject<TListProject>();
   auto set = project->AddSet("Sources");
   set->SetBaseDirectory(dir.string());
-  set->PatternList().push_back({"*.txt", "", false, TIncludedAttributes::FilesOnly, ""});
+  Testing::AddInclude(*set, "*.txt");
   set->SetSortBy(TFileSetSorting::fsNameASCII);
   set->SetSortAscending(true);
   auto service = MakeObject<TKWFileSetServiceImpl>(project->List, nullptr, project->Service);
@@ -123,7 +124,7 @@ TEST(FileSetServiceTest, AutomationObjectForwardsToTheFileSet) {
   ASSERT_TRUE(wrapper);
 
   EXPECT_TRUE(Call(*wrapper, "IsEmpty").AsBoolean());
-  set->RefreshFileSet();
+  set->RefreshFileSet(Testing::NewFileSetAction());
   EXPECT_FALSE(Call(*wrapper, "IsEmpty").AsBoolean());
   EXPECT_EQ(Call(*wrapper, "Count").AsInteger(), 2);
   EXPECT_EQ(Call(*wrapper, "GetTotalSize").AsInt64(), 5);

@@ -35,6 +35,7 @@ const std::vector<std::string> kInitSteps = {
     "InitOptionsService",
     "InitCustomActionServices",
     "RegisterCoreActions",
+    "Orvel.Core.FileSets.Interfaces.RegisterScriptFunctions",
     "Orvel.Core.PropertySets.Registry.RegisterPropertySetTypes",
     "Orvel.Core.TidewellContext.Register",
 };

@@ -380,6 +380,11 @@ void RegisterFilterTypes() {
 
 void RegisterScriptFunctions() {
   TStartupTrace::Record("Orvel.Core.FileSets.Filters.RegisterScriptFunctions");
+  // Nothing to register with once the container has been emptied (after a shut-down).
+  if (!TCoreIoCRegister::IsRegistered<ICoreScriptingService>()) return;
+  auto scripting = CoreScriptingService();
+  for (const char* name : {"AddFilter", "Clear", "Delete", "IndexOf", "GetFilter"})
+    scripting->RegisterMethod(&TKWFileSetFilterList::StaticClassInfo(), name, "");
 }
 
 } // namespace Orvel::FileSets::Filters
