@@ -301,6 +301,43 @@ TEST_F(FileSetStorageTest, WithoutAnActionTheTextsAreTakenAsTheyAreAndTheListIsS
   EXPECT_EQ(Found(*set), (std::vector<std::string>{"big.txt", "kb.txt", "a.txt"}));
 }
 
+// A filter that cannot read an entry ends the refresh; what was found before stays, unsorted.
+TEST_F(FileSetStorageTest, FailureDuringTheWalkKeepsWhatWasFound) {
+  fs::create_symlink(Root / "gone.txt", Root / "zz-dangling.txt");
+  auto set = MakeObject<TKWFileSetObject>();
+  set->SetBaseDirectory(Root.string());
+  AddInclude(*set, "*.txt");
+  auto contains = MakeObject<TKWFileSetFilterContains>();
+  contains->SetCompareText("x");
+  set->GetFilterList()->AddFileSetFilter(contains);
+  set->SetSortBy(TFileSetSorting::fsSize);
+  EXPECT_ANY_THROW(set->RefreshFileSet(NewFileSetAction()));
+  EXPECT_EQ(Found(*set), (std::vector<std::string>{"a.txt", "big.txt", "kb.txt"}));
+  EXPECT_EQ(set->GetTotalSize(), 1 + 1025 + 1024);
+  EXPECT_ANY_THROW(set->Refresh());
+  EXPECT_EQ(set->GetCount(), 3);
+}
+
+// The stored form tells the lists apart by name, so a list handed over is named to read back
+// in its place.
+TEST_F(FileSetStorageTest, ListsHandedOverKeepTheirPlaceInTheStoredForm) {
+  auto set = MakeObject<TKWFileSetObject>();
+  auto mine = MakeObject<TKWFileSetPatternList>();
+  mine->SetName("Mine");
+  AddPattern(mine, "*.txt");
+  auto excludes = MakeObject<TKWFileSetPatternList>();
+  excludes->SetName("patternlist");
+  AddPattern(excludes, "*.log");
+  set->SetPatternList(mine);
+  set->SetExcludePatternList(excludes);
+  set->SetFilterList(nullptr);
+  ASSERT_NE(set->GetFilterList(), nullptr);
+  auto read = std::dynamic_pointer_cast<TKWFileSetObject>(Read(Write(set)));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->GetPatternList()->GetFileSetPattern(0)->GetItem(), "*.txt");
+  EXPECT_EQ(read->GetExcludePatternList()->GetFileSetPattern(0)->GetItem(), "*.log");
+}
+
 TEST(FileSetStartup, StoredClassesContainerAndScriptRegistrations) {
   InitCore();
   struct Stored {
