@@ -1,4 +1,5 @@
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Filters.h"
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Patterns.h"
 
 #include <cmath>
 
@@ -26,15 +27,6 @@ IKWFileSetFilterRegistry::~IKWFileSetFilterRegistry() = default;
 
 namespace {
 
-Variant WrapForScripts(const std::shared_ptr<IInterface>& obj) {
-  Variant result;
-  if (!obj) return result;
-  // Before the scripting service is up (tools, tests) the object itself is its automation object.
-  if (!TCoreIoCRegister::IsRegistered<ICoreScriptingService>()) return Variant(obj);
-  CoreScriptingService()->WrapObject(obj, false, result);
-  return result;
-}
-
 bool ContainsText(std::string_view text, std::string_view sub, bool caseSensitive) {
   return (caseSensitive ? FastPos(text, sub) : FastPosNoCase(text, sub)) > 0;
 }
@@ -58,7 +50,7 @@ ORVEL_DEFINE_CLASS(TKWFileSetFilterBase, b) {
 }
 TKWFileSetFilterBase::~TKWFileSetFilterBase() = default;
 
-Variant TKWFileSetFilterBase::GetDispatch() { return WrapForScripts(SharedAs<IInterface>()); }
+Variant TKWFileSetFilterBase::GetDispatch() { return FileSetScriptObject(SharedAs<IInterface>()); }
 
 // ---- Contains ------------------------------------------------------------------------------------
 
@@ -262,7 +254,7 @@ std::shared_ptr<IKWFileSetFilter> TKWFileSetFilterList::GetFileSetFilter(int ind
   return FItems[static_cast<size_t>(index)];
 }
 
-Variant TKWFileSetFilterList::GetDispatch() { return WrapForScripts(SharedAs<IInterface>()); }
+Variant TKWFileSetFilterList::GetDispatch() { return FileSetScriptObject(SharedAs<IInterface>()); }
 
 void TKWFileSetFilterList::GetChildren(const TSerializeChildProc& proc) {
   for (const auto& f : FItems)

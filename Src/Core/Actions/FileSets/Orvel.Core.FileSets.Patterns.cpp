@@ -13,6 +13,7 @@ namespace Orvel {
 Variant FileSetScriptObject(const std::shared_ptr<IInterface>& obj) {
   Variant result;
   if (!obj) return result;
+  // Before the scripting service is up (tools, tests) the object itself is its automation object.
   if (!TCoreIoCRegister::IsRegistered<ICoreScriptingService>()) return Variant(obj);
   CoreScriptingService()->WrapObject(obj, false, result);
   return result;
