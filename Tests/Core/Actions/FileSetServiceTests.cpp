@@ -184,6 +184,36 @@ TEST(FileSetServiceTest, AcquiringHoldsTheFileSetUntilReleased) {
   EXPECT_EQ(service->ReleaseFileSet(nullptr), S_OK);
 }
 
+// Only the holder's release counts: another thread handing back the holder's file set, or a
+// second release, must not let a waiting holder in early.
+TEST(FileSetServiceTest, AReleaseByAnotherThreadDoesNotFreeTheHold) {
+  auto project = MakeObject<TListProject>();
+  project->AddSet("Shared");
+  auto service = MakeObject<TKWFileSetServiceImpl>(project->List, nullptr, project->Service);
+  std::shared_ptr<IFileSet> held;
+  ASSERT_EQ(service->AquireFileSetByName("Shared", held), S_OK);
+
+  std::atomic<bool> started{false}, released{false}, sawRelease{false};
+  std::thread other([&] {
+    service->ReleaseFileSet(held);  // not this thread's hold: refused
+    started = true;
+    std::shared_ptr<IFileSet> mine;
+    service->AquireFileSetByName("Shared", mine);
+    sawRelease = released.load();
+    service->ReleaseFileSet(mine);
+    service->ReleaseFileSet(mine);  // a second release of a hold already given up
+  });
+  while (!started) std::this_thread::yield();
+  for (int i = 0; i < 1000; ++i) std::this_thread::yield();
+  released = true;
+  ASSERT_EQ(service->ReleaseFileSet(held), S_OK);
+  other.join();
+  EXPECT_TRUE(sawRelease) << "the other thread got the file set only after the holder released it";
+  // Nobody holds it now: this thread takes it again at once.
+  ASSERT_EQ(service->AquireFileSetByName("Shared", held), S_OK);
+  EXPECT_EQ(service->ReleaseFileSet(held), S_OK);
+}
+
 TEST(FileSetServiceTest, WithoutTheProjectObjectServiceNothingIsHeld) {
   auto project = MakeObject<TListProject>();
   project->AddSet("Shared");
