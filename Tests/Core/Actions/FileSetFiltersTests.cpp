@@ -135,6 +135,23 @@ TEST(FileSetFilterPath, ExpandsThroughTheActionAndFailsWithIt) {
   EXPECT_FALSE(f->Prepare(action));
 }
 
+// One filter tests many entries: the expression it compiled follows a new prepare and a change of case.
+TEST(FileSetFilterPath, ReusedFilterFollowsItsLatestSettings) {
+  auto action = MakeObject<TFakeAction>();
+  auto f = MakeObject<TKWFileSetFilterPathContains>();
+  f->SetIsRegexp(true);
+  f->SetCompareText("\\.cs$");
+  ASSERT_TRUE(f->Prepare(action));
+  EXPECT_TRUE(f->TestMatch(Rec("a.CS"), "/src/"));
+  EXPECT_FALSE(f->TestMatch(Rec("a.h"), "/src/"));
+  f->SetCaseSensitive(true);
+  EXPECT_FALSE(f->TestMatch(Rec("a.CS"), "/src/"));
+  f->SetCompareText("\\.h$");
+  ASSERT_TRUE(f->Prepare(action));
+  EXPECT_TRUE(f->TestMatch(Rec("a.h"), "/src/"));
+  EXPECT_FALSE(f->TestMatch(Rec("a.cs"), "/src/"));
+}
+
 TEST(FileSetFilterPath, InvalidExpressionRaisesAtTheFirstTest) {
   auto f = MakeObject<TKWFileSetFilterPathContains>();
   f->SetCompareText("(unclosed");

@@ -90,6 +90,7 @@ TKWFileSetFilterPathContains::~TKWFileSetFilterPathContains() = default;
 
 bool TKWFileSetFilterPathContains::Prepare(const std::shared_ptr<IKWActionInternal>& action) {
   FExpanded.clear();
+  FRegex.reset();
   if (!action) {
     FExpanded = FCompareText;
     return true;
@@ -101,9 +102,13 @@ bool TKWFileSetFilterPathContains::TestMatch(const TKWSearchRec& rec, const std:
   if (FExpanded.empty()) return true;
   std::string path = dir + rec.Name;
   if (FIsRegExp) {
-    RegExOptions options;
-    if (!FCaseSensitive) options.Include(RegExOption::IgnoreCase);
-    return RegEx::IsMatch(path, FExpanded, options);
+    if (!FRegex || FRegexCaseSensitive != FCaseSensitive) {
+      RegExOptions options;
+      if (!FCaseSensitive) options.Include(RegExOption::IgnoreCase);
+      FRegex = RegEx::NewRegularExpression(FExpanded, options);
+      FRegexCaseSensitive = FCaseSensitive;
+    }
+    return FRegex->Match(path)->Success();
   }
   return ContainsText(path, FExpanded, FCaseSensitive);
 }

@@ -14,6 +14,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.Classes.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 #include "Core/Utils/Orvel.Core.Rtl.Variants.h"
+#include "Core/Utils/Orvel.RegularExpression.h"
 
 namespace Orvel {
 
@@ -172,6 +173,9 @@ public:
 private:
   std::string FCompareText, FExpanded;
   bool FCaseSensitive = false, FIsRegExp = false;
+  // The expression compiled at the first test after a prepare, for every later entry.
+  std::shared_ptr<IRegularExpression> FRegex;
+  bool FRegexCaseSensitive = false;
 };
 
 class TKWFileSetFilterAttribs : public TKWFileSetFilterBase, public virtual IKWFileSetFilterAttribs {
