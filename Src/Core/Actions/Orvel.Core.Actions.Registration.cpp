@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
+#include "Core/Actions/Orvel.Core.Actions.ListBase.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 
 namespace Orvel {
@@ -17,6 +18,7 @@ void RegisterCoreActions() {
   if (gCoreActionsRegistered.exchange(true)) return;
   // The core's own action types register here, under the current package "Core", as their
   // units are built.
+  Actions::ListBase::RegisterActions();
   FileSets::Interfaces::RegisterScriptFunctions();
 }
 
