@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ActionTestSupport.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Filters.h"
+#include "Core/Actions/Orvel.Core.Actions.Root.h"
+#include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
 #include "Core/Orvel.Core.Init.h"
@@ -244,6 +247,32 @@ TEST_F(FileSetStorageTest, PrepareExpandsThroughTheActionAndReportsTheBaseDirect
   fs::remove(Root / "a.txt");
   set->Refresh();
   EXPECT_EQ(Found(*set), (std::vector<std::string>{"big.txt", "kb.txt"}));
+}
+
+// The action that refreshes the set expands its texts with its own variables and logs through
+// its own channel.
+TEST_F(FileSetStorageTest, RefreshedByAnActionWithItsVariables) {
+  auto root = MakeObject<TRootAction>();
+  auto ns = NewVariableNamespace();
+  ns->AddVariable("SRC", "", btString, "", Root.string(), false, false, false, "", "");
+  ns->AddVariable("MASK", "", btString, "", "k*.txt", false, false, false, "", "");
+  root->SetVariableNameSpace(ns);
+  auto action = MakeObject<TScriptedAction>();
+  action->SetParent(root);
+  auto context = std::make_shared<TRecordingContext>();
+  action->StartAction(context);
+
+  auto set = MakeObject<TKWFileSetObject>();
+  set->SetBaseDirectory("%SRC%");
+  AddInclude(*set, "$(MASK)");
+  set->RefreshFileSet(action);
+  EXPECT_EQ(Found(*set), std::vector<std::string>{"kb.txt"});
+  auto texts = context->Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Fileset Base directory is : " + Root.string()), texts.end());
+
+  set->SetBaseDirectory("%UNDEFINED_DIR%");
+  EXPECT_THROW(set->RefreshFileSet(action), Exception);
+  EXPECT_EQ(set->GetCount(), 0);
 }
 
 TEST_F(FileSetStorageTest, FailedPrepareNamesWhatIsEmpty) {
