@@ -355,8 +355,11 @@ namespace Orvel::FileSets::Filters {
 
 void RegisterTypes() {
   TStartupTrace::Record("Orvel.Core.FileSets.Filters.RegisterTypes");
-  TCoreIoCRegister::RegisterType<IKWFileSetFilterList>([] { return MakeObject<TKWFileSetFilterList>(); });
-  TCoreIoCRegister::RegisterSingleton<IKWFileSetFilterRegistry, TKWFileSetFilterRegistry>();
+  // Like the other file-set units, a second call leaves the first registrations in place.
+  if (!TCoreIoCRegister::IsRegistered<IKWFileSetFilterList>())
+    TCoreIoCRegister::RegisterType<IKWFileSetFilterList>([] { return MakeObject<TKWFileSetFilterList>(); });
+  if (!TCoreIoCRegister::IsRegistered<IKWFileSetFilterRegistry>())
+    TCoreIoCRegister::RegisterSingleton<IKWFileSetFilterRegistry, TKWFileSetFilterRegistry>();
   TSerializationRegistry::RegisterClasses({&TKWFileSetFilterList::StaticClassInfo(),
                                            &TKWFileSetFilterContains::StaticClassInfo(),
                                            &TKWFileSetFilterPathContains::StaticClassInfo(),
