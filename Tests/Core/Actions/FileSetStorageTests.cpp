@@ -90,7 +90,7 @@ protected:
     for (const auto& e : set.GetFileList()) out.push_back(fs::path(e.Path).lexically_relative(Root).string());
     return out;
   }
-  // Text files anywhere but below "obj", exactly 1 KB, sorted by name.
+  // Text files anywhere but below "obj", exactly 1 KB, not hidden, sorted by name.
   std::shared_ptr<TKWFileSetObject> Configured() {
     auto set = MakeObject<TKWFileSetObject>();
     set->Set_Name("Texts");
@@ -102,6 +102,9 @@ protected:
     size->SetUnits(fsuKBs);
     size->SetCompareBy(scEqual);
     set->GetFilterList()->AddFileSetFilter(size);
+    auto visible = MakeObject<TKWFileSetFilterAttribs>();
+    visible->SetAttribs("h");
+    set->GetFilterList()->AddFileSetFilter(visible);
     set->SetOutputSeparator(TFileSetSepType::spSemiColon);
     set->SetOutputQuoting(TFileSetQuoteType::qtSingle);
     set->SetSortBy(TFileSetSorting::fsNameASCII);
@@ -141,7 +144,11 @@ TEST_F(FileSetStorageTest, StoredFormHoldsTheSettingsAndTheThreeListsAsChildren)
   EXPECT_EQ(pattern.Prop("Recurse"), "true");
   EXPECT_EQ(pattern.Prop("IncludedAttributes"), "FilesOnly");
   EXPECT_EQ(pattern.Prop("DirectoriesOnly"), "<absent>") << "only older files carry it";
-  EXPECT_EQ(node.Children[2].Children.at(0).Type, "fileset.filter.size");
+  ASSERT_EQ(node.Children[2].Children.size(), 2u);
+  EXPECT_EQ(node.Children[2].Children[0].Type, "fileset.filter.size");
+  EXPECT_EQ(node.Children[2].Children[0].Prop("Units"), "fsuKBs");
+  EXPECT_EQ(node.Children[2].Children[1].Type, "fileset.filter.attribs");
+  EXPECT_EQ(node.Children[2].Children[1].Prop("Attribs"), "..h.");
 }
 
 TEST_F(FileSetStorageTest, RoundTripThroughTheSerializationFramework) {
@@ -155,7 +162,8 @@ TEST_F(FileSetStorageTest, RoundTripThroughTheSerializationFramework) {
   EXPECT_EQ(read->GetExcludePatternList()->GetFileSetPattern(0)->GetItem(), "obj\\");
 
   // The copy selects what the original selects: kb.txt passes the 1 KB filter, big.txt and
-  // obj/c.txt do not.
+  // obj/c.txt do not, and the hidden .kb.txt is dropped by the attribute filter.
+  File(".kb.txt", 1024);
   original->RefreshFileSet(NewFileSetAction());
   read->RefreshFileSet(NewFileSetAction());
   EXPECT_EQ(Found(*read), std::vector<std::string>{"kb.txt"});
@@ -191,7 +199,7 @@ TEST_F(FileSetStorageTest, CloneAndAssignCopyEverythingButTheFoundEntries) {
   copy->GetPatternList()->GetFileSetPattern(0)->SetItem("*.log");
   copy->GetFilterList()->Clear();
   EXPECT_EQ(original->GetPatternList()->GetFileSetPattern(0)->GetItem(), "*.txt") << "the lists are copies, not shared";
-  EXPECT_EQ(original->GetFilterList()->GetCount(), 1);
+  EXPECT_EQ(original->GetFilterList()->GetCount(), 2);
 
   auto target = MakeObject<TKWFileSetObject>();
   target->Assign(*original);
