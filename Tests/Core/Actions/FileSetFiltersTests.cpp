@@ -317,6 +317,9 @@ TEST(FileSetFilterRegistry, FirstRegistrationWinsAndNamesIgnoreCase) {
   ASSERT_EQ(names.Count(), 2);
   EXPECT_EQ(names[0], "Contains");
   EXPECT_EQ(names[1], "Size");
+  auto carried = std::dynamic_pointer_cast<TFileSetFilterClassRef>(names.GetObject(1));
+  ASSERT_TRUE(carried);
+  EXPECT_EQ(carried->Class, &TKWFileSetFilterSize::StaticClassInfo());
   auto f = reg->CreateFilter("size");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->GetTypeName(), "Size");

@@ -316,7 +316,7 @@ const TKWFileSetFilterRegistry::TEntry* TKWFileSetFilterRegistry::Find(const std
 void TKWFileSetFilterRegistry::GetFilterTypes(TStringList& list) {
   list.Clear();
   std::lock_guard guard(FLock);
-  for (const auto& e : FFilters) list.Add(e.Name);
+  for (const auto& e : FFilters) list.AddObject(e.Name, std::make_shared<TFileSetFilterClassRef>(e.Class));
 }
 
 std::shared_ptr<IKWFileSetFilter> TKWFileSetFilterRegistry::CreateFilter(const std::string& typeName) {

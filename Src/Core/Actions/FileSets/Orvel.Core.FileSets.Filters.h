@@ -105,10 +105,18 @@ struct IKWFileSetFilterFrame : virtual IInterface {
   ~IKWFileSetFilterFrame() override;
 };
 
+// The class a filter type name stands for: the object each name of GetFilterTypes carries.
+class TFileSetFilterClassRef : public TWeakReferencedObject {
+public:
+  explicit TFileSetFilterClassRef(const TClassInfo* cls) : Class(cls) {}
+  const TClassInfo* const Class;
+};
+
 struct IKWFileSetFilterRegistry : virtual IInterface {
   ORVEL_INTERFACE(IKWFileSetFilterRegistry);
   ~IKWFileSetFilterRegistry() override;
-  // Replaces the list's contents with the type names, in registration order.
+  // Replaces the list's contents with the type names, in registration order, each carrying its
+  // class as a TFileSetFilterClassRef.
   virtual void GetFilterTypes(TStringList& list) = 0;
   virtual std::shared_ptr<IKWFileSetFilter> CreateFilter(const std::string& typeName) = 0;
   virtual const TClassInfo* GetFilterFrameClass(const std::string& typeName) = 0;
