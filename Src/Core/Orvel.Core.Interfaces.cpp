@@ -4,8 +4,6 @@ namespace Orvel {
 
 IStepper::~IStepper() = default;
 IStepperTarget::~IStepperTarget() = default;
-ITargetRunnerStateSetter::~ITargetRunnerStateSetter() = default;
-ISteppingTargetStateSetter::~ISteppingTargetStateSetter() = default;
 ISteppingTargetState::~ISteppingTargetState() = default;
 IKWActionExceptionBlockStack::~IKWActionExceptionBlockStack() = default;
 IKWExceptionFrame::~IKWExceptionFrame() = default;

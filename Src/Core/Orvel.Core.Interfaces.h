@@ -1,6 +1,7 @@
 #pragma once
 // The interfaces that cross subsystems, declared here so that their users do not depend on the
 // units that implement them. Each grows its operations with the unit that implements it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"
 #include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
+#include "Core/Orvel.Core.Types.h"
 
 namespace Orvel {
 
@@ -16,29 +18,99 @@ struct IVariableNameSpace;
 struct IProjectObjectService;
 struct IPropertySetService;
 struct IFileSetService;
+struct IKWAction;
+struct ITarget;
+struct ITargetParamValueList;
+struct ICancellationToken;
+struct IStepperTarget;
+struct ISteppingTargetState;
 
+// What the stepper offers the targets it runs: its stack of running targets (innermost on top),
+// the run of one target, its cancellation token and the step mode of the last command.
 struct IStepper : virtual IInterface {
   ORVEL_INTERFACE(IStepper);
   ~IStepper() override;
+  // Raises "Nil target is being pushed on the stack!" for none.
+  virtual void PushTarget(const std::shared_ptr<IStepperTarget>& target) = 0;
+  // Hands the results of a finished child to the target now on top (none: nothing happens).
+  virtual void UpdateStackTarget(bool runResult, bool isPaused, bool isBuildStopped, bool buildStoppedResult,
+                                 bool interrupted, const std::string& errorMsgs, const std::string& errorActionDesc) = 0;
+  // Pushes the target, runs its command loop on the calling thread and pops it again.
+  virtual void ProcessCommands(const std::shared_ptr<IStepperTarget>& target, TSteppingMode stepMode,
+                               const std::shared_ptr<IKWAction>& firstAction) = 0;
+  virtual std::shared_ptr<IStepperTarget> PopTarget() = 0;
+  virtual std::shared_ptr<IStepperTarget> PeekTarget() = 0;
+  virtual int TargetCount() = 0;
+  // None when the stepper has no task.
+  virtual std::shared_ptr<ICancellationToken> GetCancellationToken() = 0;
+  virtual TSteppingMode GetStepMode() const = 0;
 };
 
+// Something the stepper runs: the project task, a dependency runner or an action-list runner.
+// The command loop (ProcessCommands) runs on the build's thread; the Send*Command and Interupt*
+// operations come from the stepper's thread.
 struct IStepperTarget : virtual IInterface {
   ORVEL_INTERFACE(IStepperTarget);
   ~IStepperTarget() override;
+  virtual std::shared_ptr<ITargetParamValueList> GetParamValues() = 0;
+  virtual void SetParamValues(const std::shared_ptr<ITargetParamValueList>& value) = 0;
+  virtual std::shared_ptr<ISteppingTargetState> GetStepState() = 0;
+  virtual bool GetRunResult() = 0;
+  virtual std::shared_ptr<ITarget> GetTarget() = 0;
+  virtual std::shared_ptr<IVariableNameSpace> GetVariableNamespace() = 0;
+  virtual void SetVariableNamespace(const std::shared_ptr<IVariableNameSpace>& value) = 0;
+  virtual void SendRunCommand() = 0;
+  virtual void SendStepOverCommand() = 0;
+  virtual void SendStepIntoCommand() = 0;
+  virtual void HandleInteruptWithStop(const std::shared_ptr<IStepper>& stepper) = 0;
+  virtual void InteruptWithPause() = 0;
+  virtual void InteruptWithStop() = 0;
+  virtual void InteruptWithTerminateAction() = 0;
+  virtual void InteruptWithSkipPauseInterval() = 0;
+  virtual TSteppingCommand WaitForCommand() = 0;
+  virtual bool TrySetNextActionToFirstAction() = 0;
+  virtual void ProcessCommands(const std::shared_ptr<IStepper>& stepper, TSteppingMode stepMode,
+                               const std::shared_ptr<IKWAction>& firstAction) = 0;
+  // Takes over the results of a finished child target.
+  virtual void UpdateRunState(bool runResult, bool isPaused, bool buildStopped, bool buildStoppedResult, bool interrupted,
+                              const std::string& errorMsgs, const std::string& errorActionDesc) = 0;
 };
 
-struct ITargetRunnerStateSetter : virtual IInterface {
-  ORVEL_INTERFACE(ITargetRunnerStateSetter);
-  ~ITargetRunnerStateSetter() override;
-};
+// Called with the state whenever a state update is sent.
+using TOnSteppingStateChanged = std::function<void(ISteppingTargetState& state)>;
 
-struct ISteppingTargetStateSetter : virtual IInterface {
-  ORVEL_INTERFACE(ISteppingTargetStateSetter);
-  ~ISteppingTargetStateSetter() override;
-};
-
+// The run state of a stepper target as the stepper reads it: what the target is doing and which
+// commands it allows now.
 struct ISteppingTargetState : virtual IInterface {
   ORVEL_INTERFACE(ISteppingTargetState);
+  virtual bool GetIsPaused() const = 0;
+  virtual bool GetIsPausing() const = 0;
+  virtual bool GetIsRunning() const = 0;
+  virtual bool GetIsStepping() const = 0;
+  virtual bool GetIsStopped() const = 0;
+  virtual bool GetIsStopping() const = 0;
+  virtual bool GetIsInteruptedStopping() const = 0;
+  virtual bool GetIsInteruptedStopped() const = 0;
+  virtual bool GetIsFinished() const = 0;
+  virtual TOnSteppingStateChanged GetOnStateChanged() const = 0;
+  virtual void SetOnStateChanged(const TOnSteppingStateChanged& value) = 0;
+  virtual bool GetIsDebugging() const = 0;
+  virtual bool GetBuildStopped() const = 0;
+  virtual bool GetBuildStoppedResult() const = 0;
+  virtual bool GetRunResult() const = 0;
+  virtual std::string GetErrorActionDesc() const = 0;
+  virtual std::string GetErrorMsgs() const = 0;
+  virtual bool CanRun() const = 0;
+  virtual bool CanStepOver() const = 0;
+  virtual bool CanStepInto() const = 0;
+  virtual bool CanPause() const = 0;
+  virtual bool CanStop() const = 0;
+  virtual bool CanTerminateAction() const = 0;
+  virtual bool CanSkipPauseInterval() const = 0;
+  virtual std::shared_ptr<ISteppingTargetState> Clone() const = 0;
+  virtual void SendStateUpdate() = 0;
+  virtual void ResetErrors() = 0;
+  virtual TTargetState GetRunState() const = 0;
   ~ISteppingTargetState() override;
 };
 
@@ -146,8 +218,16 @@ struct IKWPluginLoaderService : virtual IInterface {
   ~IKWPluginLoaderService() override;
 };
 
+// A stack of names that refuses a name already on it, for a walk that must not enter the same
+// thing twice. Names compare without regard to case (locale case folding, not only A-Z).
 struct IKWAntiRecursionStack : virtual IInterface {
   ORVEL_INTERFACE(IKWAntiRecursionStack);
+  static constexpr const char* kIID = "{F3CD465B-7A22-443F-8D8A-C1AC47243560}";
+  // False, leaving the stack as it is, when the name is already on it; otherwise puts it on top.
+  virtual bool TryPush(const std::string& name) = 0;
+  // Removes and answers the top name; an empty text when the stack is empty.
+  virtual std::string Pop() = 0;
+  virtual void Clear() = 0;
   ~IKWAntiRecursionStack() override;
 };
 

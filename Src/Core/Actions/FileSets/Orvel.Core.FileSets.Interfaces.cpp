@@ -44,7 +44,7 @@ void UnitInitialization() {
 }
 
 void RegisterScriptFunctions() {
-  TStartupTrace::Record("Orvel.Core.FileSets.Interfaces.RegisterScriptFunctions");
+  // Recorded in the start-up trace by the core-action registration that calls it.
   // Nothing to register with once the container has been emptied (after a shut-down).
   if (!TCoreIoCRegister::IsRegistered<ICoreScriptingService>()) return;
   auto scripting = CoreScriptingService();
