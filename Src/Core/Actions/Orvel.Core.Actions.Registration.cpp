@@ -9,6 +9,7 @@
 #include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
 #include "Core/Actions/Orvel.Core.Actions.ListBase.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 
@@ -63,7 +64,7 @@ constexpr TCoreRegistrationStep kCoreRegistration[] = {
     {"Orvel.Core.Actions.FileSetLogFilesAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.FileSetRefreshAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.FileSetDeleteAction", "RegisterAction", nullptr},
-    {"Orvel.Core.FileSets.Interfaces", "RegisterScriptFunctions", nullptr},
+    {"Orvel.Core.FileSets.Interfaces", "RegisterScriptFunctions", &FileSets::Interfaces::RegisterScriptFunctions},
     {"Orvel.Core.Actions.SetStatusAndProgressActions", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.ListDefineAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.ListBase", "RegisterActions", &Actions::ListBase::RegisterActions},

@@ -37,6 +37,10 @@ public:
     return false;
   }
   void RegisterGlobalWrapper(const Orvel::TClassInfo* wrapperClass) override { Wrappers.push_back(wrapperClass); }
+  void RegisterMethod(const Orvel::TClassInfo*, const std::string& methodName, const std::string&) override {
+    Methods.push_back(methodName);
+  }
+  const Orvel::TMethodInfo* FindMethod(const Orvel::TClassInfo*, const std::string&) const override { return nullptr; }
 
   int CountOf(const std::string& name) const {
     int n = 0;
@@ -46,6 +50,7 @@ public:
 
   std::vector<std::pair<std::string, std::string>> Constants;
   std::vector<const Orvel::TClassInfo*> Wrappers;
+  std::vector<std::string> Methods;
   std::vector<std::pair<std::shared_ptr<Orvel::IInterface>, bool>> Wrapped;
 };
 
