@@ -660,7 +660,9 @@ void TTargetRunner::StepAction_End(const std::shared_ptr<IKWAction>& action, boo
       return;
     }
     if (!FExitActionList.load()) {
-      SetNextAction(UnwindTryBlock(action));
+      // The block is done; the loop exit goes on through the blocks around it.
+      FExceptionBlockStack->Pop();
+      SetNextAction(UnwindTryBlock(FLoopNextAction, action));
       handled = true;
       return;
     }
@@ -816,29 +818,31 @@ std::shared_ptr<IKWAction> TTargetRunner::HandleExitLoop() {
   ORVEL_ASSERT(FLoopAction != nullptr, std::string("Exit Loop action without a loop (") + kUnit + ")");
   auto loop = FLoopAction;
   FLoopNextAction = current->GetNextAction(SharedAs<IKWActionContext>(), current);
-  auto answer = UnwindTryBlock(FLoopNextAction);
+  auto answer = UnwindTryBlock(FLoopNextAction, current);
   loop->ResetChildrenAtRuntime(true);
   return answer;
 }
 
-std::shared_ptr<IKWAction> TTargetRunner::UnwindTryBlock(const std::shared_ptr<IKWAction>& target) {
-  auto frame = FExceptionBlockStack->Peek();
-  if (target && frame && IsInside(frame->GetTryAction(), FLoopAction)) {
-    std::shared_ptr<IKWAction> answer;
-    auto tryAction = frame->GetTryAction();
+// Leaving a loop from `from`: the try blocks inside the loop still run their remaining sections.
+// The innermost such block is entered at its next section after `from` (catch, finally, end); the
+// block keeps its frame, so that its sections run as usual, and its End continues the unwinding.
+// A block that has no section left is dropped and the next outer one is asked. With no block left
+// inside the loop the walk goes to `target`, the action after the loop.
+std::shared_ptr<IKWAction> TTargetRunner::UnwindTryBlock(std::shared_ptr<IKWAction> target,
+                                                         const std::shared_ptr<IKWAction>& from) {
+  while (true) {
+    auto frame = FExceptionBlockStack->Peek();
+    if (!target || !frame || !IsInside(frame->GetTryAction(), FLoopAction)) break;
     auto catchAction = frame->GetCatchAction();
     auto finallyAction = frame->GetFinallyAction();
     auto endAction = frame->GetEndAction();
-    auto current = GetCurrentAction();
-    // The walk is leaving from the exit-loop action: which section it stands in decides.
-    auto from = current ? current : target;
-    if (IsInside(from, tryAction)) answer = catchAction ? catchAction : finallyAction ? finallyAction : endAction;
+    std::shared_ptr<IKWAction> answer;
+    if (IsInside(from, frame->GetTryAction())) answer = catchAction ? catchAction : finallyAction ? finallyAction : endAction;
     else if (catchAction && IsInside(from, catchAction)) answer = finallyAction ? finallyAction : endAction;
     else if (finallyAction && IsInside(from, finallyAction)) answer = endAction;
-    if (!answer) answer = target;
     FExceptionOccurred = frame->ExceptionOccurred();
+    if (answer) return answer;
     FExceptionBlockStack->Pop();
-    return answer;
   }
   FLoopNextAction.reset();
   FExitingLoop = false;

@@ -236,7 +236,8 @@ private:
   std::shared_ptr<IKWAction> HandleAction_StopBuild(const std::shared_ptr<IKWAction>& action, bool runResult);
   std::shared_ptr<IKWAction> HandleAction_ExitActionList(const std::shared_ptr<IKWAction>& action);
   std::shared_ptr<IKWAction> HandleExitLoop();
-  std::shared_ptr<IKWAction> UnwindTryBlock(const std::shared_ptr<IKWAction>& target);
+  // The target is taken by value: it is often FLoopNextAction, which the unwinding clears.
+  std::shared_ptr<IKWAction> UnwindTryBlock(std::shared_ptr<IKWAction> target, const std::shared_ptr<IKWAction>& from);
   void ResetRootChildren();
 
   // Script engines from the process-wide pool.

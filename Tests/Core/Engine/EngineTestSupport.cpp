@@ -252,6 +252,34 @@ ORVEL_DEFINE_CLASS(TGroupAction, b) {
   b.ClassAttr<SerializeAsAttribute>("action.test.group");
 }
 
+ORVEL_DEFINE_CLASS(TTestLoop, b) {
+  KWActionInfo(b, "Test Loop");
+  b.ClassAttr<SerializeAsAttribute>("action.test.loop");
+}
+
+ORVEL_DEFINE_CLASS(TTestExitLoop, b) {
+  KWActionInfo(b, "Test Exit Loop");
+  b.ClassAttr<SerializeAsAttribute>("action.test.exitloop");
+}
+
+bool TTestExitLoop::Execute() {
+  TJournal::Add("exit " + GetDescription());
+  for (auto p = GetParent(); p; p = p->GetParent())
+    if (auto loop = std::dynamic_pointer_cast<IKWIteratorAction>(p); loop && loop->IsLoopAction()) {
+      FLoop = p;
+      loop->ExitLoop();
+      return true;
+    }
+  return false;
+}
+
+std::shared_ptr<IKWAction> TTestExitLoop::GetNextAction(const std::shared_ptr<IKWActionContext>& context,
+                                                        const std::shared_ptr<IKWAction>& action) {
+  auto loop = FLoop.lock();
+  if (!loop || action.get() != static_cast<IKWAction*>(this)) return TKWAction::GetNextAction(context, action);
+  return loop->GetNextSibling();
+}
+
 void SetScript(const std::shared_ptr<IKWAction>& action, const std::string& name, const std::string& text) {
   auto script = action->GetScriptByName(name);
   if (!script) throw Exception("no script event " + name);
@@ -267,6 +295,8 @@ void InitEngineTests() {
   RegisterAction<TRecordAction>("Tests");
   RegisterAction<TSleepAction>("Tests");
   RegisterAction<TGroupAction>("Tests");
+  RegisterAction<TTestLoop>("Tests");
+  RegisterAction<TTestExitLoop>("Tests");
   TCoreScripting::Provider()->RegisterScriptEngine(
       TKWScriptEngineClass{"TestLang", true, [] { return std::make_shared<TTestScriptEngine>(); }});
   TTargetRunner::SetTerminateSettleMs(1);

@@ -12,6 +12,7 @@
 
 #include "Core/ActionLists/Orvel.Core.ActionLists.Target.h"
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
+#include "Core/Actions/Orvel.Core.Actions.BaseIterator.h"
 #include "Core/Messaging/Orvel.Core.Messaging.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Interfaces.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Target.Runner.h"
@@ -171,6 +172,34 @@ class TGroupAction : public Orvel::TKWAction {
   ORVEL_CLASS(TGroupAction, Orvel::TKWAction)
 public:
   bool Execute() override { return true; }
+};
+
+// A loop of Count passes, without a loop variable.
+class TTestLoop : public Orvel::TKWBaseIterator {
+  ORVEL_CLASS(TTestLoop, Orvel::TKWBaseIterator)
+public:
+  TTestLoop() { SetVariableNotCompulsory(true); }
+  Orvel::Variant GetCurrentValue() override { return Orvel::Variant(GetCurrentIteration()); }
+  bool BeforeFirstIteration() override {
+    SetIterationCount(Count);
+    return true;
+  }
+  int Count = 3;
+};
+
+// Leaves its nearest enclosing loop; the walk goes on after that loop.
+class TTestExitLoop : public Orvel::TKWAction, public virtual Orvel::IKWExitLoopAction {
+  ORVEL_CLASS(TTestExitLoop, Orvel::TKWAction)
+public:
+  Orvel::TKWActionType GetActionType() const override { return Orvel::atExitLoop; }
+  bool Execute() override;
+  std::shared_ptr<Orvel::IKWAction> GetLoopAction() const override { return FLoop.lock(); }
+  using Orvel::TKWAction::GetNextAction;
+  std::shared_ptr<Orvel::IKWAction> GetNextAction(const std::shared_ptr<Orvel::IKWActionContext>& context,
+                                                  const std::shared_ptr<Orvel::IKWAction>& action) override;
+
+private:
+  std::weak_ptr<Orvel::IKWAction> FLoop;
 };
 
 // A runner whose command handlers the tests call directly.

@@ -124,6 +124,34 @@ TEST_F(TryBlockTest, AnExitInsideTwoBlocksRunsBothFinallySectionsInnerFirst) {
   EXPECT_EQ(App->Actions->Posted().back().Line, "5141 true") << Trace();
 }
 
+TEST_F(TryBlockTest, AnExitLoopLeavesTheLoop) {
+  auto loop = Add<TTestLoop>("Loop");
+  Add<TRecordAction>("Body", loop);
+  Add<TTestExitLoop>("Exit", loop);
+  Add<TRecordAction>("Not run", loop);
+  Add<TRecordAction>("After");
+  Run();
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"ran Body", "exit Exit", "ran After"})) << Trace();
+  EXPECT_TRUE(Runner->GetRunResult());
+}
+
+TEST_F(TryBlockTest, AnExitLoopRunsTheFinallySectionsOfTheBlocksInsideTheLoop) {
+  auto loop = Add<TTestLoop>("Loop");
+  auto outer = Block(true, true, loop);
+  auto inner = Block(false, true, outer.Try);
+  Add<TTestExitLoop>("Exit", inner.Try);
+  Add<TRecordAction>("Not run", inner.Try);
+  Add<TRecordAction>("Inner finally", inner.Finally);
+  Add<TRecordAction>("Outer catch", outer.Catch);
+  Add<TRecordAction>("Outer finally", outer.Finally);
+  Add<TRecordAction>("After");
+  Run();
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"exit Exit", "ran Inner finally", "ran Outer finally", "ran After"}))
+      << Trace();
+  EXPECT_TRUE(Runner->GetRunResult());
+  EXPECT_FALSE(Runner->GetFatalActionError());
+}
+
 TEST_F(TryBlockTest, SkippedStopAndExitActionsEndNothing) {
   auto stop = Add<TKWStopBuildAction>("Stop");
   auto exit = Add<TKWExitActionListAction>("Exit");
