@@ -70,6 +70,31 @@ TEST_F(EngineTest, TheStepperRunsTheListThroughItsCommandLoop) {
   EXPECT_TRUE(Runner->GetRunResult());
 }
 
+TEST_F(EngineTest, AStepIntoStartFromTheStepperStepsOnceAndThenRuns) {
+  Add<TRecordAction>("A");
+  Add<TRecordAction>("B");
+  Runner->SendStepIntoCommand(); // the command the paused start waits for
+  Stepper->ProcessCommands(Runner, TSteppingMode::SteppingInto, nullptr);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"ran A", "ran B"}));
+  const auto ids = Ids();
+  ASSERT_GE(ids.size(), 2u);
+  EXPECT_EQ(ids[0], 5140u) << Trace();
+  EXPECT_EQ(ids[1], 5153u) << Trace();
+}
+
+TEST_F(EngineTest, AStopWhilePausedPutsTheNextActionBack) {
+  auto a = Add<TRecordAction>("A");
+  a->CreateBreakPoint();
+  Run();
+  ASSERT_EQ(a->GetActionStatus(), bsBreak);
+  App->Actions->Clear();
+  Runner->InteruptWithStop();
+  EXPECT_EQ(a->GetActionStatus(), bsReady);
+  EXPECT_EQ(Ids(), (std::vector<uint32_t>{5154}));
+  EXPECT_THROW(Runner->RunSelection({a}), EActionListRunnerException);
+  EXPECT_TRUE(Runner->GetEnableBreakPoints());
+}
+
 TEST_F(EngineTest, TerminatingASleepingActionEndsTheRunInterrupted) {
   auto sleeper = Add<TSleepAction>("S");
   Add<TRecordAction>("After");
