@@ -25,7 +25,7 @@ std::string Describe(const IMessage& message) {
   uint32_t id = MessageIdOf(message.MessagePtr());
   std::string line = std::to_string(id);
   if (auto m = As<TCoreActionStatusMessage>(message)) line += " " + EnumName(m->Status) + " " + m->MessageText;
-  else if (auto m = As<TCoreActionStartMessage>(message)) line += " " + m->ActionDescription + " [" + m->ActionLogTitle + "]";
+  else if (auto m = As<TCoreActionStartMessage>(message)) line += " " + m->ActionDescription + " [" + m->ActionLogTitle + "] {" + m->ActionClassName + "}";
   else if (auto m = As<TCoreActionEndMessage>(message))
     line += std::string(" ") + EnumName(m->ActionStatus) + (m->ActionResult ? " true" : " false") + " [" +
             m->ActionLogTitle + "]" + (m->MessageSubType == msExceptionHandled ? " handled" : "");
@@ -280,6 +280,11 @@ std::shared_ptr<IKWAction> TTestExitLoop::GetNextAction(const std::shared_ptr<IK
   return loop->GetNextSibling();
 }
 
+ORVEL_DEFINE_CLASS(TTestScriptBasedAction, b) {
+  KWActionInfo(b, "Test Scripted");
+  b.ClassAttr<SerializeAsAttribute>("action.test.scripted");
+}
+
 void SetScript(const std::shared_ptr<IKWAction>& action, const std::string& name, const std::string& text) {
   auto script = action->GetScriptByName(name);
   if (!script) throw Exception("no script event " + name);
@@ -297,6 +302,7 @@ void InitEngineTests() {
   RegisterAction<TGroupAction>("Tests");
   RegisterAction<TTestLoop>("Tests");
   RegisterAction<TTestExitLoop>("Tests");
+  RegisterAction<TTestScriptBasedAction>("Tests");
   TCoreScripting::Provider()->RegisterScriptEngine(
       TKWScriptEngineClass{"TestLang", true, [] { return std::make_shared<TTestScriptEngine>(); }});
   TTargetRunner::SetTerminateSettleMs(1);

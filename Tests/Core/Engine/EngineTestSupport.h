@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Core/ActionLists/Orvel.Core.ActionLists.Target.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Actions/Orvel.Core.Actions.BaseIterator.h"
 #include "Core/Messaging/Orvel.Core.Messaging.h"
@@ -200,6 +201,13 @@ public:
 
 private:
   std::weak_ptr<Orvel::IKWAction> FLoop;
+};
+
+// A script-implemented custom action: it keeps what the runner says about the script debugger.
+class TTestScriptBasedAction : public Orvel::TKWScriptBasedAction {
+  ORVEL_CLASS(TTestScriptBasedAction, Orvel::TKWScriptBasedAction)
+public:
+  bool Execute() override { return true; }
 };
 
 // A runner whose command handlers the tests call directly.

@@ -124,6 +124,41 @@ TEST_F(EngineTest, AScriptEventInAnUnknownLanguageReportsThePoolsMessage) {
   EXPECT_FALSE(Runner->GetRunResult());
 }
 
+TEST_F(EngineTest, ActionsRunTheirOwnScriptEventsThroughTheRunner) {
+  struct TCase {
+    const char* OnRetry;
+    std::vector<std::string> Runs;
+  };
+  const TCase cases[] = {
+      {"AllowRetry=false", {"ran A"}},
+      {"AllowRetry=true", {"ran A", "ran A", "ran A"}},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    auto a = Fail("A");
+    a->SetMaxRetryAttempts(2);
+    a->SetRtryPauseInterval(0);
+    SetScript(a, "OnRetry", c.OnRetry);
+    Run();
+    EXPECT_EQ(Journal(), c.Runs) << c.OnRetry << "\n" << Trace();
+  }
+}
+
+TEST_F(EngineTest, ACustomActionIsNamedByItsTypeAndLearnsTheDebuggerSetting) {
+  auto a = Add<TTestScriptBasedAction>("S");
+  a->SetActionTypeID("{CUSTOM-TYPE}");
+  Runner->SetScriptDebuggerEnable(true);
+  Run();
+  EXPECT_TRUE(a->GetScriptDebuggerEnable());
+  EXPECT_NE(Trace().find("5150 S [S] {{CUSTOM-TYPE}}"), std::string::npos) << Trace();
+  auto plain = Add<TRecordAction>("P");
+  App->Actions->Clear();
+  Runner->SetScriptDebuggerEnable(false);
+  Run();
+  EXPECT_FALSE(a->GetScriptDebuggerEnable());
+  EXPECT_NE(Trace().find("5150 P [P] {TRecordAction}"), std::string::npos) << Trace();
+}
+
 TEST_F(EngineTest, ScriptEventsDoNotKeepTheActionInTheirParameters) {
   auto a = Add<TRecordAction>("A");
   SetScript(a, "BeforeAction", "SkipAction=false");
