@@ -104,6 +104,30 @@ TEST_F(EngineTest, TitlesAndErrorDescriptionsLeaveTheEngineWithPasswordsMasked) 
   EXPECT_EQ(Runner->GetErrorActionDescription(), "Deploy *****");
 }
 
+TEST_F(EngineTest, TheListStartNamesTheCallingActionAndItsRun) {
+  const std::string caller = "{11111111-2222-3333-4444-555555555555}";
+  struct TCase {
+    std::string ParentInstanceID;
+    bool Async;
+    std::string Start;
+  };
+  const TCase cases[] = {
+      {caller + "3", false, "5140 #1 parent " + caller + " #3"},
+      {caller, false, "5140 #1 parent " + caller + " #0"},
+      {caller + "x", false, "5140 #1 parent " + caller + " #0"},
+      {"", true, "5140 #0 parent  #0 async"}, // a parallel branch keeps the list's run instance
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    Add<TRecordAction>("A");
+    List->SetParentInstanceID(c.ParentInstanceID);
+    Runner->SetIsAsync(c.Async);
+    Run();
+    ASSERT_FALSE(App->Actions->Posted().empty());
+    EXPECT_EQ(App->Actions->Posted().front().Line, c.Start) << Trace();
+  }
+}
+
 TEST_F(EngineTest, RunningListsAreCountedByTheirID) {
   TTargetsRunning running;
   EXPECT_FALSE(running.Enter("{L}"));
