@@ -24,6 +24,8 @@ constexpr const char* kUnit = "Orvel.Core.Stepping.Target.Runner";
 constexpr int kMaxCallDepth = 100;
 
 std::atomic<uint32_t> gTerminateSettleMs{10};
+std::atomic<uint32_t> gScriptSettleMs{1};
+std::atomic<uint32_t> gAfterActionSettleMs{5};
 
 void SleepMs(uint32_t ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -132,6 +134,11 @@ TTargetRunner::~TTargetRunner() {
 }
 
 void TTargetRunner::SetTerminateSettleMs(uint32_t value) { gTerminateSettleMs.store(value); }
+
+void TTargetRunner::SetScriptSettleMs(uint32_t afterScript, uint32_t afterAfterAction) {
+  gScriptSettleMs.store(afterScript);
+  gAfterActionSettleMs.store(afterAfterAction);
+}
 
 void TTargetRunner::SetApplication(const std::shared_ptr<IKWApplicationInstance>& appInstance) {
   std::lock_guard guard(FRefsLock);
@@ -1225,7 +1232,7 @@ bool TTargetRunner::DoBeforeScript(const std::shared_ptr<IKWAction>& action, boo
   DropObjectParams(params);
   if (ran) {
     skip = GetParam(params, "SkipAction").AsBoolean();
-    SleepMs(1);
+    SleepMs(gScriptSettleMs.load());
     return true;
   }
   action->SetActionStatus(bsError);
@@ -1257,7 +1264,7 @@ bool TTargetRunner::DoAfterScript(const std::shared_ptr<IKWAction>& action, bool
     if (!newResult) action->SetActionStatus(bsError);
     continueFlag = GetParam(params, "Continue").AsBoolean();
     actionResult = newResult;
-    SleepMs(5);
+    SleepMs(gAfterActionSettleMs.load());
     return true;
   }
   const std::string line(54, '-');
@@ -1308,7 +1315,7 @@ bool TTargetRunner::ExecuteScript(const std::shared_ptr<IKWAction>& action, cons
     std::string globalScript;
     answer = engine->ExecuteScript(scriptName, scriptResult, globalScript, errorText);
     if (!answer && !errorText.empty()) State()->SetErrorMsgs(errorText);
-    SleepMs(1);
+    SleepMs(gScriptSettleMs.load());
   } catch (const Exception& e) {
     errorText = "Error Executing Script : " + e.Message();
     action->SendMessage(errorText, TStatusTag::Error);

@@ -94,6 +94,9 @@ public:
 
   // The pause after asking an action to terminate, before its own termination runs.
   static void SetTerminateSettleMs(uint32_t value);
+  // The pauses after a script event has run: after any script (1 ms) and after the AfterAction
+  // event (5 ms), which let the engine settle before the walk goes on.
+  static void SetScriptSettleMs(uint32_t afterScript, uint32_t afterAfterAction);
 
   // ---- ITargetRunner
   std::shared_ptr<IStepperTarget> GetDebugTarget() override { return SharedAs<IStepperTarget>(); }

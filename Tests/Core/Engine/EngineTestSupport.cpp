@@ -309,6 +309,7 @@ void InitEngineTests() {
   TCoreScripting::Provider()->RegisterScriptEngine(
       TKWScriptEngineClass{"TestLang", true, [] { return std::make_shared<TTestScriptEngine>(); }});
   TTargetRunner::SetTerminateSettleMs(1);
+  TTargetRunner::SetScriptSettleMs(0, 0);
 }
 
 } // namespace KWEngineTest
