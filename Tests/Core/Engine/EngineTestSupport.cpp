@@ -283,6 +283,19 @@ std::shared_ptr<IKWAction> TTestExitLoop::GetNextAction(const std::shared_ptr<IK
   return loop->GetNextSibling();
 }
 
+ORVEL_DEFINE_CLASS(TStoppingIncludeAction, b) {
+  KWActionInfo(b, "Test Include");
+  b.ClassAttr<SerializeAsAttribute>("action.test.include");
+}
+
+bool TStoppingIncludeAction::Execute() {
+  TJournal::Add("included " + GetDescription());
+  auto target = std::dynamic_pointer_cast<IStepperTarget>(GetActionContext());
+  if (!target) return false;
+  target->UpdateRunState(true, false, true, StoppedResult, false, "", "");
+  return true;
+}
+
 ORVEL_DEFINE_CLASS(TTestScriptBasedAction, b) {
   KWActionInfo(b, "Test Scripted");
   b.ClassAttr<SerializeAsAttribute>("action.test.scripted");
@@ -306,6 +319,7 @@ void InitEngineTests() {
   RegisterAction<TTestLoop>("Tests");
   RegisterAction<TTestExitLoop>("Tests");
   RegisterAction<TTestScriptBasedAction>("Tests");
+  RegisterAction<TStoppingIncludeAction>("Tests");
   TCoreScripting::Provider()->RegisterScriptEngine(
       TKWScriptEngineClass{"TestLang", true, [] { return std::make_shared<TTestScriptEngine>(); }});
   TTargetRunner::SetTerminateSettleMs(1);

@@ -203,6 +203,16 @@ private:
   std::weak_ptr<Orvel::IKWAction> FLoop;
 };
 
+// Stands in for an include-project action whose project stopped the build: it hands the runner
+// the stopped child's results, as the stepper does when a nested run ends.
+class TStoppingIncludeAction : public Orvel::TKWAction {
+  ORVEL_CLASS(TStoppingIncludeAction, Orvel::TKWAction)
+public:
+  Orvel::TKWActionType GetActionType() const override { return Orvel::atIncludeProjectAction; }
+  bool Execute() override;
+  bool StoppedResult = false;
+};
+
 // A script-implemented custom action: it keeps what the runner says about the script debugger.
 class TTestScriptBasedAction : public Orvel::TKWScriptBasedAction {
   ORVEL_CLASS(TTestScriptBasedAction, Orvel::TKWScriptBasedAction)

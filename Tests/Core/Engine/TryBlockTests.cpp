@@ -152,6 +152,23 @@ TEST_F(TryBlockTest, AnExitLoopRunsTheFinallySectionsOfTheBlocksInsideTheLoop) {
   EXPECT_FALSE(Runner->GetFatalActionError());
 }
 
+TEST_F(TryBlockTest, AnIncludedProjectsStopEndsAtAnIncludeThatIgnoresFailures) {
+  struct TCase {
+    bool Ignore;
+    bool AfterRuns;
+    bool StillStopped;
+  };
+  for (const auto& c : {TCase{true, true, false}, TCase{false, false, true}}) {
+    Fresh();
+    auto include = Add<TStoppingIncludeAction>("Inc");
+    include->SetIgnoreFailure(c.Ignore);
+    Add<TRecordAction>("After");
+    Run();
+    EXPECT_EQ(Journal().size() == 2, c.AfterRuns) << c.Ignore << "\n" << Trace();
+    EXPECT_EQ(Runner->RunnerState()->GetBuildStopped(), c.StillStopped) << c.Ignore;
+  }
+}
+
 TEST_F(TryBlockTest, SkippedStopAndExitActionsEndNothing) {
   auto stop = Add<TKWStopBuildAction>("Stop");
   auto exit = Add<TKWExitActionListAction>("Exit");
