@@ -412,7 +412,7 @@ bool TTargetRunner::StepAction(const std::shared_ptr<IKWAction>& action) {
     try {
       SendStateUpdate();
       if (auto next = GetNextAction()) {
-        std::weak_ptr<TTargetRunner> weak = std::static_pointer_cast<TTargetRunner>(SharedAs<TTargetRunner>());
+        std::weak_ptr<TTargetRunner> weak = SharedAs<TTargetRunner>();
         next->SetCanTerminateChanged([weak](bool canTerminate) {
           if (auto runner = weak.lock()) runner->OnNextActionCanTerminateChanged(canTerminate);
         });
