@@ -13,6 +13,7 @@
 namespace Orvel {
 
 struct IVariableNameSpace;
+struct IMessageChannel;
 struct IProjectObjectService;
 struct IPropertySetService;
 struct IFileSetService;
@@ -62,6 +63,10 @@ struct IKWApplicationInstance : virtual IInterface {
   ~IKWApplicationInstance() override;
   // Marks the running project as changed (actions that change their own stored properties).
   virtual void SetModified(bool /*value*/) {}
+  // The channel on which the engine reports a build (the log receiver listens on it).
+  virtual std::shared_ptr<IMessageChannel> GetActionMessageChannel() { return nullptr; }
+  // Builds of this instance are kept out of the log archive.
+  virtual bool GetDisableSaveLogtoArchive() { return false; }
 };
 
 // One file of the changes that started a build.
