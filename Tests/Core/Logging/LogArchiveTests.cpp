@@ -254,3 +254,18 @@ TEST_F(LogArchive, AKilledBuildLeavesEveryCommittedRow) {
   EXPECT_EQ(latest->GetTotalActions(), 1);
   EXPECT_TRUE(latest->GetResult());
 }
+
+TEST_F(LogArchive, AReadOnlyOpenReadsButDoesNotWrite) {
+  {
+    TKWLogArchive a;
+    ASSERT_TRUE(a.Open(File(), false, nullptr));
+    WriteBuild(a, "one", 1);
+  }
+  TKWLogArchive a;
+  ASSERT_TRUE(a.Open(File(), true, nullptr)) << a.GetErrorMessage();
+  EXPECT_EQ(a.GetLogCount(), 1);
+  WriteBuild(a, "two", 1);
+  a.DeleteBuildLog(a.GetLatestBuildHistoryItem()->GetBuildID());
+  EXPECT_EQ(a.GetLogCount(), 1);
+  EXPECT_EQ(a.GetDBErrorCount(), 0u);
+}

@@ -126,3 +126,23 @@ TEST_F(LogUpgrade, SeventhVersionArchiveKeepsItsKwl7Name) {
   archive.Close();
   EXPECT_EQ(TRawDb(file).One("SELECT IntValue FROM KWAdmin"), "109");
 }
+
+TEST_F(LogUpgrade, AFailedStepLeavesTheFileAsItWas) {
+  MakeOld(5, "", false);
+  // Two runs of one action with the same instance cannot share the unique index.
+  TRawDb(File()).Exec("UPDATE KWLog SET ActionID = '{C1}', Instance = 2 WHERE LogID = 5");
+  try {
+    TKWLogArchiveDBImpl db(File(), nullptr, false);
+    FAIL();
+  } catch (const ELogDatabaseError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Could not upgrade table index : \r\n\r\n", 0), 0u) << e.what();
+    EXPECT_FALSE(e.IsCorrupt());
+  }
+  EXPECT_EQ(TRawDb(File()).One("SELECT IntValue FROM KWAdmin"), "5");
+  // The archive service reports the failure and keeps the file where it is.
+  TKWLogArchive archive;
+  EXPECT_FALSE(archive.Open(File(), false, nullptr));
+  EXPECT_NE(archive.GetErrorMessage().find("Could not upgrade table index"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(File()));
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("old.1.kwl8")));
+}

@@ -229,3 +229,36 @@ TEST_F(LogWriter, LogIdsNeverGoBack) {
   db.reset();
   EXPECT_GT(std::stoll(TRawDb(FileName()).One("SELECT min(LogID) FROM KWLog")), last);
 }
+
+TEST_F(LogWriter, RestartContinuesTheLatestBuild) {
+  auto db = Open();
+  EXPECT_THROW(db->Receiver_StartBuild("restart", Now(), true, "", false, ""), Exception);
+  StartBuildWithList(*db, "first");
+  std::string id = db->GetCurrentBuildID();
+  StartAction(*db, 1, 1, "before");
+  db->Receiver_EndBuild(false, Now(), 25, true, "", 0);
+  db->Receiver_StartBuild("restart", Now(), true, "", false, "");
+  EXPECT_EQ(db->GetCurrentBuildID(), id);
+  db->Receiver_StartActionList(kListID, "", "Main", 2, 0, Now());
+  db->Receiver_StartAction(ActionID(2), ActionID(2), "", kListID, "A", "T", "after", 1, 0, 2, bsRunning, Now(), false);
+  db->Receiver_EndBuild(true, Now(), 25, false, "", 0);
+  db.reset();
+  TRawDb raw(FileName());
+  EXPECT_EQ(raw.One("SELECT count(*), Result FROM KWBuildHistory"), "1|1");
+  EXPECT_EQ(raw.One("SELECT count(DISTINCT BuildID), count(*) FROM KWLog"), "1|5");
+}
+
+TEST_F(LogWriter, PackingDuringABuildKeepsItWriting) {
+  auto db = Open();
+  StartBuildWithList(*db);
+  StartAction(*db, 1, 1);
+  std::vector<std::string> progress;
+  db->PackLogfile([&](const std::string& t, int pct, bool close) {
+    progress.push_back(t + "|" + std::to_string(pct) + (close ? "|close" : ""));
+  });
+  EXPECT_EQ(progress, (std::vector<std::string>{"Packing Log File...|0", "|100|close"}));
+  db->Receiver_LogMessage(ActionID(1), 1, "after packing", TStatusTag::Information, Now());
+  db->Receiver_EndBuild(true, Now(), 25, false, "", 0);
+  db.reset();
+  EXPECT_EQ(TRawDb(FileName()).One("SELECT Message FROM KWMessages"), "after packing");
+}
