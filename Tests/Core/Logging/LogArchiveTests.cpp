@@ -9,7 +9,10 @@
 #include <fstream>
 #include <thread>
 
+#include "Core/Logging/Orvel.Core.Logging.History.h"
 #include "Core/Logging/Orvel.Core.Logging.Receiver.h"
+#include "Core/Orvel.Core.Init.h"
+#include "Core/Orvel.Core.IoC.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
 #include "LogTestSupport.h"
 
@@ -268,4 +271,36 @@ TEST_F(LogArchive, AReadOnlyOpenReadsButDoesNotWrite) {
   a.DeleteBuildLog(a.GetLatestBuildHistoryItem()->GetBuildID());
   EXPECT_EQ(a.GetLogCount(), 1);
   EXPECT_EQ(a.GetDBErrorCount(), 0u);
+}
+
+TEST_F(LogArchive, ADamagedLiveArchiveIsMovedWithEverythingWritten) {
+  TKWLogArchive a;
+  ASSERT_TRUE(a.Open(File(), false, nullptr));
+  WriteBuild(a, "before", 2);
+  a.Receiver_StartBuild("when it broke", Now(), false, "", false, "");
+  TReportCatcher report;
+  EXPECT_TRUE(a.RecoverFromBrokenLogFile(ELogDatabaseError("database disk image is malformed", 11)));
+  EXPECT_NE(report.Text.find("An error occurred while running : database disk image is malformed\r\n"), std::string::npos);
+  EXPECT_EQ(a.GetLogCount(), 0);
+  TRawDb moved(Dir.File("build.1.kwl8"));
+  EXPECT_EQ(moved.Rows("SELECT BuildTitle FROM KWBuildHistory ORDER BY rowid"),
+            (std::vector<std::string>{"before", "when it broke"}));
+  EXPECT_EQ(moved.One("PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(LogArchive, TheContainerMakesANewArchiveEachTime) {
+  InitializeCoreUnits();
+  auto first = TCoreIoC::Resolve<IKWLogArchive>();
+  auto second = TCoreIoC::Resolve<IKWLogArchive>();
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(first, second);
+  auto history = TCoreIoC::Resolve<IKWBuildHistoryCollection>();
+  ASSERT_TRUE(first->Open(File(), false, nullptr));
+  WriteBuild(*first, "listed", 1);
+  history->SetLogArchive(first);
+  EXPECT_EQ(history->GetCount(), 1);
+  std::string id = first->GetLatestBuildHistoryItem()->GetBuildID();
+  EXPECT_EQ(history->GetBuildHistoryItemByID(id)->GetBuildTitle(), "listed");
+  history->DeleteBuildLog(id);
+  EXPECT_EQ(history->GetCount(), 0);
 }
