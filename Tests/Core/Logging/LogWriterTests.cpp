@@ -262,3 +262,29 @@ TEST_F(LogWriter, PackingDuringABuildKeepsItWriting) {
   db.reset();
   EXPECT_EQ(TRawDb(FileName()).One("SELECT Message FROM KWMessages"), "after packing");
 }
+
+TEST_F(LogWriter, ListMessagesChildErrorsAndTheLastErrorText) {
+  auto db = Open();
+  StartBuildWithList(*db);
+  StartAction(*db, 1, 1, "parent");
+  db->Receiver_LogTargetMessage("", 0, TStatusTag::Warning, "to the build");
+  db->Receiver_LogTargetMessage(ActionID(1), 1, TStatusTag::Information, "to the parent action");
+  db->Receiver_LogTargetMessage("{UNKNOWN}", 1, TStatusTag::Information, "falls back to the build");
+  for (int i = 1; i <= 25; ++i)
+    db->Receiver_LogMessage(ActionID(1), 1, "line " + std::to_string(i), TStatusTag::Error, Now());
+  db->Receiver_ActionChildrenDone(kListID, 1, ActionID(1), 1, true);
+  std::string text = db->GetLastActionErrorText(ActionID(1), 1);
+  db->Receiver_EndBuild(false, Now(), 25, false, ActionID(1), 1);
+  db.reset();
+
+  // Only the 20 newest lines, oldest first, below the heading.
+  std::string expected = "Action \"parent\" [Test Action] failed.\r\nline 6";
+  for (int i = 7; i <= 25; ++i) expected += "\r\nline " + std::to_string(i);
+  EXPECT_EQ(text, expected);
+  TRawDb raw(FileName());
+  EXPECT_EQ(raw.Rows("SELECT L.LogType, m.Message FROM KWMessages m JOIN KWLog L ON L.LogID = m.ParentID "
+                     "WHERE m.Message NOT LIKE 'line%' ORDER BY m.MessageID"),
+            (std::vector<std::string>{"1|to the build", "3|to the parent action", "1|falls back to the build"}));
+  EXPECT_EQ(raw.Rows("SELECT LogType, HasChildErrors FROM KWLog ORDER BY LogID"),
+            (std::vector<std::string>{"1|", "2|1", "3|1"}));
+}
