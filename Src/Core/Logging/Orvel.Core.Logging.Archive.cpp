@@ -155,12 +155,17 @@ bool TKWLogArchive::SaveAs(const std::string& AFileName, bool bOverwriteExisting
   try {
     if (AFileName != current) {
       if (!PathExists(current)) throw Exception("Error : Original log file " + current + " not found.");
+      // The copy is made beside the target and renamed into place, so a failed copy never leaves
+      // half an archive under the new name.
       std::error_code ec;
-      auto options = bOverwriteExisting ? std::filesystem::copy_options::overwrite_existing
-                                        : std::filesystem::copy_options::none;
+      const std::string partial = AFileName + ".kwcopy";
       if (!bOverwriteExisting && PathExists(AFileName)) ec = std::make_error_code(std::errc::file_exists);
-      else std::filesystem::copy_file(current, AFileName, options, ec);
-      if (ec) throw Exception("Error saving log file as : " + AFileName + "\r\n" + ec.message());
+      else std::filesystem::copy_file(current, partial, std::filesystem::copy_options::overwrite_existing, ec);
+      if (!ec && ::rename(partial.c_str(), AFileName.c_str()) != 0) ec = std::error_code(errno, std::generic_category());
+      if (ec) {
+        ::unlink(partial.c_str());
+        throw Exception("Error saving log file as : " + AFileName + "\r\n" + ec.message());
+      }
       if (!PathExists(AFileName)) throw Exception("Error saving log file as : " + AFileName + ". File not copied.");
       if (!InnerOpen(AFileName, false, nullptr))
         throw Exception("Error opening new log file " + AFileName + " : " + FErrorMessage);

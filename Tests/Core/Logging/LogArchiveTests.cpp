@@ -164,6 +164,8 @@ TEST_F(LogArchive, SaveAsCopiesAndOpensTheCopy) {
   EXPECT_THROW(a.SaveAs(Dir.File("taken.kwl8"), false), Exception);
   EXPECT_TRUE(a.GetIsOpen());
   EXPECT_EQ(a.GetFileName(), File());
+  EXPECT_EQ(std::filesystem::file_size(Dir.File("taken.kwl8")), 1u);
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("taken.kwl8.kwcopy")));
 
   EXPECT_TRUE(a.SaveAs(Dir.File("copy.kwl8"), false));
   EXPECT_EQ(a.GetFileName(), Dir.File("copy.kwl8"));
