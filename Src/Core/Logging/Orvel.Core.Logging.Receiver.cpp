@@ -73,11 +73,21 @@ void TKWLogReceiver::Init(const std::shared_ptr<IKWApplicationInstance>& app) {
   if (app) FMessageDispatcher->SetChannel(app->GetActionMessageChannel());
 }
 
+void TKWLogReceiver::DispatchMessage(const IMessage& message) {
+  FDeliveryThread.store(std::this_thread::get_id());
+  TMessageHandlerTable::DispatchMessage(message);
+}
+
 TKWLogReceiver::~TKWLogReceiver() {
   if (FMessageDispatcher) {
     FMessageDispatcher->SetEnabled(false);
     FMessageDispatcher->SetTarget(nullptr);
     FMessageDispatcher->SetChannel(nullptr);
+    if (FDeliveryThread.load() == std::this_thread::get_id()) {
+      // Released on the dispatcher's own thread: that thread still runs the dispatcher's loop, so
+      // another thread ends it.
+      std::thread([d = std::move(FMessageDispatcher)]() mutable { d.reset(); }).detach();
+    }
     FMessageDispatcher.reset();
   }
   // A handler still running holds the lock; wait for it to leave.

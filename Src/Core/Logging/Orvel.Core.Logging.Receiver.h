@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Core/Logging/Orvel.Core.Logging.Interfaces.h"
@@ -29,6 +30,7 @@ public:
   std::shared_ptr<IKWLogArchive> GetArchive() const override;
   bool GetFinished() const override { return FFinished.load(); }
   void WaitForExportReady(const std::string& ASourceID) override;
+  void DispatchMessage(const IMessage& message) override;
 
 private:
   void OnBuildStart(const TCoreBuildStartMessage& m);
@@ -43,6 +45,9 @@ private:
   mutable std::mutex FArchiveLock;
   std::shared_ptr<IKWLogArchive> FArchive;
   std::shared_ptr<IMessageDispatcher> FMessageDispatcher;
+  // The dispatcher's delivery thread, where the last reference may go when the owner let go of
+  // the receiver while a message was being written.
+  std::atomic<std::thread::id> FDeliveryThread{};
   std::weak_ptr<IKWApplicationInstance> FAppInstance;
   std::atomic<bool> FFinished{true};
   std::recursive_mutex FLock;

@@ -176,3 +176,33 @@ TEST_F(LogReceiver, OtherMessagesLeaveTheLogAlone) {
   EXPECT_EQ(raw.One("SELECT count(*) FROM KWLog"), "1");
   EXPECT_EQ(raw.One("SELECT count(*) FROM KWMessages"), "0");
 }
+
+namespace {
+// An archive whose action start waits until the test lets it go.
+class TBlockingArchive : public TKWLogArchive {
+public:
+  void Receiver_StartAction(const std::string&, const std::string&, const std::string&, const std::string&,
+                            const std::string&, const std::string&, const std::string&, int32_t, int32_t, int32_t,
+                            TKWActionStatus, TDateTime, bool) override {
+    Entered.set_value();
+    Release.get_future().wait();
+  }
+  std::promise<void> Entered, Release;
+};
+} // namespace
+
+TEST_F(LogReceiver, LettingGoDuringAWriteEndsAfterTheWrite) {
+  auto blocking = std::make_shared<TBlockingArchive>();
+  Receiver->SetArchive(blocking);
+  std::weak_ptr<IKWLogReceiver> alive = Receiver;
+  auto entered = blocking->Entered.get_future();
+  Post.StartAction(ActionID(1), 1, "slow");
+  entered.wait();
+  Receiver.reset();
+  EXPECT_FALSE(alive.expired()); // the write still runs
+  blocking->Release.set_value();
+  for (int i = 0; i < 500 && !alive.expired(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(alive.expired());
+  // The archive is not written after the receiver is gone.
+  Post.StartAction(ActionID(2), 1, "after");
+}
