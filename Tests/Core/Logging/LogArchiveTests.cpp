@@ -222,6 +222,15 @@ TEST_F(LogArchive, AKilledBuildLeavesEveryCommittedRow) {
   char c;
   while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
   ASSERT_EQ(line, "READY");
+  {
+    // While the build writes, another process gets the lock message and nothing is moved.
+    TReportCatcher report;
+    TKWLogArchive other;
+    EXPECT_FALSE(other.Open(File(), false, nullptr));
+    EXPECT_EQ(other.GetErrorMessage(), "Log file is locked by another Kilnworth instance");
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("build.1.kwl8")));
+    EXPECT_TRUE(report.Text.empty());
+  }
   // Let it write uncommitted rows for a moment, then kill it mid-write.
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   kill(pid, SIGKILL);
