@@ -28,7 +28,8 @@ void TSqliteStatement::Bind(int index, const TSqlValue& value) {
   else if (auto* i = std::get_if<int64_t>(&value)) rc = sqlite3_bind_int64(FStmt, index, *i);
   else if (auto* d = std::get_if<double>(&value)) rc = sqlite3_bind_double(FStmt, index, *d);
   else {
-    const auto& s = std::get<std::string>(value);
+    std::string_view s = std::holds_alternative<std::string>(value) ? std::string_view(std::get<std::string>(value))
+                                                                      : std::get<std::string_view>(value);
     rc = sqlite3_bind_text(FStmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
   }
   if (rc != SQLITE_OK) FDb->Fail(rc, Sql());

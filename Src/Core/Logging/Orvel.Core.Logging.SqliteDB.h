@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 
@@ -15,8 +16,9 @@ struct sqlite3_stmt;
 
 namespace Orvel {
 
-// A value bound to a statement parameter.
-using TSqlValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
+// A value bound to a statement parameter. A view must outlive only the Bind call (SQLite copies
+// the text), which is all BindAll needs.
+using TSqlValue = std::variant<std::nullptr_t, int64_t, double, std::string, std::string_view>;
 
 inline TSqlValue SqlValue(std::nullptr_t) { return nullptr; }
 inline TSqlValue SqlValue(bool v) { return int64_t(v ? 1 : 0); }
@@ -25,9 +27,9 @@ inline TSqlValue SqlValue(unsigned v) { return int64_t(v); }
 inline TSqlValue SqlValue(long v) { return int64_t(v); }
 inline TSqlValue SqlValue(long long v) { return int64_t(v); }
 inline TSqlValue SqlValue(double v) { return v; }
-inline TSqlValue SqlValue(const char* v) { return std::string(v); }
-inline TSqlValue SqlValue(std::string v) { return v; }
-inline TSqlValue SqlValue(std::string_view v) { return std::string(v); }
+inline TSqlValue SqlValue(const char* v) { return std::string_view(v); }
+inline TSqlValue SqlValue(const std::string& v) { return std::string_view(v); }
+inline TSqlValue SqlValue(std::string_view v) { return v; }
 
 class TSqliteDatabase;
 
