@@ -218,6 +218,16 @@ TEST_F(LogArchive, AKilledBuildLeavesEveryCommittedRow) {
   ASSERT_EQ(posix_spawn(&pid, driver.c_str(), &actions, nullptr, argv, environ), 0);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
+  // A failing check below must not leave the driver writing for ever.
+  struct TKillOnExit {
+    pid_t& pid;
+    ~TKillOnExit() {
+      if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  } guard{pid};
   std::string line;
   char c;
   while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
@@ -236,6 +246,7 @@ TEST_F(LogArchive, AKilledBuildLeavesEveryCommittedRow) {
   kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);
+  pid = 0;
   close(out[0]);
   ASSERT_TRUE(WIFSIGNALED(status));
 
