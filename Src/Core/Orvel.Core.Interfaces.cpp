@@ -4,8 +4,6 @@ namespace Orvel {
 
 IStepper::~IStepper() = default;
 IStepperTarget::~IStepperTarget() = default;
-ITargetRunnerStateSetter::~ITargetRunnerStateSetter() = default;
-ISteppingTargetStateSetter::~ISteppingTargetStateSetter() = default;
 ISteppingTargetState::~ISteppingTargetState() = default;
 IKWActionExceptionBlockStack::~IKWActionExceptionBlockStack() = default;
 IKWExceptionFrame::~IKWExceptionFrame() = default;
@@ -29,6 +27,7 @@ ITargetParamValueList::~ITargetParamValueList() = default;
 ITargetParamValue::~ITargetParamValue() = default;
 ITargetParametersCollection::~ITargetParametersCollection() = default;
 ITargetParameter::~ITargetParameter() = default;
+ITargetIDReference::~ITargetIDReference() = default;
 IStringExpand::~IStringExpand() = default;
 
 ORVEL_DEFINE_EXCEPTION(EKWProjectLoadException);

@@ -3,7 +3,13 @@
 #include <atomic>
 #include <string>
 
+#include "Core/Actions/Core/Orvel.Core.Actions.ExitActionListAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.ExportLogAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.IncludeProjectAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
 #include "Core/Actions/Orvel.Core.Actions.ListBase.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 
@@ -29,11 +35,12 @@ constexpr TCoreRegistrationStep kCoreRegistration[] = {
     {"Orvel.Core.Actions.ParallelActionGroupAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.WhileAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.ExitLoopAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.IncludeProjectAction", "RegisterActions", nullptr},
-    {"Orvel.Core.Actions.RunActionListAction", "RegisterActions", nullptr},
-    {"Orvel.Core.Actions.ExitActionListAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.ExportLogAction", "RegisterActions", nullptr},
-    {"Orvel.Core.Actions.TryExceptFinallyActions", "RegisterActions", nullptr},
+    {"Orvel.Core.Actions.IncludeProjectAction", "RegisterActions", &Actions::IncludeProjectAction::RegisterActions},
+    {"Orvel.Core.Actions.RunActionListAction", "RegisterActions", &Actions::RunActionListAction::RegisterActions},
+    {"Orvel.Core.Actions.ExitActionListAction", "RegisterAction", &Actions::ExitActionListAction::RegisterAction},
+    {"Orvel.Core.Actions.ExportLogAction", "RegisterActions", &Actions::ExportLogAction::RegisterActions},
+    {"Orvel.Core.Actions.TryExceptFinallyActions", "RegisterActions",
+     &Actions::TryExceptFinallyActions::RegisterActions},
     {"Orvel.Core.Actions.IfThenAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.SwitchCaseActions", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.DelayAction", "RegisterAction", nullptr},
@@ -57,7 +64,7 @@ constexpr TCoreRegistrationStep kCoreRegistration[] = {
     {"Orvel.Core.Actions.FileSetLogFilesAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.FileSetRefreshAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.FileSetDeleteAction", "RegisterAction", nullptr},
-    {"Orvel.Core.FileSets.Interfaces", "RegisterScriptFunctions", nullptr},
+    {"Orvel.Core.FileSets.Interfaces", "RegisterScriptFunctions", &FileSets::Interfaces::RegisterScriptFunctions},
     {"Orvel.Core.Actions.SetStatusAndProgressActions", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.ListDefineAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.ListBase", "RegisterActions", &Actions::ListBase::RegisterActions},

@@ -135,6 +135,7 @@ void InUpdate(IActionRegistrationNotifier& n, F&& call) {
 } // namespace
 
 namespace ActionImageResources {
+std::optional<TKWBitmap> Find(const std::string& name) { return LoadImageResource(name); }
 void AddPng(const std::string& name, const TKWBitmap& bitmap) {
   auto& res = ImageResources();
   std::lock_guard guard(res.Lock);

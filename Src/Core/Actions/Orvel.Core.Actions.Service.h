@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <typeinfo>
@@ -65,6 +66,8 @@ private:
 namespace ActionImageResources {
 void AddPng(const std::string& name, const TKWBitmap& bitmap);
 void AddBitmap(const std::string& name, const TKWBitmap& bitmap);
+// The image of that name (PNG first, then bitmap), or none.
+std::optional<TKWBitmap> Find(const std::string& name);
 void Clear();
 } // namespace ActionImageResources
 

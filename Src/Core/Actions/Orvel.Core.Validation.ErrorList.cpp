@@ -7,8 +7,6 @@
 
 namespace Orvel {
 
-IKWOptionsObjectName::~IKWOptionsObjectName() = default;
-
 TKWActionValidationError::TKWActionValidationError(std::string actionID, std::string actionDesc, std::string actionListID,
                                                    std::string actionListName, int imageIndex)
     : FActionID(std::move(actionID)),
@@ -21,7 +19,7 @@ TKWActionValidationError::~TKWActionValidationError() = default;
 void TKWActionValidationError::AddError(const std::string& propertyName, const std::string& message,
                                         const std::shared_ptr<IInterface>& options) {
   FErrors.Add(propertyName + "=" + message);
-  auto named = std::dynamic_pointer_cast<IKWOptionsObjectName>(options);
+  auto named = std::dynamic_pointer_cast<IKWOptionsObject>(options);
   FErrorOptions.Add(named ? named->GetOptionsName() : std::string());
 }
 

@@ -5,16 +5,9 @@
 #include <vector>
 
 #include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Options/Orvel.Core.Options.Interfaces.h"
 
 namespace Orvel {
-
-// The option objects a validation error can point at. The options service declares the full
-// interface; validation needs only the name of the option object's page.
-struct IKWOptionsObjectName : virtual IInterface {
-  ORVEL_INTERFACE(IKWOptionsObjectName);
-  ~IKWOptionsObjectName() override;
-  virtual std::string GetOptionsName() const = 0;
-};
 
 class TKWActionValidationError : public virtual IKWActionValidationError {
 public:

@@ -27,6 +27,25 @@ bool TCoreScriptingService::FindConstant(const std::string& name, Variant& value
   return true;
 }
 
+void TCoreScriptingService::RegisterMethod(const TClassInfo* cls, const std::string& methodName, const std::string& alias) {
+  if (!cls) throw Exception("RegisterMethod needs a class");
+  const TMethodInfo* method = cls->FindMethod(methodName);
+  if (!method) throw Exception("Class " + cls->Name() + " has no method named " + methodName);
+  std::lock_guard guard(FLock);
+  FMethods[cls].try_emplace(LowerCase(alias.empty() ? methodName : alias), method);
+}
+
+const TMethodInfo* TCoreScriptingService::FindMethod(const TClassInfo* cls, const std::string& scriptName) const {
+  const std::string key = LowerCase(scriptName);
+  std::lock_guard guard(FLock);
+  for (const TClassInfo* c = cls; c; c = c->Parent()) {
+    auto it = FMethods.find(c);
+    if (it == FMethods.end()) continue;
+    if (auto m = it->second.find(key); m != it->second.end()) return m->second;
+  }
+  return nullptr;
+}
+
 std::shared_ptr<ICoreScriptingService> CoreScriptingService() { return TCoreIoC::Resolve<ICoreScriptingService>(); }
 
 bool ExecuteActionScript(const std::shared_ptr<IKWAction>& action, const std::string& scriptName, Variant& result,

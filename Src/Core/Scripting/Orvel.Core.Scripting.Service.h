@@ -20,6 +20,12 @@ struct ICoreScriptingService : virtual IInterface {
   virtual void RegisterConstant(const std::string& name, const Variant& value) = 0;
   // Whether a constant of that name is registered, and its value.
   virtual bool FindConstant(const std::string& name, Variant& value) const = 0;
+  // Makes a public method of a class callable from scripts on its wrapped instances (and those
+  // of its subclasses), under the alias when one is given; raises when the class has no such
+  // method. The first registration of a script name on a class wins.
+  virtual void RegisterMethod(const TClassInfo* cls, const std::string& methodName, const std::string& alias) = 0;
+  // The registered method a script name stands for on an instance of cls; nothing when none.
+  virtual const TMethodInfo* FindMethod(const TClassInfo* cls, const std::string& scriptName) const = 0;
 };
 
 class TCoreScriptingService : public virtual ICoreScriptingService {
@@ -28,10 +34,14 @@ public:
   void WrapObject(const std::shared_ptr<IInterface>& obj, bool owned, Variant& result) override;
   void RegisterConstant(const std::string& name, const Variant& value) override;
   bool FindConstant(const std::string& name, Variant& value) const override;
+  void RegisterMethod(const TClassInfo* cls, const std::string& methodName, const std::string& alias) override;
+  const TMethodInfo* FindMethod(const TClassInfo* cls, const std::string& scriptName) const override;
 
 private:
   mutable std::mutex FLock;
   std::unordered_map<std::string, Variant> FConstants; // lower-case name
+  // Per class: lower-case script name -> method.
+  std::unordered_map<const TClassInfo*, std::unordered_map<std::string, const TMethodInfo*>> FMethods;
 };
 
 std::shared_ptr<ICoreScriptingService> CoreScriptingService();

@@ -70,7 +70,8 @@ std::string ReadTextFile(const std::string& fileName, TIniEncoding requested, TI
   }
 }
 
-void WriteTextFileAtomic(const std::string& fileName, std::string_view text, TIniEncoding encoding, bool withBOM) {
+void WriteTextFileAtomic(const std::string& fileName, std::string_view text, TIniEncoding encoding, bool withBOM,
+                         unsigned newFileMode) {
   std::string bytes;
   switch (encoding) {
     case TIniEncoding::UTF16LE:
@@ -100,7 +101,7 @@ void WriteTextFileAtomic(const std::string& fileName, std::string_view text, TIn
   int fd = mkstemp(tmpl.data());
   if (fd < 0) throw EIniFileException("Unable to write to " + fileName + ": " + SysErrorMessage(errno));
   struct stat st{};
-  mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : static_cast<mode_t>(newFileMode);
   fchmod(fd, mode);
   size_t done = 0;
   while (done < bytes.size()) {

@@ -138,7 +138,9 @@ private:
 // Reads a whole text file as UTF-8 text. A requested encoding decodes it (its byte-order mark
 // skipped); Auto takes the byte-order mark, else the ANSI code page. Reports what was used.
 std::string ReadTextFile(const std::string& fileName, TIniEncoding requested, TIniEncoding& found, bool& hadBOM);
-// Writes text through a temporary file in the same folder and a rename, in the encoding.
-void WriteTextFileAtomic(const std::string& fileName, std::string_view text, TIniEncoding encoding, bool withBOM);
+// Writes text through a temporary file in the same folder and a rename, in the encoding. An
+// existing file keeps its mode; a new one gets `newFileMode`.
+void WriteTextFileAtomic(const std::string& fileName, std::string_view text, TIniEncoding encoding, bool withBOM,
+                         unsigned newFileMode = 0644);
 
 } // namespace Orvel

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
+#include "FileSetTestSupport.h"
 #include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
 #include "Core/Kennet/Orvel.Kennet.Descriptor.FileSets.h"
 #include "Core/Kennet/Orvel.Kennet.Descriptor.Objects.h"
@@ -27,8 +28,8 @@ protected:
     fs::create_directories(Root);
     for (const char* f : {"a.txt", "b.txt"}) std::ofstream(Root / f) << "x";
     Set->SetBaseDirectory(Root.string());
-    Set->PatternList().push_back({"*.txt", "", false, TIncludedAttributes::FilesOnly, ""});
-    Set->RefreshFileSet();
+    Testing::AddInclude(*Set, "*.txt");
+    Set->RefreshFileSet(Testing::NewFileSetAction());
     auto set = Set;
     auto empty = Empty;
     TRootDescriptorFactory::RegisterMemberProvider(20, [set, empty](IRootDescriptor& root, const std::shared_ptr<IKWProject>&) {

@@ -135,6 +135,23 @@ TEST(FileSetFilterPath, ExpandsThroughTheActionAndFailsWithIt) {
   EXPECT_FALSE(f->Prepare(action));
 }
 
+// One filter tests many entries: the expression it compiled follows a new prepare and a change of case.
+TEST(FileSetFilterPath, ReusedFilterFollowsItsLatestSettings) {
+  auto action = MakeObject<TFakeAction>();
+  auto f = MakeObject<TKWFileSetFilterPathContains>();
+  f->SetIsRegexp(true);
+  f->SetCompareText("\\.cs$");
+  ASSERT_TRUE(f->Prepare(action));
+  EXPECT_TRUE(f->TestMatch(Rec("a.CS"), "/src/"));
+  EXPECT_FALSE(f->TestMatch(Rec("a.h"), "/src/"));
+  f->SetCaseSensitive(true);
+  EXPECT_FALSE(f->TestMatch(Rec("a.CS"), "/src/"));
+  f->SetCompareText("\\.h$");
+  ASSERT_TRUE(f->Prepare(action));
+  EXPECT_TRUE(f->TestMatch(Rec("a.h"), "/src/"));
+  EXPECT_FALSE(f->TestMatch(Rec("a.cs"), "/src/"));
+}
+
 TEST(FileSetFilterPath, InvalidExpressionRaisesAtTheFirstTest) {
   auto f = MakeObject<TKWFileSetFilterPathContains>();
   f->SetCompareText("(unclosed");
@@ -300,6 +317,9 @@ TEST(FileSetFilterRegistry, FirstRegistrationWinsAndNamesIgnoreCase) {
   ASSERT_EQ(names.Count(), 2);
   EXPECT_EQ(names[0], "Contains");
   EXPECT_EQ(names[1], "Size");
+  auto carried = std::dynamic_pointer_cast<TFileSetFilterClassRef>(names.GetObject(1));
+  ASSERT_TRUE(carried);
+  EXPECT_EQ(carried->Class, &TKWFileSetFilterSize::StaticClassInfo());
   auto f = reg->CreateFilter("size");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->GetTypeName(), "Size");

@@ -7,8 +7,10 @@
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Filters.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
+#include "FileSetTestSupport.h"
 
 using namespace Orvel;
+using namespace Orvel::Testing;
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,8 +24,8 @@ class FileSetObjectTest : public ::testing::Test {
     Write("a.txt", "1");
     Write("big.txt", "12345");
     Write("obj/c.txt", "123");
-    Set.SetBaseDirectory(Root.string());
-    Set.PatternList().push_back({"*.txt", "", true, TIncludedAttributes::FilesOnly, ""});
+    Set->SetBaseDirectory(Root.string());
+    AddInclude(*Set, "*.txt", true);
   }
   void TearDown() override { fs::remove_all(Root); }
   void Write(const std::string& rel, const std::string& content) {
@@ -33,43 +35,44 @@ class FileSetObjectTest : public ::testing::Test {
   std::string P(const std::string& rel) { return (Root / rel).string(); }
 
   fs::path Root;
-  TKWFileSetObject Set;
+  std::shared_ptr<TKWFileSetObject> Set = MakeObject<TKWFileSetObject>();
+  std::shared_ptr<TFileSetTestAction> Action = NewFileSetAction();
 };
 
 TEST_F(FileSetObjectTest, RefreshCountsSizesAndSorts) {
-  Set.RefreshFileSet();
-  EXPECT_EQ(Set.GetCount(), 3);
-  EXPECT_EQ(Set.GetTotalSize(), 9);
-  EXPECT_EQ(Set.GetFileName(0), P("a.txt"));  // fsNone keeps discovery order although descending
-  EXPECT_EQ(Set.GetFileName(3), "");
-  EXPECT_THROW(Set.GetFile(3), EListError);
-  EXPECT_EQ(Set.GetFileListAsString(),
+  Set->RefreshFileSet(Action);
+  EXPECT_EQ(Set->GetCount(), 3);
+  EXPECT_EQ(Set->GetTotalSize(), 9);
+  EXPECT_EQ(Set->GetFileName(0), P("a.txt"));  // fsNone keeps discovery order although descending
+  EXPECT_EQ(Set->GetFileName(3), "");
+  EXPECT_THROW(Set->GetFile(3), EListError);
+  EXPECT_EQ(Set->GetFileListAsString(),
             "\"" + P("a.txt") + "\",\"" + P("big.txt") + "\",\"" + P("obj/c.txt") + "\"");
-  Set.SetSortBy(TFileSetSorting::fsSize);
-  Set.RefreshFileSet();
-  EXPECT_EQ(Set.GetFileName(0), P("big.txt"));
-  EXPECT_EQ(Set.GetFileName(2), P("a.txt"));
-  Set.Reset();
-  EXPECT_EQ(Set.GetCount(), 0);
-  EXPECT_EQ(Set.GetTotalSize(), 0);
-  EXPECT_EQ(Set.Get_Category(), "FileSetObject");
+  Set->SetSortBy(TFileSetSorting::fsSize);
+  Set->RefreshFileSet(Action);
+  EXPECT_EQ(Set->GetFileName(0), P("big.txt"));
+  EXPECT_EQ(Set->GetFileName(2), P("a.txt"));
+  Set->Reset();
+  EXPECT_EQ(Set->GetCount(), 0);
+  EXPECT_EQ(Set->GetTotalSize(), 0);
+  EXPECT_EQ(Set->Get_Category(), "FileSetObject");
 }
 
 TEST_F(FileSetObjectTest, FailedPrepareAndStop) {
-  Set.PatternList().push_back({"  ", "", false, TIncludedAttributes::FilesOnly, ""});
-  EXPECT_THROW(Set.RefreshFileSet(), Exception);
-  EXPECT_EQ(Set.GetCount(), 0);
-  Set.PatternList().pop_back();
+  AddInclude(*Set, "  ");
+  EXPECT_THROW(Set->RefreshFileSet(Action), Exception);
+  EXPECT_EQ(Set->GetCount(), 0);
+  EXPECT_EQ(Action->Texts().back(), "Include pattern \"  \" is empty");
+  std::dynamic_pointer_cast<TKWFileSetPatternList>(Set->GetPatternList())->Delete(1);
 
-  Set.SetSortBy(TFileSetSorting::fsSize);
-  int polls = 0;
-  Set.StopSignalled = [&polls] { return ++polls > 6; };
-  Set.RefreshFileSet();
-  EXPECT_LT(Set.GetCount(), 3);
-  for (int i = 0; i < Set.GetCount(); ++i) EXPECT_EQ(Set.GetFileList()[size_t(i)].Rec.OriginalOrder, i);
-  Set.Refresh();  // holds no stop signal: scans to the end, unsorted
-  EXPECT_EQ(Set.GetCount(), 3);
-  EXPECT_EQ(Set.GetFileName(0), P("a.txt"));
+  Set->SetSortBy(TFileSetSorting::fsSize);
+  Action->StopAfterPolls = 6;
+  Set->RefreshFileSet(Action);
+  EXPECT_LT(Set->GetCount(), 3);
+  for (int i = 0; i < Set->GetCount(); ++i) EXPECT_EQ(Set->GetFileList()[size_t(i)].Rec.OriginalOrder, i);
+  Set->Refresh();  // holds no stop signal: scans to the end, unsorted
+  EXPECT_EQ(Set->GetCount(), 3);
+  EXPECT_EQ(Set->GetFileName(0), P("a.txt"));
 }
 
 // Counts its prepares and fails them on request; keeps every entry.
@@ -91,21 +94,23 @@ class TPreparedFilter : public virtual IKWFileSetFilter {
 TEST_F(FileSetObjectTest, RefreshPreparesTheFiltersInOrderAndStopsAtAFailure) {
   auto first = std::make_shared<TPreparedFilter>(true), failing = std::make_shared<TPreparedFilter>(false),
        last = std::make_shared<TPreparedFilter>(true);
-  Set.FilterList() = {first.get(), last.get()};
-  Set.RefreshFileSet();
-  EXPECT_EQ(Set.GetCount(), 3);
+  Set->GetFilterList()->AddFileSetFilter(first);
+  Set->GetFilterList()->AddFileSetFilter(last);
+  Set->RefreshFileSet(Action);
+  EXPECT_EQ(Set->GetCount(), 3);
   EXPECT_EQ(first->Prepares, 1);
-  Set.Refresh();
+  Set->Refresh();
   EXPECT_EQ(first->Prepares, 1) << "a rescan reuses the last prepare";
 
-  Set.FilterList() = {first.get(), failing.get(), last.get()};
+  Set->GetFilterList()->Clear();
+  for (const auto& f : {first, failing, last}) Set->GetFilterList()->AddFileSetFilter(f);
   try {
-    Set.RefreshFileSet();
+    Set->RefreshFileSet(Action);
     FAIL() << "a failed filter prepare must fail the refresh";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Failed to prepare FileSet.");
   }
-  EXPECT_EQ(Set.GetCount(), 0) << "the entries stay cleared";
+  EXPECT_EQ(Set->GetCount(), 0) << "the entries stay cleared";
   EXPECT_EQ(failing->Prepares, 1);
   EXPECT_EQ(last->Prepares, 1) << "filters after the failing one are not prepared";
 }
@@ -135,24 +140,28 @@ TEST(FileSetList, FindsByNameWithoutCaseAndRaisesOutside) {
 namespace {
 
 TEST(FileSetPatternList, EditingAndOlderDirectoriesOnly) {
-  TKWFileSetPatternList list("PATTERNLIST");
-  auto& p = list.AddFileSetPattern();
-  EXPECT_EQ(p.IncludedAttributes, TIncludedAttributes::FilesAndDirectories);
-  p.Item = "*.cpp";
-  EXPECT_EQ(p.Label(true), "Include pattern \"*.cpp\"");
-  p.Comment = "sources";
-  EXPECT_EQ(p.Label(false), "Exclude pattern \"sources\"");
-  p.SetDirectoriesOnly(false);
-  EXPECT_EQ(p.IncludedAttributes, TIncludedAttributes::FilesOnly);
-  p.SetDirectoriesOnly(true);
-  EXPECT_TRUE(p.GetDirectoriesOnly());
-  list.AddFileSetPattern().Item = "*.h";
-  EXPECT_EQ(list.IndexOf(list.GetPattern(1)), 1);
-  EXPECT_EQ(list.GetPattern(2), nullptr);
-  list.Delete(5);
-  EXPECT_EQ(list.GetCount(), 2);
-  list.Delete(0);
-  EXPECT_EQ(list.GetPattern(0)->Item, "*.h");
+  auto list = MakeObject<TKWFileSetPatternList>();
+  auto p = std::dynamic_pointer_cast<TKWFileSetPattern>(list->AddFileSetPattern());
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->GetIncludedAttributes(), TIncludedAttributes::FilesAndDirectories);
+  p->SetItem("*.cpp");
+  EXPECT_EQ(p->Label(true), "Include pattern \"*.cpp\"");
+  p->SetComment("sources");
+  EXPECT_EQ(p->Label(false), "Exclude pattern \"sources\"");
+  p->SetDirectoriesOnly(false);
+  EXPECT_EQ(p->GetIncludedAttributes(), TIncludedAttributes::FilesOnly);
+  p->SetDirectoriesOnly(true);
+  EXPECT_TRUE(p->GetDirectoriesOnly());
+  list->AddFileSetPattern()->SetItem("*.h");
+  EXPECT_EQ(list->IndexOf(list->GetPattern(1)), 1);
+  EXPECT_EQ(list->IndexOf(Variant(std::string("*.h"))), -1);
+  EXPECT_TRUE(list->GetPattern(2).IsEmpty());
+  EXPECT_EQ(list->GetFileSetPattern(2), nullptr);
+  list->Delete(5);
+  EXPECT_EQ(list->GetCount(), 2);
+  list->Delete(0);
+  EXPECT_EQ(list->GetFileSetPattern(0)->GetItem(), "*.h");
+  EXPECT_EQ(list->IndexOf(list->AddPattern()), 1);
 }
 
 } // namespace

@@ -174,6 +174,14 @@ TEST(FileSetText, SortingAndTextForms) {
   };
   SortFileSetEntries(e, TFileSetSorting::fsNameNatural, true);
   EXPECT_EQ(paths(), (V{"/p/f1", "/p/F2", "/p/f10"}));
+  // The engine's one natural order: a name that ends first sorts after the longer one, and "_"
+  // sorts after letters (a-z folded to upper case).
+  std::vector<TFileSetEntry> n = {{"/p/file", {}}, {"/p/file1", {}}, {"/p/b", {}}, {"/p/_", {}}};
+  SortFileSetEntries(n, TFileSetSorting::fsNameNatural, true);
+  EXPECT_EQ(n[0].Path, "/p/b");
+  EXPECT_EQ(n[1].Path, "/p/file1");
+  EXPECT_EQ(n[2].Path, "/p/file");
+  EXPECT_EQ(n[3].Path, "/p/_");
   SortFileSetEntries(e, TFileSetSorting::fsNameASCII, true);
   EXPECT_EQ(paths(), (V{"/p/f1", "/p/f10", "/p/F2"}));
   SortFileSetEntries(e, TFileSetSorting::fsSize, false);

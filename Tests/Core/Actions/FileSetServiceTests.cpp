@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
+#include "FileSetTestSupport.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Service.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.List.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Service.h"
@@ -113,7 +114,7 @@ TEST(FileSetServiceTest, AutomationObjectForwardsToTheFileSet) {
   auto project = MakeObject<TListProject>();
   auto set = project->AddSet("Sources");
   set->SetBaseDirectory(dir.string());
-  set->PatternList().push_back({"*.txt", "", false, TIncludedAttributes::FilesOnly, ""});
+  Testing::AddInclude(*set, "*.txt");
   set->SetSortBy(TFileSetSorting::fsNameASCII);
   set->SetSortAscending(true);
   auto service = MakeObject<TKWFileSetServiceImpl>(project->List, nullptr, project->Service);
@@ -123,7 +124,7 @@ TEST(FileSetServiceTest, AutomationObjectForwardsToTheFileSet) {
   ASSERT_TRUE(wrapper);
 
   EXPECT_TRUE(Call(*wrapper, "IsEmpty").AsBoolean());
-  set->RefreshFileSet();
+  set->RefreshFileSet(Testing::NewFileSetAction());
   EXPECT_FALSE(Call(*wrapper, "IsEmpty").AsBoolean());
   EXPECT_EQ(Call(*wrapper, "Count").AsInteger(), 2);
   EXPECT_EQ(Call(*wrapper, "GetTotalSize").AsInt64(), 5);
@@ -181,6 +182,36 @@ TEST(FileSetServiceTest, AcquiringHoldsTheFileSetUntilReleased) {
   ASSERT_EQ(service->AquireFileSetByName("none", held), S_OK);
   EXPECT_FALSE(held);
   EXPECT_EQ(service->ReleaseFileSet(nullptr), S_OK);
+}
+
+// Only the holder's release counts: another thread handing back the holder's file set, or a
+// second release, must not let a waiting holder in early.
+TEST(FileSetServiceTest, AReleaseByAnotherThreadDoesNotFreeTheHold) {
+  auto project = MakeObject<TListProject>();
+  project->AddSet("Shared");
+  auto service = MakeObject<TKWFileSetServiceImpl>(project->List, nullptr, project->Service);
+  std::shared_ptr<IFileSet> held;
+  ASSERT_EQ(service->AquireFileSetByName("Shared", held), S_OK);
+
+  std::atomic<bool> started{false}, released{false}, sawRelease{false};
+  std::thread other([&] {
+    service->ReleaseFileSet(held);  // not this thread's hold: refused
+    started = true;
+    std::shared_ptr<IFileSet> mine;
+    service->AquireFileSetByName("Shared", mine);
+    sawRelease = released.load();
+    service->ReleaseFileSet(mine);
+    service->ReleaseFileSet(mine);  // a second release of a hold already given up
+  });
+  while (!started) std::this_thread::yield();
+  for (int i = 0; i < 1000; ++i) std::this_thread::yield();
+  released = true;
+  ASSERT_EQ(service->ReleaseFileSet(held), S_OK);
+  other.join();
+  EXPECT_TRUE(sawRelease) << "the other thread got the file set only after the holder released it";
+  // Nobody holds it now: this thread takes it again at once.
+  ASSERT_EQ(service->AquireFileSetByName("Shared", held), S_OK);
+  EXPECT_EQ(service->ReleaseFileSet(held), S_OK);
 }
 
 TEST(FileSetServiceTest, WithoutTheProjectObjectServiceNothingIsHeld) {

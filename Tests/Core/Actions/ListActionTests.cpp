@@ -367,6 +367,9 @@ TEST_F(ListActionTest, AWaitingPopTimesOut) {
 }
 
 TEST_F(ListActionTest, TheNineActionsAreRegisteredInOrder) {
+  // Another test may have replaced the shared service; a second registration changes nothing.
+  Actions::ListBase::RegisterActions();
+  Actions::ListBase::RegisterActions();
   std::vector<std::string> names;
   auto service = std::dynamic_pointer_cast<ICoreActionServiceEx>(ActionService());
   ASSERT_TRUE(service);

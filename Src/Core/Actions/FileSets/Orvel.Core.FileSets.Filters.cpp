@@ -1,4 +1,5 @@
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Filters.h"
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Patterns.h"
 
 #include <cmath>
 
@@ -26,15 +27,6 @@ IKWFileSetFilterRegistry::~IKWFileSetFilterRegistry() = default;
 
 namespace {
 
-Variant WrapForScripts(const std::shared_ptr<IInterface>& obj) {
-  Variant result;
-  if (!obj) return result;
-  // Before the scripting service is up (tools, tests) the object itself is its automation object.
-  if (!TCoreIoCRegister::IsRegistered<ICoreScriptingService>()) return Variant(obj);
-  CoreScriptingService()->WrapObject(obj, false, result);
-  return result;
-}
-
 bool ContainsText(std::string_view text, std::string_view sub, bool caseSensitive) {
   return (caseSensitive ? FastPos(text, sub) : FastPosNoCase(text, sub)) > 0;
 }
@@ -58,7 +50,7 @@ ORVEL_DEFINE_CLASS(TKWFileSetFilterBase, b) {
 }
 TKWFileSetFilterBase::~TKWFileSetFilterBase() = default;
 
-Variant TKWFileSetFilterBase::GetDispatch() { return WrapForScripts(SharedAs<IInterface>()); }
+Variant TKWFileSetFilterBase::GetDispatch() { return FileSetScriptObject(SharedAs<IInterface>()); }
 
 // ---- Contains ------------------------------------------------------------------------------------
 
@@ -98,6 +90,7 @@ TKWFileSetFilterPathContains::~TKWFileSetFilterPathContains() = default;
 
 bool TKWFileSetFilterPathContains::Prepare(const std::shared_ptr<IKWActionInternal>& action) {
   FExpanded.clear();
+  FRegex.reset();
   if (!action) {
     FExpanded = FCompareText;
     return true;
@@ -109,9 +102,13 @@ bool TKWFileSetFilterPathContains::TestMatch(const TKWSearchRec& rec, const std:
   if (FExpanded.empty()) return true;
   std::string path = dir + rec.Name;
   if (FIsRegExp) {
-    RegExOptions options;
-    if (!FCaseSensitive) options.Include(RegExOption::IgnoreCase);
-    return RegEx::IsMatch(path, FExpanded, options);
+    if (!FRegex || FRegexCaseSensitive != FCaseSensitive) {
+      RegExOptions options;
+      if (!FCaseSensitive) options.Include(RegExOption::IgnoreCase);
+      FRegex = RegEx::NewRegularExpression(FExpanded, options);
+      FRegexCaseSensitive = FCaseSensitive;
+    }
+    return FRegex->Match(path)->Success();
   }
   return ContainsText(path, FExpanded, FCaseSensitive);
 }
@@ -262,7 +259,7 @@ std::shared_ptr<IKWFileSetFilter> TKWFileSetFilterList::GetFileSetFilter(int ind
   return FItems[static_cast<size_t>(index)];
 }
 
-Variant TKWFileSetFilterList::GetDispatch() { return WrapForScripts(SharedAs<IInterface>()); }
+Variant TKWFileSetFilterList::GetDispatch() { return FileSetScriptObject(SharedAs<IInterface>()); }
 
 void TKWFileSetFilterList::GetChildren(const TSerializeChildProc& proc) {
   for (const auto& f : FItems)
@@ -319,7 +316,7 @@ const TKWFileSetFilterRegistry::TEntry* TKWFileSetFilterRegistry::Find(const std
 void TKWFileSetFilterRegistry::GetFilterTypes(TStringList& list) {
   list.Clear();
   std::lock_guard guard(FLock);
-  for (const auto& e : FFilters) list.Add(e.Name);
+  for (const auto& e : FFilters) list.AddObject(e.Name, std::make_shared<TFileSetFilterClassRef>(e.Class));
 }
 
 std::shared_ptr<IKWFileSetFilter> TKWFileSetFilterRegistry::CreateFilter(const std::string& typeName) {
@@ -358,8 +355,11 @@ namespace Orvel::FileSets::Filters {
 
 void RegisterTypes() {
   TStartupTrace::Record("Orvel.Core.FileSets.Filters.RegisterTypes");
-  TCoreIoCRegister::RegisterType<IKWFileSetFilterList>([] { return MakeObject<TKWFileSetFilterList>(); });
-  TCoreIoCRegister::RegisterSingleton<IKWFileSetFilterRegistry, TKWFileSetFilterRegistry>();
+  // Like the other file-set units, a second call leaves the first registrations in place.
+  if (!TCoreIoCRegister::IsRegistered<IKWFileSetFilterList>())
+    TCoreIoCRegister::RegisterType<IKWFileSetFilterList>([] { return MakeObject<TKWFileSetFilterList>(); });
+  if (!TCoreIoCRegister::IsRegistered<IKWFileSetFilterRegistry>())
+    TCoreIoCRegister::RegisterSingleton<IKWFileSetFilterRegistry, TKWFileSetFilterRegistry>();
   TSerializationRegistry::RegisterClasses({&TKWFileSetFilterList::StaticClassInfo(),
                                            &TKWFileSetFilterContains::StaticClassInfo(),
                                            &TKWFileSetFilterPathContains::StaticClassInfo(),
@@ -380,6 +380,11 @@ void RegisterFilterTypes() {
 
 void RegisterScriptFunctions() {
   TStartupTrace::Record("Orvel.Core.FileSets.Filters.RegisterScriptFunctions");
+  // Nothing to register with once the container has been emptied (after a shut-down).
+  if (!TCoreIoCRegister::IsRegistered<ICoreScriptingService>()) return;
+  auto scripting = CoreScriptingService();
+  for (const char* name : {"AddFilter", "Clear", "Delete", "IndexOf", "GetFilter"})
+    scripting->RegisterMethod(&TKWFileSetFilterList::StaticClassInfo(), name, "");
 }
 
 } // namespace Orvel::FileSets::Filters

@@ -14,6 +14,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.Classes.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 #include "Core/Utils/Orvel.Core.Rtl.Variants.h"
+#include "Core/Utils/Orvel.RegularExpression.h"
 
 namespace Orvel {
 
@@ -104,10 +105,18 @@ struct IKWFileSetFilterFrame : virtual IInterface {
   ~IKWFileSetFilterFrame() override;
 };
 
+// The class a filter type name stands for: the object each name of GetFilterTypes carries.
+class TFileSetFilterClassRef : public TWeakReferencedObject {
+public:
+  explicit TFileSetFilterClassRef(const TClassInfo* cls) : Class(cls) {}
+  const TClassInfo* const Class;
+};
+
 struct IKWFileSetFilterRegistry : virtual IInterface {
   ORVEL_INTERFACE(IKWFileSetFilterRegistry);
   ~IKWFileSetFilterRegistry() override;
-  // Replaces the list's contents with the type names, in registration order.
+  // Replaces the list's contents with the type names, in registration order, each carrying its
+  // class as a TFileSetFilterClassRef.
   virtual void GetFilterTypes(TStringList& list) = 0;
   virtual std::shared_ptr<IKWFileSetFilter> CreateFilter(const std::string& typeName) = 0;
   virtual const TClassInfo* GetFilterFrameClass(const std::string& typeName) = 0;
@@ -172,6 +181,9 @@ public:
 private:
   std::string FCompareText, FExpanded;
   bool FCaseSensitive = false, FIsRegExp = false;
+  // The expression compiled at the first test after a prepare, for every later entry.
+  std::shared_ptr<IRegularExpression> FRegex;
+  bool FRegexCaseSensitive = false;
 };
 
 class TKWFileSetFilterAttribs : public TKWFileSetFilterBase, public virtual IKWFileSetFilterAttribs {

@@ -1,5 +1,6 @@
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Filters.h"
+#include "Core/Utils/Orvel.Core.Utils.NaturalSort.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -234,33 +235,6 @@ class TWalker {
   std::unordered_set<std::string> Seen_;
 };
 
-int NaturalCompare(std::string_view a, std::string_view b) {
-  size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (std::isdigit((unsigned char)a[i]) && std::isdigit((unsigned char)b[j])) {
-      size_t i2 = i, j2 = j;
-      while (i2 < a.size() && a[i2] == '0') ++i2;
-      while (j2 < b.size() && b[j2] == '0') ++j2;
-      size_t ie = i2, je = j2;
-      while (ie < a.size() && std::isdigit((unsigned char)a[ie])) ++ie;
-      while (je < b.size() && std::isdigit((unsigned char)b[je])) ++je;
-      if (ie - i2 != je - j2) return (ie - i2) < (je - j2) ? -1 : 1;
-      int c = a.substr(i2, ie - i2).compare(b.substr(j2, je - j2));
-      if (c) return c < 0 ? -1 : 1;
-      i = ie;
-      j = je;
-      continue;
-    }
-    char ca = Fold(a[i]), cb = Fold(b[j]);
-    if (ca != cb) return (unsigned char)ca < (unsigned char)cb ? -1 : 1;
-    ++i;
-    ++j;
-  }
-  if (i < a.size()) return 1;
-  if (j < b.size()) return -1;
-  return 0;
-}
-
 int AsciiCompare(std::string_view a, std::string_view b) {
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
@@ -378,7 +352,7 @@ void ScanFileSet(const TScanRequest& request, TScanResult& result) {
 void SortFileSetEntries(std::vector<TFileSetEntry>& entries, TFileSetSorting by, bool ascending) {
   auto cmp = [by](const TFileSetEntry& a, const TFileSetEntry& b) -> int {
     switch (by) {
-      case TFileSetSorting::fsNameNatural: return NaturalCompare(a.Path, b.Path);
+      case TFileSetSorting::fsNameNatural: return XPSortCompareStrings(a.Path, b.Path);
       case TFileSetSorting::fsNameASCII: return AsciiCompare(a.Path, b.Path);
       case TFileSetSorting::fsSize: return a.Rec.Size < b.Rec.Size ? -1 : (a.Rec.Size > b.Rec.Size);
       case TFileSetSorting::fsDate: return a.Rec.Time < b.Rec.Time ? -1 : (a.Rec.Time > b.Rec.Time);

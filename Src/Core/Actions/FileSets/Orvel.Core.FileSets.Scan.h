@@ -17,11 +17,6 @@
 
 namespace Orvel {
 
-struct TFileSetEntry {
-  std::string Path;
-  TFileRec Rec;
-};
-
 // A pattern text split into its rooted directory ("/bin"), its fragment ("/obj/debug/") and mask.
 struct TSplitPattern {
   std::string Rooted;

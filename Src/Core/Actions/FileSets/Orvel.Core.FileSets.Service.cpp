@@ -52,10 +52,7 @@ int32_t TKWFileSetWrapperImpl::Refresh() {
   }
 }
 
-std::string TKWFileSetWrapperImpl::ExpandedBaseDirectory() {
-  if (auto object = std::dynamic_pointer_cast<TKWFileSetObject>(FFileSet)) return object->GetExpandedBaseDirectory();
-  return FFileSet->GetBaseDirectory();
-}
+std::string TKWFileSetWrapperImpl::ExpandedBaseDirectory() { return FFileSet->GetExpandedBaseDirectory(); }
 
 std::string TKWFileSetWrapperImpl::GetFileListEx(int quoteType, int sepType) {
   return FFileSet->GetFileListAsString(QuoteOf(quoteType), SepOf(sepType));

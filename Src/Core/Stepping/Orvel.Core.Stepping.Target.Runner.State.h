@@ -1,0 +1,75 @@
+#pragma once
+// The run state of an action-list runner: the stepping state plus what the stepper needs to know
+// of the action being run and of the next one, to decide which commands it may pass on.
+#include <atomic>
+#include <memory>
+
+#include "Core/Actions/Orvel.Core.Actions.Types.h"
+#include "Core/Stepping/Orvel.Core.Stepping.Target.State.h"
+
+namespace Orvel {
+
+struct ITargetRunnerStateSetter : virtual ISteppingTargetStateSetter {
+  ORVEL_INTERFACE(ITargetRunnerStateSetter);
+  static constexpr const char* kIID = "{9158251A-B37E-4B2B-B171-8F4784743AF1}";
+  ~ITargetRunnerStateSetter() override;
+  virtual bool GetHasCurrentAction() const = 0;
+  virtual TKWActionType GetCurrentActionType() const = 0;
+  virtual bool GetCurrentActionCanTerminate() const = 0;
+  virtual bool GetCurrentActionEngineIsRunning() const = 0;
+  virtual bool GetCurrentActionCanSkipPause() const = 0;
+  virtual bool GetHasNextAction() const = 0;
+  virtual TKWActionType GetNextActionType() const = 0;
+  // Records the action's type, whether it can terminate, whether it may skip its pause and
+  // whether a script engine bound to it is running; none clears the record.
+  virtual void SetCurrentAction(const std::shared_ptr<IKWAction>& action) = 0;
+  virtual void SetNextAction(const std::shared_ptr<IKWAction>& action) = 0;
+  virtual void SetCurrentActionCanSkipPause(bool value) = 0;
+};
+
+class TTargetRunnerState : public TSteppingTargetState, public virtual ITargetRunnerStateSetter {
+public:
+  TTargetRunnerState() = default;
+  ~TTargetRunnerState() override;
+
+  // Interrupted, or no next action.
+  bool GetIsFinished() const override;
+  bool CanRun() const override;
+  bool CanStepOver() const override;
+  // Only a next action that runs a nested list can be stepped into.
+  bool CanStepInto() const override;
+  bool CanPause() const override;
+  bool CanStop() const override;
+  bool CanTerminateAction() const override;
+  bool CanSkipPauseInterval() const override;
+  // A new runner state assigned from this one.
+  std::shared_ptr<ISteppingTargetState> Clone() const override;
+  // Also copies the current- and next-action records of a runner state.
+  void Assign(const ISteppingTargetState& source) override;
+
+  bool GetHasCurrentAction() const override { return FHasCurrentAction.load(); }
+  TKWActionType GetCurrentActionType() const override { return FCurrentActionType.load(); }
+  bool GetCurrentActionCanTerminate() const override { return FCurrentActionCanTerminate.load(); }
+  bool GetCurrentActionEngineIsRunning() const override { return FCurrentActionEngineIsRunning.load(); }
+  bool GetCurrentActionCanSkipPause() const override { return FCurrentActionCanSkipPause.load(); }
+  bool GetHasNextAction() const override { return FHasNextAction.load(); }
+  TKWActionType GetNextActionType() const override { return FNextActionType.load(); }
+  bool GetNextActionCanTerminate() const { return FNextActionCanTerminate.load(); }
+  bool GetNextActionEngineIsRunning() const { return FNextActionEngineIsRunning.load(); }
+  void SetCurrentAction(const std::shared_ptr<IKWAction>& action) override;
+  void SetNextAction(const std::shared_ptr<IKWAction>& action) override;
+  void SetCurrentActionCanSkipPause(bool value) override { FCurrentActionCanSkipPause.store(value); }
+
+private:
+  std::atomic<bool> FHasNextAction{false};
+  std::atomic<TKWActionType> FNextActionType{atStandardAction};
+  std::atomic<bool> FNextActionCanTerminate{false};
+  std::atomic<bool> FNextActionEngineIsRunning{false};
+  std::atomic<bool> FHasCurrentAction{false};
+  std::atomic<TKWActionType> FCurrentActionType{atStandardAction};
+  std::atomic<bool> FCurrentActionCanTerminate{false};
+  std::atomic<bool> FCurrentActionEngineIsRunning{false};
+  std::atomic<bool> FCurrentActionCanSkipPause{false};
+};
+
+} // namespace Orvel

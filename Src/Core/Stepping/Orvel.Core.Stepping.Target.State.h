@@ -1,0 +1,97 @@
+#pragma once
+// The run state of a stepper target: the run state itself (written under a lock), the
+// build-stopped flag and its result, the run result, the can-terminate flag, the error texts of
+// the last failed action, and the change handler that a state update calls. The stepper's thread
+// reads these fields for its snapshots while the build's thread writes them, so each is an atomic
+// or is read under the fields' lock; a snapshot may still mix values of two moments.
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "Core/Orvel.Core.Interfaces.h"
+
+namespace Orvel {
+
+struct ISteppingTargetStateSetter : virtual ISteppingTargetState {
+  ORVEL_INTERFACE(ISteppingTargetStateSetter);
+  ~ISteppingTargetStateSetter() override;
+  TTargetState GetRunState() const override = 0;
+  // Run state asStopped, build not stopped, stopped-build result true; run result and error texts stay.
+  virtual void Reset() = 0;
+  // Build not stopped, and no action may be terminated.
+  virtual void ResetBuildStatus() = 0;
+  // Writes a different run state under the state lock; sends no notification.
+  virtual void SetTo(TTargetState value) = 0;
+  virtual void SetRunResult(bool value) = 0;
+  virtual void SetBuildStopped(bool value) = 0;
+  virtual void SetBuildStoppedResult(bool value) = 0;
+  virtual void SetCanTerminate(bool value) = 0;
+  virtual void SetErrorActionDesc(const std::string& value) = 0;
+  virtual void SetErrorMsgs(const std::string& value) = 0;
+  virtual bool GetCanTerminate() const = 0;
+};
+
+class TSteppingTargetState : public virtual ISteppingTargetStateSetter {
+public:
+  TSteppingTargetState() = default;
+  ~TSteppingTargetState() override;
+
+  TTargetState GetRunState() const override { return FRunState.load(std::memory_order_acquire); }
+  bool GetIsPaused() const override { return GetRunState() == asPaused; }
+  bool GetIsPausing() const override { return GetRunState() == asPausing; }
+  bool GetIsRunning() const override { return GetRunState() == asRunning; }
+  bool GetIsStepping() const override { return GetRunState() == asStepping; }
+  bool GetIsStopped() const override { return GetRunState() == asStopped; }
+  bool GetIsStopping() const override { return GetRunState() == asStopping; }
+  bool GetIsInteruptedStopping() const override { return GetRunState() == asInteruptStopping; }
+  bool GetIsInteruptedStopped() const override { return GetRunState() == asInteruptStopped; }
+  // Interrupted (stopping or stopped).
+  bool GetIsFinished() const override;
+  // Paused, stepping or running.
+  bool GetIsDebugging() const override;
+  bool GetBuildStopped() const override { return FBuildStopped.load(std::memory_order_acquire); }
+  bool GetBuildStoppedResult() const override { return FBuildStoppedResult.load(std::memory_order_acquire); }
+  // The run result and the stopped-build result together.
+  bool GetRunResult() const override;
+  std::string GetErrorActionDesc() const override;
+  std::string GetErrorMsgs() const override;
+  TOnSteppingStateChanged GetOnStateChanged() const override;
+  void SetOnStateChanged(const TOnSteppingStateChanged& value) override;
+  // Calls the change handler with this state. An update sent from inside the handler (on the
+  // thread that runs it) is dropped; one sent meanwhile from another thread waits its turn.
+  void SendStateUpdate() override;
+  void ResetErrors() override;
+
+  void Reset() override;
+  void ResetBuildStatus() override;
+  void SetTo(TTargetState value) override;
+  void SetRunResult(bool value) override { FRunResult.store(value, std::memory_order_release); }
+  void SetBuildStopped(bool value) override { FBuildStopped.store(value, std::memory_order_release); }
+  void SetBuildStoppedResult(bool value) override { FBuildStoppedResult.store(value, std::memory_order_release); }
+  void SetCanTerminate(bool value) override { FCanTerminate.store(value, std::memory_order_release); }
+  bool GetCanTerminate() const override { return FCanTerminate.load(std::memory_order_acquire); }
+  void SetErrorActionDesc(const std::string& value) override;
+  void SetErrorMsgs(const std::string& value) override;
+
+  // Copies the run state, the build-stopped flag and result and the can-terminate flag; the run
+  // result and the error texts stay.
+  virtual void Assign(const ISteppingTargetState& source);
+
+private:
+  // The thread delivering a change notification, if any; deliveries take turns under the lock.
+  std::atomic<std::thread::id> FCallingDoOnStateChange{};
+  std::mutex FDeliveryLock;
+  std::atomic<TTargetState> FRunState{asStopped};
+  std::mutex FStateLock;
+  std::atomic<bool> FBuildStopped{false};
+  std::atomic<bool> FBuildStoppedResult{true};
+  std::atomic<bool> FRunResult{false};
+  std::atomic<bool> FCanTerminate{false};
+  mutable std::mutex FFieldsLock; // the error texts and the handler
+  std::string FErrorMsgs;
+  std::string FErrorActionDesc;
+  TOnSteppingStateChanged FOnStateChanged;
+};
+
+} // namespace Orvel
