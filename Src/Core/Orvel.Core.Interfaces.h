@@ -16,6 +16,7 @@
 namespace Orvel {
 
 struct IVariableNameSpace;
+struct IMessageChannel;
 struct IProjectObjectService;
 struct IPropertySetService;
 struct IFileSetService;
@@ -178,6 +179,8 @@ struct IKWApplicationInstance : virtual IInterface {
   virtual std::shared_ptr<IMessageChannel> GetVariableMessageChannel() { return nullptr; }
   virtual std::shared_ptr<IKWLogReceiver> GetLogReceiver() { return nullptr; }
   virtual std::shared_ptr<IKWProject> GetProject() { return nullptr; }
+  // Builds of this instance are kept out of the log archive.
+  virtual bool GetDisableSaveLogtoArchive() { return false; }
 };
 
 // One file of the changes that started a build.
