@@ -107,6 +107,7 @@ TKWProject::~TKWProject() {
 
 void TKWProject::ResetToNew() {
   FActionLists->Reset();
+  FPristineDefaultList = FActionLists->GetStartActionList();
   FVariables->Clear();
   FProjObjList->Clear();
   FProjectAuthor.clear();
@@ -145,12 +146,18 @@ void TKWProject::GetChildren(const TSerializeChildProc& proc) {
 
 void TKWProject::AddChildObject(const std::shared_ptr<ISerializable>& child) {
   if (!child) return;
-  if (Supports<ITarget>(child)) {
+  if (auto list = Supports<ITarget>(child)) {
+    // The empty "Default" list a new project starts with gives way to the lists of the file.
+    if (auto pristine = FPristineDefaultList.lock()) {
+      FPristineDefaultList.reset();
+      if (pristine->GetActionCount() == 0 && pristine != list) FActionLists->RemoveActionList(pristine);
+    }
     if (auto lists = Supports<ISerializable>(FActionLists)) lists->AddChildObject(child);
   } else if (auto collection = Supports<ITargetCollection>(child)) {
     // Older files store the collection as an object of its own.
     if (FActionLists) FActionLists->SetProject(nullptr);
     FActionLists = collection;
+    FPristineDefaultList.reset();
     FActionLists->SetProject(SharedAs<IKWProject>());
   } else if (auto ns = Supports<IVariableNameSpace>(child)) {
     FVariables->Clear();
