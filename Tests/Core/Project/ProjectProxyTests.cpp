@@ -6,7 +6,9 @@
 
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
 #include "Core/Project/Orvel.Core.Project.Proxy.h"
+#include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.List.h"
+#include "Core/ProjectObjects/Orvel.Core.PropertySets.Classes.h"
 #include "Core/Project/Orvel.Core.Project.h"
 #include "ProjectTestSupport.h"
 
@@ -150,4 +152,24 @@ TEST_F(ProjectProxyTest, TheProxyKeepsTheRootAlive) {
   EXPECT_EQ(Proxy->RootProject(), weak.lock());
   Proxy.reset();
   EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(ProjectProxyTest, ExpressionsNameTheProjectsPropertySetsAndFileSets) {
+  auto version = MakeObject<TKWWin32VersionNumberPropertySetObject>();
+  version->Set_Name("Version");
+  version->SetPropertyAsString("MajorVersion", "4", true);
+  Root->GetProjectObjectService()->RegisterObject(version);
+  Root->GetProjectObjectService()->RegisterObject(NewFileSet("Sources"));
+  auto expand = [](const std::shared_ptr<IKWProject>& project, const std::string& text) {
+    return TExpressionExpander::ExpandExpression(project, project->GetVariables(), text, true);
+  };
+  EXPECT_EQ(expand(Root, "v%Version.MajorVersion%/%Sources.Count%"), "v4/0");
+  EXPECT_EQ(expand(Proxy, "v%Version.MajorVersion%/%Sources.Count%"), "v4/0") << "root objects through the proxy";
+
+  auto own = MakeObject<TKWWin32VersionNumberPropertySetObject>();
+  own->Set_Name("Version");
+  own->SetPropertyAsString("MajorVersion", "9", true);
+  Proxy->GetProjectObjectService()->RegisterObject(own);
+  EXPECT_EQ(expand(Proxy, "%Version.MajorVersion%"), "9");
+  EXPECT_EQ(expand(Root, "%Version.MajorVersion%"), "4");
 }
