@@ -303,3 +303,15 @@ TEST_F(ProjectTest, ResetsAndSearchesReachEveryList) {
   Project->ResetProjectObjects();
   EXPECT_EQ(counted->Resets, 1);
 }
+
+TEST_F(ProjectTest, IsFreedWithItsLastReference) {
+  AddAction<TRunListAction>(Lists()->GetStartActionList()->GetRootAction());
+  Lists()->AddNewActionList("Other")->GetDependencies()->Add(Lists()->GetStartActionList()->GetTargetID(), nullptr, false, true);
+  Project->GetVariables()->AddVariable("V", "", btString, "", "", false, false, false, "", "");
+  Project->GetProjectGlobalScript("JavaScript");
+  Project->GetProjectObjectService()->RegisterObject(NewFileSet("S"));
+  Project->ProjectDebuggingInfo();
+  std::weak_ptr<TKWProject> weak = Project;
+  Project.reset();
+  EXPECT_TRUE(weak.expired());
+}
