@@ -9,6 +9,7 @@
 #include "Core/Project/Orvel.Core.Project.Info.h"
 #include "Core/Utils/TempFolder.h"
 #include "Core/Variables/Orvel.Core.Variables.AntiRecursion.h"
+#include "Core/Variables/Orvel.Core.Variables.TargetParamValues.h"
 #include "ProjectTestSupport.h"
 
 using namespace Orvel;
@@ -314,4 +315,25 @@ TEST_F(ProjectTest, IsFreedWithItsLastReference) {
   std::weak_ptr<TKWProject> weak = Project;
   Project.reset();
   EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(ProjectTest, ChildrenOfOlderFiles) {
+  // A whole collection stored as an object replaces the lists.
+  auto collection = TCoreIoC::Resolve<ITargetCollection>();
+  auto old = collection->AddNewActionList("Old");
+  Project->AddChildObject(Supports<ISerializable>(collection));
+  EXPECT_EQ(Project->GetActionLists(), collection);
+  EXPECT_EQ(old->GetRootObject(), Supports<ISerializable>(std::static_pointer_cast<IKWProject>(Project)));
+
+  // A stored namespace replaces the variables.
+  Project->GetVariables()->AddVariable("Gone", "", btString, "", "", false, false, false, "", "");
+  auto ns = TCoreIoC::Resolve<IVariableNameSpace>();
+  ns->AddVariable("Kept", "", btString, "", "x", false, false, false, "", "");
+  Project->AddChildObject(Supports<ISerializable>(ns));
+  EXPECT_FALSE(Project->GetVariables()->IsVariableDefined("Gone"));
+  EXPECT_TRUE(Project->GetVariables()->IsVariableDefined("Kept"));
+
+  // Other children are dropped.
+  Project->AddChildObject(MakeObject<TTargetParamValue>());
+  EXPECT_EQ(Project->GetActionLists(), collection);
 }
