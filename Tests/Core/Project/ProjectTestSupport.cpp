@@ -52,10 +52,9 @@ std::shared_ptr<TKWFileSetObject> NewFileSet(const std::string& name) {
   return set;
 }
 
-ORVEL_DEFINE_CLASS(TRunListAction, b) {
-  KWActionInfo(b, "Run List (test)");
-  b.ClassAttr<SerializeAsAttribute>("action.test.runlist");
-  b.Prop("ActionListID", &TRunListAction::ListID);
+ORVEL_DEFINE_CLASS(TPlainAction, b) {
+  KWActionInfo(b, "Plain (test)");
+  b.ClassAttr<SerializeAsAttribute>("action.test.projectplain");
 }
 
 void InitProjectTests() {
@@ -63,7 +62,7 @@ void InitProjectTests() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  RegisterAction<TRunListAction>("Tests");
+  RegisterAction<TPlainAction>("Tests");
 }
 
 } // namespace KWProjectTest

@@ -1,7 +1,7 @@
 #pragma once
 // What the project tests share: the core started once, a stored form of an object tree as the
 // writers' walk hands it to a format (read back as a reader does), a project object that counts
-// its resets, and an action that names an action list by its target ID.
+// its resets, and a plain action.
 #include <memory>
 #include <string>
 #include <utility>
@@ -51,14 +51,11 @@ private:
 
 std::shared_ptr<Orvel::TKWFileSetObject> NewFileSet(const std::string& name);
 
-// Runs another action list, named by its target ID.
-class TRunListAction : public Orvel::TKWAction, public virtual Orvel::ITargetIDReference {
-  ORVEL_CLASS(TRunListAction, Orvel::TKWAction)
+// A plain action that succeeds.
+class TPlainAction : public Orvel::TKWAction {
+  ORVEL_CLASS(TPlainAction, Orvel::TKWAction)
 public:
   bool Execute() override { return true; }
-  std::string GetReferencedTargetID() const override { return ListID; }
-  void SetReferencedTargetID(const std::string& value) override { ListID = value; }
-  std::string ListID;
 };
 
 void InitProjectTests();

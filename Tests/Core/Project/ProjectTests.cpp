@@ -2,6 +2,7 @@
 // variables an including project defines, and its file sets and side files.
 #include <gtest/gtest.h>
 
+#include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "Core/Orvel.Core.IoC.h"
@@ -53,7 +54,7 @@ TEST_F(ProjectTest, ProjectIDIgnoresEmptyValues) {
 }
 
 TEST_F(ProjectTest, StartListWithActionsMeansTheProjectHasActions) {
-  AddAction<TRunListAction>(Lists()->GetStartActionList()->GetRootAction());
+  AddAction<TPlainAction>(Lists()->GetStartActionList()->GetRootAction());
   EXPECT_TRUE(Project->GetProjectHasActions());
   Lists()->GetStartActionList()->SetListName("Other");
   EXPECT_FALSE(Project->GetProjectHasActions()) << "no start list";
@@ -81,7 +82,7 @@ TEST_F(ProjectTest, StoredFormRoundTrips) {
   Project->SetProjectNotes("notes");
   Project->SetEditPassword("edit-me");
   auto main = Lists()->GetStartActionList();
-  AddAction<TRunListAction>(main->GetRootAction(), "first");
+  AddAction<TPlainAction>(main->GetRootAction(), "first");
   Lists()->AddNewActionList("Other");
   Project->GetVariables()->AddVariable("Version", "", btString, "", "1.0", false, false, false, "", "");
   Project->GetProjectGlobalScript("JavaScript")->SetScript("function f() {}");
@@ -140,10 +141,10 @@ TEST_F(ProjectTest, DuplicateListIDsAreRepairedAndReferencesFollowTheSecondList)
   const std::string shared = first->GetTargetID();
   second->SetTargetID(shared);
   caller->GetDependencies()->Add(shared, nullptr, false, true);
-  auto run = AddAction<TRunListAction>(caller->GetRootAction());
-  run->ListID = shared;
-  auto runOther = AddAction<TRunListAction>(caller->GetRootAction());
-  runOther->ListID = caller->GetTargetID();
+  auto run = AddAction<TRunActionListAction>(caller->GetRootAction());
+  run->SetActionListID(shared);
+  auto runOther = AddAction<TRunActionListAction>(caller->GetRootAction());
+  runOther->SetActionListID(caller->GetTargetID());
   Lists()->FixUpIds();
 
   auto result = Project->ValidateProjectIDs();
@@ -153,16 +154,16 @@ TEST_F(ProjectTest, DuplicateListIDsAreRepairedAndReferencesFollowTheSecondList)
   EXPECT_EQ(result->Get(0), "Duplicate target id [" + shared + "] found. Updated to [" + second->GetTargetID() +
                                 "] so that it is unique.");
   EXPECT_EQ(caller->GetDependencies()->GetItem(0)->GetTargetID(), second->GetTargetID());
-  EXPECT_EQ(run->ListID, second->GetTargetID());
-  EXPECT_EQ(runOther->ListID, caller->GetTargetID()) << "other references stay";
+  EXPECT_EQ(run->GetActionListID(), second->GetTargetID());
+  EXPECT_EQ(runOther->GetActionListID(), caller->GetTargetID()) << "other references stay";
   EXPECT_EQ(Lists()->GetListByTargetID(second->GetTargetID()), second);
 
   EXPECT_EQ(Project->ValidateProjectIDs()->Count(), 0) << "nothing left to repair";
 }
 
 TEST_F(ProjectTest, ActionWithTheProjectsIDGetsANewOne) {
-  auto action = AddAction<TRunListAction>(Lists()->GetStartActionList()->GetRootAction());
-  auto child = AddAction<TRunListAction>(action);
+  auto action = AddAction<TPlainAction>(Lists()->GetStartActionList()->GetRootAction());
+  auto child = AddAction<TPlainAction>(action);
   action->SetObjectID(Project->GetObjectID());
   const std::string childID = child->GetObjectID();
   auto result = Project->ValidateProjectIDs();
@@ -292,7 +293,7 @@ TEST_F(ProjectTest, ProjectPropertiesGoToTheInformationWithAuthorAndNotes) {
 
 TEST_F(ProjectTest, ResetsAndSearchesReachEveryList) {
   auto other = Lists()->AddNewActionList("Other");
-  auto action = AddAction<TRunListAction>(other->GetRootAction());
+  auto action = AddAction<TPlainAction>(other->GetRootAction());
   EXPECT_EQ(Project->FindActionByOriginalID(action->GetOriginalActionID()), action);
   EXPECT_EQ(Project->FindActionByOriginalID("{none}"), nullptr);
   action->SetActionStatus(bsCompleted);
@@ -306,7 +307,7 @@ TEST_F(ProjectTest, ResetsAndSearchesReachEveryList) {
 }
 
 TEST_F(ProjectTest, IsFreedWithItsLastReference) {
-  AddAction<TRunListAction>(Lists()->GetStartActionList()->GetRootAction());
+  AddAction<TPlainAction>(Lists()->GetStartActionList()->GetRootAction());
   Lists()->AddNewActionList("Other")->GetDependencies()->Add(Lists()->GetStartActionList()->GetTargetID(), nullptr, false, true);
   Project->GetVariables()->AddVariable("V", "", btString, "", "", false, false, false, "", "");
   Project->GetProjectGlobalScript("JavaScript");
