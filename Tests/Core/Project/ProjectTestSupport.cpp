@@ -57,12 +57,18 @@ ORVEL_DEFINE_CLASS(TPlainAction, b) {
   b.ClassAttr<SerializeAsAttribute>("action.test.projectplain");
 }
 
+ORVEL_DEFINE_CLASS(TInvalidAction, b) {
+  KWActionInfo(b, "Invalid (test)");
+  b.ClassAttr<SerializeAsAttribute>("action.test.projectinvalid");
+}
+
 void InitProjectTests() {
   InitCore();
   static bool registered = false;
   if (registered) return;
   registered = true;
   RegisterAction<TPlainAction>("Tests");
+  RegisterAction<TInvalidAction>("Tests");
 }
 
 } // namespace KWProjectTest

@@ -58,6 +58,17 @@ public:
   bool Execute() override { return true; }
 };
 
+// An action whose validation fails with one error.
+class TInvalidAction : public Orvel::TKWAction {
+  ORVEL_CLASS(TInvalidAction, Orvel::TKWAction)
+public:
+  bool Execute() override { return true; }
+  bool Validate(const std::shared_ptr<Orvel::IKWActionValidationError>& error) override {
+    error->AddError("Path", "Path is required.");
+    return false;
+  }
+};
+
 void InitProjectTests();
 
 // A new action of type T under `parent`, with a description.

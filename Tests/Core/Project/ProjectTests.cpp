@@ -2,6 +2,8 @@
 // variables an including project defines, and its file sets and side files.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
@@ -337,4 +339,39 @@ TEST_F(ProjectTest, ChildrenOfOlderFiles) {
   // Other children are dropped.
   Project->AddChildObject(MakeObject<TTargetParamValue>());
   EXPECT_EQ(Project->GetActionLists(), collection);
+}
+
+TEST_F(ProjectTest, ValidationOfListsAndOfSelectedActions) {
+  auto other = Lists()->AddNewActionList("Other");
+  auto parent = AddAction<TInvalidAction>(other->GetRootAction(), "parent");
+  auto child = AddAction<TInvalidAction>(parent, "child");
+  AddAction<TPlainAction>(Lists()->GetStartActionList()->GetRootAction());
+
+  auto errors = Project->ValidateProject(nullptr);
+  ASSERT_EQ(errors->GetErrorCount(), 2);
+  EXPECT_EQ(errors->GetValidationErrors(0)->GetActionListName(), "Other");
+  EXPECT_EQ(errors->GetValidationErrors(0)->GetActionListID(), other->GetTargetID());
+  EXPECT_EQ(errors->GetValidationErrors(1)->GetActionID(), child->GetObjectID());
+
+  struct Case {
+    bool includeChildren;
+    int expected;
+  };
+  for (const auto& c : {Case{false, 1}, Case{true, 2}}) {
+    auto selected = Project->ValidateSelectedActions(nullptr, {parent}, c.includeChildren);
+    EXPECT_EQ(selected->GetErrorCount(), c.expected) << c.includeChildren;
+  }
+  EXPECT_EQ(Project->ValidateSelectedActions(nullptr, {child, parent}, false)->GetValidationErrors(0)->GetActionID(),
+            child->GetObjectID())
+      << "in the given order";
+}
+
+TEST_F(ProjectTest, OneGlobalScriptPerLanguageAcrossThreads) {
+  std::vector<std::shared_ptr<IKWProjectGlobalScript>> got(8);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < got.size(); ++i)
+    threads.emplace_back([&, i] { got[i] = Project->GetProjectGlobalScript(i % 2 ? "VBScript" : "vbSCRIPT"); });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(Project->GetProjectGlobalScriptCount(), 1);
+  for (const auto& script : got) EXPECT_EQ(script, got[0]);
 }
