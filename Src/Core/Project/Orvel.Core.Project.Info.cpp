@@ -1,5 +1,6 @@
 #include "Core/Project/Orvel.Core.Project.Info.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "Core/Project/Orvel.Core.Project.SideFiles.h"
