@@ -38,6 +38,8 @@ ORVEL_DEFINE_CLASS(TFmtGlobalScript, b) {
   b.Prop("ScriptLanguage", &TFmtGlobalScript::ScriptLanguage);
 }
 
+ORVEL_DEFINE_CLASS(TFmtCustom, b) { (void)b; }
+
 void RegisterFormatTestClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -46,6 +48,7 @@ void RegisterFormatTestClasses() {
     TSerializationRegistry::RegisterClass(&TFmtVariable::StaticClassInfo(), "variable");
     TSerializationRegistry::RegisterClass(&TFmtAction::StaticClassInfo(), "action.fmt");
     TSerializationRegistry::RegisterClass(&TFmtGlobalScript::StaticClassInfo(), "project.globalscript");
+    TSerializationRegistry::RegisterClass(&TFmtCustom::StaticClassInfo(), "custom.props");
   });
 }
 

@@ -86,8 +86,33 @@ public:
   std::string ScriptLanguage;
 };
 
+// Keeps its values in a store of its own: written as "as." properties.
+class TFmtCustom : public TFmtNode, public virtual Orvel::ICustomPropertyObject {
+  ORVEL_CLASS(TFmtCustom, TFmtNode)
+public:
+  struct TItem {
+    std::string Name;
+    Orvel::TCustomPropType Type;
+    std::string Value;
+  };
+  std::vector<TItem> Items{{"path", Orvel::ptString, ""}, {"count", Orvel::ptInteger, ""}}; // in reporting order
+  void UpdateProperty(const std::string& name, const std::string& value) override {
+    for (auto& i : Items)
+      if (i.Name == name) i.Value = value;
+  }
+  bool HasProperty(const std::string& name) override {
+    for (auto& i : Items)
+      if (i.Name == name) return true;
+    return false;
+  }
+  void WriteProperties(Orvel::ICustomPropertyWriter& writer) override {
+    for (auto& i : Items) writer.WriteProperty(i.Name, i.Type, i.Value);
+  }
+};
+
 // Registers the classes once: "project" (unless another class holds it), "variable",
-// "action.fmt", "project.globalscript".
+// "action.fmt", "project.globalscript", "custom.props" (whose instances know the
+// properties "path" (string) and "count" (integer)).
 void RegisterFormatTestClasses();
 
 // A project with the values the formats have to keep: a variable whose default holds "=", a
