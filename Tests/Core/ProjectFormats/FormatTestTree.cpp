@@ -1,7 +1,5 @@
 #include "FormatTestTree.h"
 
-#include <gtest/gtest.h>
-
 #include <mutex>
 
 using namespace Orvel;
@@ -55,13 +53,6 @@ void RegisterFormatTestClasses() {
 }
 
 namespace {
-
-// Every test of the program finds the classes registered, also when it runs alone.
-class TRegisterClasses : public ::testing::Environment {
-public:
-  void SetUp() override { RegisterFormatTestClasses(); }
-};
-[[maybe_unused]] ::testing::Environment* const gRegister = ::testing::AddGlobalTestEnvironment(new TRegisterClasses);
 
 std::shared_ptr<TFmtVariable> Variable(const std::string& name, const std::string& value) {
   auto v = std::make_shared<TFmtVariable>();
