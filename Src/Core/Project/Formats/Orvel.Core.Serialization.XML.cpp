@@ -246,9 +246,8 @@ void TXMLReader::ReadObject(TSerializableObject& object, const std::shared_ptr<I
   for (const TPropInfo* prop : object.ClassType().Properties())
     if (prop->IsPublished() && prop->IsWritable() && prop->Kind != TTypeKind::tkMethod) lookup[LowerCase(prop->Name)] = prop;
   auto* custom = dynamic_cast<ICustomPropertyObject*>(&object);
-  auto children = element->childNodes();
-  for (int i = 0; i < children->length(); ++i) {
-    auto node = children->item(i);
+  // Walked by sibling links: a list index is a walk of its own, quadratic over large lists.
+  for (auto node = element->firstChild(); node; node = node->nextSibling()) {
     if (node->nodeType() == NODE_COMMENT || node->nodeType() == NODE_PROCESSING_INSTRUCTION) continue;
     if (node->nodeType() != NODE_ELEMENT)
       throw Exception("Unexpected content in the element " + element->nodeName());
