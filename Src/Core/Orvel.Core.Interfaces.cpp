@@ -17,6 +17,7 @@ IKWApplicationBuildNotifier::~IKWApplicationBuildNotifier() = default;
 IKWProjectProxy::~IKWProjectProxy() = default;
 IKWProject::~IKWProject() = default;
 IKWProjectGlobalScript::~IKWProjectGlobalScript() = default;
+IKWFileSetService::~IKWFileSetService() = default;
 IKWProjectParameters::~IKWProjectParameters() = default;
 IKWPluginLoaderService::~IKWPluginLoaderService() = default;
 IKWAntiRecursionStack::~IKWAntiRecursionStack() = default;
@@ -29,6 +30,7 @@ ITargetParamValueList::~ITargetParamValueList() = default;
 ITargetParamValue::~ITargetParamValue() = default;
 ITargetParametersCollection::~ITargetParametersCollection() = default;
 ITargetParameter::~ITargetParameter() = default;
+ITargetIDReference::~ITargetIDReference() = default;
 IStringExpand::~IStringExpand() = default;
 
 ORVEL_DEFINE_EXCEPTION(EKWProjectLoadException);
