@@ -9,6 +9,9 @@
 namespace Orvel {
 
 bool ProjectHasEditPassword(const std::shared_ptr<IKWProject>& project) {
+  if (!project) return false;
+  if (!project->GetEditPassword().empty()) return true;
+  // A stored password that no longer decrypts still marks the project as protected.
   auto* object = dynamic_cast<TObject*>(project.get());
   if (!object) return false;
   return !GetPropAsString(*object, "EncryptedEditPassword").empty();

@@ -37,7 +37,7 @@ private:
   std::shared_ptr<IProjectWriter> FWriter;
 };
 
-// Whether the project has an edit password (its stored, encrypted form is not empty).
+// Whether the project has an edit password (or a stored, encrypted one that is not empty).
 bool ProjectHasEditPassword(const std::shared_ptr<IKWProject>& project);
 
 } // namespace Orvel
