@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "Core/Parsing/Orvel.Lexing.TextReader.h"
 #include "Core/Project/Formats/Orvel.Core.DSL.Lexer.h"
 #include "Core/Project/Formats/Orvel.Core.Project.DSL.h"
 #include "Core/Project/Formats/Orvel.Core.Serialization.DSL.h"
@@ -309,4 +310,14 @@ TEST(DSLFormat, KeywordsAndEscapeRoutines) {
   EXPECT_EQ(GetKeyword("ends", false), TDSLTokenKind::tkText);
   EXPECT_EQ(EscapeString("\\\"+=>"), "\\\\\\\"\\+\\=\\>");
   EXPECT_EQ(UnEscapeString("\\\\\\\"\\+\\=\\>"), "\\\"+=>");
+}
+
+TEST(DSLFormat, LexerReadsARawScriptBlock) {
+  auto reader = std::make_shared<TTextReader>(std::string("    a();\r\n      b();\n  c\r\n    EndScript\r\nrest"));
+  TDSLLexer lexer(reader);
+  EXPECT_EQ(lexer.ReadScript(5), "a();\r\n  b();\r\n  c");
+  // The "endscript" line is left for the tokens.
+  auto t = lexer.Next();
+  while (t.TokenKind() == TDSLTokenKind::tkWhiteSpace) t = lexer.Next();
+  EXPECT_EQ(t.TokenKind(), TDSLTokenKind::tkEndScript);
 }
