@@ -34,6 +34,7 @@
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Core/Scripting/Orvel.Core.Scripting.VariablesCollection.h"
 #include "Core/Scripting/Orvel.Core.TidewellContext.h"
+#include "Core/Actions/Orvel.Core.Actions.Lists.Interfaces.h"
 #include "Core/Stepping/Orvel.Core.AntiRecursionStack.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Target.h"
 #include "Core/Variables/Orvel.Core.Variable.h"
@@ -69,6 +70,7 @@ void InitializeCoreUnits() {
     ActionScript::RegisterClasses();
     Actions::Base::RegisterClasses();
     Actions::Root::RegisterClasses();
+    Actions::Lists::RegisterClasses();
   });
 }
 
