@@ -321,3 +321,18 @@ TEST(DSLFormat, LexerReadsARawScriptBlock) {
   while (t.TokenKind() == TDSLTokenKind::tkWhiteSpace) t = lexer.Next();
   EXPECT_EQ(t.TokenKind(), TDSLTokenKind::tkEndScript);
 }
+
+TEST(DSLFormat, DeepNestingEndsTheLoadWithAnError) {
+  for (const char* type : {"action.fmt", "no.such.type"}) {
+    std::string text = "project\r\nbegin\r\n";
+    for (int i = 0; i < 300; ++i) text += std::string(type) + "\r\nbegin\r\n";
+    EXPECT_EQ(ErrorOf(text), "Objects are nested more than 256 deep.") << type;
+  }
+  // 200 levels still read.
+  std::string text = "project\r\nbegin\r\n";
+  for (int i = 0; i < 200; ++i) text += "action.fmt\r\nbegin\r\n";
+  for (int i = 0; i < 200; ++i) text += "end\r\n";
+  auto p = ReadText(text + "end");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->Children.size(), 1u);
+}
