@@ -21,6 +21,7 @@
 #include "Core/Logging/Orvel.Core.Logging.History.h"
 #include "Core/Options/Orvel.Core.Options.Interfaces.h"
 #include "Core/Process/Orvel.Core.Process.Impl.h"
+#include "Core/Project/Legacy/Orvel.Core.Serialization.OVXML.h"
 #include "Core/Project/Orvel.Core.Project.h"
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Design.h"
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.List.h"
@@ -69,6 +70,7 @@ void InitializeCoreUnits() {
     ActionScript::RegisterClasses();
     Actions::Base::RegisterClasses();
     Actions::Root::RegisterClasses();
+    Serialization::OVXML::RegisterClasses();
   });
 }
 
