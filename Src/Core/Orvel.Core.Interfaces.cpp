@@ -29,6 +29,7 @@ ITargetParamValueList::~ITargetParamValueList() = default;
 ITargetParamValue::~ITargetParamValue() = default;
 ITargetParametersCollection::~ITargetParametersCollection() = default;
 ITargetParameter::~ITargetParameter() = default;
+ITargetIDReference::~ITargetIDReference() = default;
 IStringExpand::~IStringExpand() = default;
 
 ORVEL_DEFINE_EXCEPTION(EKWProjectLoadException);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Rtl.Interface.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"
@@ -42,14 +43,47 @@ struct ISteppingTargetState : virtual IInterface {
   ~ISteppingTargetState() override;
 };
 
-struct IKWActionExceptionBlockStack : virtual IInterface {
-  ORVEL_INTERFACE(IKWActionExceptionBlockStack);
-  ~IKWActionExceptionBlockStack() override;
-};
+struct IKWAction;
+struct IKWActionValidateErrorList;
 
+// The section of a try block that a run is in.
+ORVEL_ENUM(TKWExceptionBlockType, ebNone, ebTry, ebCatch, ebFinally)
+
+// One entered try block: its Try, Catch, Finally and End actions (siblings), the section the run
+// is in, and whether a failure or a stop of the build is pending. The Handle* operations answer
+// the action that runs next, or none.
 struct IKWExceptionFrame : virtual IInterface {
   ORVEL_INTERFACE(IKWExceptionFrame);
   ~IKWExceptionFrame() override;
+  virtual std::shared_ptr<IKWAction> GetTryAction() const = 0;
+  // Keeps the Try action and finds the block's other actions (a missing Try is an assertion).
+  virtual void SetTryAction(const std::shared_ptr<IKWAction>& value) = 0;
+  virtual std::shared_ptr<IKWAction> GetCatchAction() const = 0;
+  virtual std::shared_ptr<IKWAction> GetFinallyAction() const = 0;
+  virtual std::shared_ptr<IKWAction> GetEndAction() const = 0;
+  virtual bool GetStopOccurred() const = 0;
+  virtual TKWExceptionBlockType GetCurrentBlock() const = 0;
+  virtual std::shared_ptr<IKWAction> HandleAction_ExitActionList() = 0;
+  virtual std::shared_ptr<IKWAction> HandleException(const std::string& errorActionDesc, const std::string& errorMsg) = 0;
+  virtual std::shared_ptr<IKWAction> HandleStopBuild(bool runResult) = 0;
+  // A failure is pending (not yet handled by a Catch).
+  virtual bool ExceptionOccurred() const = 0;
+  // Enters the section of a Try, Catch or Finally action; any other action raises
+  // "Invalid action passed to TKWExceptionFrame.StartBlock".
+  virtual void StartBlock(const std::shared_ptr<IKWAction>& value) = 0;
+};
+
+// The try blocks an action-list run has entered and not yet left, the innermost on top.
+struct IKWActionExceptionBlockStack : virtual IInterface {
+  ORVEL_INTERFACE(IKWActionExceptionBlockStack);
+  ~IKWActionExceptionBlockStack() override;
+  // A new frame for the Try action, on top and started in its try section.
+  virtual void PushTry(const std::shared_ptr<IKWAction>& action) = 0;
+  // The top frame, removed; none when the stack is empty.
+  virtual std::shared_ptr<IKWExceptionFrame> Pop() = 0;
+  virtual std::shared_ptr<IKWExceptionFrame> Peek() const = 0;
+  virtual int Depth() const = 0;
+  virtual void Clear() = 0;
 };
 
 struct ITargetStatusNotifier : virtual IInterface {
@@ -156,26 +190,6 @@ struct IProjectDebuggingInfo : virtual IInterface {
   ~IProjectDebuggingInfo() override;
 };
 
-struct ITargetCollection : virtual IInterface {
-  ORVEL_INTERFACE(ITargetCollection);
-  ~ITargetCollection() override;
-};
-
-struct ITarget : virtual IInterface {
-  ORVEL_INTERFACE(ITarget);
-  ~ITarget() override;
-};
-
-struct ITargetDependencies : virtual IInterface {
-  ORVEL_INTERFACE(ITargetDependencies);
-  ~ITargetDependencies() override;
-};
-
-struct ITargetDependency : virtual IInterface {
-  ORVEL_INTERFACE(ITargetDependency);
-  ~ITargetDependency() override;
-};
-
 struct ITargetParamValue : virtual IInterface {
   ORVEL_INTERFACE(ITargetParamValue);
   static constexpr const char* kIID = "{B4808350-4612-40A5-AC81-4CCB87AF8222}";
@@ -207,14 +221,182 @@ struct ITargetParamValueList : virtual IInterface {
   virtual void Apply(const std::shared_ptr<ITargetParamValueList>& source) = 0;
 };
 
-struct ITargetParametersCollection : virtual IInterface {
-  ORVEL_INTERFACE(ITargetParametersCollection);
-  ~ITargetParametersCollection() override;
-};
+// ---- Action lists (targets), their parameters and dependencies ---------------------------------
 
-struct ITargetParameter : virtual IInterface {
+ORVEL_ENUM(TTargetParamType, paString, paInteger, paFloat, paBoolean, paDateTime)
+
+// A typed parameter of an action list; its variable scope is always vtParameters.
+struct ITargetParameter : virtual IVariable {
   ORVEL_INTERFACE(ITargetParameter);
   ~ITargetParameter() override;
+  virtual TTargetParamType GetParamType() const = 0;
+  // Also sets the variable type (paString btString, paInteger btInteger, paFloat btDouble, …).
+  virtual void SetParamType(TTargetParamType value) = 0;
+  virtual std::string GetReturnValueToVariable() const = 0;
+  virtual void SetReturnValueToVariable(const std::string& value) = 0;
+  virtual int GetDisplayOrder() const = 0;
+  virtual void SetDisplayOrder(int value) = 0;
+};
+
+// The parameters of an action list: a namespace (names ignore case) that is also the variable
+// namespace of the list's root action.
+struct ITargetParametersCollection : virtual IVariableNameSpace {
+  ORVEL_INTERFACE(ITargetParametersCollection);
+  ~ITargetParametersCollection() override;
+  virtual std::shared_ptr<ITargetParameter> AddNewParameter(const std::string& name) = 0;
+  virtual void AddExistingParameter(const std::shared_ptr<ITargetParameter>& value) = 0;
+  // Removes the variable of the parameter's name; nothing happens when there is none.
+  virtual void RemoveParam(const std::shared_ptr<ITargetParameter>& value) = 0;
+  virtual std::shared_ptr<ITargetParameter> GetParamByName(const std::string& name) = 0;
+  // The parameters in the namespace's variable order.
+  virtual std::vector<std::shared_ptr<ITargetParameter>> ToList() = 0;
+  // A new collection "ClonedTargetParameters" holding a copy of each parameter, in order.
+  virtual std::shared_ptr<ITargetParametersCollection> Clone() = 0;
+};
+
+// One action list that must run before the list that holds the dependency.
+struct ITargetDependency : virtual IInterface {
+  ORVEL_INTERFACE(ITargetDependency);
+  ~ITargetDependency() override;
+  virtual bool GetEnabled() const = 0;
+  virtual void SetEnabled(bool value) = 0;
+  virtual bool GetResetDependencyChain() const = 0;
+  virtual void SetResetDependencyChain(bool value) = 0;
+  virtual std::string GetTargetID() const = 0;
+  virtual void SetTargetID(const std::string& value) = 0;
+  // Always present (empty by default).
+  virtual std::shared_ptr<ITargetParamValueList> GetParams() const = 0;
+  // Empties the own list and takes the given list's value objects (shared, not copied).
+  virtual void SetParams(const std::shared_ptr<ITargetParamValueList>& value) = 0;
+  // Same target ID and flags; a new value list holding the same value objects.
+  virtual std::shared_ptr<ITargetDependency> Clone() const = 0;
+};
+
+using TTargetDependencyList = std::vector<std::shared_ptr<ITargetDependency>>;
+
+// The dependencies of an action list, in the order the user listed them.
+struct ITargetDependencies : virtual IInterface {
+  ORVEL_INTERFACE(ITargetDependencies);
+  ~ITargetDependencies() override;
+  virtual int GetCount() const = 0;
+  // The list itself: changing it changes the action list.
+  virtual TTargetDependencyList& GetItems() = 0;
+  // EListError outside the list.
+  virtual std::shared_ptr<ITargetDependency> GetItem(int index) const = 0;
+  virtual void SetItem(int index, const std::shared_ptr<ITargetDependency>& value) = 0;
+  // Empties the list and takes the given list's dependency objects (shared, not copied).
+  virtual void Assign(const std::shared_ptr<ITargetDependencies>& value) = 0;
+  // The first dependency whose target ID equals the key ignoring case, else -1.
+  virtual int IndexOf(const std::string& key) const = 0;
+  virtual void Clear() = 0;
+  // Removes that dependency object; nothing happens when it is not in the list.
+  virtual void Delete(const std::shared_ptr<ITargetDependency>& value) = 0;
+  virtual void Add(const std::string& targetID, const std::shared_ptr<ITargetParamValueList>& params,
+                   bool resetDependencyChain, bool enabled) = 0;
+  // A new list holding a Clone of each dependency, in order.
+  virtual std::shared_ptr<ITargetDependencies> Clone() const = 0;
+};
+
+// An action list: a named tree of actions under an invisible root action, with parameters and
+// dependencies. Found by its target ID, which a new list takes from its object ID.
+struct ITarget : virtual ISerializable {
+  ORVEL_INTERFACE(ITarget);
+  ~ITarget() override;
+  virtual std::string GetID() const = 0;
+  virtual void SetID(const std::string& value) = 0;
+  virtual std::string GetTargetID() const = 0;
+  virtual void SetTargetID(const std::string& value) = 0;
+  virtual std::string GetListName() const = 0;
+  virtual void SetListName(const std::string& value) = 0;
+  virtual std::shared_ptr<IKWAction> GetRootAction() const = 0;
+  virtual bool GetIsMain() const = 0;
+  virtual void SetIsMain(bool value) = 0;
+  // Validates the root action and every action below it into the error list.
+  virtual bool ValidateActionList(const std::shared_ptr<IInterface>& applicationInstance,
+                                  const std::shared_ptr<IKWActionValidateErrorList>& errorList) = 0;
+  virtual int GetRunInstance() const = 0;
+  virtual void SetRunInstance(int value) = 0;
+  virtual void IncRunInstance() = 0;
+  // Resets the build status of the actions; the run counter too unless the list is included.
+  virtual void Reset() = 0;
+  virtual bool GetIsPseudoActionList() const = 0;
+  virtual bool GetIsIncluded() const = 0;
+  virtual void SetIsIncluded(bool value) = 0;
+  // A run-time copy with new action IDs under `newRoot` (none: the list's project), whose
+  // parameters hang below `variableNS`. The stored list is not changed.
+  virtual std::shared_ptr<ITarget> Clone(const std::shared_ptr<ISerializable>& newRoot,
+                                         const std::shared_ptr<IVariableNameSpace>& variableNS) = 0;
+  virtual std::shared_ptr<ITargetDependencies> GetDependencies() const = 0;
+  virtual TTargetState GetStatus() const = 0;
+  virtual void SetStatus(TTargetState value) = 0;
+  // Actions below the root at any depth (the root not counted).
+  virtual int GetActionCount() const = 0;
+  virtual std::string GetParentID() const = 0;
+  virtual void SetParentID(const std::string& value) = 0;
+  virtual std::string GetParentInstanceID() const = 0;
+  virtual void SetParentInstanceID(const std::string& value) = 0;
+  virtual void ReloadAllCustomActionsFromPackageDefs() = 0;
+  virtual std::shared_ptr<ITargetParametersCollection> GetParameters() const = 0;
+  // True when the root has a child that can run.
+  virtual bool HasActions() const = 0;
+  // Depth-first searches from the root (the root first); exact, case-sensitive comparisons.
+  virtual std::shared_ptr<IKWAction> FindActionByID(const std::string& actionID) const = 0;
+  virtual std::shared_ptr<IKWAction> FindActionByOriginalID(const std::string& actionID) const = 0;
+  virtual std::shared_ptr<IKWAction> FindActionByDescription(const std::string& description) const = 0;
+  // A new object ID (a GUID in braces), which also becomes the target ID.
+  virtual void GenerateNewID() = 0;
+  virtual void ResetLocalVariablesForDesignTime() = 0;
+  // Removes every action of the list.
+  virtual void Clear() = 0;
+  // The project becomes the root object and its variables the parameters' parent; none clears both.
+  virtual void SetProject(const std::shared_ptr<IKWProject>& value) = 0;
+};
+
+// An action that names an action list by its target ID (Run Target, Export Log of one list), so
+// that the ID can follow when a list gets a new one.
+struct ITargetIDReference : virtual IInterface {
+  ORVEL_INTERFACE(ITargetIDReference);
+  ~ITargetIDReference() override;
+  // The target ID the action refers to now; empty when it refers to none.
+  virtual std::string GetReferencedTargetID() const = 0;
+  virtual void SetReferencedTargetID(const std::string& value) = 0;
+};
+
+// The action lists of a project in display order, keyed by target ID (ignoring case).
+struct ITargetCollection : virtual IInterface {
+  ORVEL_INTERFACE(ITargetCollection);
+  ~ITargetCollection() override;
+  // Puts a run-time copy in the place of the stored list with the same target ID.
+  virtual void PushTarget(const std::shared_ptr<ITarget>& target) = 0;
+  // Puts the stored list back in the place of the copy.
+  virtual void PopTarget(const std::shared_ptr<ITarget>& target) = 0;
+  virtual int GetCount() const = 0;
+  // Raises "Target : [<name>] already exists" when a list has that name (ignoring case).
+  virtual std::shared_ptr<ITarget> AddNewActionList(const std::string& name) = 0;
+  virtual void Insert(const std::shared_ptr<ITarget>& value, int index) = 0;
+  virtual void RemoveActionList(const std::shared_ptr<ITarget>& value) = 0;
+  // EStringListError outside the list.
+  virtual std::shared_ptr<ITarget> GetListByIndex(int index) const = 0;
+  virtual std::shared_ptr<ITarget> GetListByName(const std::string& name) const = 0;
+  virtual std::shared_ptr<ITarget> GetListByTargetID(const std::string& id) const = 0;
+  // The list named "Default", or none.
+  virtual std::shared_ptr<ITarget> GetStartActionList() const = 0;
+  virtual void Swap(int index1, int index2) = 0;
+  // Empties the collection and creates the main list "Default".
+  virtual void Reset() = 0;
+  virtual void SetProject(const std::shared_ptr<IKWProject>& value) = 0;
+  // Re-keys every entry with its list's current target ID.
+  virtual void FixUpIds() = 0;
+  virtual void Add(const std::shared_ptr<ITarget>& value) = 0;
+
+  // References to action lists by target ID, for a project that gives a list a new ID.
+  // The dependencies (of every stored list) that name the target ID, ignoring case.
+  virtual TTargetDependencyList FindDependenciesOn(const std::string& targetID) const = 0;
+  // The actions (of every stored list, depth first) that refer to the target ID, ignoring case.
+  virtual std::vector<std::shared_ptr<IKWAction>> FindActionsReferencing(const std::string& targetID) const = 0;
+  // Rewrites every dependency and referring action whose target ID is a name of `remap` (lines
+  // old=new, names ignoring case) to the new ID; answers how many references changed.
+  virtual int RemapTargetIDReferences(const TStringList& remap) = 0;
 };
 
 // Expansion of texts by whoever sees variables (every action).

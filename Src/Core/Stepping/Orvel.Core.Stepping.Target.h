@@ -1,6 +1,6 @@
 #pragma once
 // Action lists and the action-list collection.
-// Its start-up routines record that they ran until the unit's services are built.
+// The classes live in Src/Core/ActionLists; this start-up routine registers them.
 
 namespace Orvel::Stepping::Target {
 

@@ -1,0 +1,80 @@
+#pragma once
+// What the action-list tests share: an in-memory stored form (what the writers' walk hands to a
+// format, read back as a reader does), a project that is a stored object with variables, and
+// small actions.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Core/Actions/Orvel.Core.Actions.Base.h"
+#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Serialization/Orvel.Core.Serialization.Common.h"
+#include "Core/Variables/Orvel.Core.Variables.Namespace.h"
+
+namespace KWListTest {
+
+struct TStoredNode {
+  std::string Type;
+  std::vector<std::pair<std::string, std::string>> Props;
+  std::vector<TStoredNode> Children;
+
+  // The value of a stored property, or nullptr when it was not written.
+  const std::string* Prop(const std::string& name) const {
+    for (const auto& p : Props)
+      if (p.first == name) return &p.second;
+    return nullptr;
+  }
+  std::vector<std::string> ChildTypes() const {
+    std::vector<std::string> out;
+    for (const auto& c : Children) out.push_back(c.Type);
+    return out;
+  }
+};
+
+TStoredNode Write(const std::shared_ptr<Orvel::ISerializable>& obj);
+// Reads a node as the readers do: create under the parent, properties, children, Loaded.
+std::shared_ptr<Orvel::TSerializableObject> Read(const TStoredNode& node, const std::shared_ptr<Orvel::ISerializable>& parent,
+                                                 const std::shared_ptr<Orvel::ISerializable>& root);
+
+// A project that is a stored object (so it can be the root object of lists and actions).
+class TStoredProject : public Orvel::TSerializableObject, public virtual Orvel::IKWProject {
+  ORVEL_CLASS(TStoredProject, Orvel::TSerializableObject)
+public:
+  TStoredProject();
+  std::string GetName() const override { return "demo"; }
+  void SetName(const std::string&) override {}
+  std::string GetFileName() const override { return "/builds/demo.kwp8"; }
+  std::shared_ptr<Orvel::IVariableNameSpace> GetVariables() override { return Variables; }
+  Orvel::TCryptoAlgorithm GetCryptoAlgorithm() const override { return Orvel::TCryptoAlgorithm::Blowfish; }
+  void SetCryptoAlgorithm(Orvel::TCryptoAlgorithm) override {}
+  std::shared_ptr<Orvel::TVariableNamespace> Variables;
+};
+
+// A plain action that succeeds.
+class TPlainAction : public Orvel::TKWAction {
+  ORVEL_CLASS(TPlainAction, Orvel::TKWAction)
+public:
+  bool Execute() override { return true; }
+};
+
+// A comment for the sibling walks.
+class TNoteAction : public Orvel::TKWAction {
+  ORVEL_CLASS(TNoteAction, Orvel::TKWAction)
+public:
+  Orvel::TKWActionType GetActionType() const override { return Orvel::atCommentAction; }
+};
+
+// Starts the core once and registers the test actions.
+void InitListTests();
+
+// A new action of type T under `parent`, with a description.
+template <class T>
+std::shared_ptr<T> AddAction(const std::shared_ptr<Orvel::IKWAction>& parent, const std::string& description = {}) {
+  auto a = Orvel::MakeObject<T>();
+  if (!description.empty()) a->SetDescription(description);
+  a->SetParent(parent);
+  return a;
+}
+
+} // namespace KWListTest
