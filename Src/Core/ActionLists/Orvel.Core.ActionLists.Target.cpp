@@ -569,6 +569,34 @@ int TTargetCollection::RemapTargetIDReferences(const TStringList& remap) {
   return changed;
 }
 
+// ---- Lists of a project -------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<ITarget>> ProjectActionLists(const std::shared_ptr<IKWProject>& project) {
+  std::vector<std::shared_ptr<ITarget>> out;
+  auto stored = std::dynamic_pointer_cast<ISerializable>(project);
+  if (!stored) return out;
+  stored->GetChildren([&](const std::shared_ptr<ISerializable>& child) {
+    if (auto list = std::dynamic_pointer_cast<ITarget>(child)) {
+      out.push_back(list);
+    } else if (auto lists = std::dynamic_pointer_cast<ITargetCollection>(child)) {
+      for (int i = 0; i < lists->GetCount(); ++i) out.push_back(lists->GetListByIndex(i));
+    }
+  });
+  return out;
+}
+
+std::shared_ptr<ITarget> FindProjectActionListByID(const std::shared_ptr<IKWProject>& project, const std::string& targetID) {
+  for (const auto& list : ProjectActionLists(project))
+    if (SameText(list->GetTargetID(), targetID)) return list;
+  return nullptr;
+}
+
+std::shared_ptr<ITarget> FindProjectActionListByName(const std::shared_ptr<IKWProject>& project, const std::string& name) {
+  for (const auto& list : ProjectActionLists(project))
+    if (SameText(list->GetListName(), name)) return list;
+  return nullptr;
+}
+
 } // namespace Orvel
 
 namespace Orvel::ActionLists::Target {

@@ -191,8 +191,16 @@ private:
   std::weak_ptr<IKWProject> FProject;
 };
 
-// The project-file name of a list of action lists' start list.
+// The name of a project's start action list.
 constexpr const char* cDefaultActionListName = "Default";
+
+// The stored action lists of a project, in order: the lists among the project's children (and
+// those of a collection stored as a child, as older files hold it). None for a project that is
+// not a stored object.
+std::vector<std::shared_ptr<ITarget>> ProjectActionLists(const std::shared_ptr<IKWProject>& project);
+// The project's list with that target ID, or with that name; both ignore case. None when missing.
+std::shared_ptr<ITarget> FindProjectActionListByID(const std::shared_ptr<IKWProject>& project, const std::string& targetID);
+std::shared_ptr<ITarget> FindProjectActionListByName(const std::shared_ptr<IKWProject>& project, const std::string& name);
 
 } // namespace Orvel
 

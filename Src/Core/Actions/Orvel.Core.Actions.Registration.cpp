@@ -2,6 +2,11 @@
 
 #include <atomic>
 
+#include "Core/Actions/Core/Orvel.Core.Actions.ExitActionListAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.ExportLogAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.IncludeProjectAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 
 namespace Orvel {
@@ -16,6 +21,11 @@ void RegisterCoreActions() {
   if (gCoreActionsRegistered.exchange(true)) return;
   // The core's own action types register here, under the current package "Core", as their
   // units are built.
+  Actions::TryExceptFinallyActions::RegisterActions();
+  Actions::ExitActionListAction::RegisterAction();
+  Actions::RunActionListAction::RegisterActions();
+  Actions::IncludeProjectAction::RegisterActions();
+  Actions::ExportLogAction::RegisterAction();
 }
 
 } // namespace Orvel
