@@ -1,10 +1,22 @@
 #include "Core/Project/Legacy/Orvel.Core.Project.Reader.OVXML.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <sstream>
 #include <utility>
 
+#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Orvel.Core.IoC.h"
+#include "Core/Project/Legacy/Orvel.Core.Project.Writer.OVXML.h"
+#include "Core/Project/Legacy/Orvel.Core.Serialization.OVXML.h"
 #include "Core/Utils/Orvel.Core.Classes.StringBuilder.h"
+#include "Core/Utils/Orvel.Core.Diagnostics.h"
+#include "Core/Utils/Orvel.Core.Rtl.Streams.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Utils.Rtti.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
 
 namespace Orvel {
@@ -191,4 +203,123 @@ void ConvertGlobalScriptProperties(const std::shared_ptr<IXMLDOMDocument2>& docu
   }
 }
 
+// ---- The reader ---------------------------------------------------------------------------------
+
+namespace {
+
+const char* const kLoadFailed = "Unable to load project: ";
+
+std::shared_ptr<IXMLDOMDocument2> LoadDocument(std::istream& stream) {
+  TOVXMLReader loader;
+  if (!loader.LoadFromStream(stream)) throw Exception(kLoadFailed + loader.GetErrorString());
+  return loader.GetXMLDocument();
+}
+
+std::string ReadWhole(std::istream& stream) {
+  stream.clear();
+  stream.seekg(0);
+  return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+// A new action of a flow-control class, appended to `parent`'s children.
+std::shared_ptr<IKWAction> NewAction(const char* className, const std::shared_ptr<IKWAction>& parent,
+                                     const std::shared_ptr<ISerializable>& project) {
+  auto cls = TSerializationRegistry::FindClassByClassName(className);
+  auto obj = cls ? TSerializationRegistry::CreateObject(cls, nullptr, className) : nullptr;
+  auto action = std::dynamic_pointer_cast<IKWAction>(obj);
+  if (!action) throw Exception(std::string("Cannot upgrade the project: the action class ") + className + " is not registered");
+  action->SetParent(parent);
+  action->SetRootObject(project);
+  return action;
+}
+
+} // namespace
+
+std::shared_ptr<IKWProject> TOVXMLProjectReader::LoadFromFile(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) throw EFOpenError(Format("Cannot open file \"%s\". %s", {fileName, std::string(std::strerror(errno))}));
+  return LoadFromStream(in);
+}
+
+std::shared_ptr<IKWProject> TOVXMLProjectReader::LoadFromStream(std::istream& stream) {
+  FWarnings.clear();
+  if (FProjectVersion == pfInvalid) throw Exception("Unknown project version");
+  if (FProjectVersion == kw8) throw Exception("Cannot load KW8 project using TOVXMLProjectReader");
+  if (FProjectVersion < kw1 || FProjectVersion > kw8) throw Exception("Unknown project version");
+
+  std::shared_ptr<IXMLDOMDocument2> doc;
+  if (FProjectVersion == kw1) {
+    std::istringstream fixed(ApplyFirstVersionTextFixups(ReadWhole(stream)));
+    doc = ConvertFirstVersionDocument(LoadDocument(fixed));
+    if (!doc) throw Exception(std::string(kLoadFailed) + "the version 1 file holds no actions");
+    RenameVariableScopeProperties(doc);
+  } else {
+    doc = LoadDocument(stream);
+    if (FProjectVersion <= kw6) RenameVariableScopeProperties(doc);
+    if (FProjectVersion == kw4 || FProjectVersion == kw5) ConvertGlobalScriptProperties(doc);
+  }
+
+  TOVXMLReader reader;
+  reader.LoadFromXMLDoc(doc);
+  std::shared_ptr<ISerializable> obj;
+  reader.ReadRootObject(nullptr, nullptr, obj);
+  auto project = std::dynamic_pointer_cast<IKWProject>(obj);
+  if (!project) throw Exception(std::string(kLoadFailed) + "the file holds no project");
+  std::string warning;
+  UpgradeTo8(project, &warning);
+  if (!warning.empty()) FWarnings.push_back(warning);
+  return project;
+}
+
+std::shared_ptr<IKWProject> TOVXMLProjectReader::UpgradeTo8(const std::shared_ptr<IKWProject>& project, std::string* warning) {
+  if (!project) return project;
+  auto lists = project->GetActionLists();
+  auto main = lists ? lists->GetListByName("Main") : nullptr;
+  auto failure = lists ? lists->GetListByName("OnFailure") : nullptr;
+  if (!main || !failure) {
+    // Both lists are needed to build the start list; without one the project is left as it was
+    // stored rather than given a start list that runs nothing or half of what it did.
+    const std::string text = Format("The project \"%s\" has no action list \"%s\": its action lists were not upgraded.",
+                                    {project->GetName(), std::string(main ? "OnFailure" : "Main")});
+    TDiagnostics::Log()->Warn(text);
+    if (warning) *warning = text;
+    return project;
+  }
+  if (auto existing = lists->GetListByName("Default")) existing->SetListName("Default_");
+  main->SetIsMain(false);
+  auto failureRoot = failure->GetRootAction();
+  if (!failureRoot || failureRoot->GetChildActionCount() == 0) {
+    lists->RemoveActionList(failure);
+    main->SetListName("Default");
+    return project;
+  }
+
+  auto start = TCoreIoC::Resolve<ITarget>();
+  start->SetIsMain(true);
+  start->SetListName("Default");
+  lists->Insert(start, 0);
+  auto root = start->GetRootAction();
+  auto self = std::dynamic_pointer_cast<ISerializable>(project);
+  auto tryBlock = NewAction("TKWTryAction", root, self);
+  auto runMain = NewAction("TRunActionListAction", tryBlock, self);
+  SetPropAsString(*runMain->GetImplementation(), "ActionListID", main->GetTargetID());
+  auto exceptBlock = NewAction("TKWExceptAction", root, self);
+  auto runFailure = NewAction("TRunActionListAction", exceptBlock, self);
+  SetPropAsString(*runFailure->GetImplementation(), "ActionListID", failure->GetTargetID());
+  if (!failureRoot->GetFirstExcutableChildAction()) runFailure->SetEnabled(false);
+  NewAction("TKWStopBuildAction", exceptBlock, self);
+  NewAction("TKWEndBlockAction", root, self);
+  return project;
+}
+
 } // namespace Orvel
+
+namespace Orvel::Project::Legacy {
+
+void RegisterFormats() {
+  TProjectFormatRegistry::RegisterOldVersionReader(
+      [](TProjectFileVersion version) -> std::shared_ptr<IProjectReader> { return std::make_shared<TOVXMLProjectReader>(version); });
+  TProjectFormatRegistry::RegisterOVXMLWriter([]() -> std::shared_ptr<IProjectWriter> { return std::make_shared<TOVXMLProjectWriter>(); });
+}
+
+} // namespace Orvel::Project::Legacy

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
 
 namespace Orvel {
 
@@ -27,4 +28,39 @@ void RenameVariableScopeProperties(const std::shared_ptr<IXMLDOMDocument2>& docu
 // The project properties "GlobalJScript" and "GlobalVBScript" become global-script objects.
 void ConvertGlobalScriptProperties(const std::shared_ptr<IXMLDOMDocument2>& document);
 
+// The reader of project files of one old version (kw1 to kw7). Every project it reads is
+// marked changed, since saving it writes the current format.
+class TOVXMLProjectReader : public virtual IProjectReader {
+public:
+  explicit TOVXMLProjectReader(TProjectFileVersion version) : FProjectVersion(version) {}
+
+  bool GetIsModified() override { return true; }
+  TProjectFileVersion GetProjectVersion() override { return FProjectVersion; }
+  // Raises EFOpenError when the file cannot be opened.
+  std::shared_ptr<IKWProject> LoadFromFile(const std::string& fileName) override;
+  // Reads the whole stream, from its start. Raises when the text does not parse (with the
+  // parser's line and column), when it holds no project, and for versions this reader does
+  // not read.
+  std::shared_ptr<IKWProject> LoadFromStream(std::istream& stream) override;
+
+  // Rebuilds the action lists into the current arrangement: a main list "Default" that runs
+  // "Main" inside a Try block and "OnFailure" in its Except block. A project that lacks one of
+  // the two lists keeps its lists as they are; the reason goes to `warning` and the log.
+  static std::shared_ptr<IKWProject> UpgradeTo8(const std::shared_ptr<IKWProject>& project, std::string* warning = nullptr);
+
+  // What the last load reported without failing.
+  const std::vector<std::string>& GetWarnings() const { return FWarnings; }
+
+private:
+  TProjectFileVersion FProjectVersion;
+  std::vector<std::string> FWarnings;
+};
+
 } // namespace Orvel
+
+namespace Orvel::Project::Legacy {
+
+// Registers the old-version reader and the ".ovxml" writer with the project file factories.
+void RegisterFormats();
+
+} // namespace Orvel::Project::Legacy
