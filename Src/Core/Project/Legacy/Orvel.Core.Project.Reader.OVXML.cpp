@@ -285,7 +285,12 @@ std::shared_ptr<IKWProject> TOVXMLProjectReader::UpgradeTo8(const std::shared_pt
     if (warning) *warning = text;
     return project;
   }
-  if (auto existing = lists->GetListByName("Default")) existing->SetListName("Default_");
+  // The former start list keeps its actions under a name of its own; the new list takes its
+  // place as the one main list.
+  if (auto existing = lists->GetListByName("Default")) {
+    existing->SetListName("Default_");
+    existing->SetIsMain(false);
+  }
   main->SetIsMain(false);
   auto failureRoot = failure->GetRootAction();
   if (!failureRoot || failureRoot->GetChildActionCount() == 0) {
