@@ -1,12 +1,14 @@
 // Fuzz target of the old object-XML reader and the repairs made to old project documents. The
 // first byte of an input chooses the path: the version 1 text fixups and layout conversion, the
-// variable-scope and global-script repairs, or the plain reader. Every object read is copied
+// variable-scope and global-script repairs, the plain reader, or the whole old-version project
+// reader with the upgrade of its action lists (bit 16; the version from the top bits). Every object read is copied
 // and written again, so the writer and the copy see whatever the reader let through. Besides
 // crashes, hangs and sanitizer reports, it stops when an object that was read cannot be written.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "Core/Orvel.Core.Init.h"
@@ -50,6 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t mode = data[0];
   std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   try {
+    if (mode & 16) {
+      const auto version = static_cast<TProjectFileVersion>(kw1 + (mode >> 5) % 7);
+      std::istringstream stream(text);
+      auto project = TOVXMLProjectReader(version).LoadFromStream(stream);
+      Check(project != nullptr, "a project reader returned nothing without raising");
+      TOVXMLWriter writer;
+      Check(writer.WriteRootObject(std::dynamic_pointer_cast<ISerializable>(project)), "an upgraded project cannot be written");
+      return 0;
+    }
     if (mode & 1) text = ApplyFirstVersionTextFixups(text);
     TOVXMLReader reader;
     if (!reader.LoadFromXMLString(text)) {
