@@ -103,7 +103,7 @@ private:
   void Indent();
 
   bool FPrettyFormat = false;
-  bool FForceDefaults = false;
+  [[maybe_unused]] bool FForceDefaults = false; // kept from the constructor; what is written does not depend on it
   TPropertyCryptFunc FEncrypt;
 };
 
