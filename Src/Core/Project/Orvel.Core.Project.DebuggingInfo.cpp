@@ -3,43 +3,16 @@
 #include <filesystem>
 
 #include "Core/Actions/Orvel.Core.Actions.BreakPoint.h"
+#include "Core/Project/Orvel.Core.Project.SideFiles.h"
 #include "Core/Utils/Orvel.Core.Utils.XML.h"
 
 namespace Orvel {
 
+using SideFiles::ElementText;
+using SideFiles::FileExists;
+using SideFiles::TFileLockScope;
+
 namespace {
-
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
-class TLockScope {
-public:
-  TLockScope(TFileMutex& mutex, const std::string& path) : FMutex(mutex) { FMutex.Acquire(path); }
-  ~TLockScope() {
-    try {
-      FMutex.Release();
-    } catch (...) {
-    }
-  }
-  TLockScope(const TLockScope&) = delete;
-  TLockScope& operator=(const TLockScope&) = delete;
-
-private:
-  TFileMutex& FMutex;
-};
-
-// The text of an element that holds text only, blanks at its ends kept.
-std::string LeafText(const std::shared_ptr<IXMLDOMNode>& node) {
-  std::string text;
-  auto children = node->childNodes();
-  for (int i = 0; i < children->length(); ++i) {
-    auto child = children->item(i);
-    if (child->nodeType() == NODE_TEXT || child->nodeType() == NODE_CDATA_SECTION) text += VarToStr(child->nodeValue());
-  }
-  return text;
-}
 
 void AddTextElement(IXMLDOMDocument& doc, const std::shared_ptr<IXMLDOMNode>& parent, const std::string& name,
                     const std::string& text) {
@@ -91,7 +64,7 @@ void TProjectDebuggingInfo::Save() {
     PrettyFormatXML(root, 2, level);
     TFileMutex lock;
     lock.SetTimeOut(FLockTimeout);
-    TLockScope scope(lock, FFilename);
+    TFileLockScope scope(lock, FFilename);
     doc->save(FFilename);
   } catch (const std::exception& e) {
     throw Exception("Error saving project debugging info file : " + FFilename + "\r\n" + e.what());
@@ -105,7 +78,7 @@ void TProjectDebuggingInfo::Load() {
   {
     TFileMutex lock;
     lock.SetTimeOut(FLockTimeout);
-    TLockScope scope(lock, FFilename);
+    TFileLockScope scope(lock, FFilename);
     if (!doc->load(FFilename))
       throw Exception("Error loading project debugging information file (" + FFilename + "): " + doc->parseError().reason);
   }
@@ -125,8 +98,8 @@ void TProjectDebuggingInfo::Load() {
       else if (TryStrToBool(enabled->text(), flag))
         bp->SetEnabled(flag);
     }
-    if (auto condition = node->selectSingleNode("condition")) bp->SetCondition(UnEscapeForXML(LeafText(condition)));
-    if (auto language = node->selectSingleNode("language")) bp->SetConditionLang(UnEscapeForXML(LeafText(language)));
+    if (auto condition = node->selectSingleNode("condition")) bp->SetCondition(UnEscapeForXML(ElementText(condition)));
+    if (auto language = node->selectSingleNode("language")) bp->SetConditionLang(UnEscapeForXML(ElementText(language)));
     if (auto passCount = node->selectSingleNode("passcount")) {
       int value = 0;
       bp->SetPassCount(TryStrToInt(passCount->text(), value) ? value : 0);

@@ -1,7 +1,9 @@
 #include "Core/Project/Orvel.Core.Project.Info.h"
 
+#include <cstdio>
 #include <filesystem>
 
+#include "Core/Project/Orvel.Core.Project.SideFiles.h"
 #include "Core/Utils/Orvel.Core.Classes.IniFile.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.XML.h"
@@ -9,6 +11,10 @@
 #include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
 
 namespace Orvel {
+
+using SideFiles::ElementText;
+using SideFiles::FileExists;
+using SideFiles::TFileLockScope;
 
 namespace {
 
@@ -53,42 +59,8 @@ std::string HexEscape(char32_t c) {
 
 // ---- Helpers -------------------------------------------------------------------------------------
 
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
 std::string WithExtension(const std::string& fileName, const char* ext) {
   return std::filesystem::path(fileName).replace_extension(ext).string();
-}
-
-// Holds the side file's mutex for a scope.
-class TFileLockScope {
-public:
-  TFileLockScope(TFileMutex& mutex, const std::string& path) : FMutex(mutex) { FMutex.Acquire(path); }
-  ~TFileLockScope() {
-    try {
-      FMutex.Release();
-    } catch (...) {
-    }
-  }
-  TFileLockScope(const TFileLockScope&) = delete;
-  TFileLockScope& operator=(const TFileLockScope&) = delete;
-
-private:
-  TFileMutex& FMutex;
-};
-
-// The text of an element that holds text only, blanks at its ends kept.
-std::string NodeText(const std::shared_ptr<IXMLDOMNode>& node) {
-  std::string text;
-  if (!node) return text;
-  auto children = node->childNodes();
-  for (int i = 0; i < children->length(); ++i) {
-    auto child = children->item(i);
-    if (child->nodeType() == NODE_TEXT || child->nodeType() == NODE_CDATA_SECTION) text += VarToStr(child->nodeValue());
-  }
-  return text;
 }
 
 // The unescaped text of the node's first child when that is a CDATA section.
@@ -382,7 +354,7 @@ void TKWProjectInfo::ReadDocument(const std::shared_ptr<IXMLDOMDocument2>& doc) 
     }
 
   FCollapsedNodes.clear();
-  FCollapsedNodes = NodeText(doc->selectSingleNode("/project/collapsedNodes"));
+  FCollapsedNodes = ElementText(doc->selectSingleNode("/project/collapsedNodes"));
 
   auto readSections = [&](const char* path, const char* attr, std::vector<TSection>& sections) {
     auto nodes = doc->selectNodes(path);
@@ -395,7 +367,7 @@ void TKWProjectInfo::ReadDocument(const std::shared_ptr<IXMLDOMDocument2>& doc) 
       for (int k = 0; k < children->length(); ++k) {
         auto child = children->item(k);
         if (child->nodeType() != NODE_ELEMENT) continue;
-        Persist(sections, key, DecodeXMLElementName(child->nodeName()), NodeText(child));
+        Persist(sections, key, DecodeXMLElementName(child->nodeName()), ElementText(child));
       }
     }
   };
@@ -412,18 +384,18 @@ void TKWProjectInfo::ReadDocument(const std::shared_ptr<IXMLDOMDocument2>& doc) 
     }
   }
 
-  FProjectAuthor = NodeText(doc->selectSingleNode("/project/properties/Author"));
+  FProjectAuthor = ElementText(doc->selectSingleNode("/project/properties/Author"));
   std::string notes;
   if (CDataText(doc->selectSingleNode("/project/properties/Notes"), notes)) FProjectNotes = notes;
 
   TDateTime value = 0;
-  FLastBuildRun = TryStrToDateTime(NodeText(doc->selectSingleNode("/project/properties/LastBuildRun")), value) ? value : 0;
+  FLastBuildRun = TryStrToDateTime(ElementText(doc->selectSingleNode("/project/properties/LastBuildRun")), value) ? value : 0;
   // Written in the format settings; ISO 8601 text reads as well.
   value = 0;
-  FLastBuildStart = TryStrToDateTime(NodeText(doc->selectSingleNode("/project/properties/LastBuildStart")), value) ? value : 0;
+  FLastBuildStart = TryStrToDateTime(ElementText(doc->selectSingleNode("/project/properties/LastBuildStart")), value) ? value : 0;
   // A state that cannot be read is no success.
   bool state = false;
-  FLastBuildState = TryStrToBool(NodeText(doc->selectSingleNode("/project/properties/LastBuildState")), state) && state;
+  FLastBuildState = TryStrToBool(ElementText(doc->selectSingleNode("/project/properties/LastBuildState")), state) && state;
 }
 
 void TKWProjectInfo::Load(bool attemptToUpgrade) {

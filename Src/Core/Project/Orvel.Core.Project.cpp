@@ -4,12 +4,16 @@
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Service.h"
 #include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Kennet/Orvel.Kennet.Descriptor.FileSets.h"
+#include "Core/Kennet/Orvel.Kennet.Descriptor.Objects.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 #include "Core/Project/Orvel.Core.Project.DebuggingInfo.h"
 #include "Core/Project/Orvel.Core.Project.Info.h"
+#include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Collect.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.List.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Service.h"
+#include "Core/ProjectObjects/Orvel.Core.PropertySets.Descriptor.h"
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Service.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
@@ -107,6 +111,7 @@ TKWProject::~TKWProject() {
 
 void TKWProject::ResetToNew() {
   FActionLists->Reset();
+  FPristineDefaultList = FActionLists->GetStartActionList();
   FVariables->Clear();
   FProjObjList->Clear();
   FProjectAuthor.clear();
@@ -145,12 +150,18 @@ void TKWProject::GetChildren(const TSerializeChildProc& proc) {
 
 void TKWProject::AddChildObject(const std::shared_ptr<ISerializable>& child) {
   if (!child) return;
-  if (Supports<ITarget>(child)) {
+  if (auto list = Supports<ITarget>(child)) {
+    // The empty "Default" list a new project starts with gives way to the lists of the file.
+    if (auto pristine = FPristineDefaultList.lock()) {
+      FPristineDefaultList.reset();
+      if (pristine->GetActionCount() == 0 && pristine != list) FActionLists->RemoveActionList(pristine);
+    }
     if (auto lists = Supports<ISerializable>(FActionLists)) lists->AddChildObject(child);
   } else if (auto collection = Supports<ITargetCollection>(child)) {
     // Older files store the collection as an object of its own.
     if (FActionLists) FActionLists->SetProject(nullptr);
     FActionLists = collection;
+    FPristineDefaultList.reset();
     FActionLists->SetProject(SharedAs<IKWProject>());
   } else if (auto ns = Supports<IVariableNameSpace>(child)) {
     FVariables->Clear();
@@ -413,11 +424,38 @@ std::string TKWProject::GetProjectInfoFilename() const { return FProjectInfo->Ge
 
 namespace Orvel::Project {
 
+namespace {
+
+// Expressions name a project's property sets and file sets directly ('%Sources.Count%'); a
+// proxy's list holds its own objects and then the root's it does not hide.
+void AddPropertySetMembers(IRootDescriptor& root, const std::shared_ptr<IKWProject>& project) {
+  std::vector<std::shared_ptr<IPropertySet>> sets;
+  AppendProjectObjectsOf<IPropertySet>(project->GetProjectObjectList(), "PropertySetObject", sets);
+  std::vector<std::pair<std::string, std::shared_ptr<IPropertySet>>> named;
+  for (const auto& set : sets) named.emplace_back(set->Get_Name(), set);
+  RegisterPropertySetDescriptors(root, named);
+}
+
+void AddFileSetMembers(IRootDescriptor& root, const std::shared_ptr<IKWProject>& project) {
+  auto api = project->GetFileSetAPI();
+  auto list = api ? api->GetFileSetList() : nullptr;
+  std::vector<std::pair<std::string, std::shared_ptr<IKWFileSet>>> named;
+  for (int i = 0; list && i < list->GetCount(); ++i) {
+    auto set = list->GetFileSet(i);
+    named.emplace_back(set->Get_Name(), set);
+  }
+  RegisterFileSetDescriptors(root, named);
+}
+
+} // namespace
+
 void RegisterTypes() {
   TStartupTrace::Record("Orvel.Core.Project.RegisterTypes");
   TSerializationRegistry::RegisterClass(&TKWProject::StaticClassInfo());
   TSerializationRegistry::RegisterClass(&TKWProjectGlobalScript::StaticClassInfo());
   TCoreIoCRegister::RegisterType<IKWProject, TKWProject>();
+  TRootDescriptorFactory::RegisterMemberProvider(10, AddPropertySetMembers);
+  TRootDescriptorFactory::RegisterMemberProvider(20, AddFileSetMembers);
 }
 
 } // namespace Orvel::Project

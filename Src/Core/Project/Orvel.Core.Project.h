@@ -151,6 +151,8 @@ private:
   std::vector<std::shared_ptr<ITarget>> ActionListsInOrder() const;
 
   std::shared_ptr<ITargetCollection> FActionLists;
+  // The list Reset made, until a reader adds the file's lists.
+  std::weak_ptr<ITarget> FPristineDefaultList;
   std::shared_ptr<IVariableNameSpace> FVariables;
   std::string FName;
   std::string FProjectID;

@@ -94,6 +94,52 @@ TEST_F(ActionListTest, NewListsAreLinkedToTheProject) {
   EXPECT_TRUE(action->IsVariableDefined("Version"));
 }
 
+TEST_F(ActionListTest, InsertAndAddPlaceListsAndLinkThem) {
+  auto c = NewCollection();
+  auto a = c->AddNewActionList("A");
+  auto b = c->AddNewActionList("B");
+  auto first = MakeObject<TTarget>();
+  first->SetListName("First");
+  c->Insert(first, 0);
+  auto last = MakeObject<TTarget>();
+  last->SetListName("Last");
+  c->Insert(last, 99);
+  auto added = MakeObject<TTarget>();
+  added->SetListName("Added");
+  c->Add(added);
+  EXPECT_EQ(Names(*c), (std::vector<std::string>{"First", "A", "B", "Last", "Added"}));
+  EXPECT_EQ(first->GetRootObject(), Project);
+  EXPECT_EQ(first->GetParameters()->GetParentNamespace(), Project->Variables);
+  EXPECT_EQ(added->GetRootObject(), Project);
+  EXPECT_EQ(added->GetParameters()->GetParentNamespace(), nullptr) << "Add leaves the parameters alone";
+  EXPECT_EQ(c->GetListByTargetID(last->GetTargetID()), last);
+
+  a->SetProject(nullptr);
+  EXPECT_EQ(a->GetRootObject(), nullptr);
+  EXPECT_EQ(a->GetParameters()->GetParentNamespace(), nullptr);
+}
+
+// A user-defined action that counts how often its definition was reloaded.
+class TReloadingAction : public TKWAction, public virtual IKWCustomUserAction {
+  ORVEL_CLASS(TReloadingAction, TKWAction)
+public:
+  void ReloadFromActionDef() override { Order->push_back(GetDescription()); }
+  std::vector<std::string>* Order = nullptr;
+};
+ORVEL_DEFINE_CLASS(TReloadingAction, b) { (void)b; }
+
+TEST_F(ActionListTest, CustomActionsReloadDepthFirstInChildOrder) {
+  auto list = MakeObject<TTarget>();
+  std::vector<std::string> order;
+  auto outer = AddAction<TReloadingAction>(list->GetRootAction(), "outer");
+  auto plain = AddAction<TPlainAction>(outer, "plain");
+  auto inner = AddAction<TReloadingAction>(plain, "inner");
+  auto next = AddAction<TReloadingAction>(list->GetRootAction(), "next");
+  for (auto* a : {outer.get(), inner.get(), next.get()}) a->Order = &order;
+  list->ReloadAllCustomActionsFromPackageDefs();
+  EXPECT_EQ(order, (std::vector<std::string>{"outer", "inner", "next"}));
+}
+
 TEST_F(ActionListTest, StoredFormWritesOnlyWhatTheListHas) {
   auto c = NewCollection();
   auto bare = c->AddNewActionList("Bare");

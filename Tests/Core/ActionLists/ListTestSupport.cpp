@@ -1,5 +1,6 @@
 #include "ListTestSupport.h"
 
+#include "Core/ActionLists/Orvel.Core.ActionLists.Target.h"
 #include "Core/Orvel.Core.Init.h"
 
 using namespace Orvel;
@@ -52,6 +53,19 @@ ORVEL_DEFINE_CLASS(TStoredProject, b) { b.ClassAttr<SerializeAsAttribute>("test.
 TStoredProject::TStoredProject() : Variables(MakeObject<TVariableNamespace>()) {
   Variables->SetName("Project");
   Variables->SetNameSpaceScope(vtProject);
+}
+
+std::shared_ptr<ITargetCollection> TStoredProject::Lists() {
+  if (!FLists) {
+    FLists = MakeObject<TTargetCollection>();
+    FLists->SetProject(SharedAs<IKWProject>());
+  }
+  return FLists;
+}
+
+void TStoredProject::GetChildren(const TSerializeChildProc& proc) {
+  if (!FLists) return;
+  if (auto s = std::dynamic_pointer_cast<ISerializable>(FLists)) s->GetChildren(proc);
 }
 
 ORVEL_DEFINE_CLASS(TPlainAction, b) {

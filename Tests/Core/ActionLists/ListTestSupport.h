@@ -37,11 +37,15 @@ TStoredNode Write(const std::shared_ptr<Orvel::ISerializable>& obj);
 std::shared_ptr<Orvel::TSerializableObject> Read(const TStoredNode& node, const std::shared_ptr<Orvel::ISerializable>& parent,
                                                  const std::shared_ptr<Orvel::ISerializable>& root);
 
-// A project that is a stored object (so it can be the root object of lists and actions).
+// A project that is a stored object (so it can be the root object of lists and actions) and
+// writes the lists of its collection as its children, as the project model does.
 class TStoredProject : public Orvel::TSerializableObject, public virtual Orvel::IKWProject {
   ORVEL_CLASS(TStoredProject, Orvel::TSerializableObject)
 public:
   TStoredProject();
+  // The collection, made on first use and linked to the project.
+  std::shared_ptr<Orvel::ITargetCollection> Lists();
+  void GetChildren(const Orvel::TSerializeChildProc& proc) override;
   std::string GetName() const override { return "demo"; }
   void SetName(const std::string&) override {}
   std::string GetFileName() const override { return "/builds/demo.kwp8"; }
@@ -49,6 +53,9 @@ public:
   Orvel::TCryptoAlgorithm GetCryptoAlgorithm() const override { return Orvel::TCryptoAlgorithm::Blowfish; }
   void SetCryptoAlgorithm(Orvel::TCryptoAlgorithm) override {}
   std::shared_ptr<Orvel::TVariableNamespace> Variables;
+
+private:
+  std::shared_ptr<Orvel::ITargetCollection> FLists;
 };
 
 // A plain action that succeeds.
@@ -68,12 +75,14 @@ public:
 // Starts the core once and registers the test actions.
 void InitListTests();
 
-// A new action of type T under `parent`, with a description.
+// A new action of type T under `parent`, with a description and the parent's project, as the
+// editor places one.
 template <class T>
 std::shared_ptr<T> AddAction(const std::shared_ptr<Orvel::IKWAction>& parent, const std::string& description = {}) {
   auto a = Orvel::MakeObject<T>();
   if (!description.empty()) a->SetDescription(description);
   a->SetParent(parent);
+  a->SetRootObject(parent->GetRootObject());
   return a;
 }
 

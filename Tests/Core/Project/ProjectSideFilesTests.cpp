@@ -253,6 +253,18 @@ TEST_F(SideFiles, PasswordVariablesNeverAppearInClear) {
   }
 }
 
+TEST_F(SideFiles, PasswordThatDoesNotDecryptLeavesTheVariableAlone) {
+  TKWProjectInfo info(ProjectFile);
+  info.SetPersistentVariableValue("Pwd", "not cipher text!");
+  auto ns = ProjectNamespace();
+  auto pwd = ns->AddVariable("Pwd", "", btPassword, "", "default-pw", false, false, true, "", "");
+  for (auto algorithm : {TCryptoAlgorithm::AES256, TCryptoAlgorithm::Blowfish}) {
+    ASSERT_NO_THROW(info.LoadPersistentVariables(algorithm, ns));
+    TVariableAntiRecursion guard;
+    EXPECT_EQ(pwd->GetAsString(guard, false), "default-pw");
+  }
+}
+
 TEST_F(SideFiles, OnlyProjectScopePersistentVariablesAreLoaded) {
   TKWProjectInfo info(ProjectFile);
   info.SetPersistentVariableValue("Local", "stored");
