@@ -36,6 +36,7 @@
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Core/Scripting/Orvel.Core.Scripting.VariablesCollection.h"
 #include "Core/Scripting/Orvel.Core.TidewellContext.h"
+#include "Core/Actions/Orvel.Core.Actions.Lists.Interfaces.h"
 #include "Core/Stepping/Orvel.Core.AntiRecursionStack.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Target.h"
 #include "Core/Variables/Orvel.Core.Variable.h"
@@ -71,6 +72,7 @@ void InitializeCoreUnits() {
     ActionScript::RegisterClasses();
     Actions::Base::RegisterClasses();
     Actions::Root::RegisterClasses();
+    Actions::Lists::RegisterClasses();
     Serialization::OVXML::RegisterClasses();
     Project::Legacy::RegisterFormats();
   });

@@ -293,6 +293,7 @@ public:
   void ResetBuildStatus() override;
   void ResetChildrenAtRuntime(bool resetParentAction) override;
   void Inject(const std::shared_ptr<IKWAction>& action) override { FInjectedAction = action; }
+  std::shared_ptr<IKWAction> GetInjectedAction() const { return FInjectedAction; }
   bool GetIsPausingAfterRun() const override { return FPausingAfterRun.load(); }
   bool CanSkipPause() const override;
   void SkipPause() override;
@@ -353,9 +354,18 @@ public:
   virtual bool ShowInCodeCompleteEx(const std::string& typeName, const std::string& propName) const;
   std::string GetQuickHelpFilename() const override { return {}; }
   int GetHelpTopicID() const override { return -1; }
+  // Run-as settings; actions that can impersonate (CanImpersonateUser) publish them.
   virtual bool CanImpersonateUser() const { return false; }
   std::string GetImpersonateUserPassword() const { return FImpersonatePassword; }
   void SetImpersonateUserPassword(const std::string& value) { FImpersonatePassword = value; }
+  bool GetImpersonateUser() const { return FImpersonateUser; }
+  void SetImpersonateUser(bool value) { FImpersonateUser = value; }
+  std::string GetImpersonateUserName() const { return FImpersonateUserName; }
+  void SetImpersonateUserName(const std::string& value) { FImpersonateUserName = value; }
+  bool GetImpersonateUseNetCredOnly() const { return FImpersonateUseNetCredOnly; }
+  void SetImpersonateUseNetCredOnly(bool value) { FImpersonateUseNetCredOnly = value; }
+  bool GetExpandImpersonationToken() const { return FExpandImpersonationToken; }
+  void SetExpandImpersonationToken(bool value) { FExpandImpersonationToken = value; }
 
   // ---- Lifecycle
   void BeforeDeletion() override;
@@ -482,6 +492,10 @@ private:
   mutable std::string FActionPackage;
   int FImageIndex = -1;
   std::string FImpersonatePassword;
+  bool FImpersonateUser = false;
+  std::string FImpersonateUserName;
+  bool FImpersonateUseNetCredOnly = false;
+  bool FExpandImpersonationToken = false;
 
   // Tree.
   std::unique_ptr<TKWActionArray> FChildActions;

@@ -4,14 +4,33 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <mutex>
 
+#include "Core/Serialization/Orvel.Core.Serialization.Common.h"
+#include "Core/Utils/CNGCrypt.Core.h"
 #include "Core/Utils/Orvel.Core.Utils.System.h"
 
 namespace Orvel {
 
 namespace {
-// The run-as password's own pass phrase, so that project files hold it only encrypted.
-constexpr const char* kImpersonateTokenKey = "kW7#pQ2!vR9z";
+// The default of the run-as password's pass phrase, so that project files hold it only encrypted.
+constexpr const char* kDefaultImpersonateTokenKey = "kW7#pQ2!vR9z";
+
+struct TImpersonateTokenKey {
+  std::mutex Lock;
+  std::string Value = kDefaultImpersonateTokenKey;
+};
+TImpersonateTokenKey& ImpersonateTokenKey() {
+  static TImpersonateTokenKey key;
+  return key;
+}
+
+// Reads the setting each time a value is written or read, so a phrase set at start-up applies
+// to the class record built before it.
+class TImpersonateTokenEncrypted : public SerializeEncryptedAttribute {
+public:
+  std::string Key() const override { return TKWMultiExecAction::ImpersonateTokenPassPhrase(); }
+};
 
 uint64_t SteadyTick() {
   return static_cast<uint64_t>(
@@ -33,7 +52,7 @@ ORVEL_DEFINE_CLASS(TKWMultiExecAction, b) {
   b.Prop("ProcessorAffinity", &TKWMultiExecAction::GetProcessorAffinity, &TKWMultiExecAction::SetProcessorAffinity);
   b.Prop("ImpersonateUser", &TKWMultiExecAction::GetImpersonateUser, &TKWMultiExecAction::SetImpersonateUser);
   b.Prop("ImpersonateToken", &TKWMultiExecAction::GetImpersonateToken, &TKWMultiExecAction::SetImpersonateToken)
-      .Attr<SerializeEncryptedAttribute>(std::string(kImpersonateTokenKey));
+      .Attr<TImpersonateTokenEncrypted>();
   b.Prop("ImpersonateUserName", &TKWMultiExecAction::GetImpersonateUserName, &TKWMultiExecAction::SetImpersonateUserName);
   b.Prop("ImpersonateUseNetCredOnly", &TKWMultiExecAction::GetImpersonateUseNetCredOnly,
          &TKWMultiExecAction::SetImpersonateUseNetCredOnly);
@@ -42,6 +61,22 @@ ORVEL_DEFINE_CLASS(TKWMultiExecAction, b) {
   b.Prop("UseErrorDialogMonitor", &TKWMultiExecAction::GetUseErrorDialogMonitor,
          &TKWMultiExecAction::SetUseErrorDialogMonitor);
 }
+
+std::string TKWMultiExecAction::ImpersonateTokenPassPhrase() {
+  auto& key = ImpersonateTokenKey();
+  std::lock_guard<std::mutex> guard(key.Lock);
+  return key.Value;
+}
+
+void TKWMultiExecAction::SetImpersonateTokenPassPhrase(std::string_view passPhrase) {
+  if (passPhrase.empty()) throw EArgumentException("The run-as password pass phrase must not be empty");
+  auto& key = ImpersonateTokenKey();
+  std::lock_guard<std::mutex> guard(key.Lock);
+  SecureZero(key.Value);
+  key.Value.assign(passPhrase);
+}
+
+void TKWMultiExecAction::ResetImpersonateTokenPassPhrase() { SetImpersonateTokenPassPhrase(kDefaultImpersonateTokenKey); }
 
 TKWMultiExecAction::TKWMultiExecAction() = default;
 TKWMultiExecAction::~TKWMultiExecAction() = default;
@@ -76,16 +111,16 @@ uint32_t TKWMultiExecAction::RemainingTimeoutMs(int32_t minutes, uint64_t elapse
 
 std::shared_ptr<IProcess> TKWMultiExecAction::NewActionProcess() {
   auto process = TProcess::NewProcess();
-  process->SetImpersonateUser(FImpersonateUser);
-  process->SetImpersonateUserNetCredsOnly(FImpersonateUseNetCredOnly);
-  if (FImpersonateUser) {
+  process->SetImpersonateUser(GetImpersonateUser());
+  process->SetImpersonateUserNetCredsOnly(GetImpersonateUseNetCredOnly());
+  if (GetImpersonateUser()) {
     try {
-      process->SetImpersonateUserName(ExpandExpression(FImpersonateUserName, true));
+      process->SetImpersonateUserName(ExpandExpression(GetImpersonateUserName(), true));
     } catch (const std::exception& e) {
       throw Exception(std::string("Could not expand variables in the impersonation username: ") + e.what());
     }
     std::string password = GetImpersonateUserPassword();
-    if (FExpandImpersonationToken) {
+    if (GetExpandImpersonationToken()) {
       try {
         password = ExpandExpression(password, true);
       } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Process/Orvel.Core.Process.Interfaces.h"
@@ -41,17 +42,20 @@ public:
   bool GetUseErrorDialogMonitor() const { return FUseErrorDialogMonitor; }
   void SetUseErrorDialogMonitor(bool value) { FUseErrorDialogMonitor = value; }
 
-  // Run-as settings.
-  bool GetImpersonateUser() const { return FImpersonateUser; }
-  void SetImpersonateUser(bool value) { FImpersonateUser = value; }
+  // The run-as settings are held by TKWAction; this class publishes them. The password is
+  // published as ImpersonateToken and stored encrypted with ImpersonateTokenPassPhrase().
   std::string GetImpersonateToken() const { return GetImpersonateUserPassword(); }
   void SetImpersonateToken(const std::string& value) { SetImpersonateUserPassword(value); }
-  std::string GetImpersonateUserName() const { return FImpersonateUserName; }
-  void SetImpersonateUserName(const std::string& value) { FImpersonateUserName = value; }
-  bool GetImpersonateUseNetCredOnly() const { return FImpersonateUseNetCredOnly; }
-  void SetImpersonateUseNetCredOnly(bool value) { FImpersonateUseNetCredOnly = value; }
-  bool GetExpandImpersonationToken() const { return FExpandImpersonationToken; }
-  void SetExpandImpersonationToken(bool value) { FExpandImpersonationToken = value; }
+
+  // The pass phrase ImpersonateToken is stored with. A setting that a host sets from its
+  // configuration at start-up (never from the environment, which child processes inherit); the
+  // default is the value every existing project file was written with; like the other pass
+  // phrase settings, a stored value reads back only where the phrase it was written with is set.
+  // An empty value is refused (EArgumentException): it would silently switch to the project's
+  // own key.
+  static std::string ImpersonateTokenPassPhrase();
+  static void SetImpersonateTokenPassPhrase(std::string_view passPhrase);
+  static void ResetImpersonateTokenPassPhrase();
 
   // The time-out left for a program started `elapsedMs` into the action: the whole action gets
   // `minutes`, and a program started late still gets at least 1 ms. 0 means no limit.
@@ -74,10 +78,6 @@ protected:
   TKWExecuteThreadPriority FProcessPriority = tpNormal;
   uint32_t FProcessorAffinity = 0;
   bool FUseErrorDialogMonitor = false;
-  bool FImpersonateUser = false;
-  std::string FImpersonateUserName;
-  bool FImpersonateUseNetCredOnly = false;
-  bool FExpandImpersonationToken = false;
   uint64_t FStartTick = 0;
   bool FLoading = true;
   bool FTimedOut = false;

@@ -1,31 +1,92 @@
 #include "Core/Actions/Orvel.Core.Actions.Registration.h"
 
 #include <atomic>
+#include <string>
 
 #include "Core/Actions/Core/Orvel.Core.Actions.ExitActionListAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ExportLogAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.IncludeProjectAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/Actions/Orvel.Core.Actions.ListBase.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 
 namespace Orvel {
 
 namespace {
+
 std::atomic<bool> gCoreActionsRegistered{false};
-}
+
+// One step of the core's registration: the unit and routine it names, and the routine once its
+// unit is built. Every step is recorded in the start-up trace, built or not, so the order shows.
+struct TCoreRegistrationStep {
+  const char* Unit;
+  const char* Routine;
+  void (*Run)();
+};
+
+constexpr TCoreRegistrationStep kCoreRegistration[] = {
+    {"Orvel.Core.Scripting.ActiveScriptingEngine", "RegScriptEngines", nullptr},
+    {"Orvel.Core.Actions.Custom.Service", "InitCustomActionServices", &InitCustomActionServices},
+    {"Orvel.Core.Actions.CommentAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.GroupAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.ParallelActionGroupAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.WhileAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.ExitLoopAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.IncludeProjectAction", "RegisterActions", &Actions::IncludeProjectAction::RegisterActions},
+    {"Orvel.Core.Actions.RunActionListAction", "RegisterActions", &Actions::RunActionListAction::RegisterActions},
+    {"Orvel.Core.Actions.ExitActionListAction", "RegisterAction", &Actions::ExitActionListAction::RegisterAction},
+    {"Orvel.Core.Actions.ExportLogAction", "RegisterActions", &Actions::ExportLogAction::RegisterActions},
+    {"Orvel.Core.Actions.TryExceptFinallyActions", "RegisterActions",
+     &Actions::TryExceptFinallyActions::RegisterActions},
+    {"Orvel.Core.Actions.IfThenAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.SwitchCaseActions", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.DelayAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Scripting.Functions", "RegisterScriptFunctions", nullptr},
+    {"Orvel.Core.Actions.AppendToVariableAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.SetVariableAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.PropertySets.DefineAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.PropertySets.LoadAction", "RegisterActions", nullptr},
+    {"Orvel.Core.Actions.PropertySets.SaveAction", "RegisterActions", nullptr},
+    {"Orvel.Core.Actions.PropertySets.IncAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.PropertySets.LogAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.PropertySets.SetValuesAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.PropertySets.ToVariableAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.ForLoopAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.IFVariableDefined", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.ResetVariableAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.DefineVariableAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.SaveProjectAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.FileSetDefineAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.FileSetToVariableAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.FileSetLogFilesAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.FileSetRefreshAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.FileSetDeleteAction", "RegisterAction", nullptr},
+    {"Orvel.Core.FileSets.Interfaces", "RegisterScriptFunctions", nullptr},
+    {"Orvel.Core.Actions.SetStatusAndProgressActions", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.ListDefineAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.ListBase", "RegisterActions", &Actions::ListBase::RegisterActions},
+    {"Orvel.Core.Actions.ListTypeIteratorAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.TriggerFilesIteratorAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.WinCredReadAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.WinCredWriteAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.WinCredDeleteAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Scripting.DispatchWrapper.Classes", "RegisterWrappers", nullptr},
+};
+static_assert(std::size(kCoreRegistration) == 45);
+
+} // namespace
 
 void RegisterCoreActions() {
   TStartupTrace::Record("RegisterCoreActions");
   // Runs once per process: the flag is taken atomically, so two callers cannot both register.
   if (gCoreActionsRegistered.exchange(true)) return;
-  // The core's own action types register here, under the current package "Core", as their
-  // units are built.
-  Actions::TryExceptFinallyActions::RegisterActions();
-  Actions::ExitActionListAction::RegisterAction();
-  Actions::RunActionListAction::RegisterActions();
-  Actions::IncludeProjectAction::RegisterActions();
-  Actions::ExportLogAction::RegisterAction();
+  // The core's own types register under the current package, "Core".
+  for (const auto& step : kCoreRegistration) {
+    TStartupTrace::Record(std::string(step.Unit) + "." + step.Routine);
+    if (step.Run) step.Run();
+  }
 }
 
 } // namespace Orvel

@@ -1,5 +1,7 @@
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
 
+#include "Core/Utils/Orvel.Core.Resources.h"
+
 #include <algorithm>
 #include <mutex>
 #include <optional>
@@ -64,6 +66,9 @@ std::optional<TKWBitmap> LoadImageResource(const std::string& name) {
   std::lock_guard guard(res.Lock);
   if (auto it = res.Png.find(name); it != res.Png.end()) return it->second;
   if (auto it = res.Bitmap.find(name); it != res.Bitmap.end()) return it->second;
+  // The images the core library carries.
+  if (auto bytes = FindEmbeddedResource("Images/" + name + ".png"))
+    if (auto image = DecodePng(*bytes)) return TKWBitmap{image->Width, image->Height, std::move(image->Pixels)};
   return std::nullopt;
 }
 
@@ -179,11 +184,12 @@ const TKWActionTypeData* TBuildActionCategory::GetActionInfo(int index) const {
 // ---- the service ----
 
 TCoreActionService::TCoreActionService() {
-  // The built-in images take indexes 0 to 14 in TKWImageType order. Resources that are not
-  // present in this process leave a blank image, so every later index stays where it belongs.
+  // The built-in images take indexes 0 to 14 in TKWImageType order; the library carries them all,
+  // so a missing one is a broken build.
   for (const auto& name : KWBuiltInImageResourceNames()) {
     auto image = LoadImageResource(name);
-    FImageList.Add(image ? WidenToImage(*image) : TKWBitmap::Blank(TKWImageList::ImageSize, TKWImageList::ImageSize));
+    if (!image) throw Exception("Resource " + name + " not found");
+    FImageList.Add(WidenToImage(*image));
   }
 }
 

@@ -238,7 +238,7 @@ std::vector<TStoredProperty> StoredProperties(TSerializableObject& obj, const TP
       sp.Text = prop->GetStr(obj);
       if (sp.Text.empty() && !forced) continue;
       if (auto* enc = prop->GetAttribute<SerializeEncryptedAttribute>(); enc && encrypt && !sp.Text.empty())
-        sp.Text = encrypt(sp.Text, enc->Password);
+        sp.Text = encrypt(sp.Text, enc->Key());
       sp.IsScript = prop->TypeName == "TScriptProperty";
     } else if (prop->Kind == TTypeKind::tkClass) {
       if (!prop->GetStrings) continue; // only string lists are stored
@@ -278,7 +278,7 @@ bool ReadStoredProperty(TSerializableObject& obj, const std::string& name, const
   if (prop && prop->IsPublished() && prop->IsWritable()) {
     std::string value = text;
     if (auto* enc = prop->GetAttribute<SerializeEncryptedAttribute>(); enc && decrypt && !value.empty())
-      value = decrypt(value, enc->Password);
+      value = decrypt(value, enc->Key());
     if (prop->Kind == TTypeKind::tkEnumeration && prop->Enum)
       value = TSerializationRegistry::GetEnumValueAlias(*prop->Enum, value);
     SetPropAsString(obj, prop, value);

@@ -91,10 +91,12 @@ public:
 class NoSerializeAttribute : public TCustomAttribute {};
 // The old object-XML writer writes the property even when not stored or at its default.
 class SerializeIfForced : public TCustomAttribute {};
-// Stored encrypted: with Password when it is not empty, else with the project's default key.
+// Stored encrypted: with Key() when it is not empty, else with the project's default key.
+// Key() answers Password; a property whose key is a setting derives and reads the setting.
 class SerializeEncryptedAttribute : public TCustomAttribute {
 public:
   explicit SerializeEncryptedAttribute(std::string pwd = {}) : Password(std::move(pwd)) {}
+  virtual std::string Key() const { return Password; }
   std::string Password;
 };
 

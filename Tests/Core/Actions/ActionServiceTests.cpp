@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "Core/Utils/Orvel.Core.Resources.h"
+
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -326,6 +330,32 @@ TEST_F(ActionServiceTest, BuiltInImagesComeFromResourcesPngFirstAndNarrowOnesAre
   EXPECT_EQ(warning->Pixels[9], 0xFFFFFFFFu);
   EXPECT_EQ(warning->Pixels[15], 0u);
   EXPECT_EQ(svc.GetImageList().Get(KWBuiltInImageCount), nullptr);
+}
+
+TEST_F(ActionServiceTest, TheLibraryCarriesEveryBuiltInImage) {
+  TCoreActionService svc;
+  ASSERT_EQ(svc.GetImageList().Count(), KWBuiltInImageCount);
+  for (int i = 0; i < KWBuiltInImageCount; ++i) {
+    const TKWBitmap* image = svc.GetImageList().Get(i);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Width, 16);
+    EXPECT_EQ(image->Height, 16);
+    EXPECT_NE(std::count(image->Pixels.begin(), image->Pixels.end(), 0u), 256) << KWBuiltInImageResourceNames()[i];
+  }
+  // The error image is red in its centre: pixels are 0xAARRGGBB.
+  const uint32_t centre = svc.GetImageList().Get(svc.GetBuiltInImageIndex(TKWImageType::aiStatusError))->Pixels[8 * 16 + 8];
+  EXPECT_EQ(centre >> 24, 0xFFu);
+  EXPECT_GT((centre >> 16) & 0xFF, 0x80u);
+  EXPECT_LT(centre & 0xFF, 0x80u);
+}
+
+TEST(EmbeddedResourceTest, UnknownNamesAndBrokenImagesGiveNothing) {
+  EXPECT_FALSE(FindEmbeddedResource("Images/NOPE.png"));
+  EXPECT_FALSE(FindEmbeddedResource("images/build.png")) << "names are exact";
+  auto bytes = FindEmbeddedResource("Images/BUILD.png");
+  ASSERT_TRUE(bytes);
+  EXPECT_FALSE(DecodePng(bytes->substr(0, bytes->size() / 2)));
+  EXPECT_FALSE(DecodePng("not a png"));
 }
 
 TEST_F(ActionServiceTest, ShutdownDropsTheSharedServiceAndALaterCallMakesANewOne) {

@@ -39,9 +39,19 @@ const std::vector<std::string> kInitSteps = {
     "Orvel.Core.TidewellContext.Register",
 };
 
-std::vector<std::string> StepCalls() {
+// The core registration's own steps, recorded inside RegisterCoreActions.
+constexpr const char* kFirstCoreRegistration = "Orvel.Core.Scripting.ActiveScriptingEngine.RegScriptEngines";
+constexpr const char* kLastCoreRegistration = "Orvel.Core.Scripting.DispatchWrapper.Classes.RegisterWrappers";
+
+std::vector<std::string> StepCalls(std::vector<std::string>* coreRegistration = nullptr) {
   auto calls = TStartupTrace::Calls();
   std::erase_if(calls, [](const std::string& s) { return s.ends_with(".UnitInitialization"); });
+  auto first = std::find(calls.begin(), calls.end(), kFirstCoreRegistration);
+  auto last = std::find(calls.begin(), calls.end(), kLastCoreRegistration);
+  if (first != calls.end() && last != calls.end()) {
+    if (coreRegistration) coreRegistration->assign(first, last + 1);
+    calls.erase(first, last + 1);
+  }
   return calls;
 }
 
@@ -68,8 +78,15 @@ TEST(InitCoreTest, RunsItsStepsInOrderOnceAndShutsDownInTwoSteps) {
   TStartupTrace::Clear();
   InitCore();
   EXPECT_TRUE(IsCoreInitialized());
-  EXPECT_EQ(StepCalls(), kInitSteps);
-  EXPECT_EQ(TStartupTrace::Calls().size(), kInitSteps.size()) << "unit registrations run once per process";
+  std::vector<std::string> coreRegistration;
+  EXPECT_EQ(StepCalls(&coreRegistration), kInitSteps);
+  // The core registration's 45 steps, each recorded; the custom-action table is filled again as
+  // its second step.
+  std::erase(coreRegistration, "InitCustomActionServices");
+  EXPECT_EQ(coreRegistration.size(), 45u);
+  EXPECT_EQ(coreRegistration[1], "Orvel.Core.Actions.Custom.Service.InitCustomActionServices");
+  EXPECT_EQ(coreRegistration[38], "Orvel.Core.Actions.ListBase.RegisterActions");
+  EXPECT_EQ(TStartupTrace::Calls().size(), kInitSteps.size() + 46) << "unit registrations run once per process";
 
   TStartupTrace::Clear();
   InitCore();

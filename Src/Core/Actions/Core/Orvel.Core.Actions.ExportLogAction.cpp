@@ -150,6 +150,6 @@ TExportLogAction::~TExportLogAction() = default;
 
 namespace Orvel::Actions::ExportLogAction {
 
-void RegisterAction() { Orvel::RegisterAction<TExportLogAction>("Kilnworth IDE", "EXPORTLOG"); }
+void RegisterActions() { Orvel::RegisterAction<TExportLogAction>("Kilnworth IDE", "EXPORTLOG"); }
 
 } // namespace Orvel::Actions::ExportLogAction

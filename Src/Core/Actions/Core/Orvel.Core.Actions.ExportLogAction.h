@@ -74,6 +74,6 @@ public:
 
 namespace Orvel::Actions::ExportLogAction {
 
-void RegisterAction();
+void RegisterActions();
 
 } // namespace Orvel::Actions::ExportLogAction

@@ -1,0 +1,27 @@
+#include "Core/DesignSupport/Orvel.Core.DesignSupport.ZoomEdit.h"
+
+#include <mutex>
+
+namespace Orvel {
+
+namespace {
+std::mutex gLock;
+TEditTextFieldFunc gEditTextField;
+} // namespace
+
+void SetEditTextFieldFunc(TEditTextFieldFunc func) {
+  std::lock_guard guard(gLock);
+  gEditTextField = std::move(func);
+}
+
+bool EditTextField(TObject* owner, std::string& value, bool usePerc, bool useCurrentForEvaluation,
+                   const std::shared_ptr<IStringExpand>& expander, int cursorPosition) {
+  TEditTextFieldFunc func;
+  {
+    std::lock_guard guard(gLock);
+    func = gEditTextField;
+  }
+  return func && func(owner, value, usePerc, useCurrentForEvaluation, expander, cursorPosition);
+}
+
+} // namespace Orvel
