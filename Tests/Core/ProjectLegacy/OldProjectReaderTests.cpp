@@ -4,6 +4,7 @@
 
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Orvel.Core.Init.h"
+#include "Core/Project/Formats/Orvel.Core.ZipStreams.h"
 #include "Core/Project/Legacy/Orvel.Core.Project.Reader.OVXML.h"
 #include "Core/Project/Legacy/Orvel.Core.Project.Writer.OVXML.h"
 #include "Core/Project/Legacy/Orvel.Core.Serialization.OVXML.h"
@@ -290,6 +291,36 @@ TEST_F(OldProjectReaderTest, TheFormatsAreRegisteredWithTheProjectFileFactories)
   auto makeWriter = TProjectFormatRegistry::OVXMLWriter();
   ASSERT_TRUE(makeWriter);
   EXPECT_NE(std::dynamic_pointer_cast<TOVXMLProjectWriter>(makeWriter()), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OldProjectReaderTest, OldExtensionsReadThroughTheFactoryZippedOrNot) {
+  KWTest::TTempFolder dir;
+  const std::string content = KWTest::ReadAll(kFixtures + "v7-main-onfailure.kwp7");
+  struct Case {
+    const char* name;
+    TProjectFileVersion version;
+    bool zipped;
+  } cases[] = {
+      {"a.kwp7", kw7, false}, {"b.KWP7", kw7, false}, {"c.kwx7", kw7, false}, {"d.kwz7", kw7, true}, {"e.kwz5", kw5, true},
+  };
+  for (const auto& c : cases) {
+    const std::string file = dir / c.name;
+    if (c.zipped)
+      ASSERT_TRUE(NewProjectZipStream()->ZipToFile(file, content, false));
+    else
+      KWTest::WriteAll(file, content);
+    auto reader = TProjectReaderFactory::CreateReader(file);
+    EXPECT_EQ(reader->GetProjectVersion(), c.version) << c.name;
+    EXPECT_TRUE(reader->GetIsModified()) << c.name;
+    auto project = reader->LoadFromFile(file);
+    ASSERT_NE(project, nullptr) << c.name;
+    EXPECT_EQ(ListNames(project), (Names{"Default*", "Main", "OnFailure"})) << c.name;
+  }
+  EXPECT_NE(std::dynamic_pointer_cast<TOVXMLProjectWriter>(TProjectWriterFactory::CreateWriter(dir / "x.OVXML")), nullptr);
 }
 
 } // namespace
