@@ -314,9 +314,11 @@ TEST_F(OVXMLFormatTest, ReadingFollowsTheStoredTypeAndItsElementForm) {
   EXPECT_EQ(s->Lines.Count(), 0);
   EXPECT_EQ(s->GetObjectID(), "R");
 
-  auto script = ReadSample("<Property name=\"Script\" type=\"TScriptProperty\"><![CDATA[in &lt; section]]></Property>");
+  auto script = ReadSample("<Property name=\"Script\" type=\"TScriptProperty\"><![CDATA[in &lt; section]]></Property>"
+                           "<Property name=\"Lines\" type=\"TStrings\"><![CDATA[a &lt; b\nc]]></Property>");
   ASSERT_NE(script, nullptr);
   EXPECT_EQ(script->Script, "in < section");
+  EXPECT_EQ(script->Lines.Text(), "a < b\r\nc\r\n"); // lists of old files were stored unescaped
 }
 
 TEST_F(OVXMLFormatTest, AStoredEnumerationTypeWithoutAConversionIsSkipped) {
