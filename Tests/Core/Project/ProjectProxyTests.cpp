@@ -173,3 +173,18 @@ TEST_F(ProjectProxyTest, ExpressionsNameTheProjectsPropertySetsAndFileSets) {
   EXPECT_EQ(expand(Proxy, "%Version.MajorVersion%"), "9");
   EXPECT_EQ(expand(Root, "%Version.MajorVersion%"), "4");
 }
+
+TEST_F(ProjectProxyTest, ActionsOfAListClonedUnderTheProxyDefineObjectsInIt) {
+  auto list = Root->GetActionLists()->GetStartActionList();
+  auto action = AddAction<TPlainAction>(list->GetRootAction(), "defines a file set");
+  EXPECT_EQ(action->GetProject(), Root);
+
+  auto copy = list->Clone(Proxy->SharedAs<ISerializable>(), Root->GetVariables());
+  auto copied = copy->FindActionByDescription("defines a file set");
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->GetProject(), std::static_pointer_cast<IKWProject>(Proxy));
+  copied->GetProjectObjectService()->RegisterObject(NewFileSet("Scratch"));
+  EXPECT_NE(Proxy->GetFileSetByName("Scratch"), nullptr);
+  EXPECT_EQ(Root->GetFileSetByName("Scratch"), nullptr);
+  EXPECT_EQ(action->GetProjectObjectService(), Root->GetProjectObjectService());
+}

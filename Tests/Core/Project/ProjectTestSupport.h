@@ -71,10 +71,12 @@ public:
 
 void InitProjectTests();
 
-// A new action of type T under `parent`, with a description.
+// A new action of type T under `parent`, with a description and the parent's root object, as a
+// reader makes it.
 template <class T>
 std::shared_ptr<T> AddAction(const std::shared_ptr<Orvel::IKWAction>& parent, const std::string& description = {}) {
   auto a = Orvel::MakeObject<T>();
+  a->SetRootObject(parent->GetRootObject());
   if (!description.empty()) a->SetDescription(description);
   a->SetParent(parent);
   return a;
