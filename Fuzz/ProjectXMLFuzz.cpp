@@ -1,12 +1,14 @@
-// Fuzz target of the XML project reader. Any input must either load or fail with a reason; an
-// input that loads must write again, and reading and writing what was written must give the
-// same document.
+// Fuzz target of the XML project reader. Every input is read twice: into the format tests'
+// object tree and into a real project (the classes the core registers). Any input must either
+// load or fail with a reason; an input that loads must write again, and reading and writing what
+// was written must give the same document.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "Core/Orvel.Core.Init.h"
 #include "Core/Project/Formats/Orvel.Core.Serialization.XML.h"
 #include "Core/ProjectFormats/FormatTestTree.h"
 
@@ -20,9 +22,9 @@ namespace {
 }
 
 // Nothing when the input does not load.
-std::shared_ptr<ISerializable> Read(const std::string& bytes) {
+std::shared_ptr<ISerializable> Read(const std::string& bytes, TSerializableClass rootClass) {
   TXMLReader reader;
-  reader.SetRootClass(&KWFmtTest::TFmtProject::StaticClassInfo());
+  reader.SetRootClass(rootClass);
   std::istringstream in(bytes);
   if (!reader.LoadFromStream(in)) {
     if (reader.GetErrorString().empty()) Broken("a failed load without a reason", bytes, "");
@@ -38,29 +40,35 @@ std::string Write(const std::shared_ptr<ISerializable>& root) {
   return writer.SaveToBytes();
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool registered = (KWFmtTest::RegisterFormatTestClasses(), FileEncoding() = "UTF-8", true);
-  (void)registered;
-  const std::string input(reinterpret_cast<const char*>(data), size);
+void RoundTrip(const std::string& input, TSerializableClass rootClass) {
   std::shared_ptr<ISerializable> root;
   try {
-    root = Read(input);
+    root = Read(input, rootClass);
   } catch (const Exception&) {
-    return 0;
+    return;
   }
-  if (!root) return 0;
+  if (!root) return;
   std::string first = Write(root);
   std::shared_ptr<ISerializable> again;
   try {
-    again = Read(first);
+    again = Read(first, rootClass);
   } catch (const Exception& e) {
     Broken("the written document does not read back", first, e.what());
   }
   if (!again) Broken("the written document does not read back", first, "");
   std::string second = Write(again);
-  auto third = Read(second);
+  auto third = Read(second, rootClass);
   if (!third || Write(third) != second) Broken("reading and writing changed the document", first, second);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool started = (InitCore(), KWFmtTest::RegisterFormatTestClasses(), FileEncoding() = "UTF-8", true);
+  (void)started;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  RoundTrip(input, &KWFmtTest::TFmtProject::StaticClassInfo());
+  // The real project's classes, only for documents whose root element names the project.
+  if (input.find("<project") != std::string::npos || input.find("<PROJECT") != std::string::npos) RoundTrip(input, nullptr);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "Core/Parsing/Orvel.Lexing.TextReader.h"
 #include "Core/Project/Formats/Orvel.Core.DSL.Lexer.h"
 #include "Core/Project/Formats/Orvel.Core.Project.DSL.h"
 #include "Core/Project/Formats/Orvel.Core.Serialization.DSL.h"
@@ -49,12 +50,12 @@ const char* const cSampleText =
     "         \"beta gamma\" +\r\n"
     "         \"x\\=y\" +\r\n"
     "         \"\"\r\n"
-    "  variable\r\n  begin\r\n    defaultvalue = a\\=b\r\n    name = OUTDIR\r\n  end\r\n"
-    "  variable\r\n  begin\r\n    defaultvalue = \"Hello \\+ world \\> all\"\r\n    name = Greeting\r\n  end\r\n"
+    "  test.variable\r\n  begin\r\n    defaultvalue = a\\=b\r\n    name = OUTDIR\r\n  end\r\n"
+    "  test.variable\r\n  begin\r\n    defaultvalue = \"Hello \\+ world \\> all\"\r\n    name = Greeting\r\n  end\r\n"
     "  action.fmt\r\n  begin\r\n    actionname = Group\r\n    description = \"end\"\r\n    enabled = false\r\n"
     "    action.fmt\r\n    begin\r\n      actionname = Inner\r\n      script >\r\n      beginscript\r\n"
     "        function OnExecute() {\r\n          return \"ok\";\r\n        }\r\n      endscript\r\n    end\r\n  end\r\n"
-    "  project.globalscript\r\n  begin\r\n    script >\r\n    beginscript\r\n      var x = 1;\r\n"
+    "  test.globalscript\r\n  begin\r\n    script >\r\n    beginscript\r\n      var x = 1;\r\n"
     "      function f(a) {\r\n          return a > x;\r\n      }\r\n    endscript\r\n"
     "    scriptlanguage = JavaScript\r\n  end\r\n"
     "end";
@@ -195,7 +196,7 @@ TEST(DSLFormat, ParseErrors) {
       {"project\r\nbegin\r\n  s >\r\n  x\r\nend", head + "[4],[3] [Expression Error]: Expected beginscript but got \"x\"."},
       {"project\r\nbegin\r\n  s >\r\n  beginscript\r\n  x\r\n", head + "[6],[1] [Expression Error]: Expected endscript but got \"\"."},
       // End of text inside a nested block loses the rest of the file: an error, not a load.
-      {"project\r\nbegin\r\n  variable\r\n  begin\r\n    name = x\r\n", head + "[6],[1] [Expression Error]: Expected end but got \"\"."},
+      {"project\r\nbegin\r\n  test.variable\r\n  begin\r\n    name = x\r\n", head + "[6],[1] [Expression Error]: Expected end but got \"\"."},
   };
   for (const auto& c : cases) {
     std::string message = ErrorOf(c.Text);
@@ -210,8 +211,8 @@ TEST(DSLFormat, LenientWhereTheFormatAllowsIt) {
   ASSERT_TRUE(p);
   EXPECT_EQ(p->Name, "x");
   // A block of an unregistered type is read to its "end" and dropped; the rest reads normally.
-  p = ReadText("PROJECT\r\nbegin\r\n  unknown.thing\r\n  begin\r\n    a = 1\r\n    variable\r\n    begin\r\n    end\r\n"
-               "  end\r\n  variable\r\n  begin\r\n    name = v\r\n  end\r\n  name = after\r\nend");
+  p = ReadText("PROJECT\r\nbegin\r\n  unknown.thing\r\n  begin\r\n    a = 1\r\n    test.variable\r\n    begin\r\n    end\r\n"
+               "  end\r\n  test.variable\r\n  begin\r\n    name = v\r\n  end\r\n  name = after\r\nend");
   ASSERT_TRUE(p);
   EXPECT_EQ(p->Name, "after");
   ASSERT_EQ(p->Children.size(), 1u);
@@ -309,4 +310,29 @@ TEST(DSLFormat, KeywordsAndEscapeRoutines) {
   EXPECT_EQ(GetKeyword("ends", false), TDSLTokenKind::tkText);
   EXPECT_EQ(EscapeString("\\\"+=>"), "\\\\\\\"\\+\\=\\>");
   EXPECT_EQ(UnEscapeString("\\\\\\\"\\+\\=\\>"), "\\\"+=>");
+}
+
+TEST(DSLFormat, LexerReadsARawScriptBlock) {
+  auto reader = std::make_shared<TTextReader>(std::string("    a();\r\n      b();\n  c\r\n    EndScript\r\nrest"));
+  TDSLLexer lexer(reader);
+  EXPECT_EQ(lexer.ReadScript(5), "a();\r\n  b();\r\n  c");
+  // The "endscript" line is left for the tokens.
+  auto t = lexer.Next();
+  while (t.TokenKind() == TDSLTokenKind::tkWhiteSpace) t = lexer.Next();
+  EXPECT_EQ(t.TokenKind(), TDSLTokenKind::tkEndScript);
+}
+
+TEST(DSLFormat, DeepNestingEndsTheLoadWithAnError) {
+  for (const char* type : {"action.fmt", "no.such.type"}) {
+    std::string text = "project\r\nbegin\r\n";
+    for (int i = 0; i < 300; ++i) text += std::string(type) + "\r\nbegin\r\n";
+    EXPECT_EQ(ErrorOf(text), "Objects are nested more than 256 deep.") << type;
+  }
+  // 200 levels still read.
+  std::string text = "project\r\nbegin\r\n";
+  for (int i = 0; i < 200; ++i) text += "action.fmt\r\nbegin\r\n";
+  for (int i = 0; i < 200; ++i) text += "end\r\n";
+  auto p = ReadText(text + "end");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->Children.size(), 1u);
 }

@@ -27,10 +27,11 @@ protected:
     ASSERT_TRUE(::mkdtemp(tmpl));
     Dir = tmpl;
     FileEncoding() = "UTF-8";
+    SavedOldReader = TProjectFormatRegistry::OldVersionReader();
   }
   void TearDown() override {
     FileEncoding() = "UTF-16";
-    TProjectFormatRegistry::RegisterOldVersionReader(nullptr);
+    TProjectFormatRegistry::RegisterOldVersionReader(SavedOldReader);
     fs::remove_all(Dir);
   }
   std::string Path(const std::string& name) const { return Dir + "/" + name; }
@@ -44,13 +45,24 @@ protected:
     std::ofstream out(file, std::ios::binary);
     out << bytes;
   }
+  // Loads through the reader the factory picks, told to make the test tree's root.
   static std::shared_ptr<TFmtProject> Load(const std::string& file) {
-    return std::dynamic_pointer_cast<TFmtProject>(TProjectReaderFactory::CreateReader(file)->LoadFromFile(file));
+    auto reader = WithTestRoot(TProjectReaderFactory::CreateReader(file));
+    return std::dynamic_pointer_cast<TFmtProject>(reader->LoadFromFile(file));
+  }
+  static std::shared_ptr<IProjectReader> WithTestRoot(const std::shared_ptr<IProjectReader>& reader) {
+    auto* root = &TFmtProject::StaticClassInfo();
+    if (std::dynamic_pointer_cast<TDSLProjectReader>(reader)) return std::make_shared<TDSLProjectReader>(kw8, root);
+    if (std::dynamic_pointer_cast<TXMLProjectReader>(reader)) return std::make_shared<TXMLProjectReader>(kw8, root);
+    if (auto zip = std::dynamic_pointer_cast<TZipProjectReader>(reader))
+      return std::make_shared<TZipProjectReader>(WithTestRoot(zip->Inner()));
+    return reader;
   }
   static void Save(const std::shared_ptr<TFmtProject>& p, const std::string& file) {
     ASSERT_TRUE(TProjectWriterFactory::CreateWriter(file)->WriteToFile(p, file, nullptr));
   }
   std::string Dir;
+  TOldVersionReaderFactory SavedOldReader;
 };
 
 // Finds the one member of an archive written by the zip writer: its name, whether the local
@@ -131,6 +143,7 @@ TEST_F(ProjectFiles, ReadersAndWritersByExtension) {
     }
   }
   // Old versions go to the registered reader, zipped ones through the zip reader.
+  TProjectFormatRegistry::RegisterOldVersionReader(nullptr);
   EXPECT_THROW(TProjectReaderFactory::CreateReader("old.kwp5"), Exception);
   TProjectFormatRegistry::RegisterOldVersionReader([](TProjectFileVersion v) { return std::make_shared<TFakeOldReader>(v); });
   auto old = TProjectReaderFactory::CreateReader("old.KWP5");
@@ -144,8 +157,15 @@ TEST_F(ProjectFiles, ReadersAndWritersByExtension) {
   EXPECT_TRUE(std::dynamic_pointer_cast<TXMLProjectWriter>(TProjectWriterFactory::CreateWriter("x.kwx8")));
   for (const char* text : {"x.kwp8", "x.kwp", "x.kwz5", "x.txt", "x"})
     EXPECT_TRUE(std::dynamic_pointer_cast<TDSLProjectWriter>(TProjectWriterFactory::CreateWriter(text))) << text;
+  // ".ovxml" goes to the old-format writer, which refuses to work while none is registered.
+  auto saved = TProjectFormatRegistry::OVXMLWriter();
+  TProjectFormatRegistry::RegisterOVXMLWriter(nullptr);
   EXPECT_THROW(TProjectWriterFactory::CreateWriter("x.ovxml")->WriteToFile(MakeSampleProject(), Path("x.ovxml"), nullptr),
                Exception);
+  auto text = std::make_shared<TDSLProjectWriter>();
+  TProjectFormatRegistry::RegisterOVXMLWriter([text] { return text; });
+  EXPECT_EQ(TProjectWriterFactory::CreateWriter("x.OVXML"), text);
+  TProjectFormatRegistry::RegisterOVXMLWriter(saved);
 }
 
 TEST_F(ProjectFiles, EveryFormatReadsBackWhatItWrote) {
@@ -155,7 +175,7 @@ TEST_F(ProjectFiles, EveryFormatReadsBackWhatItWrote) {
   for (const char* name : {"p.kwp8", "p.kwx8", "p.kwz8"}) {
     std::string file = Path(name);
     Save(sample, file);
-    auto reader = TProjectReaderFactory::CreateReader(file);
+    auto reader = WithTestRoot(TProjectReaderFactory::CreateReader(file));
     auto p = std::dynamic_pointer_cast<TFmtProject>(reader->LoadFromFile(file));
     ASSERT_TRUE(p) << name;
     EXPECT_FALSE(reader->GetIsModified());

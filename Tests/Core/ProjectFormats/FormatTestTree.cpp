@@ -31,6 +31,8 @@ ORVEL_DEFINE_CLASS(TFmtAction, b) {
   b.Script("Script", &TFmtAction::Script);
   b.Prop("Description", &TFmtAction::Description);
   b.Prop("Enabled", &TFmtAction::Enabled).Default(true);
+  b.Strings("Lines", &TFmtAction::Lines);
+  b.Prop("Password", &TFmtAction::Password).Attr<SerializeEncryptedAttribute>("");
 }
 
 ORVEL_DEFINE_CLASS(TFmtGlobalScript, b) {
@@ -43,11 +45,12 @@ ORVEL_DEFINE_CLASS(TFmtCustom, b) { (void)b; }
 void RegisterFormatTestClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
-    if (!TSerializationRegistry::FindClass("project"))
-      TSerializationRegistry::RegisterClass(&TFmtProject::StaticClassInfo(), "project");
-    TSerializationRegistry::RegisterClass(&TFmtVariable::StaticClassInfo(), "variable");
+    // The root is written as "project" (its own stored name) but read by naming its class, so the
+    // real project keeps the registry's "project".
+    TSerializationRegistry::RegisterClass(&TFmtProject::StaticClassInfo(), "test.project");
+    TSerializationRegistry::RegisterClass(&TFmtVariable::StaticClassInfo(), "test.variable");
     TSerializationRegistry::RegisterClass(&TFmtAction::StaticClassInfo(), "action.fmt");
-    TSerializationRegistry::RegisterClass(&TFmtGlobalScript::StaticClassInfo(), "project.globalscript");
+    TSerializationRegistry::RegisterClass(&TFmtGlobalScript::StaticClassInfo(), "test.globalscript");
     TSerializationRegistry::RegisterClass(&TFmtCustom::StaticClassInfo(), "custom.props");
   });
 }

@@ -77,6 +77,8 @@ public:
   std::string Script;
   std::string Description;
   bool Enabled = true;
+  Orvel::TStringList Lines;
+  std::string Password; // stored encrypted
 };
 
 class TFmtGlobalScript : public TFmtNode {
@@ -110,8 +112,8 @@ public:
   }
 };
 
-// Registers the classes once: "project" (unless another class holds it), "variable",
-// "action.fmt", "project.globalscript", "custom.props" (whose instances know the
+// Registers the classes once: the root (written as "project", read by naming its class),
+// "test.variable", "action.fmt", "test.globalscript", "custom.props" (whose instances know the
 // properties "path" (string) and "count" (integer)).
 void RegisterFormatTestClasses();
 

@@ -136,7 +136,7 @@ TEST(XMLFormat, ElementsAndNames) {
   // a dot only when the registry does not ask for an exception.
   TSerializationRegistry::RegisterClass(&TFmtNamed::StaticClassInfo(), "name");
   auto p = ReadXML("<kilnworth><project><name>n</name><nosuch>1</nosuch><un.known/>"
-                   "<variable><name>v</name><defaultvalue>d</defaultvalue></variable>"
+                   "<test.variable><name>v</name><defaultvalue>d</defaultvalue></test.variable>"
                    "<!-- a comment --><count>4</count></project></kilnworth>");
   ASSERT_TRUE(p);
   EXPECT_EQ(p->Name, "n");
@@ -179,20 +179,20 @@ TEST(XMLFormat, CustomPropertiesInBothFormats) {
 }
 
 TEST(XMLFormat, CopyKeepsStringListsAndSecrets) {
-  RegisterFormatTestClasses();
   for (int level : {0, 1}) {
     auto root = std::make_shared<TFmtProject>();
     root->Level = level;
-    auto source = std::make_shared<TFmtProject>();
-    source->Tags.SetText("&lt;kept&gt;\r\n&amp; a ]]> b\r\n<tag attr=\"v\">\r\n");
-    source->Secret = "hidden value";
+    auto source = std::make_shared<TFmtAction>();
+    source->Lines.SetText("&lt;kept&gt;\r\n&amp; a ]]> b\r\n<tag attr=\"v\">\r\n");
+    source->Password = "hidden value";
     source->Children.push_back(std::make_shared<TFmtVariable>());
-    auto copy = std::dynamic_pointer_cast<TFmtProject>(CopyXMLObject(source, root));
+    auto copy = std::dynamic_pointer_cast<TFmtAction>(CopyXMLObject(source, root));
     ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->Tags.Text(), source->Tags.Text());
-    EXPECT_EQ(copy->Secret, "hidden value");
+    EXPECT_EQ(copy->Lines.Text(), source->Lines.Text());
+    EXPECT_EQ(copy->Password, "hidden value") << "encrypted and decrypted with the root's algorithm";
     ASSERT_EQ(copy->Children.size(), 1u);
     EXPECT_EQ(copy->Children[0]->GetRootObject(), std::static_pointer_cast<ISerializable>(root));
+    EXPECT_EQ(copy->GetRootObject(), std::static_pointer_cast<ISerializable>(root));
   }
 }
 

@@ -47,6 +47,49 @@ TDSLLexer::TTokenType TDSLLexer::Next() {
   return token;
 }
 
+std::string TDSLLexer::ReadLine(int32_t& offset) {
+  offset = FReader->GetOffset();
+  auto start = static_cast<size_t>(FReader->GetByteOffset());
+  for (;;) {
+    TTextChar c = FReader->Current();
+    if (c == 0 || c == '\r' || c == '\n') break;
+    FReader->Read();
+  }
+  auto end = static_cast<size_t>(FReader->GetByteOffset());
+  std::string line(FReader->GetContent().substr(start, end - start));
+  TTextChar c = FReader->Current();
+  if (c == '\r') {
+    FReader->Read();
+    if (FReader->Current() == '\n') FReader->Read();
+  } else if (c == '\n') {
+    FReader->Read();
+  } else if (c == 0 && !FReader->GetIsAtEnd()) {
+    FReader->Read(); // a NUL ends the line like a line end
+  }
+  return line;
+}
+
+std::string TDSLLexer::ReadScript(int indent) {
+  std::string prefix(static_cast<size_t>(indent > 1 ? indent - 1 : 0), ' ');
+  std::string text;
+  bool first = true;
+  while (!FReader->GetIsAtEnd()) {
+    int32_t offset = 0;
+    std::string line = ReadLine(offset);
+    if (!prefix.empty() && line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
+    std::string_view rest = line;
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    if (StartsText("endscript", rest)) {
+      FReader->SetOffset(offset);
+      break;
+    }
+    if (!first) text += "\r\n";
+    first = false;
+    text += line;
+  }
+  return text;
+}
+
 TDSLLexer::TTokenType TDSLLexer::Lex() {
   if (FState.EndReached || FReader->GetIsAtEnd()) {
     FState.EndReached = true;

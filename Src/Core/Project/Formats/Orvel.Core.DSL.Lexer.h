@@ -26,8 +26,14 @@ public:
   // A look-ahead leaves the script mode as it was.
   TTokenType PeekNext() override;
   bool ReadingScript() const { return FReadingScript; }
+  // Reads whole lines up to the line that starts (after blanks) with "endscript", which is left
+  // unread; each line loses a leading `indent` - 1 spaces, lines are joined by CR LF. The parser
+  // reads scripts from tokens; this serves callers that want the raw block.
+  std::string ReadScript(int indent);
 
 private:
+  // The characters up to the next NUL, CR or LF, and the line end after them (CR LF as one).
+  std::string ReadLine(int32_t& offset);
   TTokenType Lex();
   TTokenType TextProc();
   TTokenType QuotedTextProc();
