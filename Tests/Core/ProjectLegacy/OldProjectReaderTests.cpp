@@ -8,6 +8,7 @@
 #include "Core/Project/Legacy/Orvel.Core.Project.Reader.OVXML.h"
 #include "Core/Project/Legacy/Orvel.Core.Project.Writer.OVXML.h"
 #include "Core/Project/Legacy/Orvel.Core.Serialization.OVXML.h"
+#include "Core/Utils/Orvel.Core.Diagnostics.h"
 #include "Core/Utils/Orvel.Core.Rtl.Streams.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
 #include "Core/Utils/TempFolder.h"
@@ -90,6 +91,13 @@ protected:
 
 using Names = std::vector<std::string>;
 
+// Keeps the warnings that reach the diagnostics log.
+class TWarningLog : public TNullLogger {
+public:
+  void Warn(std::string_view message) override { Lines.emplace_back(message); }
+  std::vector<std::string> Lines;
+};
+
 TEST_F(OldProjectReaderTest, MainAndOnFailureRunFromANewDefaultListInsideTryAndExcept) {
   auto project = Load("v7-main-onfailure.kwp7", kw7);
   ASSERT_NE(project, nullptr);
@@ -143,13 +151,18 @@ TEST_F(OldProjectReaderTest, WithoutMainOrOnFailureTheListsStayAsTheyAreWithAWar
       {"v7-main-only.kwp7", {"Main"}, "\"OnFailure\""},
       {"v7-other-lists.kwp7", {"Build", "Deploy"}, "\"Main\""},
   };
+  auto log = std::make_shared<TWarningLog>();
+  TDiagnostics::SetLog(log);
   for (const auto& c : cases) {
+    log->Lines.clear();
     auto project = Load(c.fixture, kw7);
     ASSERT_NE(project, nullptr) << c.fixture;
     EXPECT_EQ(ListNames(project), c.lists) << c.fixture;
     ASSERT_EQ(Warnings.size(), 1u) << c.fixture;
     EXPECT_NE(Warnings[0].find(c.missing), std::string::npos) << Warnings[0];
+    EXPECT_EQ(log->Lines, Warnings);
   }
+  TDiagnostics::SetLog(nullptr);
 }
 
 TEST_F(OldProjectReaderTest, VersionsTwoToSixReadTheirVariables) {
