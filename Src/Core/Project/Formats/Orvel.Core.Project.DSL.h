@@ -1,5 +1,8 @@
 #pragma once
 // The text format (".kwp8") behind the project reader and writer interfaces.
+#include <string>
+#include <vector>
+
 #include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 
