@@ -121,8 +121,34 @@ std::string TCustomRunProgramAction::GetExecutable() {
   return program;
 }
 
+bool TCustomRunProgramAction::ParamsUsePassword() {
+  // Variables are referenced as %NAME% or $(NAME).
+  auto isPassword = [this](const std::string& name) {
+    try {
+      return !name.empty() && IsVariableDefined(name) && GetVariableType(name) == btPassword;
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  for (size_t pos = 0; (pos = FParams.find('%', pos)) != std::string::npos;) {
+    size_t end = FParams.find('%', pos + 1);
+    if (end == std::string::npos) break;
+    if (isPassword(FParams.substr(pos + 1, end - pos - 1))) return true;
+    pos = end + 1;
+  }
+  for (size_t pos = 0; (pos = FParams.find("$(", pos)) != std::string::npos;) {
+    size_t end = FParams.find(')', pos + 2);
+    if (end == std::string::npos) break;
+    if (isPassword(FParams.substr(pos + 2, end - pos - 2))) return true;
+    pos = end + 1;
+  }
+  return false;
+}
+
 void TCustomRunProgramAction::AddParams(ICommandLineBuilder& builder, const std::string& params) {
-  builder.AddArgument(params, "", qtNone);
+  // A parameter string holding a password shows masked in the log; the program gets it whole.
+  if (ParamsUsePassword()) builder.AddPasswordArgument(params, "", qtNone);
+  else builder.AddArgument(params, "", qtNone);
 }
 
 bool TCustomRunProgramAction::GetCommandLine(ICommandLineBuilder& builder) {
@@ -238,7 +264,8 @@ bool TCustomRunDosCMDAction::GetCommandLine(ICommandLineBuilder& builder) {
 }
 
 void TCustomRunDosCMDAction::AddParams(ICommandLineBuilder& builder, const std::string& params) {
-  builder.AddArgument(FRunProg::QuoteAsOneArgument(params), "", qtNone);
+  if (ParamsUsePassword()) builder.AddPasswordArgument(FRunProg::QuoteAsOneArgument(params), "", qtNone);
+  else builder.AddArgument(FRunProg::QuoteAsOneArgument(params), "", qtNone);
 }
 
 std::string TCustomRunDosCMDAction::GetCommandLineParams() {

@@ -70,6 +70,8 @@ protected:
   void OnFailure(int64_t /*exitCode*/) override {}
   // Adds the parameter string (already expanded) to the builder.
   virtual void AddParams(ICommandLineBuilder& builder, const std::string& params);
+  // Whether the stored parameter string refers to a password variable.
+  bool ParamsUsePassword();
 
   std::string FProgramName;
   std::string FParams;

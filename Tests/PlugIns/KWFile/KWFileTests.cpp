@@ -446,6 +446,37 @@ TEST_F(KWFileTest, ExecuteProgramSettingsChangeWhatIsLogged) {
   EXPECT_TRUE(Logged("Unable to Execute Program  : ", TStatusTag::Error)) << Dump();
 }
 
+TEST_F(KWFileTest, PasswordsInTheParametersAreMaskedInTheLog) {
+  NS->AddVariable("PW", "", btPassword, "", "s3cret-pw", false, false, false, "", "");
+  for (const char* stored : {"action.process.execute", "action.doscmd.execute"}) {
+    auto a = Make(stored, {{"ProgramName", "/bin/sh"}});
+    SetPropAsString(*a, "Params", std::string(stored) == "action.doscmd.execute" ? "test %PW% = s3cret-pw"
+                                                                                 : "-c \"test $(PW) = s3cret-pw\"");
+    EXPECT_TRUE(Run(a)) << stored << "\n" << Dump();
+    EXPECT_TRUE(Logged("Parameters: " + std::string(std::string(stored) == "action.doscmd.execute" ? "-c " : "") + "****",
+                       TStatusTag::Information))
+        << Dump();
+    EXPECT_FALSE(LoggedContaining("s3cret-pw")) << Dump();
+  }
+}
+
+TEST_F(KWFileTest, OnInterpretResultRunsInTheActionAndAgainInTheBase) {
+  auto a = Make("action.process.execute", {{"ProgramName", "/bin/sh"}, {"Params", "-c \"exit 1\""}});
+  a->GetScriptByName("OnInterpretResult")->SetScript("ActionResult = !ActionResult;");
+  auto context = std::make_shared<TRecordingContext>();
+  std::vector<bool> seen;
+  context->OnExecuteScript = [&](const std::shared_ptr<IKWAction>& action, const std::string& name, Variant&) {
+    if (name != "OnInterpretResult") return false;
+    auto p = action->GetScriptByName(name)->GetParams()->GetParamByName("ActionResult");
+    seen.push_back(p->GetValue().AsBoolean());
+    p->SetValue(Variant(!p->GetValue().AsBoolean()));
+    return true;
+  };
+  // The script inverts twice: exit 1 fails the check, turns into success, then back to failure.
+  EXPECT_FALSE(Run(a, context)) << Dump();
+  EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+}
+
 TEST_F(KWFileTest, RunDosCommandPassesTheCommandAsOneArgument) {
   auto a = Make("action.doscmd.execute", {{"Command", "echo 'a  b' | tr a-z A-Z"}});
   ASSERT_TRUE(Run(a)) << Dump();
