@@ -16,10 +16,12 @@
 #include <random>
 
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
+#include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
+#include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 
 using namespace Orvel;
 namespace fs = std::filesystem;
@@ -69,6 +71,14 @@ std::shared_ptr<TKWAction> NewCopyAction(const fs::path& source, const fs::path&
   if (!loaded) throw Exception("KWFile.so could not be loaded");
   auto cls = TSerializationRegistry::FindClass("action.files.copy");
   auto action = std::dynamic_pointer_cast<TKWAction>(TSerializationRegistry::CreateObject(cls, nullptr, ""));
+  // The action expands its properties through the namespace of the tree it sits in.
+  static auto ns = NewVariableNamespace(); // the root holds it weakly
+  static auto root = [] {
+    auto r = MakeObject<TRootAction>();
+    r->SetVariableNameSpace(ns);
+    return r;
+  }();
+  action->SetParent(root);
   SetPropAsString(*action, "FileSpec", (source / "*").string());
   SetPropAsString(*action, "Target", target.string());
   SetPropAsString(*action, "Recurse", "True");
