@@ -13,6 +13,7 @@
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
 #include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
+#include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Platform/Orvel.Core.Platform.Process.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
@@ -196,6 +197,26 @@ TEST_F(KWFileTest, RegistersItsActionsInTableOrderWithConstantsForScripts) {
   const auto before = gRecorder->Names.size();
   reg(&context);
   EXPECT_EQ(gRecorder->Names.size(), before);
+}
+
+TEST_F(KWFileTest, ValidationNamesWhatIsMissing) {
+  struct Case {
+    const char* stored;
+    std::vector<std::string> errors;
+  };
+  for (const Case& c : {Case{"action.files.copy", {"File Spec=The file spec has not been set",
+                                                   "Target=The target file/directory has not been set"}},
+                        Case{"action.files.move", {"File Spec=The file spec has not been set",
+                                                   "Target=The target file/directory has not been set"}},
+                        Case{"action.process.execute", {"Program=The program to execute has not been set"}},
+                        Case{"action.doscmd.execute", {"DOS Command=The DOS command has not been set"}}}) {
+    auto a = Make(c.stored, {});
+    auto error = std::make_shared<TKWActionValidationError>("", "", "", "", -1);
+    EXPECT_FALSE(a->Validate(error)) << c.stored;
+    std::vector<std::string> lines;
+    for (int i = 0; i < error->GetErrors().Count(); ++i) lines.push_back(error->GetErrors()[i]);
+    EXPECT_EQ(lines, c.errors) << c.stored;
+  }
 }
 
 // ---- Copy and move
