@@ -320,6 +320,23 @@ TEST_F(KWFileTest, ExistingDestinationsFollowTheChosenRule) {
   }
 }
 
+TEST_F(KWFileTest, CopiesKeepTheReadOnlyStateUnlessAttributesAreCleared) {
+  const auto src = Dir / "src";
+  WriteFile(src / "ro.txt", "R");
+  fs::permissions(src / "ro.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  for (bool clear : {false, true}) {
+    const auto dst = Dir / (clear ? "cleared" : "kept");
+    auto a = Make("action.files.copy", {{"FileSpec", S(src / "ro.txt")},
+                                        {"Target", S(dst / "ro.txt")},
+                                        {"Force", "True"},
+                                        {"ClearAttributes", clear ? "True" : "False"}});
+    ASSERT_TRUE(Run(a)) << Dump();
+    const bool writable = (fs::status(dst / "ro.txt").permissions() & fs::perms::owner_write) != fs::perms::none;
+    EXPECT_EQ(writable, clear);
+    fs::permissions(dst / "ro.txt", fs::perms::owner_write, fs::perm_options::add);
+  }
+}
+
 TEST_F(KWFileTest, NoMatchAndSingleFiles) {
   const auto src = Dir / "src";
   WriteFile(src / "one.txt", "1");
