@@ -337,6 +337,22 @@ TEST_F(KWFileTest, CopiesKeepTheReadOnlyStateUnlessAttributesAreCleared) {
   }
 }
 
+TEST_F(KWFileTest, TheFirstFailureStopsTheWalkAndTheSummarySaysWhatWasDone) {
+  const auto src = Dir / "src", dst = Dir / "dst";
+  WriteFile(src / "a.txt", "A");
+  WriteFile(src / "b.txt", "B");
+  WriteFile(src / "c.txt", "C");
+  WriteFile(dst / "b.txt", "old");
+  fs::permissions(dst / "b.txt", fs::perms::owner_read);
+  auto a = Make("action.files.copy", {{"FileSpec", S(src / "*.txt")}, {"Target", S(dst)}});
+  EXPECT_FALSE(Run(a));
+  EXPECT_TRUE(Logged("1 files copied before error occurred", TStatusTag::Error)) << Dump();
+  EXPECT_FALSE(fs::exists(dst / "c.txt"));
+  auto events = Context->Events();
+  EXPECT_NE(std::find(events.begin(), events.end(), "end Information"), events.end()) << "the group closes first";
+  fs::permissions(dst / "b.txt", fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(KWFileTest, NoMatchAndSingleFiles) {
   const auto src = Dir / "src";
   WriteFile(src / "one.txt", "1");
