@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "Core/Actions/ActionTestSupport.h"
@@ -217,6 +218,72 @@ TEST_F(KWFileTest, ValidationNamesWhatIsMissing) {
     for (int i = 0; i < error->GetErrors().Count(); ++i) lines.push_back(error->GetErrors()[i]);
     EXPECT_EQ(lines, c.errors) << c.stored;
   }
+}
+
+TEST_F(KWFileTest, ProjectsStoreTheActionsUnderTheirPropertyNames) {
+  // The action's own published properties in declaration order, and which of them a project stores.
+  auto own = [](TKWAction& a, const std::string& first, std::vector<std::string>& stored) {
+    std::vector<std::string> names;
+    bool in = false;
+    for (const auto* p : GetPropInfoList(a, false)) {
+      in = in || p->Name == first;
+      if (in) names.push_back(p->Name);
+    }
+    std::set<std::string> written;
+    for (const auto& sp : StoredProperties(a, nullptr)) written.insert(sp.Prop->Name);
+    stored.clear();
+    for (const auto& n : names)
+      if (written.count(n)) stored.push_back(n);
+    return names;
+  };
+  auto without = [](std::vector<std::string> names, std::initializer_list<const char*> drop) {
+    for (const char* d : drop) names.erase(std::remove(names.begin(), names.end(), d), names.end());
+    return names;
+  };
+  // Texts and numbers are written when they differ from their defaults; Booleans always.
+  struct Case {
+    const char* stored;
+    const char* first;
+    std::vector<std::string> declared;
+    std::initializer_list<const char*> notStored;
+    std::initializer_list<std::pair<const char*, std::string>> values;
+  };
+  const std::vector<std::string> copyProps = {"FileSpec", "Target", "Force", "TargetIsDir", "FailIfExists",
+                                              "Overwrite", "OverwriteReadOnly", "Recurse", "ClearAttributes",
+                                              "FailIfZeroFiles", "FilesAffected", "LogFilesAffected"};
+  const std::vector<std::string> execProps = {
+      "ProgramName", "Params", "StartInDir", "LogOutput", "WaitForCompletion", "HideWindow",
+      "SuccessRC", "ReturnCode", "RedirectStdErr", "EnableLiveCapture", "CaptureOutput", "InputFile",
+      "OutputCodePage", "EnableReturnCodeCheck", "ReturnCodeToCheck", "ReturnCodeComparator", "ProcessID"};
+  const std::vector<std::string> dosProps = {
+      "Params", "StartInDir", "LogOutput", "WaitForCompletion", "HideWindow", "SuccessRC", "ReturnCode",
+      "RedirectStdErr", "EnableLiveCapture", "CaptureOutput", "InputFile", "ProcessID", "EnableReturnCodeCheck",
+      "ReturnCodeToCheck", "ReturnCodeComparator", "OutputCodePage", "Command"};
+  const std::initializer_list<std::pair<const char*, std::string>> copyValues = {{"FileSpec", "/a/*"},
+                                                                                 {"Target", "/b"}};
+  const Case cases[] = {
+      {"action.files.copy", "FileSpec", copyProps, {"FilesAffected"}, copyValues},
+      {"action.files.move", "FileSpec", without(copyProps, {"Recurse"}), {"FilesAffected"}, copyValues},
+      {"action.process.execute", "ProgramName", execProps, {"SuccessRC", "ReturnCode", "ProcessID"},
+       {{"ProgramName", "p"}, {"Params", "x"}, {"StartInDir", "/"}, {"InputFile", "i"}, {"OutputCodePage", "65001"},
+        {"ReturnCodeToCheck", "2"}, {"ReturnCodeComparator", "rcNotEqual"}}},
+      {"action.doscmd.execute", "Params", dosProps, {"SuccessRC", "ReturnCode", "ProcessID"},
+       {{"Command", "x"}, {"StartInDir", "/"}, {"InputFile", "i"}, {"OutputCodePage", "65001"},
+        {"ReturnCodeToCheck", "2"}, {"ReturnCodeComparator", "rcNotEqual"}}},
+  };
+  for (const auto& c : cases) {
+    auto a = Make(c.stored, c.values);
+    std::vector<std::string> stored;
+    EXPECT_EQ(own(*a, c.first, stored), c.declared) << c.stored;
+    EXPECT_EQ(stored, without(c.declared, c.notStored)) << c.stored;
+  }
+
+  // An older project's SuccessRC becomes the comparison; Command is Params by another name.
+  auto exec = Make("action.process.execute", {{"SuccessRC", "3"}});
+  EXPECT_EQ(GetPropAsString(*exec, "ReturnCodeComparator"), "rcLessThanEqualTo");
+  EXPECT_EQ(GetPropAsString(*exec, "ReturnCodeToCheck"), "3");
+  auto dos = Make("action.doscmd.execute", {{"Command", "make"}});
+  EXPECT_EQ(GetPropAsString(*dos, "Params"), "make");
 }
 
 // ---- Copy and move
