@@ -565,6 +565,18 @@ TEST_F(KWFileTest, ExecuteProgramSettingsChangeWhatIsLogged) {
   auto badParams = Make("action.process.execute", {{"ProgramName", "/bin/true"}, {"Params", "%NO_SUCH_VARIABLE_X%"}});
   EXPECT_FALSE(Run(badParams));
   EXPECT_TRUE(Logged("Unable to Execute Program  : ", TStatusTag::Error)) << Dump();
+  EXPECT_EQ(GetPropAsString(*badParams, "ReturnCode"), "2147483647") << "set while the command line is built";
+
+  auto noFolder = Make("action.process.execute", {{"ProgramName", "/bin/true"}, {"StartInDir", S(Dir / "missing")}});
+  EXPECT_FALSE(Run(noFolder));
+  EXPECT_TRUE(Logged("Error: The specified starting directory does not exist.", TStatusTag::Error)) << Dump();
+
+  // A program named relative to the start folder runs there.
+  WriteFile(Dir / "tool.sh", "#!/bin/sh\npwd\n");
+  fs::permissions(Dir / "tool.sh", fs::perms::owner_all);
+  auto relative = Make("action.process.execute", {{"ProgramName", "./tool.sh"}, {"StartInDir", S(Dir)}});
+  EXPECT_TRUE(Run(relative)) << Dump();
+  EXPECT_TRUE(Logged(fs::canonical(Dir).string(), TStatusTag::Information)) << Dump();
 }
 
 TEST_F(KWFileTest, PasswordsInTheParametersAreMaskedInTheLog) {
