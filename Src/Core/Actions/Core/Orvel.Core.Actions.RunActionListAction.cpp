@@ -86,7 +86,7 @@ bool TRunActionListAction::Execute() {
   auto context = GetActionContext();
   auto stepper = context ? context->GetStepper() : nullptr;
   if (!stepper) {
-    SendMessage("Unable to run Target : " + list->GetListName() + " - no stepper is available", TStatusTag::Error);
+    SendMessage("Unable to run Target : " + list->GetListName() + " - no action-list runner is available", TStatusTag::Error);
     return false;
   }
   auto caller = std::dynamic_pointer_cast<ITargetRunner>(context);
