@@ -14,6 +14,8 @@ TProjectRunner::~TProjectRunner() {
     if (FController) Shutdown();
   } catch (...) {
   }
+  // The stepper and its base target hold each other until the stepper forgets it.
+  if (FStepper) FStepper->Reset();
   FProjectTask.reset();
   FStepper.reset();
 }

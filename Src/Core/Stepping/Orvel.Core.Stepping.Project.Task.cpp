@@ -229,10 +229,12 @@ void TProjectTask::EnsureCommandProcessorUp(TSteppingMode mode, const std::share
   // Every build starts with its error counters at zero, so they never add up across builds.
   ResetErrorCounters();
   std::weak_ptr<TProjectTask> weak = SharedAs<TProjectTask>();
-  auto stepper = FStepper;
-  auto self = SharedAs<IStepperTarget>();
-  auto controller = TTaskController::CreateTask("CentralProcessing", [stepper, self, mode, startAction](TTask&) {
-    stepper->ProcessCommands(self, mode, startAction);
+  // The body holds neither the task nor the stepper: both hold the controller that holds it.
+  std::weak_ptr<IStepper> weakStepper = FStepper;
+  auto controller = TTaskController::CreateTask("CentralProcessing", [weak, weakStepper, mode, startAction](TTask&) {
+    auto self = weak.lock();
+    auto stepper = weakStepper.lock();
+    if (self && stepper) stepper->ProcessCommands(self->SharedAs<IStepperTarget>(), mode, startAction);
   });
   controller->SetTimer(100, StepperMsg::Pump);
   if (FCancellationToken) controller->CancelWith(FCancellationToken);
