@@ -25,8 +25,7 @@ namespace {
 // A project with its own namespace and object list that can run as an included project.
 class TVarProject : public TWeakReferencedObject,
                     public virtual IKWProject,
-                    public virtual IGetProjectObjListPriv,
-                    public virtual IKWRuntimeDefinedVariables {
+                    public virtual IGetProjectObjListPriv {
 public:
   std::string GetName() const override { return "demo"; }
   void SetName(const std::string&) override {}
@@ -36,9 +35,10 @@ public:
   void SetCryptoAlgorithm(TCryptoAlgorithm) override {}
   std::shared_ptr<IKWProjectObjectListPrvIntf> GetProjObjListPriv() override { return List; }
   bool GetIsIncluded() const override { return Included; }
-  void AddRuntimeDefinedVariable(const std::string& name, TVariableType, const std::string&, const std::string& def, bool,
-                                 bool, bool) override {
+  std::shared_ptr<IVariable> AddRuntimeDefinedVariable(const std::string& name, TVariableType, const std::string&,
+                                                       const std::string& def, bool, bool, bool) override {
     RuntimeDefined.push_back(name + "=" + def);
+    return nullptr;
   }
 
   std::shared_ptr<IVariableNameSpace> Variables = NewVariableNamespace();

@@ -5,8 +5,6 @@
 
 namespace Orvel {
 
-IKWRuntimeDefinedVariables::~IKWRuntimeDefinedVariables() = default;
-
 namespace {
 
 const char* BoolText(bool value) { return value ? "True" : "False"; }
@@ -108,8 +106,9 @@ bool TKWDefineVariableAction::AddVariableToProject(const std::string& name, cons
   ns->SetVariableValue(name, Variant(defaultValue));
   SendMessage("New project variable " + name + " defined.", TStatusTag::Success);
   if (!defaultValue.empty()) SendMessage("Default value : " + defaultValue, TStatusTag::Success);
-  if (auto runtime = std::dynamic_pointer_cast<IKWRuntimeDefinedVariables>(project); runtime && runtime->GetIsIncluded())
-    runtime->AddRuntimeDefinedVariable(name, FBasicType, FFormatString, defaultValue, FEnvironmentVariable, FMacro,
+  // An included project hands the variables defined while it ran back to its caller.
+  if (project && project->GetIsIncluded())
+    project->AddRuntimeDefinedVariable(name, FBasicType, FFormatString, defaultValue, FEnvironmentVariable, FMacro,
                                        FPersistent);
   return true;
 }

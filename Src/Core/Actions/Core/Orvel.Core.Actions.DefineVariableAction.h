@@ -6,18 +6,6 @@
 
 namespace Orvel {
 
-// What a project offers for variables defined at run time: whether it runs as an included
-// project, and the record of such variables that an included project hands back to its caller.
-// A project without it is never included.
-struct IKWRuntimeDefinedVariables : virtual IInterface {
-  ORVEL_INTERFACE(IKWRuntimeDefinedVariables);
-  ~IKWRuntimeDefinedVariables() override;
-  virtual bool GetIsIncluded() const = 0;
-  virtual void AddRuntimeDefinedVariable(const std::string& name, TVariableType type, const std::string& formatString,
-                                         const std::string& defaultValue, bool makeEnv, bool isMacro,
-                                         bool isPersistent) = 0;
-};
-
 class TKWDefineVariableAction : public TKWAction {
   ORVEL_CLASS(TKWDefineVariableAction, TKWAction)
 public:
