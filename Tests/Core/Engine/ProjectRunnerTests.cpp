@@ -109,6 +109,16 @@ TEST_F(ProjectRunnerTest, AStartListWithoutAnExecutableActionEndsWithTheExceptio
   EXPECT_TRUE(Journal().empty());
 }
 
+TEST_F(ProjectRunnerTest, AnEmptyStartListRunsNothingButTheEndIsAnnounced) {
+  Bind();
+  Runner.Run();
+  PumpUntilCompleted();
+  EXPECT_EQ(Completed, 1);
+  EXPECT_TRUE(Raised.empty());
+  EXPECT_FALSE(Posted(TCoreBuildStartMessage::kMsgID)) << App->Actions->Trace();
+  EXPECT_TRUE(Posted(TCoreBuildEndMessage::kMsgID)) << App->Actions->Trace();
+}
+
 TEST_F(ProjectRunnerTest, NamedListsRunOneAfterAnother) {
   auto one = Project->Lists()->AddNewActionList("One");
   AddAction<TRecordAction>(one->GetRootAction(), "1");
