@@ -1,6 +1,10 @@
 #include "Core/Stepping/Orvel.Core.Stepping.Project.Task.h"
 
+#include <algorithm>
+
+#include "Core/ActionLists/Orvel.Core.ActionLists.ExceptionStack.h"
 #include "Core/ActionLists/Orvel.Core.ActionLists.Target.h"
+#include "Core/Project/Orvel.Core.Project.Proxy.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Stepper.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
@@ -149,6 +153,84 @@ void TProjectTask::SetupForRunRestart(const std::shared_ptr<ITarget>& target, co
   FSetupDone = true;
 }
 
+namespace {
+
+// Links the copy (and, with children, each child at the same place) to the action it was made
+// from, so that its status and run count show on the stored action too.
+void LinkCopy(const std::shared_ptr<IKWAction>& copy, const std::shared_ptr<IKWAction>& original, bool children) {
+  copy->Inject(original);
+  if (!children) return;
+  const int count = std::min(copy->GetChildActionCount(), original->GetChildActionCount());
+  for (int i = 0; i < count; ++i) LinkCopy(copy->GetChildAction(i), original->GetChildAction(i), true);
+}
+
+} // namespace
+
+void TProjectTask::SetupForRunSelected(const std::shared_ptr<ITarget>& target,
+                                       const std::vector<std::shared_ptr<IKWAction>>& actions, bool includeChildren) {
+  {
+    std::lock_guard guard(FLock);
+    FTargetsToRun.clear();
+  }
+  auto project = Project();
+  auto app = Application();
+  if (!project) {
+    FSetupDone = true;
+    return;
+  }
+  auto proxy = TProjectProxy::CreateProxy(project);
+  SetProject(app, proxy);
+  {
+    std::lock_guard guard(FLock);
+    FOriginalProject = project;
+  }
+  if (RunnerIs(asStopped)) {
+    std::lock_guard guard(FLock);
+    FRunFromAction.reset();
+    FSelectedActions = actions;
+    FIncludeChildren = includeChildren;
+    FRunFromActionList = target;
+    FIsAutoBuild = false;
+  }
+  std::shared_ptr<ITarget> from;
+  {
+    std::lock_guard guard(FLock);
+    from = FRunFromActionList;
+  }
+  if (!from) throw Exception("Target is nil in TDebuggerWorker.RunSelection");
+  if (app) app->SetEntryActionListID(from->GetObjectID());
+
+  auto list = MakeObject<TTarget>();
+  list->SetProject(proxy);
+  list->SetObjectID(from->GetObjectID());
+  list->SetTargetID(from->GetTargetID());
+  list->SetParentInstanceID(from->GetParentInstanceID());
+  list->SetListName(includeChildren ? "Select Actions and Children" : "Select Actions");
+  auto root = list->GetRootAction();
+  auto attach = [&](const std::shared_ptr<IKWAction>& action) {
+    auto copy = action->CloneAction(includeChildren, proxy, false);
+    LinkCopy(copy, action, includeChildren);
+    copy->SetParent(root);
+  };
+  for (const auto& action : actions) {
+    attach(action);
+    if (action->GetActionType() == atTryAction) {
+      TKWExceptionFrame frame(action);
+      for (const auto& part : {frame.GetCatchAction(), frame.GetFinallyAction(), frame.GetEndAction()})
+        if (part) attach(part);
+    }
+  }
+  if (auto lists = proxy->GetActionLists()) lists->PushTarget(list);
+  auto first = root->GetFirstExcutableChildAction();
+  std::lock_guard guard(FLock);
+  FSelectionList = list;
+  if (!first) return;
+  FRunFromActionList = list;
+  FRunFromAction = first;
+  FStartMode = includeChildren ? smRunSelectedActionAndChildren : smRunSelectedAction;
+  FSetupDone = true;
+}
+
 void TProjectTask::ResetErrorCounters() {
   auto project = Project();
   auto ns = project ? project->GetVariables() : nullptr;
@@ -253,6 +335,42 @@ void TProjectTask::EnsureCommandProcessorUp(TSteppingMode mode, const std::share
 }
 
 void TProjectTask::CommandProcessingCompleted(TTaskController& task) {
+  std::shared_ptr<IKWProject> original;
+  {
+    std::lock_guard guard(FLock);
+    original = FOriginalProject;
+  }
+  if (original) {
+    try {
+      auto runner = GetTargetRunner();
+      if (runner && RunnerIs(asStopped)) {
+        SendEndMessage(runner->GetDebugTarget()->GetRunResult(), runner->GetStepState()->GetBuildStopped(), "", 0,
+                       runner->GetStepState());
+        runner->SetTarget(nullptr);
+        std::vector<std::shared_ptr<IKWAction>> selected;
+        {
+          std::lock_guard guard(FLock);
+          selected = FSelectedActions;
+        }
+        for (const auto& action : selected) action->LoadDynamicProperties();
+      }
+      std::shared_ptr<ITarget> list;
+      {
+        std::lock_guard guard(FLock);
+        list = FSelectionList;
+      }
+      if (auto project = Project(); project && list)
+        if (auto lists = project->GetActionLists()) lists->PopTarget(list);
+    } catch (...) {
+      // The real project is bound again below in any case.
+    }
+    SetProject(Application(), original);
+    std::lock_guard guard(FLock);
+    FOriginalProject.reset();
+    FSelectionList.reset();
+    FRunFromAction.reset();
+    FRunFromActionList.reset();
+  }
   try {
     if (auto failure = task.DetachException())
       if (FThreadReplyChannel) FThreadReplyChannel(StepperMsg::Exception, failure);

@@ -36,6 +36,10 @@ public:
   void SetupForRunActionList(const std::shared_ptr<ITarget>& target);
   void SetupForRunFrom(const std::shared_ptr<ITarget>& target, const std::shared_ptr<IKWAction>& action);
   void SetupForRunRestart(const std::shared_ptr<ITarget>& target, const std::shared_ptr<IKWAction>& action);
+  // A run of copies of the selected actions in a list of their own, on a proxy of the project;
+  // the real project is bound again when the run has ended.
+  void SetupForRunSelected(const std::shared_ptr<ITarget>& target, const std::vector<std::shared_ptr<IKWAction>>& actions,
+                           bool includeChildren);
   void SetupForStepInto() { SetupForRun(); }
   void SetupForStepOver() { SetupForRun(); }
   bool SetupDone() const { return FSetupDone.load(); }
@@ -113,6 +117,10 @@ private:
   std::shared_ptr<IKWAction> FRunFromAction;
   std::shared_ptr<ITarget> FRunFromActionList;
   std::vector<std::shared_ptr<ITarget>> FTargetsToRun;
+  std::vector<std::shared_ptr<IKWAction>> FSelectedActions;
+  bool FIncludeChildren = false;
+  std::shared_ptr<IKWProject> FOriginalProject;
+  std::shared_ptr<ITarget> FSelectionList;
 };
 
 } // namespace Orvel

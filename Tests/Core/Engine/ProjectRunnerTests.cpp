@@ -119,6 +119,39 @@ TEST_F(ProjectRunnerTest, AnEmptyStartListRunsNothingButTheEndIsAnnounced) {
   EXPECT_TRUE(Posted(TCoreBuildEndMessage::kMsgID)) << App->Actions->Trace();
 }
 
+TEST_F(ProjectRunnerTest, ARunOfSelectedActionsRunsCopiesAndPutsTheStoredListBack) {
+  struct TCase {
+    bool IncludeChildren;
+    std::vector<std::string> Journal;
+    TProjectStartMode Mode;
+  };
+  for (const auto& c : {TCase{false, {"ran B", "ran D"}, smRunSelectedAction},
+                        TCase{true, {"ran B", "ran B1", "ran D"}, smRunSelectedActionAndChildren}}) {
+    TJournal::Clear();
+    Project = MakeObject<TEngineProject>();
+    App->Project = Project;
+    Start = Project->Lists()->AddNewActionList("Default");
+    AddAction<TRecordAction>(Start->GetRootAction(), "A");
+    auto b = AddAction<TRecordAction>(Start->GetRootAction(), "B");
+    AddAction<TRecordAction>(b, "B1");
+    AddAction<TRecordAction>(Start->GetRootAction(), "C");
+    auto d = AddAction<TRecordAction>(Start->GetRootAction(), "D");
+    Completed = 0;
+    TProjectRunner runner;
+    runner.Init(std::make_shared<TStepper>());
+    runner.SetProject(App, Project);
+    runner.OnCompleted = [this](TProjectRunner&) { ++Completed; };
+    runner.GetProjectTask()->SetupForRunSelected(Start, {b, d}, c.IncludeChildren);
+    EXPECT_EQ(runner.GetProjectTask()->GetStartMode(), c.Mode);
+    runner.Run();
+    for (int i = 0; i < 400 && Completed == 0; ++i) runner.Pump(5);
+    ASSERT_EQ(Completed, 1);
+    EXPECT_EQ(Journal(), c.Journal) << c.IncludeChildren;
+    EXPECT_EQ(Project->Lists()->GetListByTargetID(Start->GetTargetID()), Start);
+    EXPECT_EQ(b->GetActionStatus(), bsCompleted) << c.IncludeChildren;
+  }
+}
+
 TEST_F(ProjectRunnerTest, NamedListsRunOneAfterAnother) {
   auto one = Project->Lists()->AddNewActionList("One");
   AddAction<TRecordAction>(one->GetRootAction(), "1");
