@@ -154,6 +154,7 @@ public:
     void Start() override {
       Thread = std::thread([this] {
         Owner.Enter();
+        while (Owner.HoldUntilStopped && !Stopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         auto action = std::dynamic_pointer_cast<TKWAction>(Child);
         auto context = std::make_shared<Orvel::Testing::TRecordingContext>();
         action->StartAction(context);
@@ -205,12 +206,17 @@ public:
     Changed.notify_all();
     Changed.wait_for(lock, std::chrono::seconds(2), [this] { return Running >= 2 || Started == Expected; });
   }
+  int StartedCount() {
+    std::lock_guard lock(Lock);
+    return Started;
+  }
   void Leave() {
     std::lock_guard lock(Lock);
     --Running;
   }
 
   int Expected = 0;
+  std::atomic<bool> HoldUntilStopped{false};
   int Running = 0, Started = 0, MaxRunning = 0;
   std::mutex Lock;
   std::condition_variable Changed;
@@ -269,6 +275,26 @@ TEST_F(ParallelGroupTest, FailingBranchesCombineTheirErrors) {
   EXPECT_EQ(Group->GetErrors(), "failed: first\r\n\r\nfailed: third");
   EXPECT_EQ(Group->GetErrorActionDescription(), "first\r\n\n\nthird");
   EXPECT_FALSE(Group->GetBuildStopped());
+}
+
+TEST_F(ParallelGroupTest, AStopReachesEveryBranchAndKeepsWaitingOnesFromStarting) {
+  Group->FLimitThreads = true;
+  Group->SetMaxThreads(2);
+  for (int i = 1; i <= 4; ++i) W.Mark("c" + std::to_string(i), Group);
+  Branches->Expected = 4;
+  Branches->HoldUntilStopped = true;
+  std::thread stopper([&] {
+    while (Branches->StartedCount() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Group->StopSignalled();
+  });
+  EXPECT_FALSE(W.Run());
+  stopper.join();
+  ASSERT_EQ(Branches->Branches.size(), 4u);
+  EXPECT_EQ(Branches->StartedCount(), 2) << "the waiting branches never start after a stop";
+  for (const auto& b : Branches->Branches) {
+    EXPECT_TRUE(b->Stopped);
+    EXPECT_TRUE(b->Released);
+  }
 }
 
 TEST_F(ParallelGroupTest, DisabledAsyncRunsTheChildrenInOrder) {

@@ -39,7 +39,8 @@ struct IKWParallelBranch : virtual IInterface {
   virtual void Release() = 0;
 };
 
-// Called on the branch's own thread when a started branch has finished.
+// Called on the branch's own thread when a started branch has finished (GetFinished is already
+// true); never for a branch that was not started, and never from inside Start.
 using TParallelBranchFinished = std::function<void()>;
 
 // Makes the branches of parallel groups; the build engine registers its implementation.
