@@ -381,3 +381,31 @@ TEST(RegistrationTest, TheFlowActionsAreRegisteredUnderTheirStoredNames) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CopyTest, CopiesKeepTermsAndLocalVariables) {
+  TFlowWalker w;
+  auto group = w.Add<TGroupAction>();
+  group->GetVariableNameSpace()->AddVariable("LOCAL", "", btString, "", "v", false, false, false, "", "");
+  auto test = w.Add<TKWIfThenAction>(group);
+  test->SetLHSStorageString("a\r\nb");
+  test->SetRHSStorageString("c\r\nd");
+  test->SetOperatorsStorageString("=\r\nis in CSV");
+  test->FTermJoiner = jwAnd;
+
+  auto copy = std::dynamic_pointer_cast<TGroupAction>(group->CloneAction(true, nullptr, true));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(copy->GetVariableNameSpace()->IsVariableDefined("LOCAL"));
+  EXPECT_EQ(copy->GetVariableNameSpace()->GetVariable("LOCAL")->GetDefaultValue(), "v");
+  EXPECT_NE(copy->GetVariableNameSpace(), group->GetVariableNameSpace());
+  ASSERT_EQ(copy->GetChildActionCount(), 1);
+  auto testCopy = std::dynamic_pointer_cast<TKWIfThenAction>(copy->GetChildAction(0));
+  ASSERT_NE(testCopy, nullptr);
+  EXPECT_EQ(testCopy->GetTermCount(), 2);
+  EXPECT_EQ(testCopy->GetOperators(1), coIsCSVMember);
+  EXPECT_EQ(testCopy->GetRHSValues()->Get(1), "d");
+  EXPECT_EQ(testCopy->FTermJoiner, jwAnd);
+}
+
+} // namespace
