@@ -322,3 +322,28 @@ TEST(IfVariableDefinedTest, DefinedInvertedAndFailing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DecisionLogTest, PasswordsAreComparedButNeverLogged) {
+  TFlowWalker w;
+  w.NS->AddVariable("PW", "", btPassword, "", "s3cret", false, false, false, "", "");
+  w.NS->AddVariable("COPY", "", btPassword, "", "s3cret", false, false, false, "", "");
+  auto test = w.Add<TKWIfThenAction>();
+  test->SetValue1("%PW%");
+  test->SetValue2("%COPY%");
+  auto sw = w.Add<TKWSwitchAction>();
+  sw->FSwitchValue = "%PW%";
+  auto matching = w.Add<TKWCaseAction>(sw);
+  matching->FCaseValue = "%COPY%";
+  ASSERT_TRUE(w.Run());
+  EXPECT_TRUE(test->TestResult());
+  EXPECT_TRUE(matching->GetMatched());
+  for (const auto& line : w.Context->Texts()) {
+    EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(w.Logged("Switch value: *****"));
+  EXPECT_TRUE(w.Logged("Case [*****] matches"));
+}
+
+} // namespace

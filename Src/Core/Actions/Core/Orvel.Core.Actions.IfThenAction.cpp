@@ -146,13 +146,22 @@ void TKWIfThenAction::SetValue2(const std::string& value) {
   else FRHS.Put(0, value);
 }
 
+std::string TKWIfThenAction::DisplayValue(const std::string& text) {
+  try {
+    return SafeExpandExpression(text, false);
+  } catch (const std::exception&) {
+    return "*****";
+  }
+}
+
 bool TKWIfThenAction::EvaluateTerm(int index, bool& ok) {
   ok = false;
   const std::string n = IntToStr(index + 1);
   std::string left, right;
   if (!TryExpandExpression("Term " + n + " left hand value", FLHS[index], left, false)) return false;
   if (!TryExpandExpression("Term " + n + " rigth and value", FRHS[index], right, false)) return false;
-  const std::string shownLeft = ShownValue(left), shownRight = ShownValue(right);
+  // The log shows the values with passwords masked; the comparison uses the real ones.
+  const std::string shownLeft = ShownValue(DisplayValue(FLHS[index])), shownRight = ShownValue(DisplayValue(FRHS[index]));
   const TKWIfOperator op = GetOperators(index);
   const std::string opText = GetOperatorString(op);
   bool result = false;

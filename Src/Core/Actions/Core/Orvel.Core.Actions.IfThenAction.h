@@ -69,6 +69,8 @@ public:
 private:
   // One term: expands both sides, compares them, logs the detail line.
   bool EvaluateTerm(int index, bool& ok);
+  // A value as the log may show it: expanded with passwords masked.
+  std::string DisplayValue(const std::string& text);
 
   TStringList FLHS;
   TStringList FRHS;

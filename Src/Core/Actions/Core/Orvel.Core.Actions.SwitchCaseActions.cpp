@@ -5,6 +5,19 @@
 
 namespace Orvel {
 
+namespace {
+
+// A value as the log may show it: expanded with passwords masked.
+std::string Displayed(TKWAction& action, const std::string& text) {
+  try {
+    return action.SafeExpandExpression(text, false);
+  } catch (const std::exception&) {
+    return "*****";
+  }
+}
+
+} // namespace
+
 // ---- Switch -------------------------------------------------------------------------------------
 
 ORVEL_DEFINE_CLASS(TKWSwitchAction, b) {
@@ -38,7 +51,7 @@ bool TKWSwitchAction::Execute() {
   FCaseFound = false;
   FExpandedValue.clear();
   if (!TryExpandExpression("SwitchValue", FSwitchValue, FExpandedValue, !FAllowBlankValue)) return false;
-  SendMessage("Switch value: " + FExpandedValue, TStatusTag::Information);
+  SendMessage("Switch value: " + Displayed(*this, FSwitchValue), TStatusTag::Information);
   for (int i = 0; i < GetChildActionCount(); ++i) {
     const auto kind = GetChildAction(i)->GetActionType();
     if (kind != atCommentAction && kind != atCaseAction && kind != atElseAction) {
@@ -80,10 +93,11 @@ bool TKWCaseAction::Execute() {
     if (!sw) throw Exception("Parent Action not Switch Action!");
     // The first matching case wins: once one matched, later cases are not tested.
     if (!sw->CaseFound()) FMatched = sw->TestValue(value, FUseRegex);
+    const std::string shown = Displayed(*this, FCaseValue);
     if (FMatched) {
-      SendMessage("Case [" + value + "] matches", TStatusTag::Success);
+      SendMessage("Case [" + shown + "] matches", TStatusTag::Success);
     } else {
-      SendMessage("Case [" + value + "] doesn't match", TStatusTag::Information);
+      SendMessage("Case [" + shown + "] doesn't match", TStatusTag::Information);
       SetActionStatus(bsCompletedSkipped);
     }
     return true;
