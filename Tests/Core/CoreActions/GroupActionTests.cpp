@@ -229,6 +229,12 @@ protected:
     Group->SetBranchFactory(Branches);
     Group->SetWaitStepMs(5);
   }
+  // A child for a branch: branches run at once, so it leaves the walk's trail alone.
+  std::shared_ptr<TMarkAction> Child(const std::string& name) {
+    auto mark = W.Mark(name, Group);
+    mark->Trail = nullptr;
+    return mark;
+  }
   TFlowWalker W;
   std::shared_ptr<TKWParallelGroupAction> Group = W.Add<TKWParallelGroupAction>();
   std::shared_ptr<TStandInBranches> Branches = std::make_shared<TStandInBranches>();
@@ -240,8 +246,7 @@ TEST_F(ParallelGroupTest, AtMostTwoThreadsRunFiveChildrenTwoAtATime) {
   std::mutex trailLock;
   std::vector<std::string> ran;
   for (int i = 1; i <= 5; ++i) {
-    auto mark = W.Mark("c" + std::to_string(i), Group);
-    mark->Trail = nullptr;
+    auto mark = Child("c" + std::to_string(i));
     mark->Work = [&, i](TMarkAction&) {
       std::lock_guard g(trailLock);
       ran.push_back("c" + std::to_string(i));
@@ -265,8 +270,8 @@ TEST_F(ParallelGroupTest, AtMostTwoThreadsRunFiveChildrenTwoAtATime) {
 }
 
 TEST_F(ParallelGroupTest, FailingBranchesCombineTheirErrors) {
-  for (const char* name : {"one", "two", "three"}) W.Mark(name, Group)->Result = std::string(name) == "two";
-  W.Mark("one", Group)->SetDescription("first");
+  for (const char* name : {"one", "two", "three"}) Child(name)->Result = std::string(name) == "two";
+  Child("four");
   Group->GetChildAction(0)->SetDescription("first");
   Group->GetChildAction(2)->SetDescription("third");
   Group->GetChildAction(3)->SetEnabled(false);
@@ -280,7 +285,7 @@ TEST_F(ParallelGroupTest, FailingBranchesCombineTheirErrors) {
 TEST_F(ParallelGroupTest, AStopReachesEveryBranchAndKeepsWaitingOnesFromStarting) {
   Group->FLimitThreads = true;
   Group->SetMaxThreads(2);
-  for (int i = 1; i <= 4; ++i) W.Mark("c" + std::to_string(i), Group);
+  for (int i = 1; i <= 4; ++i) Child("c" + std::to_string(i));
   Branches->Expected = 4;
   Branches->HoldUntilStopped = true;
   std::thread stopper([&] {

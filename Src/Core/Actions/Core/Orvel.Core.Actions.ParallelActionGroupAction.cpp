@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 
 #include "Core/Orvel.Core.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
@@ -155,11 +156,14 @@ bool TKWParallelGroupAction::Execute() {
   }
 
   auto self = Self();
-  std::weak_ptr<IKWAction> weakSelf = self;
   try {
+    // The callback holds no reference to the group (the group must never be freed on a branch's
+    // thread); Execute waits below until every callback has left the group.
     for (const auto& child : FRunList)
-      FBranches.push_back(factory->CreateBranch(self, child, context, FNameSpace, [this, weakSelf] {
-        if (auto alive = weakSelf.lock()) BranchFinished();
+      FBranches.push_back(factory->CreateBranch(self, child, context, FNameSpace, [this] {
+        ++FCallbacksInFlight;
+        BranchFinished();
+        --FCallbacksInFlight;
       }));
   } catch (const std::exception& e) {
     SendMessage(std::string("Could not prepare the parallel branches : ") + e.what(), TStatusTag::Error);
@@ -208,6 +212,7 @@ bool TKWParallelGroupAction::Execute() {
     std::lock_guard group(FLock);
     FRunning = false;
   }
+  while (FCallbacksInFlight.load() > 0) std::this_thread::yield();
 
   for (const auto& branch : FBranches) {
     if (!branch->GetFinished()) branch->WaitFor();

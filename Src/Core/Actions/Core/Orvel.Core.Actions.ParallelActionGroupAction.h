@@ -118,6 +118,7 @@ private:
   std::atomic<bool> FBuildStopped{false};
   bool FRunning = false;
   int FRunningCount = 0;
+  std::atomic<int> FCallbacksInFlight{0};
   size_t FNextWaiting = 0;
   std::vector<std::shared_ptr<IKWAction>> FRunList;
   std::vector<std::shared_ptr<IKWParallelBranch>> FBranches;
