@@ -21,6 +21,8 @@
 #include "Core/Logging/Orvel.Core.Logging.History.h"
 #include "Core/Options/Orvel.Core.Options.Interfaces.h"
 #include "Core/Process/Orvel.Core.Process.Impl.h"
+#include "Core/Project/Legacy/Orvel.Core.Project.Reader.OVXML.h"
+#include "Core/Project/Legacy/Orvel.Core.Serialization.OVXML.h"
 #include "Core/Project/Orvel.Core.Project.h"
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Design.h"
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.List.h"
@@ -71,6 +73,8 @@ void InitializeCoreUnits() {
     Actions::Base::RegisterClasses();
     Actions::Root::RegisterClasses();
     Actions::Lists::RegisterClasses();
+    Serialization::OVXML::RegisterClasses();
+    Project::Legacy::RegisterFormats();
   });
 }
 

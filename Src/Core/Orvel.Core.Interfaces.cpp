@@ -15,6 +15,7 @@ IKWApplicationBuildNotifier::~IKWApplicationBuildNotifier() = default;
 IKWProjectProxy::~IKWProjectProxy() = default;
 IKWProject::~IKWProject() = default;
 IKWProjectGlobalScript::~IKWProjectGlobalScript() = default;
+IKWFileSetService::~IKWFileSetService() = default;
 IKWProjectParameters::~IKWProjectParameters() = default;
 IKWPluginLoaderService::~IKWPluginLoaderService() = default;
 IKWAntiRecursionStack::~IKWAntiRecursionStack() = default;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
+#include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Interface.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"
@@ -16,6 +17,7 @@
 namespace Orvel {
 
 struct IVariableNameSpace;
+struct IMessageChannel;
 struct IProjectObjectService;
 struct IPropertySetService;
 struct IFileSetService;
@@ -163,11 +165,23 @@ struct ITargetStatusNotifier : virtual IInterface {
   ~ITargetStatusNotifier() override;
 };
 
+struct IMessageChannel;
+struct IKWLogReceiver;
+struct IKWProject;
+
 struct IKWApplicationInstance : virtual IInterface {
   ORVEL_INTERFACE(IKWApplicationInstance);
   ~IKWApplicationInstance() override;
   // Marks the running project as changed (actions that change their own stored properties).
   virtual void SetModified(bool /*value*/) {}
+  // The channels the engine posts its run messages and variable changes to, and the receiver
+  // that writes them to the log; none until the application object provides them.
+  virtual std::shared_ptr<IMessageChannel> GetActionMessageChannel() { return nullptr; }
+  virtual std::shared_ptr<IMessageChannel> GetVariableMessageChannel() { return nullptr; }
+  virtual std::shared_ptr<IKWLogReceiver> GetLogReceiver() { return nullptr; }
+  virtual std::shared_ptr<IKWProject> GetProject() { return nullptr; }
+  // Builds of this instance are kept out of the log archive.
+  virtual bool GetDisableSaveLogtoArchive() { return false; }
 };
 
 // One file of the changes that started a build.
@@ -208,11 +222,53 @@ struct IKWApplicationBuildNotifier : virtual IInterface {
   ~IKWApplicationBuildNotifier() override;
 };
 
+struct IKWProject;
+struct IKWAction;
+struct IKWActionValidateErrorList;
+struct IProjectObjectList;
+struct IActionBreakPointList;
+struct IKWFileSet;
+struct IKWFileSetList;
+struct ITarget;
+struct ITargetCollection;
+struct IProjectDebuggingInfo;
+
+// A project stands in for another during a run (runs of selected actions, asynchronous action
+// lists); asking for this interface tells whether one holds a proxy and reaches the real project.
 struct IKWProjectProxy : virtual IInterface {
   ORVEL_INTERFACE(IKWProjectProxy);
+  static constexpr const char* kIID = "{10CAD021-9AEC-491A-BB7E-EF71BDE04181}";
   ~IKWProjectProxy() override;
+  virtual std::shared_ptr<IKWProject> RootProject() = 0;
 };
 
+// The script text shared by every script of one language in a project.
+struct IKWProjectGlobalScript : virtual IInterface {
+  ORVEL_INTERFACE(IKWProjectGlobalScript);
+  static constexpr const char* kIID = "{06A3D301-0085-428C-A537-CACA1D2A1031}";
+  ~IKWProjectGlobalScript() override;
+  virtual std::string GetScriptLanguage() const = 0;
+  virtual std::string GetScript() const = 0;
+  virtual void SetScriptLanguage(const std::string& value) = 0;
+  virtual void SetScript(const std::string& value) = 0;
+};
+
+// The file sets among a project's objects.
+struct IKWFileSetService : virtual IInterface {
+  ORVEL_INTERFACE(IKWFileSetService);
+  static constexpr const char* kIID = "{645FD313-9BAB-4B0E-836A-9C0D67631314}";
+  ~IKWFileSetService() override;
+  // A new list, in project-object order.
+  virtual std::shared_ptr<IKWFileSetList> GetFileSetList() = 0;
+  virtual std::shared_ptr<IKWFileSet> GetFileSetByName(const std::string& name) = 0;
+  // -1 when there is none.
+  virtual int GetFileSetIndex(const std::string& name) = 0;
+  // Nothing outside the list or for an object that is no file set.
+  virtual std::shared_ptr<IKWFileSet> GetFileSetByIndex(int index) = 0;
+};
+
+// The open project as every other part sees it. The operations past the first few have
+// defaults so that small stand-ins (tests, hosts) implement only what they use.
 struct IKWProject : virtual IInterface {
   ORVEL_INTERFACE(IKWProject);
   static constexpr const char* kIID = "{3B12441F-CE26-4D17-AFA7-708570206835}";
@@ -223,10 +279,79 @@ struct IKWProject : virtual IInterface {
   virtual std::shared_ptr<IVariableNameSpace> GetVariables() = 0;
   virtual TCryptoAlgorithm GetCryptoAlgorithm() const = 0;
   virtual void SetCryptoAlgorithm(TCryptoAlgorithm algorithm) = 0;
+
+  // Also names the side files beside the project file.
+  virtual void SetFileName(const std::string& /*fileName*/) {}
+  virtual void SetModified(bool /*value*/) {}
+  // The project's own flag, or changes of its side files.
+  virtual bool GetModified() const { return false; }
+  virtual void SetIsIncluded(bool /*value*/) {}
+  virtual bool GetIsIncluded() const { return false; }
+  // Kept encrypted with the project's algorithm; an empty value clears it.
+  virtual void SetEditPassword(const std::string& /*value*/) {}
+  virtual std::string GetEditPassword() const { return {}; }
+  // The script of that language (without regard to case), made on first request.
+  virtual std::shared_ptr<IKWProjectGlobalScript> GetProjectGlobalScript(const std::string& /*scriptLanguage*/) {
+    return nullptr;
+  }
+  virtual std::shared_ptr<IKWProjectGlobalScript> GetProjectGlobalScript(int /*index*/) { return nullptr; }
+  virtual int GetProjectGlobalScriptCount() const { return 0; }
+  // Makes action-list IDs and object IDs unique; one line per repair, none when all were unique.
+  virtual std::unique_ptr<TStringList> ValidateProjectIDs() { return std::make_unique<TStringList>(); }
+  virtual std::shared_ptr<ITargetCollection> GetActionLists() { return nullptr; }
+
   // The project's services; none until the project model provides them.
   virtual std::shared_ptr<IProjectObjectService> GetProjectObjectService() { return nullptr; }
+  virtual std::shared_ptr<IProjectObjectList> GetProjectObjectList() { return nullptr; }
   virtual std::shared_ptr<IPropertySetService> GetPropertySetService() { return nullptr; }
   virtual std::shared_ptr<IFileSetService> GetFileSetService() { return nullptr; }
+  virtual std::shared_ptr<IKWFileSetService> GetFileSetAPI() { return nullptr; }
+  // Variables that an including project defines for this one while it runs.
+  virtual std::shared_ptr<IVariableNameSpace> GetRuntimeDefinedVariables() { return nullptr; }
+
+  virtual std::string GetProjectAuthor() const { return {}; }
+  virtual std::string GetProjectNotes() const { return {}; }
+  virtual void SetProjectAuthor(const std::string& /*value*/) {}
+  virtual void SetProjectNotes(const std::string& /*value*/) {}
+  virtual std::string GetProjectID() const { return {}; }
+  // An empty value is ignored.
+  virtual void SetProjectID(const std::string& /*value*/) {}
+
+  virtual void ReloadAllCustomActionsFromPackageDefs() {}
+  // Whether the start action list ("Default") has actions to run.
+  virtual bool GetProjectHasActions() { return false; }
+  virtual void ResetBuildStatus() {}
+  virtual int GetMyRefCount() const { return 0; }
+  virtual std::shared_ptr<IKWActionValidateErrorList> ValidateProject(const std::shared_ptr<IInterface>& /*appInstance*/) {
+    return nullptr;
+  }
+  virtual std::shared_ptr<IKWActionValidateErrorList>
+  ValidateSelectedActions(const std::shared_ptr<IInterface>& /*appInstance*/,
+                          const std::vector<std::shared_ptr<IKWAction>>& /*actions*/, bool /*includeChildren*/) {
+    return nullptr;
+  }
+  virtual void ResetProjectObjects() {}
+  virtual void ResetLocalVariables() {}
+  // The breakpoint side file, made on first request.
+  virtual std::shared_ptr<IProjectDebuggingInfo> ProjectDebuggingInfo() { return nullptr; }
+  virtual std::shared_ptr<IKWAction> FindActionByOriginalID(const std::string& /*actionID*/) { return nullptr; }
+  // Raises on a project that is not included.
+  virtual std::shared_ptr<IVariable> AddRuntimeDefinedVariable(const std::string& /*name*/, TVariableType /*type*/,
+                                                               const std::string& /*formatString*/,
+                                                               const std::string& /*defaultValue*/, bool /*makeEnv*/,
+                                                               bool /*isMacro*/, bool /*isPersistent*/) {
+    return nullptr;
+  }
+  virtual void AddRuntimeDefinedVariable(const std::shared_ptr<IVariable>& /*variable*/) {}
+
+  // The project information side file.
+  virtual void ProjectInfoGetWatchesList(TStringList& /*list*/) {}
+  virtual void ProjectInfoSetWatchesList(const TStringList& /*list*/) {}
+  virtual void ProjectInfoUpdatePersistentVariables(const std::shared_ptr<IVariableNameSpace>& /*ns*/) {}
+  virtual void ProjectInfoSavePersistentVariables(const std::shared_ptr<IVariableNameSpace>& /*ns*/) {}
+  virtual void ProjectInfoLoadPersistentVariables(const std::shared_ptr<IVariableNameSpace>& /*ns*/) {}
+  virtual void ProjectInfoSetCollapsedNodeStates(const TStringList& /*list*/) {}
+  virtual void ProjectInfoGetCollapsedNodeStates(TStringList& /*list*/) {}
   // Values an action keeps from one build to the next, under its original ID and a name.
   virtual void ProjectInfoActionPersistValue(const std::string& /*actionID*/, const std::string& /*name*/,
                                              const std::string& /*value*/) {}
@@ -235,13 +360,23 @@ struct IKWProject : virtual IInterface {
     return {};
   }
   virtual void ProjectInfoActionClearPersistValues(const std::string& /*actionID*/) {}
+  virtual void ProjectInfoPropertySetPersistValue(const std::string& /*propSetName*/, const std::string& /*name*/,
+                                                  const std::string& /*value*/) {}
+  virtual std::string ProjectInfoPropertySetRetrieveValue(const std::string& /*propSetName*/, const std::string& /*name*/) {
+    return {};
+  }
+  virtual void ProjectInfoPropertySetClearValues(const std::string& /*propSetName*/) {}
+  virtual bool ProjectInfoPropertySetSectionExists(const std::string& /*propSetName*/) { return false; }
+  virtual void ProjectInfoPropertySetGetNames(const std::string& /*propSetName*/, TStringList& /*names*/) {}
+  // Stores the project's author and notes with the last build's facts.
+  virtual void ProjectInfoApplyProjectProperties(TDateTime /*lastBuildStart*/, TDateTime /*lastBuildRun*/,
+                                                 bool /*lastBuildState*/, int /*lastBuildID*/) {}
+  virtual void SaveProjectInfo() {}
+  virtual void LoadProjectInfo(bool /*attemptToUpgrade*/) {}
+  virtual std::string GetProjectInfoFilename() const { return {}; }
 };
 
-struct IKWProjectGlobalScript : virtual IInterface {
-  ORVEL_INTERFACE(IKWProjectGlobalScript);
-  ~IKWProjectGlobalScript() override;
-};
-
+// What a project file can hand to an included project's parameters.
 struct IKWProjectParameters : virtual IInterface {
   ORVEL_INTERFACE(IKWProjectParameters);
   ~IKWProjectParameters() override;
@@ -265,9 +400,17 @@ struct IKWAntiRecursionStack : virtual IInterface {
   ~IKWAntiRecursionStack() override;
 };
 
+// The breakpoint side file of a project.
 struct IProjectDebuggingInfo : virtual IInterface {
   ORVEL_INTERFACE(IProjectDebuggingInfo);
+  static constexpr const char* kIID = "{1D063C9D-8898-4C7F-B1D6-0EA8252B1106}";
   ~IProjectDebuggingInfo() override;
+  virtual void Save() = 0;
+  virtual void Load() = 0;
+  virtual void SetProjectFilename(const std::string& projectFileName) = 0;
+  virtual bool GetModified() const = 0;
+  virtual void SetBreakpoints(const std::shared_ptr<IActionBreakPointList>& list) = 0;
+  virtual std::shared_ptr<IActionBreakPointList> GetBreakpoints() = 0;
 };
 
 struct ITargetParamValue : virtual IInterface {

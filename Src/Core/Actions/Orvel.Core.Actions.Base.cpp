@@ -1008,7 +1008,8 @@ void TKWAction::SetErrors(const std::string& value) {
 }
 
 std::string TKWAction::GetErrorActionDescription() const {
-  return const_cast<TKWAction*>(this)->ExpandExpression(GetDescription(), false);
+  // The description goes to the log and the host: passwords in it are masked.
+  return const_cast<TKWAction*>(this)->SafeExpandExpression(GetDescription(), false);
 }
 
 bool TKWAction::GetHasChildErrors() const {

@@ -23,6 +23,7 @@ IKWWaitAction::~IKWWaitAction() = default;
 IKWTimeoutAction::~IKWTimeoutAction() = default;
 IDecisionAction::~IDecisionAction() = default;
 ITargetsRunning::~ITargetsRunning() = default;
+ITargetDependencyChain::~ITargetDependencyChain() = default;
 IKWIteratorAction::~IKWIteratorAction() = default;
 IKWExitLoopAction::~IKWExitLoopAction() = default;
 IKWTryAction::~IKWTryAction() = default;

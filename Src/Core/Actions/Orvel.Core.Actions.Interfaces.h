@@ -284,8 +284,15 @@ struct IDecisionAction : virtual IInterface {
 struct ITargetsRunning : virtual IInterface {
   ORVEL_INTERFACE(ITargetsRunning);
   ~ITargetsRunning() override;
-  virtual void Enter(const std::string& actionListID) = 0;
+  // True when the list was running already (its count rises); false when it starts now.
+  virtual bool Enter(const std::string& actionListID) = 0;
   virtual void Leave(const std::string& actionListID) = 0;
+};
+
+// The action lists already run in one call chain of dependencies.
+struct ITargetDependencyChain : virtual IInterface {
+  ORVEL_INTERFACE(ITargetDependencyChain);
+  ~ITargetDependencyChain() override;
 };
 
 struct IKWIteratorAction : virtual IInterface {

@@ -3,21 +3,25 @@
 #include <atomic>
 #include <string>
 
+#include "Core/Actions/Core/Orvel.Core.Actions.AppendToVariableAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.CommentAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.DefineVariableAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.DelayAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.ExitActionListAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ExitLoopAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.ExportLogAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ForLoopAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.GroupAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.IFVariableDefined.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.IfThenAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.ParallelActionGroupAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.SwitchCaseActions.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.WhileAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.ExitActionListAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.ExportLogAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.IncludeProjectAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.ParallelActionGroupAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.ResetVariableAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.SwitchCaseActions.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.WhileAction.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
 #include "Core/Actions/Orvel.Core.Actions.ListBase.h"
@@ -55,8 +59,8 @@ constexpr TCoreRegistrationStep kCoreRegistration[] = {
     {"Orvel.Core.Actions.SwitchCaseActions", "RegisterAction", &Actions::SwitchCaseActions::RegisterAction},
     {"Orvel.Core.Actions.DelayAction", "RegisterAction", &Actions::DelayAction::RegisterAction},
     {"Orvel.Core.Scripting.Functions", "RegisterScriptFunctions", nullptr},
-    {"Orvel.Core.Actions.AppendToVariableAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.SetVariableAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.AppendToVariableAction", "RegisterAction", &Actions::AppendToVariableAction::RegisterAction},
+    {"Orvel.Core.Actions.SetVariableAction", "RegisterAction", &Actions::SetVariableAction::RegisterAction},
     {"Orvel.Core.Actions.PropertySets.DefineAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.PropertySets.LoadAction", "RegisterActions", nullptr},
     {"Orvel.Core.Actions.PropertySets.SaveAction", "RegisterActions", nullptr},
@@ -66,8 +70,8 @@ constexpr TCoreRegistrationStep kCoreRegistration[] = {
     {"Orvel.Core.Actions.PropertySets.ToVariableAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.ForLoopAction", "RegisterAction", &Actions::ForLoopAction::RegisterAction},
     {"Orvel.Core.Actions.IFVariableDefined", "RegisterAction", &Actions::IFVariableDefined::RegisterAction},
-    {"Orvel.Core.Actions.ResetVariableAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.DefineVariableAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.ResetVariableAction", "RegisterAction", &Actions::ResetVariableAction::RegisterAction},
+    {"Orvel.Core.Actions.DefineVariableAction", "RegisterAction", &Actions::DefineVariableAction::RegisterAction},
     {"Orvel.Core.Actions.SaveProjectAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.FileSetDefineAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.FileSetToVariableAction", "RegisterAction", nullptr},

@@ -42,8 +42,10 @@ void TKWActionValidateErrorList::SetActionList(const std::string& id, const std:
 
 std::shared_ptr<IKWActionValidationError> TKWActionValidateErrorList::AddActionValidationError(
     const std::shared_ptr<IKWAction>& action) {
-  auto error = std::make_shared<TKWActionValidationError>(action->GetObjectID(), action->GetDescription(), FActionListID,
-                                                          FActionListName, action->GetImageIndex());
+  // Without an action the entry stands for the project itself (no action ID, no image).
+  auto error = action ? std::make_shared<TKWActionValidationError>(action->GetObjectID(), action->GetDescription(), FActionListID,
+                                                                   FActionListName, action->GetImageIndex())
+                      : std::make_shared<TKWActionValidationError>("", "Project", FActionListID, FActionListName, -1);
   FErrors.push_back(error);
   return error;
 }

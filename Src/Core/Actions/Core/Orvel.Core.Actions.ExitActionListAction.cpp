@@ -2,6 +2,22 @@
 
 namespace Orvel {
 
+ORVEL_DEFINE_CLASS(TKWExitActionListAction, b) {
+  KWActionInfo(b, "Exit Target");
+  b.ClassAttr<SerializeAsAttribute>("action.actionlist.exit");
+}
+
+TKWExitActionListAction::~TKWExitActionListAction() = default;
+
+bool TKWExitActionListAction::Execute() {
+  SendMessage("Current Target exited", TStatusTag::Success);
+  return true;
+}
+
+void TKWExitActionListAction::GetNextActionSource(TKWNextActionSourceState /*state*/, TKWNextAction& source) {
+  source = naNone;
+}
+
 ORVEL_DEFINE_CLASS(TKWStopBuildAction, b) {
   KWActionInfo(b, "Stop Run", "Terminate Kill Abort");
   b.ClassAttr<SerializeAsAttribute>("action.build.stop");
@@ -35,6 +51,9 @@ void TKWStopBuildAction::GetPropertyAlias(TStringList& list) const {
 
 namespace Orvel::Actions::ExitActionListAction {
 
-void RegisterAction() { Orvel::RegisterAction<TKWStopBuildAction>("Flow Control", "STOPBUILDACTION"); }
+void RegisterAction() {
+  Orvel::RegisterAction<TKWExitActionListAction>("Flow Control", "EXITACTIONLIST");
+  Orvel::RegisterAction<TKWStopBuildAction>("Flow Control", "STOPBUILDACTION");
+}
 
 } // namespace Orvel::Actions::ExitActionListAction

@@ -1,11 +1,25 @@
 #pragma once
-// Stop Run: ends the whole run with a chosen result (the runner unwinds enclosing try blocks
-// through their Finally and End actions first).
+// The run-ending actions. Exit Target ends the current action list; Stop Run ends the whole run
+// with a chosen result. The runner unwinds enclosing try blocks through their Finally and End
+// actions first.
 #include <string>
 
 #include "Core/Actions/Orvel.Core.Actions.FlowControlBase.h"
 
 namespace Orvel {
+
+class TKWExitActionListAction : public TKWAction {
+  ORVEL_CLASS(TKWExitActionListAction, TKWAction)
+public:
+  ~TKWExitActionListAction() override;
+  TKWActionType GetActionType() const override { return atExitActionListAction; }
+  // Logs "Current Target exited" and succeeds.
+  bool Execute() override;
+  // Nothing runs after it, before or after its children.
+  void GetNextActionSource(TKWNextActionSourceState state, TKWNextAction& source) override;
+  std::string GetQuickHelpFilename() const override { return "ExitActionList.html"; }
+  int GetHelpTopicID() const override { return 3040; }
+};
 
 class TKWStopBuildAction : public TKWFlowControlAction {
   ORVEL_CLASS(TKWStopBuildAction, TKWFlowControlAction)

@@ -190,6 +190,37 @@ void TKWEndBlockAction::ResetBuildStatus() {
   FErrorText.clear();
 }
 
+// ---- Raise Exception ----------------------------------------------------------------------------
+
+ORVEL_DEFINE_CLASS(TKWRaiseExceptionAction, b) {
+  KWActionInfo(b, "Raise Exception", "Try Catch Finally End Throw Raise");
+  b.ClassAttr<SerializeAsAttribute>("action.raise");
+  b.Prop("ExceptionMessage", &TKWRaiseExceptionAction::FExceptionMessage);
+}
+
+TKWRaiseExceptionAction::~TKWRaiseExceptionAction() = default;
+
+bool TKWRaiseExceptionAction::Execute() {
+  std::string message;
+  if (TryExpandExpression("ExceptionMessage", FExceptionMessage, message, false) && !message.empty())
+    SendMessage(message, TStatusTag::Error);
+  return false;
+}
+
+std::string TKWRaiseExceptionAction::GetFormattedDescription() const {
+  return GetActionName() + " [" + FExceptionMessage + "]";
+}
+
+void TKWRaiseExceptionAction::GetPropertyHelp(TStringList& list) const {
+  TKWFlowControlAction::GetPropertyHelp(list);
+  list.Add("ExceptionMessage=A message to store in the log when the action runs");
+}
+
+void TKWRaiseExceptionAction::GetPropertyAlias(TStringList& list) const {
+  TKWFlowControlAction::GetPropertyAlias(list);
+  list.Add("ExceptionMessage=Exception Message");
+}
+
 } // namespace Orvel
 
 namespace Orvel::Actions::TryExceptFinallyActions {
@@ -199,6 +230,7 @@ void RegisterActions() {
   RegisterAction<TKWExceptAction>("Flow Control", "CATCHACTION");
   RegisterAction<TKWFinallyAction>("Flow Control", "FINALLYACTION");
   RegisterAction<TKWEndBlockAction>("Flow Control", "ENDACTION");
+  RegisterAction<TKWRaiseExceptionAction>("Flow Control", "STOPBUILDACTION");
 }
 
 } // namespace Orvel::Actions::TryExceptFinallyActions

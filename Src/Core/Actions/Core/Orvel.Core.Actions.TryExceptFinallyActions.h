@@ -109,11 +109,29 @@ private:
   std::string FErrorText;
 };
 
+// Raise Exception: always fails, logging its message, so that the enclosing try block takes over.
+class TKWRaiseExceptionAction : public TKWFlowControlAction {
+  ORVEL_CLASS(TKWRaiseExceptionAction, TKWFlowControlAction)
+public:
+  ~TKWRaiseExceptionAction() override;
+  // Logs the expanded message when it is not empty; the action fails in every case.
+  bool Execute() override;
+  // The failure goes to the enclosing block like any other.
+  bool GetIsErrorFatal() const override { return false; }
+  std::string GetFormattedDescription() const override;
+  void GetPropertyHelp(TStringList& list) const override;
+  void GetPropertyAlias(TStringList& list) const override;
+  std::string GetQuickHelpFilename() const override { return "RaiseException.html"; }
+  int GetHelpTopicID() const override { return 3190; }
+
+  std::string FExceptionMessage = "Exception raised";
+};
+
 } // namespace Orvel
 
 namespace Orvel::Actions::TryExceptFinallyActions {
 
-// Registers the four block actions with the action service (category "Flow Control").
+// Registers the four block actions and Raise Exception with the action service (category "Flow Control").
 void RegisterActions();
 
 } // namespace Orvel::Actions::TryExceptFinallyActions

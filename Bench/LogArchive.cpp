@@ -1,0 +1,170 @@
+// The build log archive under load.
+// 1. Messages per second written through the log receiver (channel, receiver thread, archive),
+//    side by side in one run with a raw SQLite bulk insert of the same rows into the same table
+//    (one transaction, one prepared statement). "ratio" is receiver rate over raw rate; the
+//    target is at least 0.5.
+// 2. The archive's share of the time of a 10,000-action build: a stand-in build loop whose
+//    actions each do 500 us of work and report start, two lines and end, timed until the log has
+//    caught up, against the same loop with no receiver. "share" is the extra time over the total;
+//    the target is below 0.05.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "../Tests/Support/TestLogApplication.h"
+#include "Core/Logging/Orvel.Core.Logging.Archive.h"
+#include "Core/Logging/Orvel.Core.Logging.Receiver.h"
+#include "Core/Logging/Orvel.Core.Logging.SqliteDB.h"
+#include "Core/Logging/Orvel.Core.Logging.TableGenerator.h"
+
+using namespace Orvel;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+std::string TempArchive(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / ("kwlogbench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  auto file = dir / name;
+  for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + ext);
+  return file.string();
+}
+
+std::string ActionID(int n) {
+  char buf[64];
+  snprintf(buf, sizeof buf, "{CCCCCCCC-0000-0000-0000-%012d}", n);
+  return buf;
+}
+
+struct TLoggedBuild {
+  std::shared_ptr<KWTest::TTestLogApplication> App = std::make_shared<KWTest::TTestLogApplication>();
+  std::shared_ptr<TKWLogArchive> Archive = std::make_shared<TKWLogArchive>();
+  std::shared_ptr<IKWLogReceiver> Receiver;
+  std::unique_ptr<KWTest::TBuildPoster> Post;
+  explicit TLoggedBuild(const std::string& file, bool withReceiver) {
+    if (withReceiver) {
+      if (!Archive->Open(file, false, nullptr)) throw Exception(Archive->GetErrorMessage());
+      Receiver = NewLogReceiver(App);
+      Receiver->SetArchive(Archive);
+    }
+    Post = std::make_unique<KWTest::TBuildPoster>(App->Channel);
+  }
+  void Drain() {
+    if (!Receiver) return;
+    Post->ExportFlag("bench");
+    Receiver->WaitForExportReady("bench");
+  }
+};
+
+double ReceiverSeconds(int rows) {
+  TLoggedBuild b(TempArchive("receiver.kwl8"), true);
+  b.Post->StartBuild("bench");
+  b.Post->StartList("Main");
+  b.Post->StartAction(ActionID(1), 1, "writer");
+  b.Drain();
+  auto start = TClock::now();
+  for (int i = 0; i < rows; ++i) b.Post->Message(ActionID(1), 1, "output line number " + std::to_string(i));
+  b.Drain();
+  double s = std::chrono::duration<double>(TClock::now() - start).count();
+  b.Post->EndBuild(true);
+  b.Drain();
+  return s;
+}
+
+double RawSeconds(int rows, int64_t parent) {
+  std::string file = TempArchive("raw.kwl8");
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
+  sqlite3_exec(db,
+               "CREATE TABLE KWMessages (MessageID INTEGER PRIMARY KEY AUTOINCREMENT, ParentID INTEGER, Message TEXT, "
+               "Tag INTEGER); CREATE INDEX \"KWMessages ParentID Index\" ON KWMessages (ParentID);",
+               nullptr, nullptr, nullptr);
+  auto start = TClock::now();
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO KWMessages (ParentID, Message, Tag) VALUES (?, ?, ?)", -1, &st, nullptr);
+  for (int i = 0; i < rows; ++i) {
+    std::string text = "output line number " + std::to_string(i);
+    sqlite3_bind_int64(st, 1, parent);
+    sqlite3_bind_text(st, 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 3, 0);
+    sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  double s = std::chrono::duration<double>(TClock::now() - start).count();
+  sqlite3_close(db);
+  return s;
+}
+
+void BM_ReceiverMessagesVsRawInsert(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  double receiver = 0, raw = 0;
+  for (auto _ : state) {
+    double r = ReceiverSeconds(rows);
+    double w = RawSeconds(rows, 3);
+    receiver += r;
+    raw += w;
+    state.SetIterationTime(r);
+  }
+  double n = static_cast<double>(state.iterations()) * rows;
+  state.counters["receiver_per_s"] = benchmark::Counter(n / receiver);
+  state.counters["raw_per_s"] = benchmark::Counter(n / raw);
+  state.counters["ratio"] = benchmark::Counter(raw / receiver);
+}
+BENCHMARK(BM_ReceiverMessagesVsRawInsert)->Arg(50000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The work of one stand-in action: half the time the process layer takes to run /bin/true
+// (Bench.RunTrue), so the build is dominated by its actions as a real one is. With 100 us the
+// share is about 0.1, nearly all of it the cost of posting to a channel that has a subscriber.
+constexpr std::chrono::microseconds kActionWork{500};
+
+void Work(std::chrono::microseconds d) {
+  auto end = TClock::now() + d;
+  while (TClock::now() < end) {
+  }
+}
+
+double BuildSeconds(bool withArchive, int actions) {
+  TLoggedBuild b(TempArchive("build.kwl8"), withArchive);
+  auto start = TClock::now();
+  b.Post->StartBuild("10k actions");
+  b.Post->StartList("Main");
+  for (int i = 1; i <= actions; ++i) {
+    std::string id = ActionID(i);
+    b.Post->StartAction(id, 1, "action " + std::to_string(i));
+    Work(kActionWork);
+    b.Post->Message(id, 1, "doing the work of action " + std::to_string(i));
+    b.Post->Message(id, 1, "done");
+    b.Post->EndAction(id, 1, bsCompleted, true);
+  }
+  b.Post->EndList(true);
+  b.Post->EndBuild(true);
+  b.Drain();
+  return std::chrono::duration<double>(TClock::now() - start).count();
+}
+
+void BM_ArchiveShareOfA10kActionBuild(benchmark::State& state) {
+  const int actions = static_cast<int>(state.range(0));
+  double with = 0, without = 0;
+  for (auto _ : state) {
+    double w = BuildSeconds(true, actions);
+    double o = BuildSeconds(false, actions);
+    with += w;
+    without += o;
+    state.SetIterationTime(w);
+  }
+  state.counters["with_ms"] = benchmark::Counter(with * 1000 / static_cast<double>(state.iterations()));
+  state.counters["without_ms"] = benchmark::Counter(without * 1000 / static_cast<double>(state.iterations()));
+  state.counters["share"] = benchmark::Counter(with > without ? (with - without) / with : 0.0);
+}
+BENCHMARK(BM_ArchiveShareOfA10kActionBuild)->Arg(10000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+} // namespace

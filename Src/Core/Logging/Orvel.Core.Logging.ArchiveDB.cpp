@@ -1,0 +1,736 @@
+#include "Core/Logging/Orvel.Core.Logging.ArchiveDB.h"
+
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+
+#include "Core/Logging/Orvel.Core.Logging.SqliteDB.h"
+#include "Core/Logging/Orvel.Core.Logging.TableGenerator.h"
+#include "Core/Logging/Orvel.Core.Logging.UpgradeScripts.h"
+#include "Core/Logging/Orvel.Core.Logging.Utils.h"
+#include "Core/Utils/Orvel.Core.Utils.h"
+
+namespace Orvel {
+
+namespace {
+
+std::atomic<uint32_t> gCommitInterval{2000};
+
+uint64_t TickCount() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+std::string BareName(const std::string& fileName) {
+  size_t slash = fileName.find_last_of('/');
+  return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+}
+
+bool FileExists(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Read-only on Linux: nobody has the write permission.
+bool FileIsReadOnly(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string ToLower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+const char* const kDayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+
+// ISO day of the week, Monday = 1 … Sunday = 7 (day 0, 1899-12-30, was a Saturday).
+int IsoDayOfWeek(TDateTime dt) {
+  int64_t d = static_cast<int64_t>(std::floor(dt));
+  int64_t m = ((d + 5) % 7 + 7) % 7;
+  return static_cast<int>(m) + 1;
+}
+
+// ISO 8601 week number: the week holding the year's first Thursday is week 1.
+int IsoWeekOfYear(TDateTime dt) {
+  int64_t d = static_cast<int64_t>(std::floor(dt));
+  int64_t thursday = d - IsoDayOfWeek(dt) + 4;
+  int y, m, dd;
+  DecodeDate(static_cast<TDateTime>(thursday), y, m, dd);
+  int64_t jan1 = static_cast<int64_t>(EncodeDate(y, 1, 1));
+  return static_cast<int>((thursday - jan1) / 7 + 1);
+}
+
+} // namespace
+
+void TKWLogArchiveDBImpl::SetCommitInterval(uint32_t ms) { gCommitInterval.store(ms); }
+uint32_t TKWLogArchiveDBImpl::GetCommitInterval() { return gCommitInterval.load(); }
+
+TKWLogArchiveDBImpl::TKWLogArchiveDBImpl(const std::string& AFileName, const TDBProgressCallback& progressCallback,
+                                         bool AReadOnly)
+    : FOpenedReadOnly(AReadOnly), FReadOnly(AReadOnly) {
+  FFileName = SanitiseLogFileName(AFileName);
+  if (!IsKWLogArchiveDB(FFileName)) throw Exception("Log files must have extension : .kwl8");
+  FLockFileName = LogLockFileName(FFileName);
+  TakeLock();
+  try {
+    OpenDatabase(progressCallback);
+  } catch (...) {
+    FDb.reset();
+    if (FLockFd >= 0) {
+      ::unlink(FLockFileName.c_str());
+      ::close(FLockFd);
+      FLockFd = -1;
+    }
+    throw;
+  }
+}
+
+TKWLogArchiveDBImpl::~TKWLogArchiveDBImpl() {
+  FBuildItemCache.clear();
+  try {
+    if (FDb && FDb->InTransaction()) FDb->Exec("COMMIT");
+  } catch (...) {
+  }
+  FDb.reset();
+  if (FLockFd >= 0) {
+    // Removed while still held, so a waiting opener that took the old file notices and retries.
+    ::unlink(FLockFileName.c_str());
+    ::close(FLockFd);
+  }
+}
+
+void TKWLogArchiveDBImpl::TakeLock() {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    int fd = ::open(FLockFileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+      // A reader of a folder it may not write in goes without the lock.
+      if (FOpenedReadOnly) return;
+      throw Exception("Unable to open log file " + BareName(FFileName) + "\r\n" + std::strerror(errno));
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int err = errno;
+      ::close(fd);
+      if (err == EWOULDBLOCK) throw ELogDatabaseError("Log file is locked by another Kilnworth instance", SQLITE_BUSY);
+      throw Exception("Unable to open log file " + BareName(FFileName) + "\r\n" + std::strerror(err));
+    }
+    // The holder before us may have removed the file between our open and our lock.
+    struct stat byFd {}, byName {};
+    if (::fstat(fd, &byFd) == 0 && ::stat(FLockFileName.c_str(), &byName) == 0 && byFd.st_ino == byName.st_ino &&
+        byFd.st_dev == byName.st_dev) {
+      FLockFd = fd;
+      return;
+    }
+    ::close(fd);
+  }
+  throw ELogDatabaseError("Log file is locked by another Kilnworth instance", SQLITE_BUSY);
+}
+
+void TKWLogArchiveDBImpl::OpenDatabase(const TDBProgressCallback& progressCallback) {
+  const std::string name = BareName(FFileName);
+  const bool exists = FileExists(FFileName);
+  const bool readOnly = FOpenedReadOnly && exists;
+  int tables = 0;
+  try {
+    FDb = std::make_shared<TSqliteDatabase>(FFileName, readOnly, !exists);
+    // Reading the schema is where SQLite finds a file that is not a database.
+    {
+      auto st = FDb->Prepare("SELECT count(*) FROM sqlite_master");
+      if (st.Step()) tables = static_cast<int>(st.Int(0));
+    }
+    if (!readOnly) {
+      // WAL keeps every committed transaction through a crash of the writing process.
+      FDb->Exec("PRAGMA journal_mode = WAL");
+      FDb->Exec("PRAGMA synchronous = NORMAL");
+    }
+  } catch (const ELogDatabaseError& e) {
+    throw ELogDatabaseError("Unable to open log file " + name + "\r\n" + e.what(), e.Code());
+  }
+  if (tables == 0) {
+    BuildDatabase(*FDb);
+    if (!FileExists(FFileName)) throw Exception("Error creating log file!");
+  }
+  if (!FDb->TableExists(cLogTable)) throw ELogDatabaseError("Table does not exist", 0);
+  int version = GetTableVersion();
+  if (version < cLatestLogVersion) {
+    if (progressCallback) progressCallback("Upgrading Log File...", 0, false);
+    UpgradeDatabase(version, *FDb, progressCallback);
+    if (progressCallback) progressCallback("Upgrading Log File...", 100, true);
+  }
+}
+
+int TKWLogArchiveDBImpl::GetTableVersion() { return Orvel::GetTableVersion(*FDb); }
+
+// ---- transactions -------------------------------------------------------------------------------
+
+void TKWLogArchiveDBImpl::Commit() {
+  if (!FDb->InTransaction()) return;
+  try {
+    FDb->Exec("COMMIT");
+  } catch (const ELogDatabaseError& e) {
+    throw EKWLogErrorException(e.what(), e.Code());
+  }
+}
+
+void TKWLogArchiveDBImpl::CheckTransaction() {
+  if (FReadOnly) return;
+  uint64_t now = TickCount();
+  if (now - FLastTickCount >= GetCommitInterval()) ForceCommit(now);
+}
+
+void TKWLogArchiveDBImpl::ForceCommit(uint64_t tickCount) {
+  if (FReadOnly || !FDb->InTransaction()) return;
+  Commit();
+  FDb->Exec("BEGIN");
+  FLastTickCount = tickCount ? tickCount : TickCount();
+}
+
+void TKWLogArchiveDBImpl::Receiver_CommitLog() { Commit(); }
+
+void TKWLogArchiveDBImpl::DropCachedBuild(const std::string& buildID) { FBuildItemCache.erase(ToLower(buildID)); }
+
+void TKWLogArchiveDBImpl::ClearGroupStacks() {
+  std::lock_guard<std::mutex> g(FMessageGroupStackLock);
+  FMessageGroupStacks.clear();
+}
+
+// ---- row lookup ---------------------------------------------------------------------------------
+
+int64_t TKWLogArchiveDBImpl::GetLogIDofAction(const std::string& ActionID, int32_t InstanceID) {
+  int64_t hit = FLogIDCache.TestCache(ActionID, InstanceID);
+  if (hit >= 0) return hit;
+  if (InstanceID < 0) return -1;
+  auto st = FDb->Cached("SELECT LogID FROM KWLog WHERE BuildID = ? AND ActionID = ? AND Instance = ? LIMIT 1");
+  st.BindAll(FCurrentBuildID, ActionID, InstanceID);
+  if (!st.Step()) return -1;
+  int64_t logID = st.Int(0);
+  FLogIDCache.Add(ActionID, InstanceID, logID);
+  return logID;
+}
+
+int64_t TKWLogArchiveDBImpl::FindRow(const std::string& ActionID, int32_t InstanceID) {
+  int64_t id = GetLogIDofAction(ActionID, InstanceID);
+  if (id < 0) {
+    CheckTransaction();
+    id = GetLogIDofAction(ActionID, InstanceID);
+  }
+  return id;
+}
+
+// ---- build bracket ------------------------------------------------------------------------------
+
+void TKWLogArchiveDBImpl::Receiver_StartBuild(const std::string& MessageText, TDateTime ADateTime, bool isRestart,
+                                              const std::string& AServerProjectID, bool isAutoStart,
+                                              const std::string& AStartedBy) {
+  FReadOnly = FOpenedReadOnly || FileIsReadOnly(FFileName);
+  if (FReadOnly) return;
+  // A build whose end never came is closed off as it stands.
+  Commit();
+  std::string buildID;
+  if (isRestart) {
+    auto latest = GetLatestBuildHistoryItem();
+    if (!latest) throw Exception("Unable to restart the build: the log holds no earlier build");
+    buildID = latest->GetBuildID();
+    FBuildItemCache.clear();
+  } else {
+    buildID = NewGUIDString();
+  }
+  FServerProjectID = AServerProjectID;
+  FLogIDCache.Clear();
+  FTotalActions = FSuccessfulActions = FSkippedActions = FErrorActions = FIgnoredActions = 0;
+  ClearGroupStacks();
+  FDb->Exec("BEGIN");
+  try {
+    int64_t logID = -1;
+    if (isRestart) {
+      auto st = FDb->Prepare("SELECT LogID FROM KWLog WHERE BuildID = ? AND LogType = 1");
+      st.BindAll(buildID);
+      int rows = 0;
+      while (st.Step()) {
+        ++rows;
+        logID = st.Int(0);
+      }
+      if (rows != 1) throw Exception("Unable to find LogID of inserted record in StartBuild");
+    } else {
+      FDb->Run("INSERT INTO KWLog (BuildID, LogType, StartTime, ItemName, Result) VALUES (?, 1, ?, ?, 1)", buildID,
+               ADateTime, MessageText);
+      logID = FDb->LastInsertRowId();
+      FDb->Run("INSERT INTO KWBuildHistory (BuildID, LogID, StartTime, BuildTitle, BuildAutoStarted, Deleted, StartedBy, "
+               "Result) VALUES (?, ?, ?, ?, ?, 0, ?, 1)",
+               buildID, logID, ADateTime, MessageText, isAutoStart, AStartedBy);
+    }
+    FCurrentBuildID = buildID;
+    FCurrentBuildLogID = logID;
+    FLastTickCount = TickCount();
+  } catch (...) {
+    FDb->Exec("ROLLBACK");
+    throw;
+  }
+}
+
+void TKWLogArchiveDBImpl::UpdateHistoryAtEnd(TDateTime endTime, bool result, bool stopped,
+                                             const std::string* errorActionID, const std::string& lastError) {
+  std::string sql = "UPDATE KWBuildHistory SET EndTime = ?, Result = ?, BuildStopped = ?, TotalActions = ?, "
+                    "SuccessfulActions = ?, SkippedActions = ?, ErrorActions = ?, IgnoredActions = ?, LastError = ?, "
+                    "ErrorActionID = ";
+  sql += errorActionID ? "?" : "ErrorActionID";
+  sql += " WHERE BuildID = ?";
+  auto st = FDb->Cached(sql);
+  st.BindAll(endTime, result, stopped, FTotalActions, FSuccessfulActions, FSkippedActions, FErrorActions,
+             FIgnoredActions, lastError);
+  int next = 10;
+  if (errorActionID) st.Bind(next++, SqlValue(*errorActionID));
+  st.Bind(next, SqlValue(FCurrentBuildID));
+  ORVEL_ASSERT(st.Execute() > 0, "Orvel.Core.Logging.ArchiveDB: the history row of the current build is missing");
+}
+
+void TKWLogArchiveDBImpl::Receiver_EndBuild(bool ABuildResult, TDateTime ADateTime, int maxBuilds, bool AIsStopped,
+                                            const std::string& AActionIDInError, int32_t AActionIDInErrorInst) {
+  // A build end without its start (an empty start list) has nothing to close.
+  if (FReadOnly || FCurrentBuildID.empty()) return;
+  FDb->Run("UPDATE KWLog SET EndTime = ?, Result = ? WHERE BuildID = ? AND LogType = 1", ADateTime, ABuildResult,
+           FCurrentBuildID);
+  std::string lastError = GetLastActionErrorText(AActionIDInError, AActionIDInErrorInst);
+  UpdateHistoryAtEnd(ADateTime, ABuildResult, AIsStopped, AActionIDInError.empty() ? nullptr : &AActionIDInError,
+                     lastError);
+  DropCachedBuild(FCurrentBuildID);
+  Commit();
+  ClearGroupStacks();
+  FCurrentBuildID.clear();
+  FCurrentBuildLogID = -1;
+  CheckMaximumBuilds(maxBuilds);
+}
+
+void TKWLogArchiveDBImpl::Receiver_TerminateBuildNOW() {
+  if (FReadOnly || FCurrentBuildID.empty()) return;
+  FLogIDCache.Clear();
+  FDb->Run("UPDATE KWLog SET EndTime = ?, Result = 0 WHERE LogID = ?", 0.0, FCurrentBuildLogID);
+  const std::string none;
+  UpdateHistoryAtEnd(2.0, false, true, &none, "BUILD TERMINATED");
+  DropCachedBuild(FCurrentBuildID);
+  FCurrentBuildID.clear();
+  FCurrentBuildLogID = -1;
+  Commit();
+  ClearGroupStacks();
+}
+
+void TKWLogArchiveDBImpl::Receiver_SetLogTitle(const std::string& MessageText) {
+  if (FReadOnly || FCurrentBuildID.empty()) return;
+  const std::string title = SafeSQLString(MessageText);
+  FDb->Run("UPDATE KWLog SET ItemName = ? WHERE BuildID = ? AND LogType = 1", title, FCurrentBuildID);
+  FDb->Run("UPDATE KWBuildHistory SET BuildTitle = ? WHERE BuildID = ?", title, FCurrentBuildID);
+  DropCachedBuild(FCurrentBuildID);
+}
+
+// ---- action lists and actions -------------------------------------------------------------------
+
+void TKWLogArchiveDBImpl::Receiver_StartActionList(const std::string& ActionListID, const std::string& ParentActionID,
+                                                   const std::string& MessageText, int32_t AInstance,
+                                                   int32_t AParentInstance, TDateTime ADateTime) {
+  if (FReadOnly || FCurrentBuildID.empty()) return;
+  int64_t parent = -1;
+  if (!ParentActionID.empty()) parent = GetLogIDofAction(ParentActionID, AParentInstance);
+  if (parent < 0) parent = FCurrentBuildLogID;
+  FDb->Run("INSERT INTO KWLog (BuildID, ActionID, ParentID, LogType, StartTime, ItemName, Instance, Result) "
+           "VALUES (?, ?, ?, 2, ?, ?, ?, 1)",
+           FCurrentBuildID, ActionListID, parent, ADateTime, MessageText, AInstance);
+  CheckTransaction();
+}
+
+void TKWLogArchiveDBImpl::Receiver_EndActionList(const std::string& ActionListID, int32_t AActionListInstance,
+                                                 TDateTime ADateTime, bool AResult) {
+  if (FReadOnly || FCurrentBuildID.empty()) return;
+  int64_t row = GetLogIDofAction(ActionListID, AActionListInstance);
+  FDb->Run("UPDATE KWLog SET EndTime = ?, Result = ? WHERE LogID = ? AND LogType = 2", ADateTime, AResult, row);
+}
+
+void TKWLogArchiveDBImpl::Receiver_StartAction(const std::string& AActionID, const std::string& AOriginalActionID,
+                                               const std::string& AParentActionID, const std::string& AActionListID,
+                                               const std::string& AActionName, const std::string& AActionType,
+                                               const std::string& AMessageText, int32_t AInstance,
+                                               int32_t AParentInstance, int32_t AActionListInstance,
+                                               TKWActionStatus AActionStatus, TDateTime ADateTime, bool AHidden) {
+  if (FReadOnly || FCurrentBuildID.empty()) return;
+  auto findParent = [&]() -> int64_t {
+    if (!AParentActionID.empty()) {
+      int64_t p = GetLogIDofAction(AParentActionID, AParentInstance);
+      if (p >= 0) return p;
+    }
+    if (!AActionListID.empty()) return GetLogIDofAction(AActionListID, AActionListInstance);
+    return -1;
+  };
+  int64_t parent;
+  if (AParentActionID.empty()) {
+    ORVEL_ASSERT(!AActionListID.empty(), "Orvel.Core.Logging.ArchiveDB: an action needs a parent or an action list");
+    parent = FindRow(AActionListID, AActionListInstance);
+    if (parent < 0) parent = FCurrentBuildLogID;
+  } else {
+    parent = findParent();
+    if (parent < 0) {
+      CheckTransaction();
+      parent = findParent();
+    }
+    if (parent < 0)
+      throw Exception("Unable to find parent id of action. ActionID: " + AActionID + " ActionListID: " + AActionListID +
+                      " ParentActionID: " + AParentActionID + " ActionName: " + AActionName +
+                      " ActionType: " + AActionType + " ActionStatus: " + std::to_string(int(AActionStatus)) +
+                      " Instance: " + std::to_string(AInstance) + " Parent Instance: " + std::to_string(AParentInstance) +
+                      " ActionList Instance: " + std::to_string(AActionListInstance) + " Message: " + AMessageText +
+                      " DateTime: " + DateTimeToStr(ADateTime) +
+                      " PLEASE REPORT THIS ERROR WITH AS MUCH INFORMATION AS POSSIBLE");
+  }
+  FDb->Run("INSERT INTO KWLog (BuildID, ActionID, OriginalActionID, Instance, ParentID, LogType, Result, StartTime, "
+           "ItemName, ActionName, ActionType, Status, Hidden) VALUES (?, ?, ?, ?, ?, 3, 1, ?, ?, ?, ?, ?, ?)",
+           FCurrentBuildID, AActionID, AOriginalActionID, AInstance, parent, ADateTime, AMessageText, AActionName,
+           AActionType, int(AActionStatus), AHidden);
+  int64_t logID = FDb->LastInsertRowId();
+  CheckTransaction();
+  if (logID != 0) FLogIDCache.Add(AActionID, AInstance, logID);
+}
+
+void TKWLogArchiveDBImpl::Receiver_EndAction(const std::string& AActionID, const std::string& AActionListID,
+                                             int32_t AInstance, int32_t AActionListInstance, bool AActionResult,
+                                             TKWActionStatus AActionStatus, TDateTime ADateTime, bool bIsGroup) {
+  if (FReadOnly || FCurrentBuildID.empty()) return;
+  if (!bIsGroup) {
+    ++FTotalActions;
+    switch (AActionStatus) {
+    case bsSkipped:
+    case bsCompletedSkipped: ++FSkippedActions; break;
+    case bsCompleted: ++FSuccessfulActions; break;
+    case bsError: ++FErrorActions; break;
+    case bsErrorIgnored: ++FIgnoredActions; break;
+    default: break;
+    }
+  }
+  int64_t row = GetLogIDofAction(AActionID, AInstance);
+  if (bIsGroup)
+    FDb->Run("UPDATE KWLog SET EndTime = ? WHERE LogID = ? AND LogType = 3", ADateTime, row);
+  else
+    FDb->Run("UPDATE KWLog SET EndTime = ?, Result = ?, Status = ? WHERE LogID = ? AND LogType = 3", ADateTime,
+             AActionResult, int(AActionStatus), row);
+  if (!AActionResult && !bIsGroup) {
+    int64_t list = GetLogIDofAction(AActionListID, AActionListInstance);
+    FDb->Run("UPDATE KWLog SET Result = 0 WHERE LogID = ? AND LogType = 2", list);
+  }
+  CheckTransaction();
+  std::lock_guard<std::mutex> g(FMessageGroupStackLock);
+  FMessageGroupStacks.erase(row);
+}
+
+void TKWLogArchiveDBImpl::Receiver_ActionChildrenDone(const std::string& AActionListID, int32_t AActionListInstance,
+                                                      const std::string& AActionID, int32_t AInstance,
+                                                      bool AHasChildErrors) {
+  if (FReadOnly || FCurrentBuildID.empty()) return;
+  if (AHasChildErrors) {
+    FDb->Run("UPDATE KWLog SET HasChildErrors = 1 WHERE LogID = ?", GetLogIDofAction(AActionID, AInstance));
+    FDb->Run("UPDATE KWLog SET HasChildErrors = 1 WHERE LogID = ?", GetLogIDofAction(AActionListID, AActionListInstance));
+  }
+  CheckTransaction();
+}
+
+// ---- messages -----------------------------------------------------------------------------------
+
+void TKWLogArchiveDBImpl::Receiver_LogMessage(const std::string& AActionID, int32_t AInstance,
+                                              const std::string& AMessageText, TStatusTag ATag, TDateTime ADateTime) {
+  if (FReadOnly || FCurrentBuildID.empty()) return;
+  int64_t parent = FindRow(AActionID, AInstance);
+  if (parent < 0)
+    throw Exception("Unable to find parent id of action. ActionID: " + AActionID + " Instance: " + std::to_string(AInstance) +
+                    " Message: " + AMessageText + " DateTime: " + DateTimeToStr(ADateTime) +
+                    " PLEASE REPORT THIS ERROR WITH AS MUCH INFORMATION AS POSSIBLE");
+  FDb->Run("INSERT INTO KWMessages (ParentID, Message, Tag) VALUES (?, ?, ?)", parent, AMessageText, int(ATag));
+  CheckTransaction();
+}
+
+void TKWLogArchiveDBImpl::Receiver_LogTargetMessage(const std::string& AParentActionID, int32_t AParentInstance,
+                                                    TStatusTag ATag, const std::string& AMessageText) {
+  if (FReadOnly || FCurrentBuildID.empty()) return;
+  int64_t parent = -1;
+  if (!AParentActionID.empty()) parent = GetLogIDofAction(AParentActionID, AParentInstance);
+  if (parent < 0) parent = FCurrentBuildLogID;
+  FDb->Run("INSERT INTO KWMessages (ParentID, Message, Tag) VALUES (?, ?, ?)", parent, AMessageText, int(ATag));
+}
+
+void TKWLogArchiveDBImpl::Receiver_StartMessageGroup(const std::string& AActionID, int32_t AInstance,
+                                                     const std::string& AGroupName, TMessageGroupType AGroupType,
+                                                     TStatusTag ATag) {
+  if (FReadOnly || FCurrentBuildID.empty()) return;
+  int64_t parent = FindRow(AActionID, AInstance);
+  if (parent < 0)
+    throw Exception("Unable to find parent id of action. ActionID: " + AActionID + " Instance: " + std::to_string(AInstance) +
+                    " Group: " + AGroupName + " PLEASE REPORT THIS ERROR WITH AS MUCH INFORMATION AS POSSIBLE");
+  FDb->Run("INSERT INTO KWMessages (ParentID, Message, Tag) VALUES (?, ?, ?)", parent,
+           "@STARTGROUP@" + std::to_string(int(AGroupType)) + "@" + AGroupName, int(ATag));
+  int64_t messageID = FDb->LastInsertRowId();
+  CheckTransaction();
+  std::lock_guard<std::mutex> g(FMessageGroupStackLock);
+  FMessageGroupStacks[parent].push_back(messageID);
+}
+
+void TKWLogArchiveDBImpl::Receiver_EndMessageGroup(const std::string& AActionID, int32_t AInstance, TStatusTag ATag) {
+  if (FReadOnly || FCurrentBuildID.empty()) return;
+  int64_t parent = FindRow(AActionID, AInstance);
+  if (parent < 0)
+    throw Exception("Unable to find parent id of action. ActionID: " + AActionID + " Instance: " + std::to_string(AInstance) +
+                    " PLEASE REPORT THIS ERROR WITH AS MUCH INFORMATION AS POSSIBLE");
+  FDb->Run("INSERT INTO KWMessages (ParentID, Message, Tag) VALUES (?, ?, ?)", parent, std::string("@ENDGROUP"), int(ATag));
+  int64_t startID = -1;
+  {
+    std::lock_guard<std::mutex> g(FMessageGroupStackLock);
+    auto it = FMessageGroupStacks.find(parent);
+    if (it != FMessageGroupStacks.end() && !it->second.empty()) {
+      startID = it->second.back();
+      it->second.pop_back();
+    }
+  }
+  if (startID >= 0) FDb->Run("UPDATE KWMessages SET Tag = ? WHERE MessageID = ?", int(ATag), startID);
+  CheckTransaction();
+}
+
+void TKWLogArchiveDBImpl::Receiver_SetActionLogTitle(const std::string& AActionID, int32_t AInstance,
+                                                     const std::string& AMessage) {
+  if (FReadOnly || FCurrentBuildID.empty()) return;
+  const std::string title = SafeSQLString(AMessage);
+  if (AInstance >= 0)
+    FDb->Run("UPDATE KWLog SET ItemName = ? WHERE BuildID = ? AND ActionID = ? AND LogType = 3 AND Instance = ?", title,
+             FCurrentBuildID, AActionID, AInstance);
+  else
+    FDb->Run("UPDATE KWLog SET ItemName = ? WHERE BuildID = ? AND ActionID = ? AND LogType = 3", title, FCurrentBuildID,
+             AActionID);
+}
+
+std::string TKWLogArchiveDBImpl::GetLastActionErrorText(const std::string& ActionID, int32_t Instance) {
+  if (ActionID.empty()) return {};
+  int64_t row = GetLogIDofAction(ActionID, Instance);
+  if (row <= 0) return {};
+  std::vector<std::string> lines;
+  {
+    auto st = FDb->Prepare("SELECT Message FROM KWMessages WHERE ParentID = ? ORDER BY MessageID DESC LIMIT 20");
+    st.BindAll(row);
+    while (st.Step()) lines.push_back(st.Text(0));
+  }
+  std::string text;
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+    if (!text.empty()) text += "\r\n";
+    text += *it;
+  }
+  auto st = FDb->Prepare("SELECT ItemName, ActionName FROM KWLog WHERE LogID = ?");
+  st.BindAll(row);
+  if (st.Step()) text = "Action \"" + st.Text(0) + "\" [" + st.Text(1) + "] failed.\r\n" + text;
+  return text;
+}
+
+// ---- queries ------------------------------------------------------------------------------------
+
+int TKWLogArchiveDBImpl::GetBuildCount() {
+  auto st = FDb->Prepare("SELECT count(*) FROM KWLog WHERE LogType = 1");
+  return st.Step() ? static_cast<int>(st.Int(0)) : 0;
+}
+
+void TKWLogArchiveDBImpl::GetBuildIDs(bool alsoGetDeletedBuilds, TStringList& list, bool addToCache, bool byDateDesc) {
+  list.Clear();
+  std::string sql = std::string("SELECT ") + BuildHistoryColumns() + " FROM KWBuildHistory";
+  if (!alsoGetDeletedBuilds) sql += " WHERE IFNULL(Deleted, 0) = 0";
+  sql += byDateDesc ? " ORDER BY StartTime DESC, rowid DESC" : " ORDER BY StartTime ASC, rowid ASC";
+  auto st = FDb->Prepare(sql);
+  while (st.Step()) {
+    auto row = ReadBuildHistoryRow(st);
+    list.Add(row.BuildID);
+    if (addToCache) {
+      auto key = ToLower(row.BuildID);
+      if (!FBuildItemCache.count(key)) FBuildItemCache[key] = std::make_shared<TKWBuildHistoryItem>(FDb, row);
+    }
+  }
+}
+
+std::shared_ptr<IKWBuildHistoryItemPrivate> TKWLogArchiveDBImpl::GetBuildLogByBuildID(const std::string& BuildID) {
+  auto key = ToLower(BuildID);
+  auto it = FBuildItemCache.find(key);
+  if (it != FBuildItemCache.end()) return it->second;
+  auto item = std::make_shared<TKWBuildHistoryItem>(FDb, BuildID);
+  FBuildItemCache[key] = item;
+  return item;
+}
+
+std::shared_ptr<IKWBuildHistoryItemPrivate> TKWLogArchiveDBImpl::GetLatestBuildHistoryItem() {
+  std::string id;
+  {
+    auto st = FDb->Prepare("SELECT BuildID FROM KWBuildHistory WHERE IFNULL(Deleted, 0) = 0 ORDER BY LogID DESC LIMIT 1");
+    if (!st.Step()) return nullptr;
+    id = st.Text(0);
+  }
+  return GetBuildLogByBuildID(id);
+}
+
+namespace {
+// The date bounds of the statistics: a bound counts when it is above 1.0; the to-day counts whole.
+std::string DateFilter(TDateTime from, TDateTime to, std::vector<TSqlValue>& args) {
+  std::string sql;
+  if (from > 1.0) {
+    sql += " AND StartTime > ?";
+    args.emplace_back(from);
+  }
+  if (to > 1.0) {
+    sql += " AND StartTime < ?";
+    args.emplace_back(to + 1.0);
+  }
+  return sql;
+}
+} // namespace
+
+void TKWLogArchiveDBImpl::GetBuildSuccessRatio(int& GoodBuilds, int& BadBuilds, TDateTime AFromDate, TDateTime AToDate) {
+  for (int good = 1; good >= 0; --good) {
+    std::vector<TSqlValue> args;
+    std::string sql = "SELECT Count(*) FROM KWBuildHistory WHERE EndTime IS NOT NULL AND Result IS NOT NULL AND Result = " +
+                      std::string(good ? "1" : "0") + DateFilter(AFromDate, AToDate, args);
+    auto st = FDb->Prepare(sql);
+    for (size_t i = 0; i < args.size(); ++i) st.Bind(static_cast<int>(i) + 1, args[i]);
+    if (st.Step()) (good ? GoodBuilds : BadBuilds) = static_cast<int>(st.Int(0));
+  }
+}
+
+std::unique_ptr<TStatsList> TKWLogArchiveDBImpl::GetBuildHistoryStats(TBuildStatsType AStatsType, bool AShowSuccess,
+                                                                      bool AShowFail, TDateTime AFromDate,
+                                                                      TDateTime AToDate) {
+  std::vector<TSqlValue> args;
+  std::string sql = "SELECT StartTime, Result FROM KWBuildHistory WHERE EndTime IS NOT NULL AND Result IS NOT NULL";
+  if (AShowSuccess && !AShowFail) sql += " AND Result = 1";
+  else if (AShowFail && !AShowSuccess) sql += " AND Result = 0";
+  sql += DateFilter(AFromDate, AToDate, args);
+  sql += " ORDER BY rowid";
+  auto list = std::make_unique<TStatsList>();
+  switch (AStatsType) {
+  case bsTimeOfDay:
+    for (int h = 0; h < 24; ++h) list->AddStatsObject(std::make_unique<TStatsObj>(std::to_string(h) + ":00", 0, 0));
+    break;
+  case bsDayOfWeek:
+    for (const char* d : kDayNames) list->AddStatsObject(std::make_unique<TStatsObj>(d, 0, 0));
+    break;
+  case bsByWeek:
+    for (int w = 1; w <= 53; ++w) list->AddStatsObject(std::make_unique<TStatsObj>(std::to_string(w), 0, 0));
+    break;
+  case bsByMonth:
+    for (const char* m : kMonthNames) list->AddStatsObject(std::make_unique<TStatsObj>(m, 0, 0));
+    break;
+  case bsByDay: break;
+  }
+  auto st = FDb->Prepare(sql);
+  for (size_t i = 0; i < args.size(); ++i) st.Bind(static_cast<int>(i) + 1, args[i]);
+  while (st.Step()) {
+    TDateTime start = st.Double(0);
+    bool ok = st.Bool(1);
+    int index = -1;
+    int y, m, d, h, n, s, ms;
+    DecodeDateTime(start, y, m, d, h, n, s, ms);
+    switch (AStatsType) {
+    case bsTimeOfDay: index = h; break;
+    case bsDayOfWeek: index = IsoDayOfWeek(start) - 1; break;
+    case bsByWeek: index = IsoWeekOfYear(start) - 1; break;
+    case bsByMonth: index = m - 1; break;
+    case bsByDay: {
+      std::string label = DateToStr(start);
+      index = list->IndexOf(label);
+      if (index < 0) {
+        list->AddStatsObject(std::make_unique<TStatsObj>(label, 0, 0));
+        index = list->Count() - 1;
+      }
+      break;
+    }
+    }
+    if (index < 0 || index >= list->Count()) continue;
+    auto* bucket = list->GetStatObject(index);
+    (ok ? bucket->Success : bucket->Fail) += 1;
+  }
+  return list;
+}
+
+int TKWLogArchiveDBImpl::GetActionCountOfLastGoodBuild() {
+  auto st = FDb->Prepare("SELECT TotalActions FROM KWBuildHistory WHERE Result = 1 AND IFNULL(BuildStopped, 0) = 0 "
+                         "ORDER BY LogID DESC LIMIT 1");
+  return st.Step() ? static_cast<int>(st.Int(0)) : 0;
+}
+
+// ---- maintenance --------------------------------------------------------------------------------
+
+void TKWLogArchiveDBImpl::DeleteBuildLog(const std::string& BuildID) {
+  if (FReadOnly) return;
+  FDb->Exec("SAVEPOINT DeleteBuildLog");
+  try {
+    // Messages go by the build's own rows, never by a range of IDs that other builds share.
+    FDb->Run("DELETE FROM KWMessages WHERE ParentID IN (SELECT LogID FROM KWLog WHERE BuildID = ?)", BuildID);
+    FDb->Run("DELETE FROM KWLog WHERE BuildID = ?", BuildID);
+    FDb->Run("UPDATE KWBuildHistory SET Deleted = 1, LogID = 0 WHERE BuildID = ?", BuildID);
+    FDb->Exec("RELEASE DeleteBuildLog");
+  } catch (...) {
+    FDb->Exec("ROLLBACK TO DeleteBuildLog");
+    FDb->Exec("RELEASE DeleteBuildLog");
+    throw;
+  }
+  DropCachedBuild(BuildID);
+}
+
+void TKWLogArchiveDBImpl::DeleteAllData() {
+  if (FReadOnly) return;
+  FDb->Exec("SAVEPOINT DeleteAllData");
+  try {
+    FDb->Exec("DELETE FROM KWLog");
+    FDb->Exec("DELETE FROM KWMessages");
+    FDb->Exec("UPDATE KWBuildHistory SET Deleted = 1, LogID = 0");
+    FDb->Exec("RELEASE DeleteAllData");
+  } catch (...) {
+    FDb->Exec("ROLLBACK TO DeleteAllData");
+    FDb->Exec("RELEASE DeleteAllData");
+    throw;
+  }
+  FBuildItemCache.clear();
+}
+
+void TKWLogArchiveDBImpl::CheckMaximumBuilds(int maximum) {
+  if (FReadOnly) return;
+  if (maximum < 1) maximum = 1;
+  bool began = false;
+  if (!FDb->InTransaction()) {
+    FDb->Exec("BEGIN");
+    began = true;
+  }
+  try {
+    TStringList ids;
+    GetBuildIDs(false, ids, false, true);
+    for (int i = maximum; i < ids.Count(); ++i) DeleteBuildLog(ids[i]);
+    if (began) Commit();
+  } catch (...) {
+    if (began && FDb->InTransaction()) FDb->Exec("COMMIT");
+    throw;
+  }
+}
+
+void TKWLogArchiveDBImpl::PackLogfile(const TDBProgressCallback& progressCallback) {
+  if (progressCallback) progressCallback("Packing Log File...", 0, false);
+  if (!FReadOnly) {
+    // VACUUM cannot run inside a transaction: a running build's rows are committed first.
+    bool building = FDb->InTransaction();
+    Commit();
+    FDb->Exec("VACUUM");
+    if (building) {
+      FDb->Exec("BEGIN");
+      FLastTickCount = TickCount();
+    }
+  }
+  FBuildItemCache.clear();
+  FLogIDCache.Clear();
+  if (progressCallback) progressCallback("", 100, true);
+}
+
+} // namespace Orvel

@@ -1,0 +1,121 @@
+#pragma once
+// The log database of one archive file: opening (with the lock that keeps other processes out,
+// creation and upgrade), the writers of a running build, and the queries and maintenance the
+// archive service offers. Not thread-safe: the archive service serialises every call.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Core/Logging/Orvel.Core.Logging.HistoryItem.h"
+#include "Core/Logging/Orvel.Core.Logging.IdCache.h"
+#include "Core/Logging/Orvel.Core.Logging.Interfaces.h"
+
+namespace Orvel {
+
+class TSqliteDatabase;
+
+class TKWLogArchiveDBImpl {
+public:
+  // Opens the file (or creates it), taking the archive's lock file. Raises with the messages of
+  // the log file checks; a file that is not a database raises an ELogDatabaseError that IsCorrupt.
+  TKWLogArchiveDBImpl(const std::string& AFileName, const TDBProgressCallback& progressCallback, bool AReadOnly);
+  ~TKWLogArchiveDBImpl();
+  TKWLogArchiveDBImpl(const TKWLogArchiveDBImpl&) = delete;
+  TKWLogArchiveDBImpl& operator=(const TKWLogArchiveDBImpl&) = delete;
+
+  const std::string& GetFileName() const { return FFileName; }
+  int GetTableVersion();
+  bool GetReadOnly() const { return FReadOnly; }
+  const std::string& GetCurrentBuildID() const { return FCurrentBuildID; }
+
+  // How long a running build's writes may stay uncommitted (2000 ms unless changed).
+  static void SetCommitInterval(uint32_t ms);
+  static uint32_t GetCommitInterval();
+
+  // Writers of a running build.
+  void Receiver_StartBuild(const std::string& MessageText, TDateTime ADateTime, bool isRestart,
+                           const std::string& AServerProjectID, bool isAutoStart, const std::string& AStartedBy);
+  void Receiver_EndBuild(bool ABuildResult, TDateTime ADateTime, int maxBuilds, bool AIsStopped,
+                         const std::string& AActionIDInError, int32_t AActionIDInErrorInst);
+  void Receiver_SetLogTitle(const std::string& MessageText);
+  void Receiver_StartActionList(const std::string& ActionListID, const std::string& ParentActionID,
+                                const std::string& MessageText, int32_t AInstance, int32_t AParentInstance,
+                                TDateTime ADateTime);
+  void Receiver_EndActionList(const std::string& ActionListID, int32_t AActionListInstance, TDateTime ADateTime,
+                              bool AResult);
+  void Receiver_LogTargetMessage(const std::string& AParentActionID, int32_t AParentInstance, TStatusTag ATag,
+                                 const std::string& AMessageText);
+  void Receiver_StartAction(const std::string& AActionID, const std::string& AOriginalActionID,
+                            const std::string& AParentActionID, const std::string& AActionListID,
+                            const std::string& AActionName, const std::string& AActionType,
+                            const std::string& AMessageText, int32_t AInstance, int32_t AParentInstance,
+                            int32_t AActionListInstance, TKWActionStatus AActionStatus, TDateTime ADateTime,
+                            bool AHidden);
+  void Receiver_EndAction(const std::string& AActionID, const std::string& AActionListID, int32_t AInstance,
+                          int32_t AActionListInstance, bool AActionResult, TKWActionStatus AActionStatus,
+                          TDateTime ADateTime, bool bIsGroup);
+  void Receiver_ActionChildrenDone(const std::string& AActionListID, int32_t AActionListInstance,
+                                   const std::string& AActionID, int32_t AInstance, bool AHasChildErrors);
+  void Receiver_LogMessage(const std::string& AActionID, int32_t AInstance, const std::string& AMessageText,
+                           TStatusTag ATag, TDateTime ADateTime);
+  void Receiver_StartMessageGroup(const std::string& AActionID, int32_t AInstance, const std::string& AGroupName,
+                                  TMessageGroupType AGroupType, TStatusTag ATag);
+  void Receiver_EndMessageGroup(const std::string& AActionID, int32_t AInstance, TStatusTag ATag);
+  void Receiver_SetActionLogTitle(const std::string& AActionID, int32_t AInstance, const std::string& AMessage);
+  void Receiver_CommitLog();
+  void Receiver_TerminateBuildNOW();
+
+  // The row of an action run (cache first, then the database); negative when not found.
+  int64_t GetLogIDofAction(const std::string& ActionID, int32_t InstanceID);
+  std::string GetLastActionErrorText(const std::string& ActionID, int32_t Instance);
+  void CheckTransaction();
+  void ForceCommit(uint64_t tickCount);
+
+  // Queries and maintenance.
+  int GetBuildCount();
+  void GetBuildIDs(bool alsoGetDeletedBuilds, TStringList& list, bool addToCache, bool byDateDesc);
+  std::shared_ptr<IKWBuildHistoryItemPrivate> GetBuildLogByBuildID(const std::string& BuildID);
+  std::shared_ptr<IKWBuildHistoryItemPrivate> GetLatestBuildHistoryItem();
+  void GetBuildSuccessRatio(int& GoodBuilds, int& BadBuilds, TDateTime AFromDate, TDateTime AToDate);
+  std::unique_ptr<TStatsList> GetBuildHistoryStats(TBuildStatsType AStatsType, bool AShowSuccess, bool AShowFail,
+                                                   TDateTime AFromDate, TDateTime AToDate);
+  int GetActionCountOfLastGoodBuild();
+  void DeleteBuildLog(const std::string& BuildID);
+  void DeleteAllData();
+  void CheckMaximumBuilds(int maximum);
+  void PackLogfile(const TDBProgressCallback& progressCallback);
+  void ClearCache() { FBuildItemCache.clear(); }
+
+private:
+  void OpenDatabase(const TDBProgressCallback& progressCallback);
+  void TakeLock();
+  void Commit();
+  void DropCachedBuild(const std::string& buildID);
+  void ClearGroupStacks();
+  // The row of an action run, looked up again after a commit when the first look misses.
+  int64_t FindRow(const std::string& ActionID, int32_t InstanceID);
+  void UpdateHistoryAtEnd(TDateTime endTime, bool result, bool stopped, const std::string* errorActionID,
+                          const std::string& lastError);
+
+  std::string FFileName;
+  std::string FLockFileName;
+  int FLockFd = -1;
+  std::shared_ptr<TSqliteDatabase> FDb;
+  std::unordered_map<std::string, std::shared_ptr<TKWBuildHistoryItem>> FBuildItemCache;
+  TLogIdCache FLogIDCache;
+  bool FOpenedReadOnly = false;
+  bool FReadOnly = false;
+  std::string FServerProjectID;
+  std::string FCurrentBuildID;
+  int64_t FCurrentBuildLogID = -1;
+  uint64_t FLastTickCount = 0;
+  int32_t FTotalActions = 0, FSuccessfulActions = 0, FSkippedActions = 0, FErrorActions = 0, FIgnoredActions = 0;
+  std::unordered_map<int64_t, std::vector<int64_t>> FMessageGroupStacks;
+  std::mutex FMessageGroupStackLock;
+};
+
+} // namespace Orvel

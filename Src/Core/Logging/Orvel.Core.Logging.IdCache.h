@@ -1,0 +1,26 @@
+#pragma once
+// Maps an action to the log row of its latest run, so most parent lookups of a running build need
+// no query.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace Orvel {
+
+class TLogIdCache {
+public:
+  struct TCacheEntry {
+    int32_t InstanceID = 0;
+    int64_t LogID = 0;
+  };
+  // Keeps only the latest run of each action: a new run overwrites the entry.
+  void Add(const std::string& ActionID, int32_t InstanceID, int64_t LogID);
+  // The cached row when the entry is for that run; otherwise -1.
+  int64_t TestCache(const std::string& ActionID, int32_t InstanceID) const;
+  void Clear() { FEntries.clear(); }
+
+private:
+  std::unordered_map<std::string, TCacheEntry> FEntries;
+};
+
+} // namespace Orvel

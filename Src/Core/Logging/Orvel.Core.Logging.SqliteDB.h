@@ -1,0 +1,110 @@
+#pragma once
+// A thin layer over one SQLite connection for the log archive: statements with bound parameters
+// only (values never enter SQL text), a cache of prepared statements for the writers' hot paths,
+// and failures raised as ELogDatabaseError carrying SQLite's result code.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+#include "Core/Logging/Orvel.Core.Logging.Interfaces.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Orvel {
+
+// A value bound to a statement parameter. A view must outlive only the Bind call (SQLite copies
+// the text), which is all BindAll needs.
+using TSqlValue = std::variant<std::nullptr_t, int64_t, double, std::string, std::string_view>;
+
+inline TSqlValue SqlValue(std::nullptr_t) { return nullptr; }
+inline TSqlValue SqlValue(bool v) { return int64_t(v ? 1 : 0); }
+inline TSqlValue SqlValue(int v) { return int64_t(v); }
+inline TSqlValue SqlValue(unsigned v) { return int64_t(v); }
+inline TSqlValue SqlValue(long v) { return int64_t(v); }
+inline TSqlValue SqlValue(long long v) { return int64_t(v); }
+inline TSqlValue SqlValue(double v) { return v; }
+inline TSqlValue SqlValue(const char* v) { return std::string_view(v); }
+inline TSqlValue SqlValue(const std::string& v) { return std::string_view(v); }
+inline TSqlValue SqlValue(std::string_view v) { return v; }
+
+class TSqliteDatabase;
+
+// One statement. Owned statements are finalised on destruction; cached ones are only reset.
+class TSqliteStatement {
+public:
+  TSqliteStatement(TSqliteDatabase& db, sqlite3_stmt* stmt, bool owned);
+  TSqliteStatement(TSqliteStatement&& other) noexcept;
+  TSqliteStatement(const TSqliteStatement&) = delete;
+  TSqliteStatement& operator=(const TSqliteStatement&) = delete;
+  ~TSqliteStatement();
+
+  void Bind(int index, const TSqlValue& value);
+  template <class... A>
+  TSqliteStatement& BindAll(A&&... args) {
+    int i = 0;
+    (Bind(++i, SqlValue(std::forward<A>(args))), ...);
+    return *this;
+  }
+  // Runs to the next row: true while rows come.
+  bool Step();
+  // Runs a statement without rows to its end; the number of rows it changed.
+  int Execute();
+
+  int ColumnCount() const;
+  std::string ColumnName(int col) const;
+  int ColumnIndex(const std::string& name) const; // -1 when the statement has no such column
+  bool IsNull(int col) const;
+  int64_t Int(int col) const;
+  double Double(int col) const;
+  bool Bool(int col) const { return Int(col) != 0; }
+  std::string Text(int col) const;
+  std::string Sql() const;
+
+private:
+  TSqliteDatabase* FDb;
+  sqlite3_stmt* FStmt;
+  bool FOwned;
+};
+
+class TSqliteDatabase {
+public:
+  // Opens (and with create, makes) the file. Raises ELogDatabaseError.
+  TSqliteDatabase(const std::string& fileName, bool readOnly, bool create);
+  TSqliteDatabase(const TSqliteDatabase&) = delete;
+  TSqliteDatabase& operator=(const TSqliteDatabase&) = delete;
+  ~TSqliteDatabase();
+
+  // Runs one or more statements without parameters or rows.
+  void Exec(const std::string& sql);
+  // A new statement of its own, finalised when it goes.
+  TSqliteStatement Prepare(const std::string& sql);
+  // A statement kept prepared for the life of the connection; reset and unbound for this use.
+  // The caller must finish with it before asking for the same text again.
+  TSqliteStatement Cached(const std::string& sql);
+  template <class... A>
+  int Run(const std::string& sql, A&&... args) {
+    auto st = Cached(sql);
+    st.BindAll(std::forward<A>(args)...);
+    return st.Execute();
+  }
+  int64_t LastInsertRowId() const;
+  bool InTransaction() const;
+  bool TableExists(const std::string& name);
+  bool ColumnExists(const std::string& table, const std::string& column);
+  const std::string& FileName() const { return FFileName; }
+  sqlite3* Handle() const { return FDb; }
+
+  // Raises the connection's last failure (or `code` with `what` when SQLite has no text for it).
+  [[noreturn]] void Fail(int code, const std::string& context) const;
+
+private:
+  std::string FFileName;
+  sqlite3* FDb = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> FCache;
+};
+
+} // namespace Orvel

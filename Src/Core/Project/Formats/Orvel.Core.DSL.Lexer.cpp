@@ -1,0 +1,188 @@
+#include "Core/Project/Formats/Orvel.Core.DSL.Lexer.h"
+
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+
+namespace Orvel {
+
+template class TBaseLexer<TDSLTokenKind>;
+
+TDSLTokenKind GetKeyword(std::string_view word, bool allowProject) {
+  // Five keywords: a direct compare is cheaper than a table.
+  switch (word.size()) {
+    case 3:
+      if (SameText(word, "end")) return TDSLTokenKind::tkEnd;
+      break;
+    case 5:
+      if (SameText(word, "begin")) return TDSLTokenKind::tkBegin;
+      break;
+    case 7:
+      if (allowProject && SameText(word, "project")) return TDSLTokenKind::tkProject;
+      break;
+    case 9:
+      if (SameText(word, "endscript")) return TDSLTokenKind::tkEndScript;
+      break;
+    case 11:
+      if (SameText(word, "beginscript")) return TDSLTokenKind::tkBeginScript;
+      break;
+    default:
+      break;
+  }
+  return TDSLTokenKind::tkText;
+}
+
+TDSLLexer::TDSLLexer(std::shared_ptr<ITextReader> reader) : TBaseLexer(std::move(reader)) {}
+
+TDSLLexer::TTokenType TDSLLexer::PeekNext() {
+  bool script = FReadingScript;
+  TTokenType token = TBaseLexer::PeekNext();
+  FReadingScript = script;
+  return token;
+}
+
+TDSLLexer::TTokenType TDSLLexer::Next() {
+  TTokenType token;
+  if (!TakePeeked(token)) token = Lex();
+  if (token.TokenKind() == TDSLTokenKind::tkBeginScript) FReadingScript = true;
+  else if (token.TokenKind() == TDSLTokenKind::tkEndScript) FReadingScript = false;
+  return token;
+}
+
+std::string TDSLLexer::ReadLine(int32_t& offset) {
+  offset = FReader->GetOffset();
+  auto start = static_cast<size_t>(FReader->GetByteOffset());
+  for (;;) {
+    TTextChar c = FReader->Current();
+    if (c == 0 || c == '\r' || c == '\n') break;
+    FReader->Read();
+  }
+  auto end = static_cast<size_t>(FReader->GetByteOffset());
+  std::string line(FReader->GetContent().substr(start, end - start));
+  TTextChar c = FReader->Current();
+  if (c == '\r') {
+    FReader->Read();
+    if (FReader->Current() == '\n') FReader->Read();
+  } else if (c == '\n') {
+    FReader->Read();
+  } else if (c == 0 && !FReader->GetIsAtEnd()) {
+    FReader->Read(); // a NUL ends the line like a line end
+  }
+  return line;
+}
+
+std::string TDSLLexer::ReadScript(int indent) {
+  std::string prefix(static_cast<size_t>(indent > 1 ? indent - 1 : 0), ' ');
+  std::string text;
+  bool first = true;
+  while (!FReader->GetIsAtEnd()) {
+    int32_t offset = 0;
+    std::string line = ReadLine(offset);
+    if (!prefix.empty() && line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
+    std::string_view rest = line;
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    if (StartsText("endscript", rest)) {
+      FReader->SetOffset(offset);
+      break;
+    }
+    if (!first) text += "\r\n";
+    first = false;
+    text += line;
+  }
+  return text;
+}
+
+TDSLLexer::TTokenType TDSLLexer::Lex() {
+  if (FState.EndReached || FReader->GetIsAtEnd()) {
+    FState.EndReached = true;
+    return CreateToken(TDSLTokenKind::tkEOF, false, "");
+  }
+  TTextChar c = FReader->Read();
+  switch (c) {
+    case 0:
+      FState.EndReached = true;
+      return CreateToken(TDSLTokenKind::tkEOF, false, "");
+    case ' ': case '\t':
+      return WhiteSpaceProc();
+    case '\r': case '\n':
+      return CRLFProc(c);
+    case '"':
+      return FReadingScript ? TextProc() : QuotedTextProc();
+    case '+': return CreateToken(TDSLTokenKind::tkPlus, false, "+");
+    case '=': return CreateToken(TDSLTokenKind::tkEquals, false, "=");
+    case '>': return CreateToken(TDSLTokenKind::tkGreaterThan, false, ">");
+    default:
+      return TextProc();
+  }
+}
+
+TDSLLexer::TTokenType TDSLLexer::TextProc() {
+  for (;;) {
+    TTextChar n = FReader->Current();
+    if (n == 0 || n == '\t' || n == '\n' || n == '\r' || n == ' ') break;
+    FReader->Read();
+  }
+  std::string_view text = FReader->GetContent();
+  auto b = static_cast<size_t>(FState.TokenStartByte);
+  auto e = static_cast<size_t>(FReader->GetByteOffset());
+  std::string_view word = b <= e && e <= text.size() ? text.substr(b, e - b) : std::string_view();
+  // "project" is a keyword only as the very first word of the text.
+  TDSLTokenKind kind = GetKeyword(word, FReader->GetOffset() <= 8);
+  return CreateToken(kind, false, "");
+}
+
+TDSLLexer::TTokenType TDSLLexer::QuotedTextProc() {
+  IncTokenStart();
+  std::string_view text = FReader->GetContent();
+  bool closed = false;
+  int lines = 0;
+  int32_t lineStart = 0;
+  while (FReader->Current() != 0) {
+    TTextChar c = FReader->Read();
+    if (c == '"') {
+      // The quote closes the run unless an odd number of backslashes stands right before it.
+      size_t quote = static_cast<size_t>(FReader->GetByteOffset()) - 1;
+      size_t count = 0;
+      while (count < quote && text[quote - 1 - count] == '\\') ++count;
+      if (count % 2 == 0) {
+        closed = true;
+        break;
+      }
+    } else if (c == '\n' || (c == '\r' && FReader->Current() != '\n')) {
+      // Line ends inside the quotes belong to the value; the line count stays right for messages.
+      ++lines;
+      lineStart = FReader->GetOffset();
+    }
+  }
+  auto countLines = [&] {
+    if (lines == 0) return;
+    FState.CurrentLine += lines;
+    FState.TokenLine = FState.CurrentLine;
+    FState.CurrentLineStartOffset_1B = lineStart;
+    FState.TokenLineStartOffest_1B = lineStart;
+  };
+  if (!closed) {
+    TTokenType token = CreateToken(TDSLTokenKind::tkQuotedText, false, "");
+    countLines();
+    return token;
+  }
+  FReader->ReadReverse();
+  TTokenType token = CreateToken(TDSLTokenKind::tkQuotedText, false, "");
+  countLines();
+  FReader->Read();
+  IncTokenStart();
+  return token;
+}
+
+TDSLLexer::TTokenType TDSLLexer::WhiteSpaceProc() {
+  while (FReader->Current() == ' ' || FReader->Current() == '\t') FReader->Read();
+  return CreateToken(TDSLTokenKind::tkWhiteSpace, false, "White Space");
+}
+
+TDSLLexer::TTokenType TDSLLexer::CRLFProc(TTextChar first) {
+  if (first == '\r' && FReader->Current() == '\n') FReader->Read();
+  TTokenType token = CreateToken(TDSLTokenKind::tkLineEnd, true, "CRLF");
+  FState.CurrentLineStartOffset_1B = FReader->GetOffset();
+  FState.TokenLineStartOffest_1B = FReader->GetOffset();
+  return token;
+}
+
+} // namespace Orvel

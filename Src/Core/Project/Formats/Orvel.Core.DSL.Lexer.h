@@ -1,0 +1,46 @@
+#pragma once
+// The lexer of the text project format: words, quoted runs, "=", "+", ">", blanks and line ends.
+// Quoted runs keep their escapes; inside a script block a double quote is part of a word.
+#include <string_view>
+
+#include "Core/Parsing/Orvel.Lexing.BaseLexer.h"
+#include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
+
+namespace Orvel {
+
+ORVEL_ENUM_CLASS(TDSLTokenKind, tkProject, tkDoubleQuote, tkEquals, tkText, tkQuotedText, tkBegin, tkBeginScript, tkEnd,
+                 tkEndScript, tkWhiteSpace, tkLineEnd, tkGreaterThan, tkPlus, tkEOF, tkUnknown)
+
+// The kind of a word: a keyword ("project" only when allowProject), else tkText. Any case.
+TDSLTokenKind GetKeyword(std::string_view word, bool allowProject);
+
+extern template class TBaseLexer<TDSLTokenKind>;
+
+class TDSLLexer : public TBaseLexer<TDSLTokenKind> {
+public:
+  explicit TDSLLexer(std::shared_ptr<ITextReader> reader);
+
+  bool IsNewLineToken(TDSLTokenKind kind) const override { return kind == TDSLTokenKind::tkLineEnd; }
+  TDSLTokenKind GetEndTokenID() const override { return TDSLTokenKind::tkEOF; }
+  TTokenType Next() override;
+  // A look-ahead leaves the script mode as it was.
+  TTokenType PeekNext() override;
+  bool ReadingScript() const { return FReadingScript; }
+  // Reads whole lines up to the line that starts (after blanks) with "endscript", which is left
+  // unread; each line loses a leading `indent` - 1 spaces, lines are joined by CR LF. The parser
+  // reads scripts from tokens; this serves callers that want the raw block.
+  std::string ReadScript(int indent);
+
+private:
+  // The characters up to the next NUL, CR or LF, and the line end after them (CR LF as one).
+  std::string ReadLine(int32_t& offset);
+  TTokenType Lex();
+  TTokenType TextProc();
+  TTokenType QuotedTextProc();
+  TTokenType WhiteSpaceProc();
+  TTokenType CRLFProc(TTextChar first);
+
+  bool FReadingScript = false;
+};
+
+} // namespace Orvel

@@ -1,0 +1,374 @@
+#include "Core/Project/Formats/Orvel.Core.DSL.Parser.h"
+
+#include <cstdio>
+
+#include "Core/Project/Formats/Orvel.Core.Serialization.DSL.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Utils.Rtti.h"
+#include "Core/Utils/Orvel.Core.Utils.Strings.h"
+
+namespace Orvel {
+
+template class TParseError<TDSLParserErrorType>;
+template class TParseErrors<TDSLParserErrorType>;
+template class TParseResult<TDSLASTNodeType, TDSLParserErrorType>;
+template class TBaseParser<TDSLTokenKind, TDSLASTNodeType, TDSLParserErrorType>;
+
+using TK = TDSLTokenKind;
+
+std::string TDSLParser::GetErrorString(TDSLParserErrorType kind, std::string_view text1, std::string_view) const {
+  auto expected = [&](const char* what) { return std::string("Expected ") + what + " but got \"" + std::string(text1) + "\"."; };
+  switch (kind) {
+    case TDSLParserErrorType::ExpectedProject: return expected("project");
+    case TDSLParserErrorType::ExpectedBegin: return expected("begin");
+    case TDSLParserErrorType::ExpectedScriptBegin: return expected("beginscript");
+    case TDSLParserErrorType::ExpectedEnd: return expected("end");
+    case TDSLParserErrorType::ExpectedScriptEnd: return expected("endscript");
+    case TDSLParserErrorType::ExpectedEquals: return expected("=");
+    case TDSLParserErrorType::ExpectedLineEnd: return expected("CRLF");
+    case TDSLParserErrorType::ExpectedEqualsOrGreaterThanOrLineEnd: return expected("= or > or CRLF");
+    case TDSLParserErrorType::ExpectedText: return expected("Text");
+    case TDSLParserErrorType::ExpectedPropertyName: return expected("Object Property Name");
+    case TDSLParserErrorType::ProjectClassNotFound: return "Could not load the project seralization class.";
+  }
+  return "TDSLParser - Unhandled error has occurred.";
+}
+
+std::shared_ptr<ILexer<TDSLTokenKind>> TDSLParser::CreateLexer(const std::shared_ptr<ITextReader>& reader) {
+  return std::make_shared<TDSLLexer>(reader);
+}
+
+void TDSLParser::DoParse(IParseData<TDSLASTNodeType, TDSLParserErrorType>& parseData) {
+  FProjectNode.reset();
+  FProject.reset();
+  FWarnings.clear();
+  struct TFinish {
+    TDSLParser& P;
+    IParseData<TDSLASTNodeType, TDSLParserErrorType>& Data;
+    ~TFinish() {
+      if (P.FProjectNode) Data.SetRange(P.FProjectNode->GetTextRange());
+      Data.SetAST(P.FProjectNode);
+    }
+  } finish{*this, parseData};
+  MatchProject();
+}
+
+TCryptoAlgorithm TDSLParser::Algorithm() const {
+  if (auto* project = dynamic_cast<IKWProject*>(FProject.get())) return project->GetCryptoAlgorithm();
+  return TCryptoAlgorithm::Blowfish;
+}
+
+void TDSLParser::SkipWhiteSpace() {
+  while (Kind() == TK::tkWhiteSpace) AdvanceToNext();
+}
+void TDSLParser::SkipNewLine() {
+  while (Kind() == TK::tkLineEnd) AdvanceToNext();
+}
+void TDSLParser::SkipWhiteSpaceAndNewLines() {
+  while (Kind() == TK::tkWhiteSpace || Kind() == TK::tkLineEnd) AdvanceToNext();
+}
+bool TDSLParser::SkipToToken(TDSLTokenKind kind) {
+  while (Kind() != kind && Kind() != TK::tkEOF) AdvanceToNext();
+  return Kind() != TK::tkEOF;
+}
+
+bool TDSLParser::MatchProject() {
+  AdvanceToNext();
+  if (!SkipToToken(TK::tkProject)) {
+    ReportError(TDSLParserErrorType::ExpectedProject);
+    return false;
+  }
+  TSerializableClass cls = FRootClass ? FRootClass : TSerializationRegistry::FindClass("project");
+  std::shared_ptr<TSerializableObject> project;
+  if (cls && cls->CanCreate()) project = std::dynamic_pointer_cast<TSerializableObject>(cls->CreateInstance());
+  if (!project) {
+    ReportError(TDSLParserErrorType::ProjectClassNotFound);
+    return false;
+  }
+  FProject = project;
+  FProjectNode = std::make_shared<TProjectASTNode>(project);
+  FProjectNode->SetStartTextPosition(CurrentToken().StartPosition());
+  AdvanceToNext();
+  {
+    TObjectStateScope reading(*project, osReading);
+    MatchObject(*project, project, 0);
+  }
+  FProjectNode->SetEndTextPosition(CurrentToken().EndPosition());
+  return true;
+}
+
+bool TDSLParser::MatchObject(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, int depth) {
+  SkipWhiteSpaceAndNewLines();
+  if (Kind() != TK::tkBegin) {
+    ReportError(TDSLParserErrorType::ExpectedBegin);
+    return false;
+  }
+  AdvanceToNext();
+  // Whatever the outcome, the object hears that its reading has ended.
+  struct TLoaded {
+    TSerializableObject& Obj;
+    ~TLoaded() {
+      try {
+        Obj.Loaded();
+      } catch (...) {
+      }
+      Obj.SetObjectStates({});
+    }
+  } loaded{object};
+  const TPropertyLookup& lookup = GeneratePropertyLookupFor(object);
+  while (Kind() != TK::tkEOF) {
+    SkipWhiteSpaceAndNewLines();
+    if (Kind() == TK::tkText) {
+      if (!MatchProperty(object, root, lookup, depth)) return false;
+    } else if (Kind() == TK::tkEnd) {
+      return MatchObjectEnd();
+    } else {
+      ReportError(TDSLParserErrorType::ExpectedEnd);
+      return false;
+    }
+  }
+  // A missing "end" is accepted for the outermost block only: inside a nested block the rest of
+  // the file would be lost without a word.
+  if (depth > 0) {
+    ReportError(TDSLParserErrorType::ExpectedEnd);
+    return false;
+  }
+  return true;
+}
+
+bool TDSLParser::MatchObjectEnd() {
+  if (Kind() != TK::tkEnd) {
+    ReportError(TDSLParserErrorType::ExpectedEnd);
+    return false;
+  }
+  AdvanceToNext();
+  SkipWhiteSpace();
+  if (Kind() == TK::tkEOF) return true;
+  if (Kind() == TK::tkLineEnd) {
+    AdvanceToNext();
+    return true;
+  }
+  ReportError(TDSLParserErrorType::ExpectedLineEnd);
+  return false;
+}
+
+bool TDSLParser::MatchProperty(TSerializableObject& object, const std::shared_ptr<ISerializable>& root,
+                               const TPropertyLookup& lookup, int depth) {
+  if (Kind() != TK::tkText) {
+    ReportError(TDSLParserErrorType::ExpectedPropertyName);
+    return false;
+  }
+  std::string name = LowerCase(CurrentToken().Text());
+  AdvanceToNext();
+  SkipWhiteSpace();
+  switch (Kind()) {
+    case TK::tkEquals: return MatchPropertyValue(object, name, lookup);
+    case TK::tkLineEnd: return MatchObjectWithRecovery(object, root, name, depth + 1);
+    case TK::tkGreaterThan: return MatchScriptProperty(object, name, lookup);
+    default:
+      ReportError(TDSLParserErrorType::ExpectedEqualsOrGreaterThanOrLineEnd);
+      return false;
+  }
+}
+
+bool TDSLParser::ReadPropertyValue(std::string& value) {
+  value.clear();
+  if (Kind() != TK::tkEquals) {
+    ReportError(TDSLParserErrorType::ExpectedEquals);
+    return false;
+  }
+  AdvanceToNext();
+  SkipWhiteSpace();
+  if (Kind() == TK::tkText) ReadPropertyValueText(value);
+  else if (Kind() == TK::tkQuotedText) ReadPropertyValueQuotedText(value);
+  else {
+    ReportError(TDSLParserErrorType::ExpectedText);
+    return false;
+  }
+  SkipNewLine();
+  return true;
+}
+
+void TDSLParser::ReadPropertyValueText(std::string& value) {
+  value = UnEscapeString(CurrentToken().Text());
+  AdvanceToNext();
+  SkipNewLine();
+}
+
+void TDSLParser::ReadPropertyValueQuotedText(std::string& value) {
+  value = UnEscapeString(CurrentToken().Text());
+  for (;;) {
+    AdvanceToNext();
+    SkipWhiteSpace();
+    if (Kind() != TK::tkPlus) {
+      SkipNewLine();
+      return;
+    }
+    AdvanceToNext();
+    SkipWhiteSpace();
+    SkipNewLine();
+    SkipWhiteSpace();
+    if (Kind() != TK::tkQuotedText) return; // the "+" was the last thing of the value
+    value += "\r\n";
+    value += UnEscapeString(CurrentToken().Text());
+  }
+}
+
+bool TDSLParser::MatchPropertyValue(TSerializableObject& object, const std::string& name, const TPropertyLookup& lookup) {
+  std::string value;
+  bool ok = ReadPropertyValue(value);
+  try {
+    std::string key = name;
+    if (StartsText("as.", key)) {
+      if (!ok) throw Exception("Failed to read property " + name);
+      key = key.substr(3);
+      if (auto* custom = dynamic_cast<ICustomPropertyObject*>(&object)) {
+        if (custom->HasProperty(key)) {
+          try {
+            custom->UpdateProperty(key, value);
+          } catch (const std::exception& e) {
+            FWarnings.push_back(name + ": " + e.what());
+          }
+        }
+        return true;
+      }
+    }
+    auto it = lookup.find(key);
+    if (it == lookup.end()) return true;
+    if (!ok) throw Exception("Failed to read property " + name);
+    SetProperty(object, it->second, value);
+    return true;
+  } catch (const ESerializableClassNotFound&) {
+    throw;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string TDSLParser::DecryptStringWithKey(const std::string& value, const std::string& key) {
+  try {
+    return TCryptoUtils::DecryptStringWithKey(Algorithm(), value, key);
+  } catch (const ECryptoError&) {
+    return TCryptoUtils::DecryptStringWithKey(TCryptoAlgorithm::Blowfish, value, key);
+  }
+}
+
+void TDSLParser::SetProperty(TSerializableObject& object, const TPropInfo* prop, const std::string& text) {
+  std::string value = text;
+  if (prop->Kind == TTypeKind::tkEnumeration && prop->Enum)
+    value = TSerializationRegistry::GetEnumValueAlias(*prop->Enum, value);
+  if (prop->IsStringKind()) {
+    if (auto* enc = prop->GetAttribute<SerializeEncryptedAttribute>()) {
+      try {
+        value = enc->Password.empty() ? TCryptoUtils::DecryptString(Algorithm(), value) : DecryptStringWithKey(value, enc->Password);
+      } catch (const std::exception&) {
+        FWarnings.push_back("The value of " + prop->Name + " could not be decrypted");
+        value.clear();
+      }
+    }
+  }
+  try {
+    SetPropAsString(object, prop, value);
+  } catch (const std::exception& e) {
+    // The value is skipped and reading goes on; the message is kept for the caller too.
+    std::printf("%s\n", e.what());
+    std::fflush(stdout);
+    FWarnings.push_back(prop->Name + ": " + e.what());
+  }
+}
+
+bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std::shared_ptr<ISerializable>& root,
+                                         const std::string& typeName, int depth) {
+  if (depth > cMaxNesting)
+    throw Exception("Objects are nested more than " + std::to_string(cMaxNesting) + " deep.");
+  TSerializableClass cls = TSerializationRegistry::FindClass(typeName);
+  std::shared_ptr<TSerializableObject> child;
+  if (cls) {
+    auto instance = cls->CanCreate() ? cls->CreateInstance() : nullptr;
+    child = std::dynamic_pointer_cast<TSerializableObject>(instance);
+    if (!child) throw Exception("Invalid Implememtation Class : " + cls->Name());
+    child->CreateEx(parent.SelfSerializable(), "");
+    child->SetObjectStates({osReading});
+    child->SetRootObject(root);
+    if (MatchObject(*child, root, depth)) {
+      parent.AddChildObject(child);
+      return true;
+    }
+    child->SetObjectStates({});
+    return false;
+  }
+  bool raise = false;
+  if (auto& proc = ClassNotFoundProc()) proc(typeName, raise);
+  if (raise) throw ESerializableClassNotFound(typeName, "class : " + typeName + " not registered");
+  // An unknown block is read to its "end" and thrown away.
+  auto placeholder = std::make_shared<TSerializableObject>();
+  placeholder->CreateEx(parent.SelfSerializable(), "");
+  placeholder->SetObjectStates({osReading});
+  placeholder->SetRootObject(root);
+  return MatchObject(*placeholder, root, depth);
+}
+
+bool TDSLParser::MatchScriptProperty(TSerializableObject& object, const std::string& name, const TPropertyLookup& lookup) {
+  AdvanceToNext();
+  std::string value;
+  if (!ReadScriptProperty(value)) return false;
+  auto it = lookup.find(name);
+  if (it != lookup.end()) {
+    try {
+      SetPropAsString(object, it->second, value);
+    } catch (const std::exception& e) {
+      std::printf("%s\n", e.what());
+      std::fflush(stdout);
+      FWarnings.push_back(it->second->Name + ": " + e.what());
+    }
+  }
+  return true;
+}
+
+bool TDSLParser::ReadScriptProperty(std::string& value) {
+  SkipWhiteSpaceAndNewLines();
+  int indent = (HasCurrentToken() ? CurrentToken().StartColumn() : 1) + 2 - 1;
+  if (Kind() != TK::tkBeginScript) {
+    ReportError(TDSLParserErrorType::ExpectedScriptBegin);
+    return false;
+  }
+  AdvanceToNext();
+  SkipWhiteSpace();
+  SkipNewLine();
+  std::string raw;
+  while (Kind() != TK::tkEndScript && Kind() != TK::tkEOF) {
+    if (GetPrevTokenKind() == TK::tkLineEnd && Kind() == TK::tkWhiteSpace && FLexer->PeekNextID() == TK::tkEndScript) {
+      AdvanceToNext();
+      break;
+    }
+    raw += CurrentToken().Text();
+    AdvanceToNext();
+  }
+  if (Kind() != TK::tkEndScript) {
+    ReportError(TDSLParserErrorType::ExpectedScriptEnd);
+    return false;
+  }
+  AdvanceToNext();
+  value.clear();
+  bool first = true;
+  SplitStr(raw, TSplitStrProc([&](const std::string& line) {
+    size_t spaces = 0;
+    while (spaces < line.size() && spaces < static_cast<size_t>(indent) && line[spaces] == ' ') ++spaces;
+    if (!first) value += "\r\n";
+    first = false;
+    value.append(line, spaces, std::string::npos);
+  }));
+  return true;
+}
+
+const TDSLParser::TPropertyLookup& TDSLParser::GeneratePropertyLookupFor(const TSerializableObject& object) {
+  const TClassInfo* cls = &object.ClassType();
+  auto it = FLookups.find(cls);
+  if (it != FLookups.end()) return it->second;
+  TPropertyLookup lookup;
+  for (const TPropInfo* prop : cls->Properties())
+    if (prop->IsPublished() && prop->IsWritable() && prop->Kind != TTypeKind::tkMethod) lookup[LowerCase(prop->Name)] = prop;
+  return FLookups.emplace(cls, std::move(lookup)).first->second;
+}
+
+} // namespace Orvel

@@ -1,0 +1,91 @@
+#pragma once
+// The recursive-descent parser of the text project format. It makes the objects through the
+// class registry while it reads: the root block becomes an instance of the root class (the one
+// registered as "project" unless the caller names another), each nested block a child made by
+// the registry, each property line a property set through the class tables. Syntax errors are
+// recorded, not raised; the reader turns them into one exception.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Core/Parsing/Orvel.Parsing.ASTNode.h"
+#include "Core/Parsing/Orvel.Parsing.BaseParser.h"
+#include "Core/Project/Formats/Orvel.Core.DSL.Lexer.h"
+#include "Core/Serialization/Orvel.Core.Serialization.Common.h"
+#include "Core/Utils/Orvel.Core.Utils.Crypto.h"
+
+namespace Orvel {
+
+ORVEL_ENUM_CLASS(TDSLASTNodeType, atProject)
+ORVEL_ENUM_CLASS(TDSLParserErrorType, ExpectedProject, ExpectedBegin, ExpectedScriptBegin, ExpectedEnd, ExpectedScriptEnd,
+                 ExpectedEquals, ExpectedLineEnd, ExpectedEqualsOrGreaterThanOrLineEnd, ExpectedText, ExpectedPropertyName,
+                 ProjectClassNotFound)
+
+extern template class TParseError<TDSLParserErrorType>;
+extern template class TParseErrors<TDSLParserErrorType>;
+extern template class TParseResult<TDSLASTNodeType, TDSLParserErrorType>;
+extern template class TBaseParser<TDSLTokenKind, TDSLASTNodeType, TDSLParserErrorType>;
+
+// The one node the parser makes: the root of the result, holding the object read.
+class TProjectASTNode : public TASTNodeBase<TDSLASTNodeType> {
+public:
+  explicit TProjectASTNode(std::shared_ptr<ISerializable> project) : FProject(std::move(project)) {}
+  TDSLASTNodeType GetNodeType() const override { return TDSLASTNodeType::atProject; }
+  const std::shared_ptr<ISerializable>& GetProject() const { return FProject; }
+
+private:
+  std::shared_ptr<ISerializable> FProject;
+};
+
+class TDSLParser : public TBaseParser<TDSLTokenKind, TDSLASTNodeType, TDSLParserErrorType> {
+public:
+  // Blocks nested deeper than this end the load with an error instead of exhausting the stack.
+  static constexpr int cMaxNesting = 256;
+
+  // `rootClass` null: the class registered as "project".
+  explicit TDSLParser(TSerializableClass rootClass = nullptr) : FRootClass(rootClass) {}
+
+  std::string GetErrorString(TDSLParserErrorType kind, std::string_view text1, std::string_view text2) const override;
+  // Property values that were read but not taken (rejected by the property, not decryptable).
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
+
+protected:
+  std::shared_ptr<ILexer<TDSLTokenKind>> CreateLexer(const std::shared_ptr<ITextReader>& reader) override;
+  void DoParse(IParseData<TDSLASTNodeType, TDSLParserErrorType>& parseData) override;
+
+private:
+  using TPropertyLookup = std::unordered_map<std::string, const TPropInfo*>;
+
+  bool MatchProject();
+  bool MatchObject(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, int depth);
+  bool MatchObjectEnd();
+  bool MatchProperty(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, const TPropertyLookup& lookup,
+                     int depth);
+  bool MatchPropertyValue(TSerializableObject& object, const std::string& name, const TPropertyLookup& lookup);
+  bool MatchObjectWithRecovery(TSerializableObject& parent, const std::shared_ptr<ISerializable>& root,
+                               const std::string& typeName, int depth);
+  bool MatchScriptProperty(TSerializableObject& object, const std::string& name, const TPropertyLookup& lookup);
+  bool ReadPropertyValue(std::string& value);
+  void ReadPropertyValueText(std::string& value);
+  void ReadPropertyValueQuotedText(std::string& value);
+  bool ReadScriptProperty(std::string& value);
+  const TPropertyLookup& GeneratePropertyLookupFor(const TSerializableObject& object);
+  void SetProperty(TSerializableObject& object, const TPropInfo* prop, const std::string& value);
+  std::string DecryptStringWithKey(const std::string& value, const std::string& key);
+
+  TDSLTokenKind Kind() const { return FCurrentToken ? FCurrentToken->TokenKind() : TDSLTokenKind::tkEOF; }
+  void SkipWhiteSpace();
+  void SkipNewLine();
+  void SkipWhiteSpaceAndNewLines();
+  bool SkipToToken(TDSLTokenKind kind);
+  TCryptoAlgorithm Algorithm() const;
+
+  TSerializableClass FRootClass;
+  std::shared_ptr<TProjectASTNode> FProjectNode;
+  std::shared_ptr<TSerializableObject> FProject;
+  std::unordered_map<const TClassInfo*, TPropertyLookup> FLookups;
+  std::vector<std::string> FWarnings;
+};
+
+} // namespace Orvel

@@ -1,0 +1,144 @@
+#include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
+#include "EngineTestFixture.h"
+
+using namespace Orvel;
+using namespace KWEngineTest;
+
+namespace {
+
+TEST_F(EngineTest, AThreeActionListPostsItsMessagesInOrder) {
+  auto a = Add<TRecordAction>("A");
+  a->Lines = {"one", "two"};
+  Add<TRecordAction>("B");
+  Add<TRecordAction>("C");
+  Run();
+  const std::vector<uint32_t> expected = {5140, 5150, 5155, 5155, 5151, 5162, 5150, 5151, 5162, 5150, 5151, 5162, 5141};
+  EXPECT_EQ(Ids(), expected) << Trace();
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"ran A", "ran B", "ran C"}));
+  EXPECT_TRUE(Runner->GetRunResult());
+  EXPECT_EQ(RunState(), asStopped);
+  EXPECT_EQ(List->GetRunInstance(), 1);
+}
+
+TEST_F(EngineTest, NestedActionsGetTheirChildrenDoneWhenTheWalkLeavesThem) {
+  auto group = Add<TGroupAction>("G");
+  Add<TRecordAction>("G1", group);
+  Add<TRecordAction>("After");
+  Run();
+  // G starts, G1 runs inside it; leaving G1 and then G posts two children-done records.
+  const std::vector<uint32_t> expected = {5140, 5150, 5151, 5150, 5151, 5162, 5162, 5150, 5151, 5162, 5141};
+  EXPECT_EQ(Ids(), expected) << Trace();
+}
+
+TEST_F(EngineTest, AnIgnoredFailureRaisesAllFourCountersAndTheWalkGoesOn) {
+  DefineCounters();
+  auto b = Fail("B");
+  b->SetIgnoreFailure(true);
+  Add<TRecordAction>("C");
+  Run();
+  EXPECT_EQ(b->GetActionStatus(), bsErrorIgnored);
+  for (const char* name : {"KWERRORCOUNT", "KWBUILDERRORS", "KWIGNOREDERRORS", "KWIGNOREDBUILDERRORS"})
+    EXPECT_EQ(Counter(name), 1) << name;
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"ran B", "ran C"}));
+  EXPECT_TRUE(Runner->GetRunResult());
+}
+
+TEST_F(EngineTest, AFailureEndsTheListAndKeepsItsErrors) {
+  DefineCounters();
+  auto b = Fail("B");
+  Add<TRecordAction>("C");
+  Run();
+  EXPECT_EQ(b->GetActionStatus(), bsError);
+  EXPECT_FALSE(Runner->GetRunResult());
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"ran B"}));
+  EXPECT_EQ(Counter("KWERRORCOUNT"), 1);
+  EXPECT_EQ(Counter("KWBUILDERRORS"), 1);
+  EXPECT_EQ(Counter("KWIGNOREDERRORS"), 0);
+  EXPECT_EQ(Runner->GetErrorActionID(), b->GetObjectID());
+  EXPECT_EQ(Runner->GetErrorActionInstance(), 1);
+  EXPECT_EQ(Runner->GetErrors(), "B failed");
+  EXPECT_EQ(Runner->GetErrorActionDescription(), "B");
+  EXPECT_EQ(App->Actions->Posted().back().Line, "5141 false") << Trace();
+}
+
+TEST_F(EngineTest, TheCallDepthLimitIsOneHundred) {
+  struct TCase {
+    int Depth;
+    bool Runs;
+  };
+  for (const auto& c : {TCase{100, true}, TCase{101, false}}) {
+    Fresh();
+    Add<TRecordAction>("A");
+    Runner->SetCallDepth(c.Depth);
+    Run();
+    EXPECT_EQ(Posted(5150), c.Runs) << c.Depth << "\n" << Trace();
+    EXPECT_EQ(Runner->GetRunResult(), c.Runs) << c.Depth;
+    bool limitLine = false;
+    for (const auto& p : App->Actions->Posted()) limitLine |= p.Line == "5144 Error: Call stack limit has been reached!";
+    EXPECT_EQ(limitLine, !c.Runs) << c.Depth;
+  }
+}
+
+TEST_F(EngineTest, AFatalFailureInsideATryBlockIsNotCaught) {
+  // A malformed block makes the Try action fail, and a flow-control failure is fatal.
+  auto tryAction = Add<TKWTryAction>("Try");
+  Add<TRecordAction>("Catch body");
+  Add<TKWEndBlockAction>("End");
+  Run();
+  EXPECT_EQ(tryAction->GetActionStatus(), bsError);
+  EXPECT_TRUE(Runner->GetFatalActionError());
+  EXPECT_FALSE(Runner->GetRunResult());
+  EXPECT_TRUE(Journal().empty());
+}
+
+TEST_F(EngineTest, TitlesAndErrorDescriptionsLeaveTheEngineWithPasswordsMasked) {
+  Project->Variables->AddVariable("PW", "", btPassword, "", "s3cret", false, false, false, "", "");
+  auto a = Fail("Deploy %PW%");
+  a->SetActionLogTitle("Title %PW%");
+  a->SetExpandActionLogTitle(true);
+  Run();
+  const std::string trace = Trace();
+  EXPECT_EQ(trace.find("s3cret"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("5151 bsError false [Title *****]"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("5162 false [Title *****]"), std::string::npos) << trace;
+  EXPECT_EQ(Runner->GetErrorActionDescription(), "Deploy *****");
+}
+
+TEST_F(EngineTest, TheListStartNamesTheCallingActionAndItsRun) {
+  const std::string caller = "{11111111-2222-3333-4444-555555555555}";
+  struct TCase {
+    std::string ParentInstanceID;
+    bool Async;
+    std::string Start;
+  };
+  const TCase cases[] = {
+      {caller + "3", false, "5140 #1 parent " + caller + " #3"},
+      {caller, false, "5140 #1 parent " + caller + " #0"},
+      {caller + "x", false, "5140 #1 parent " + caller + " #0"},
+      {"", true, "5140 #0 parent  #0 async"}, // a parallel branch keeps the list's run instance
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    Add<TRecordAction>("A");
+    List->SetParentInstanceID(c.ParentInstanceID);
+    Runner->SetIsAsync(c.Async);
+    Run();
+    ASSERT_FALSE(App->Actions->Posted().empty());
+    EXPECT_EQ(App->Actions->Posted().front().Line, c.Start) << Trace();
+  }
+}
+
+TEST_F(EngineTest, RunningListsAreCountedByTheirID) {
+  TTargetsRunning running;
+  EXPECT_FALSE(running.Enter("{L}"));
+  EXPECT_TRUE(running.Enter("{L}"));
+  EXPECT_FALSE(running.Enter("{l}")); // exact text
+  running.Leave("{L}");
+  EXPECT_TRUE(running.Enter("{L}"));
+  running.Leave("{L}");
+  running.Leave("{L}");
+  running.Leave("{nothing}");
+  EXPECT_FALSE(running.Enter("{L}"));
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "Core/Logging/Orvel.Core.Logging.IdCache.h"
+#include "Core/Logging/Orvel.Core.Logging.Utils.h"
+
+using namespace Orvel;
+
+TEST(LogUtils, FileNamesAreCleanedInTheBaseNameOnly) {
+  struct {
+    const char* in;
+    const char* log;
+    const char* text;
+    const char* old;
+  } cases[] = {
+      {"/p/a.b (1).kwl8", "/p/a_b _1_.kwl8", "/p/a_b _1_", "/p/a_b__1_"},
+      {"/p.d/my-proj x.kwl8", "/p.d/my-proj x.kwl8", "/p.d/my-proj x", "/p.d/my_proj_x"},
+      {"/p/na\xC3\xAFve!.kwl7", "/p/na_ve_.kwl7", "/p/na_ve_", "/p/na_ve_"},
+      {"plain", "plain", "plain", "plain"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SanitiseLogFileName(c.in), c.log) << c.in;
+    EXPECT_EQ(SanitiseText(c.in), c.text) << c.in;
+    EXPECT_EQ(SanitiseTextOld(c.in), c.old) << c.in;
+  }
+}
+
+TEST(LogUtils, ExtensionsAndLockFile) {
+  EXPECT_TRUE(IsKWLogArchiveDB("/a/b.KWL8"));
+  EXPECT_TRUE(IsKWLogArchiveDB("b.kwl7"));
+  EXPECT_FALSE(IsKWLogArchiveDB("/a.kwl8/b.txt"));
+  EXPECT_FALSE(IsKWLogArchiveDB("/a/b.kwl8.bak"));
+  EXPECT_EQ(LogLockFileName("/a/build.kwl8"), "/a/build.kw8lck");
+}
+
+TEST(LogUtils, SafeSqlStringAndLikeEscapes) {
+  EXPECT_EQ(SafeSQLString("it's \"x\"\r\nnext\nline"), "it s  x  next\nline");
+  std::string esc(1, kLikeEscape);
+  EXPECT_EQ(EscapeLikeText("50%_a"), "50" + esc + "%" + esc + "_a");
+}
+
+TEST(LogIdCache, KeepsOnlyTheLatestRunOfAnAction) {
+  TLogIdCache cache;
+  cache.Add("{A}", 1, 10);
+  cache.Add("{A}", 2, 20);
+  EXPECT_EQ(cache.TestCache("{A}", 2), 20);
+  EXPECT_EQ(cache.TestCache("{A}", 1), -1);
+  EXPECT_EQ(cache.TestCache("{a}", 2), -1); // IDs compare exactly
+  cache.Clear();
+  EXPECT_EQ(cache.TestCache("{A}", 2), -1);
+}

@@ -1,0 +1,290 @@
+// The log database: creation, the writes of a running build and what they leave in the tables.
+#include <sys/stat.h>
+
+#include "LogTestSupport.h"
+
+using namespace Orvel;
+using namespace LogTest;
+
+namespace {
+
+class LogWriter : public ::testing::Test {
+protected:
+  std::string FileName() const { return Dir.File("build.kwl8"); }
+  std::unique_ptr<TKWLogArchiveDBImpl> Open() { return std::make_unique<TKWLogArchiveDBImpl>(FileName(), nullptr, false); }
+  void StartAction(TKWLogArchiveDBImpl& db, int n, int instance, const std::string& title = "step") {
+    db.Receiver_StartAction(ActionID(n), ActionID(n), "", kListID, "Test Action", "TKWTestAction", title, instance, 0, 1,
+                            bsRunning, Now(), false);
+  }
+  void StartBuildWithList(TKWLogArchiveDBImpl& db, const std::string& title = "demo") {
+    db.Receiver_StartBuild(title, Now(), false, "", false, "tester");
+    db.Receiver_StartActionList(kListID, "", "Main", 1, 0, Now());
+  }
+  TTempFolder Dir;
+};
+
+} // namespace
+
+TEST_F(LogWriter, NewFileHoldsTheSchemaAndOneVersionRow) {
+  Open().reset();
+  TRawDb raw(FileName());
+  EXPECT_EQ(raw.Rows("SELECT Property, IntValue FROM KWAdmin"), std::vector<std::string>{"Version|109"});
+  for (const char* table : {"KWLog", "KWMessages", "KWBuildHistory"})
+    EXPECT_EQ(raw.One(std::string("SELECT count(*) FROM ") + table), "0") << table;
+  // Index names carry their table's name.
+  EXPECT_EQ(raw.One("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'KWLog %'"), "4");
+  EXPECT_EQ(raw.One("SELECT tbl_name FROM sqlite_master WHERE name = 'KWMessages ParentID Index'"), "KWMessages");
+  // The lock file lives beside the archive while it is open and goes with it.
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("build.kw8lck")));
+}
+
+TEST_F(LogWriter, OpeningChecksNameVersionRowsAndLock) {
+  EXPECT_THROW(
+      {
+        try {
+          TKWLogArchiveDBImpl db(Dir.File("build.txt"), nullptr, false);
+        } catch (const Exception& e) {
+          EXPECT_STREQ(e.what(), "Log files must have extension : .kwl8");
+          throw;
+        }
+      },
+      Exception);
+
+  // The cleaned name is the one opened.
+  {
+    TKWLogArchiveDBImpl db(Dir.File("a.b (1).kwl8"), nullptr, false);
+    EXPECT_EQ(db.GetFileName(), Dir.File("a_b _1_.kwl8"));
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("a_b _1_.kw8lck")));
+  }
+
+  auto db = Open();
+  try {
+    TKWLogArchiveDBImpl second(FileName(), nullptr, false);
+    FAIL() << "a held archive opened twice";
+  } catch (const ELogDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "Log file is locked by another Kilnworth instance");
+    EXPECT_FALSE(e.IsCorrupt());
+  }
+  db.reset();
+
+  for (const char* change : {"INSERT INTO KWAdmin VALUES ('Version', 109)", "DELETE FROM KWAdmin"}) {
+    std::filesystem::remove(FileName());
+    Open().reset();
+    TRawDb(FileName()).Exec(change);
+    EXPECT_THROW(Open(), EAssertionFailed) << change;
+  }
+}
+
+TEST_F(LogWriter, LoopRunsGetOneRowPerInstance) {
+  auto db = Open();
+  StartBuildWithList(*db);
+  for (int i = 1; i <= 3; ++i) StartAction(*db, 1, i, "run " + std::to_string(i));
+  int64_t third = db->GetLogIDofAction(ActionID(1), 3);
+  int64_t second = db->GetLogIDofAction(ActionID(1), 2);
+  EXPECT_GT(third, second);
+  EXPECT_GT(second, 0);
+  // Instance 2 is no longer cached but is found by its row.
+  db->Receiver_LogMessage(ActionID(1), 2, "from the second run", TStatusTag::Information, Now());
+  db->Receiver_EndBuild(true, Now(), 25, false, "", 0);
+  db.reset();
+  TRawDb raw(FileName());
+  EXPECT_EQ(raw.Rows("SELECT Instance, ItemName FROM KWLog WHERE LogType = 3 ORDER BY LogID"),
+            (std::vector<std::string>{"1|run 1", "2|run 2", "3|run 3"}));
+  EXPECT_EQ(raw.One("SELECT L.Instance FROM KWMessages m JOIN KWLog L ON L.LogID = m.ParentID"), "2");
+}
+
+TEST_F(LogWriter, GroupEndTagReplacesTheStartTag) {
+  auto db = Open();
+  StartBuildWithList(*db);
+  StartAction(*db, 1, 1);
+  db->Receiver_StartMessageGroup(ActionID(1), 1, "outer", gtConsole, TStatusTag::Information);
+  db->Receiver_StartMessageGroup(ActionID(1), 1, "inner", gtMessages, TStatusTag::Information);
+  db->Receiver_LogMessage(ActionID(1), 1, "line", TStatusTag::Information, Now());
+  db->Receiver_EndMessageGroup(ActionID(1), 1, TStatusTag::Warning);
+  db->Receiver_EndMessageGroup(ActionID(1), 1, TStatusTag::Error);
+  db->Receiver_EndBuild(false, Now(), 25, false, "", 0);
+  db.reset();
+  TRawDb raw(FileName());
+  EXPECT_EQ(raw.Rows("SELECT Message, Tag FROM KWMessages ORDER BY MessageID"),
+            (std::vector<std::string>{"@STARTGROUP@1@outer|3", "@STARTGROUP@0@inner|2", "line|0", "@ENDGROUP|2",
+                                      "@ENDGROUP|3"}));
+}
+
+TEST_F(LogWriter, BuildEndCountsStatusesAndFailsTheList) {
+  struct {
+    TKWActionStatus status;
+    bool result;
+  } runs[] = {{bsCompleted, true}, {bsSkipped, true}, {bsCompletedSkipped, true}, {bsError, false},
+              {bsErrorIgnored, true}, {bsRunning, true}};
+  auto db = Open();
+  StartBuildWithList(*db);
+  int n = 0;
+  for (const auto& r : runs) {
+    ++n;
+    StartAction(*db, n, 1, "action " + std::to_string(n));
+    db->Receiver_LogMessage(ActionID(n), 1, "output of " + std::to_string(n), TStatusTag::Information, Now());
+    db->Receiver_EndAction(ActionID(n), kListID, 1, 1, r.result, r.status, Now(), false);
+  }
+  // A group end neither counts nor fails the list.
+  StartAction(*db, 99, 1, "group");
+  db->Receiver_EndAction(ActionID(99), kListID, 1, 1, false, bsError, Now(), true);
+  db->Receiver_EndActionList(kListID, 1, Now(), false);
+  db->Receiver_EndBuild(false, Now(), 25, false, ActionID(4), 1);
+  db.reset();
+
+  TRawDb raw(FileName());
+  EXPECT_EQ(raw.One("SELECT TotalActions, SuccessfulActions, SkippedActions, ErrorActions, IgnoredActions, Result, "
+                    "ErrorActionID FROM KWBuildHistory"),
+            "6|1|2|1|1|0|" + ActionID(4));
+  EXPECT_EQ(raw.One("SELECT LastError FROM KWBuildHistory"), "Action \"action 4\" [Test Action] failed.\r\noutput of 4");
+  EXPECT_EQ(raw.One("SELECT Result FROM KWLog WHERE LogType = 2"), "0");
+  EXPECT_EQ(raw.One("SELECT Status, Result FROM KWLog WHERE ActionID = '" + ActionID(99) + "'"), "3|1");
+}
+
+TEST_F(LogWriter, FailedActionMarksItsListRunOnly) {
+  auto db = Open();
+  StartBuildWithList(*db);
+  StartAction(*db, 1, 1);
+  db->Receiver_EndAction(ActionID(1), kListID, 1, 1, true, bsCompleted, Now(), false);
+  db->Receiver_EndBuild(true, Now(), 25, false, "", 0);
+  db.reset();
+  EXPECT_EQ(TRawDb(FileName()).One("SELECT Result FROM KWLog WHERE LogType = 2"), "1");
+}
+
+TEST_F(LogWriter, TerminationWritesItsMarkers) {
+  auto db = Open();
+  StartBuildWithList(*db);
+  StartAction(*db, 1, 1);
+  db->Receiver_TerminateBuildNOW();
+  EXPECT_TRUE(db->GetCurrentBuildID().empty());
+  db.reset();
+  TRawDb raw(FileName());
+  EXPECT_EQ(raw.One("SELECT EndTime, Result FROM KWLog WHERE LogType = 1"), "0.0|0");
+  EXPECT_EQ(raw.One("SELECT EndTime, Result, BuildStopped, LastError FROM KWBuildHistory"), "2.0|0|1|BUILD TERMINATED");
+}
+
+TEST_F(LogWriter, BuildEndWithoutStartChangesNothing) {
+  auto db = Open();
+  EXPECT_NO_THROW(db->Receiver_EndBuild(true, Now(), 25, false, "", 0));
+  EXPECT_NO_THROW(db->Receiver_TerminateBuildNOW());
+  // A second end after a finished build is just as harmless.
+  StartBuildWithList(*db);
+  db->Receiver_EndBuild(true, Now(), 25, false, "", 0);
+  EXPECT_NO_THROW(db->Receiver_EndBuild(false, Now(), 25, true, "", 0));
+  db.reset();
+  EXPECT_EQ(TRawDb(FileName()).One("SELECT count(*), Result, BuildStopped FROM KWBuildHistory"), "1|1|0");
+}
+
+TEST_F(LogWriter, ReadOnlyFileRecordsNothing) {
+  Open().reset();
+  ::chmod(FileName().c_str(), 0444);
+  auto db = Open();
+  StartBuildWithList(*db);
+  StartAction(*db, 1, 1);
+  db->Receiver_EndBuild(true, Now(), 25, false, "", 0);
+  db.reset();
+  ::chmod(FileName().c_str(), 0644);
+  EXPECT_EQ(TRawDb(FileName()).One("SELECT count(*) FROM KWLog"), "0");
+}
+
+TEST_F(LogWriter, MessageForAnUnknownActionFailsWithItsText) {
+  auto db = Open();
+  StartBuildWithList(*db);
+  try {
+    db->Receiver_LogMessage(ActionID(7), 1, "lost", TStatusTag::Information, 0);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Unable to find parent id of action. ActionID: " + ActionID(7) +
+                                              " Instance: 1 Message: lost DateTime: ",
+                                          0),
+              0u)
+        << e.what();
+  }
+}
+
+TEST_F(LogWriter, TitlesAreUpdatedForTheBuildAndActionRuns) {
+  auto db = Open();
+  StartBuildWithList(*db, "first");
+  StartAction(*db, 1, 1);
+  StartAction(*db, 1, 2);
+  db->Receiver_SetLogTitle("it's renamed");
+  db->Receiver_SetActionLogTitle(ActionID(1), 2, "second only");
+  db->Receiver_EndBuild(true, Now(), 25, false, "", 0);
+  db.reset();
+  TRawDb raw(FileName());
+  EXPECT_EQ(raw.One("SELECT BuildTitle FROM KWBuildHistory"), "it s renamed");
+  EXPECT_EQ(raw.Rows("SELECT ItemName FROM KWLog WHERE LogType = 3 ORDER BY LogID"),
+            (std::vector<std::string>{"step", "second only"}));
+}
+
+TEST_F(LogWriter, LogIdsNeverGoBack) {
+  auto db = Open();
+  StartBuildWithList(*db);
+  StartAction(*db, 1, 1);
+  int64_t last = db->GetLogIDofAction(ActionID(1), 1);
+  db->Receiver_EndBuild(true, Now(), 25, false, "", 0);
+  db->DeleteAllData();
+  db->PackLogfile(nullptr);
+  StartBuildWithList(*db);
+  db.reset();
+  EXPECT_GT(std::stoll(TRawDb(FileName()).One("SELECT min(LogID) FROM KWLog")), last);
+}
+
+TEST_F(LogWriter, RestartContinuesTheLatestBuild) {
+  auto db = Open();
+  EXPECT_THROW(db->Receiver_StartBuild("restart", Now(), true, "", false, ""), Exception);
+  StartBuildWithList(*db, "first");
+  std::string id = db->GetCurrentBuildID();
+  StartAction(*db, 1, 1, "before");
+  db->Receiver_EndBuild(false, Now(), 25, true, "", 0);
+  db->Receiver_StartBuild("restart", Now(), true, "", false, "");
+  EXPECT_EQ(db->GetCurrentBuildID(), id);
+  db->Receiver_StartActionList(kListID, "", "Main", 2, 0, Now());
+  db->Receiver_StartAction(ActionID(2), ActionID(2), "", kListID, "A", "T", "after", 1, 0, 2, bsRunning, Now(), false);
+  db->Receiver_EndBuild(true, Now(), 25, false, "", 0);
+  db.reset();
+  TRawDb raw(FileName());
+  EXPECT_EQ(raw.One("SELECT count(*), Result FROM KWBuildHistory"), "1|1");
+  EXPECT_EQ(raw.One("SELECT count(DISTINCT BuildID), count(*) FROM KWLog"), "1|5");
+}
+
+TEST_F(LogWriter, PackingDuringABuildKeepsItWriting) {
+  auto db = Open();
+  StartBuildWithList(*db);
+  StartAction(*db, 1, 1);
+  std::vector<std::string> progress;
+  db->PackLogfile([&](const std::string& t, int pct, bool close) {
+    progress.push_back(t + "|" + std::to_string(pct) + (close ? "|close" : ""));
+  });
+  EXPECT_EQ(progress, (std::vector<std::string>{"Packing Log File...|0", "|100|close"}));
+  db->Receiver_LogMessage(ActionID(1), 1, "after packing", TStatusTag::Information, Now());
+  db->Receiver_EndBuild(true, Now(), 25, false, "", 0);
+  db.reset();
+  EXPECT_EQ(TRawDb(FileName()).One("SELECT Message FROM KWMessages"), "after packing");
+}
+
+TEST_F(LogWriter, ListMessagesChildErrorsAndTheLastErrorText) {
+  auto db = Open();
+  StartBuildWithList(*db);
+  StartAction(*db, 1, 1, "parent");
+  db->Receiver_LogTargetMessage("", 0, TStatusTag::Warning, "to the build");
+  db->Receiver_LogTargetMessage(ActionID(1), 1, TStatusTag::Information, "to the parent action");
+  db->Receiver_LogTargetMessage("{UNKNOWN}", 1, TStatusTag::Information, "falls back to the build");
+  for (int i = 1; i <= 25; ++i)
+    db->Receiver_LogMessage(ActionID(1), 1, "line " + std::to_string(i), TStatusTag::Error, Now());
+  db->Receiver_ActionChildrenDone(kListID, 1, ActionID(1), 1, true);
+  std::string text = db->GetLastActionErrorText(ActionID(1), 1);
+  db->Receiver_EndBuild(false, Now(), 25, false, ActionID(1), 1);
+  db.reset();
+
+  // Only the 20 newest lines, oldest first, below the heading.
+  std::string expected = "Action \"parent\" [Test Action] failed.\r\nline 6";
+  for (int i = 7; i <= 25; ++i) expected += "\r\nline " + std::to_string(i);
+  EXPECT_EQ(text, expected);
+  TRawDb raw(FileName());
+  EXPECT_EQ(raw.Rows("SELECT L.LogType, m.Message FROM KWMessages m JOIN KWLog L ON L.LogID = m.ParentID "
+                     "WHERE m.Message NOT LIKE 'line%' ORDER BY m.MessageID"),
+            (std::vector<std::string>{"1|to the build", "3|to the parent action", "1|falls back to the build"}));
+  EXPECT_EQ(raw.Rows("SELECT LogType, HasChildErrors FROM KWLog ORDER BY LogID"),
+            (std::vector<std::string>{"1|", "2|1", "3|1"}));
+}

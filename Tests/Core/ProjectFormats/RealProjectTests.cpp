@@ -1,0 +1,177 @@
+// The formats on real projects: variables, action lists with actions, notes, a string list and a
+// global script, through every format the file selection offers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Core/Actions/Orvel.Core.Actions.Base.h"
+#include "Core/Orvel.Core.Init.h"
+#include "Core/Project/Formats/Orvel.Core.Project.DSL.h"
+#include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
+#include "Core/Project/Formats/Orvel.Core.Project.XML.h"
+#include "Core/Project/Formats/Orvel.Core.ZipStreams.h"
+#include "Core/Project/Orvel.Core.Project.h"
+
+using namespace Orvel;
+namespace fs = std::filesystem;
+
+namespace {
+
+// An action with a string list and a script.
+class TFmtListAction : public TKWAction {
+  ORVEL_CLASS(TFmtListAction, TKWAction)
+public:
+  bool Execute() override { return true; }
+  TStringList Lines;
+  std::string OnRun;
+};
+
+} // namespace
+
+ORVEL_DEFINE_CLASS(TFmtListAction, b) {
+  KWActionInfo(b, "Format list (test)");
+  b.ClassAttr<SerializeAsAttribute>("action.test.formatlist");
+  b.Strings("Lines", &TFmtListAction::Lines);
+  b.Script("OnRun", &TFmtListAction::OnRun);
+}
+
+namespace {
+
+class RealProjectFiles : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    InitCore();
+    static bool registered = false;
+    if (!registered) RegisterAction<TFmtListAction>("Tests");
+    registered = true;
+  }
+  void SetUp() override {
+    char tmpl[] = "/tmp/kw-realformats-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(tmpl));
+    Dir = tmpl;
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+  std::string Path(const std::string& name) const { return Dir + "/" + name; }
+  static std::string Bytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  static std::shared_ptr<TKWProject> MakeProject() {
+    auto p = MakeObject<TKWProject>();
+    p->SetName("Demo Build");
+    p->SetProjectAuthor("Ann");
+    p->SetProjectNotes("First line\r\nSecond \"quoted\" line\r\n");
+    p->GetVariables()->AddVariable("OUTDIR", "", btString, "", "a=b", false, false, false, "", "");
+    p->GetVariables()->AddVariable("Greeting", "", btString, "", "Hello + world > all", false, false, false, "", "");
+    auto main = p->GetActionLists()->GetStartActionList();
+    auto action = MakeObject<TFmtListAction>();
+    action->SetDescription("Copy <files> & more");
+    action->Lines.SetText("first\r\nsecond line\r\nx=y\r\n");
+    action->OnRun = "function OnRun() {\r\n  return \"ok\";\r\n}\r\n";
+    action->SetParent(main->GetRootAction());
+    p->GetActionLists()->AddNewActionList("OnFailure");
+    p->GetProjectGlobalScript("JavaScript")->SetScript("var x = 1;\r\nfunction f(a) {\r\n    return a > x;\r\n}\r\n");
+    return p;
+  }
+
+  std::shared_ptr<IKWProject> Load(const std::string& file, bool* modified = nullptr) {
+    auto reader = TProjectReaderFactory::CreateReader(file);
+    auto p = reader->LoadFromFile(file);
+    if (modified) *modified = reader->GetIsModified();
+    return p;
+  }
+  void Save(const std::shared_ptr<IKWProject>& p, const std::string& file) {
+    ASSERT_TRUE(TProjectWriterFactory::CreateWriter(file)->WriteToFile(p, file, TEncoding::UTF8()));
+  }
+
+  std::string Dir;
+};
+
+} // namespace
+
+TEST_F(RealProjectFiles, TextFileReadsBackAndWritesTheSameBytes) {
+  auto project = MakeProject();
+  Save(project, Path("p.kwp8"));
+  std::string first = Bytes(Path("p.kwp8"));
+  EXPECT_NE(first.find("    defaultvalue = a\\=b\r\n"), std::string::npos) << first;
+  bool modified = true;
+  auto read = std::dynamic_pointer_cast<TKWProject>(Load(Path("p.kwp8"), &modified));
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(modified);
+  EXPECT_EQ(read->GetProjectNotes(), "First line\r\nSecond \"quoted\" line\r\n");
+  EXPECT_EQ(read->GetVariables()->GetVariable("OUTDIR")->GetDefaultValue(), "a=b");
+  ASSERT_EQ(read->GetActionLists()->GetCount(), 2);
+  auto root = read->GetActionLists()->GetStartActionList()->GetRootAction();
+  ASSERT_EQ(root->GetChildActionCount(), 1);
+  auto action = std::dynamic_pointer_cast<TFmtListAction>(root->GetChildAction(0));
+  ASSERT_TRUE(action);
+  EXPECT_EQ(action->Lines.Text(), "first\r\nsecond line\r\nx=y\r\n");
+  EXPECT_EQ(action->OnRun, "function OnRun() {\r\n  return \"ok\";\r\n}\r\n");
+  ASSERT_EQ(read->GetProjectGlobalScriptCount(), 1);
+  EXPECT_EQ(read->GetProjectGlobalScript(0)->GetScriptLanguage(), "JavaScript");
+
+  Save(read, Path("again.kwp8"));
+  EXPECT_EQ(Bytes(Path("again.kwp8")), first);
+}
+
+TEST_F(RealProjectFiles, TextToXMLToTextGivesTheOriginalBytes) {
+  auto project = MakeProject();
+  Save(project, Path("p.kwp8"));
+  std::string original = Bytes(Path("p.kwp8"));
+  Save(Load(Path("p.kwp8")), Path("p.kwx8"));
+  Save(Load(Path("p.kwx8")), Path("back.kwp8"));
+  EXPECT_EQ(Bytes(Path("back.kwp8")), original);
+}
+
+TEST_F(RealProjectFiles, ZippedFileHoldsTheTextFileEncryptedOnlyWithAnEditPassword) {
+  for (bool password : {false, true}) {
+    auto project = MakeProject();
+    if (password) project->SetEditPassword("edit-me");
+    Save(project, Path("p.kwp8"));
+    Save(project, Path("p.kwz8"));
+    std::string zipped = Bytes(Path("p.kwz8"));
+    ASSERT_GE(zipped.size(), 30u);
+    EXPECT_EQ(zipped.substr(30, 12), "project.kwp8");
+    EXPECT_EQ((static_cast<unsigned char>(zipped[6]) & 1) != 0, password) << "the encryption flag of the member";
+    std::string member;
+    ASSERT_TRUE(NewProjectZipStream()->UnzipFromFile(Path("p.kwz8"), kw8, member));
+    EXPECT_EQ(member, Bytes(Path("p.kwp8")));
+    auto read = Load(Path("p.kwz8"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetEditPassword(), password ? "edit-me" : "");
+    EXPECT_EQ(read->GetName(), "Demo Build");
+  }
+}
+
+TEST_F(RealProjectFiles, ABlankFirstLineFails) {
+  auto project = MakeProject();
+  Save(project, Path("p.kwp8"));
+  std::string text = Bytes(Path("p.kwp8"));
+  std::ofstream(Path("blank.kwp8"), std::ios::binary) << "\r\n" << text.substr(3);
+  try {
+    Load(Path("blank.kwp8"));
+    FAIL();
+  } catch (const Exception& e) {
+    std::string m = e.what();
+    EXPECT_EQ(m.rfind("Error parsing project. Errors Reported: Error 1 [", 0), 0u) << m;
+    EXPECT_NE(m.find("Expected project but got \"\"."), std::string::npos) << m;
+  }
+}
+
+TEST_F(RealProjectFiles, DefaultEncodingIsTheFrameworks) {
+  auto project = MakeProject();
+  std::string saved = FileEncoding();
+  for (const char* encoding : {"UTF-16", "UTF-8"}) {
+    FileEncoding() = encoding;
+    ASSERT_TRUE(TProjectWriterFactory::CreateWriter("p.kwp8")->WriteToFile(project, Path("p.kwp8"), nullptr));
+    std::string bytes = Bytes(Path("p.kwp8"));
+    EXPECT_EQ(bytes.substr(0, 2), std::string(encoding) == "UTF-8" ? "\xEF\xBB" : "\xFF\xFE");
+    EXPECT_EQ(Load(Path("p.kwp8"))->GetName(), "Demo Build");
+  }
+  FileEncoding() = saved;
+}
