@@ -273,7 +273,8 @@ TEST_F(LogExports, FailuresAreReported) {
 TEST_F(LogExports, ExistingOutputIsReplaced) {
   std::string out = Dir.File("log.txt"); // the name ExportText writes
   { std::ofstream(out) << std::string(5000, 'x'); }
-  EXPECT_EQ(ExportText({}, "", ActionID(5)).size(), ReadFile(out).size());
+  std::string text = ExportText({}, "", ActionID(5));
+  EXPECT_EQ(text, kBOM + Lines({"[10:00:08]  Action : After [Completed]"}));
   EXPECT_EQ(ReadFile(out).find('x'), std::string::npos);
 }
 
