@@ -339,3 +339,56 @@ TEST(LogExportArchive, ArchiveServiceExportsTheBuild) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BufferedTextFileBuilder, WritesEncodedTextThroughItsBuffer) {
+  LogTest::TTempFolder dir;
+  struct {
+    std::string encoding;
+    std::string preamble;
+    std::string body; // "aé" + CR LF + "z"
+  } cases[] = {
+      {"UTF-8", kBOM, "a\xC3\xA9\r\nz"},
+      {"", "", "a\xC3\xA9\r\nz"},
+      {"UTF-16", std::string("\xFF\xFE", 2), std::string("a\0\xE9\0\r\0\n\0z\0", 10)},
+  };
+  for (const auto& c : cases) {
+    std::string name = dir.File("w.txt");
+    auto w = CreateBufferedTextFileBuilder(name, TBufferedFileMode::Create, 8, false, c.encoding);
+    EXPECT_TRUE(w->IsEmpty()) << c.encoding;
+    EXPECT_EQ(w->GetFileName(), name);
+    w->WriteLine("a\xC3\xA9");
+    w->WriteChar('z');
+    EXPECT_FALSE(w->IsEmpty());
+    EXPECT_EQ(w->GetPosition(), static_cast<int64_t>(c.preamble.size() + c.body.size()));
+    w->Close();
+    EXPECT_EQ(w->GetFileSize(), static_cast<int64_t>(c.preamble.size() + c.body.size()));
+    EXPECT_EQ(ReadFile(name), c.preamble + c.body) << c.encoding;
+    for (auto call : {+[](IBufferedTextFileBuilder& b) { b.Write("x"); },
+                      +[](IBufferedTextFileBuilder& b) { (void)b.GetPosition(); },
+                      +[](IBufferedTextFileBuilder& b) { b.SetPosition(0); }}) {
+      try {
+        call(*w);
+        ADD_FAILURE() << "no failure after close";
+      } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "File is Closed!");
+      }
+    }
+  }
+  // A text longer than the buffer, a moved position, and a file removed when the writer goes.
+  std::string name = dir.File("big.txt");
+  {
+    auto w = CreateBufferedTextFileBuilder(name, TBufferedFileMode::Create, 16, true);
+    w->Write(std::string(100, 'x'));
+    w->SetPosition(2);
+    w->Write("yy");
+    w->Flush();
+    EXPECT_EQ(w->GetFileSize(), 100);
+    EXPECT_EQ(ReadFile(name), "xxyy" + std::string(96, 'x'));
+  }
+  EXPECT_NE(::access(name.c_str(), F_OK), 0);
+  EXPECT_THROW(CreateBufferedTextFileBuilder(dir.File("no/dir.txt"), TBufferedFileMode::Create, 16, false), Exception);
+}
+
+} // namespace
