@@ -392,3 +392,45 @@ TEST(BufferedTextFileBuilder, WritesEncodedTextThroughItsBuffer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LogExportMessages, NestedOpenGroupsAreClosedAtTheEnd) {
+  LogTest::TTempFolder dir;
+  TKWLogArchiveDBImpl db(dir.File("g.kwl8"), nullptr, false);
+  db.Receiver_StartBuild("Groups", At(0), false, "", false, "tester");
+  std::string buildID = db.GetCurrentBuildID();
+  db.Receiver_StartActionList(LogTest::kListID, "", "Main", 1, 0, At(0));
+  db.Receiver_StartAction(ActionID(1), ActionID(1), "", LogTest::kListID, "A", "T", "Grouped", 1, 0, 1, bsRunning, At(0),
+                          false);
+  db.Receiver_StartMessageGroup(ActionID(1), 1, "Outer & more", gtConsole, TStatusTag::Success);
+  db.Receiver_LogMessage(ActionID(1), 1, "one", TStatusTag::Debug, At(0));
+  db.Receiver_StartMessageGroup(ActionID(1), 1, "Inner", gtConsole, TStatusTag::Warning);
+  db.Receiver_LogMessage(ActionID(1), 1, "two", TStatusTag::Error, At(0));
+  db.Receiver_LogMessage(ActionID(1), 1, "three", TStatusTag::Information, At(0));
+  db.Receiver_EndAction(ActionID(1), LogTest::kListID, 1, 1, true, bsCompleted, At(1), false);
+  db.Receiver_EndActionList(LogTest::kListID, 1, At(1), true);
+  db.Receiver_EndBuild(true, At(1), 25, false, "", 0);
+  auto item = db.GetBuildLogByBuildID(buildID);
+  std::string out = dir.File("g.xml");
+  ASSERT_TRUE(item->ExportBuildLogAction(efXML, "", "", ActionID(1), false, out, Opts({eoIncludeActionOutput})));
+  std::string xml = std::regex_replace(ReadFile(out), std::regex(" id=\"\\{[0-9A-F-]{36}\\}\""), " id=\"{ID}\"");
+  const std::string tag = ActionTag(2, "Grouped", "A", 1, 5, "Completed", true, false);
+  EXPECT_EQ(xml, kBOM + Lines({tag,
+                               "    <messagegroup title=\"Outer &amp; more\" status=\"1\" statusText=\"Success\"  id=\"{ID}\" >",
+                               "      <message status=\"4\" statusText=\"Debug\"  ><![CDATA[one]]></message>",
+                               "      <messagegroup title=\"Inner\" status=\"2\" statusText=\"Warning\"  id=\"{ID}\" >",
+                               "        <message status=\"3\" statusText=\"Error\"  ><![CDATA[two",
+                               "three]]>",
+                               "        </message>",
+                               "      </messagegroup>",
+                               "    </messagegroup>",
+                               "  </action>"}));
+  std::string txt = dir.File("g.txt");
+  ASSERT_TRUE(item->ExportBuildLogAction(efText, "", "", ActionID(1), false, txt, Opts({eoIncludeActionOutput})));
+  EXPECT_EQ(ReadFile(txt), kBOM + Lines({"[10:00:00]  Action : Grouped [Completed]", std::string(14, ' ') + "Outer & more",
+                                         std::string(14, ' ') + "one", std::string(14, ' ') + "Inner",
+                                         std::string(14, ' ') + "two", std::string(14, ' ') + "three"}));
+}
+
+} // namespace
