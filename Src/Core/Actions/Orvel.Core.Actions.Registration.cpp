@@ -3,10 +3,14 @@
 #include <atomic>
 #include <string>
 
+#include "Core/Actions/Core/Orvel.Core.Actions.AppendToVariableAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.DefineVariableAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ExitActionListAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ExportLogAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.IncludeProjectAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.ResetVariableAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
@@ -45,8 +49,8 @@ constexpr TCoreRegistrationStep kCoreRegistration[] = {
     {"Orvel.Core.Actions.SwitchCaseActions", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.DelayAction", "RegisterAction", nullptr},
     {"Orvel.Core.Scripting.Functions", "RegisterScriptFunctions", nullptr},
-    {"Orvel.Core.Actions.AppendToVariableAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.SetVariableAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.AppendToVariableAction", "RegisterAction", &Actions::AppendToVariableAction::RegisterAction},
+    {"Orvel.Core.Actions.SetVariableAction", "RegisterAction", &Actions::SetVariableAction::RegisterAction},
     {"Orvel.Core.Actions.PropertySets.DefineAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.PropertySets.LoadAction", "RegisterActions", nullptr},
     {"Orvel.Core.Actions.PropertySets.SaveAction", "RegisterActions", nullptr},
@@ -56,8 +60,8 @@ constexpr TCoreRegistrationStep kCoreRegistration[] = {
     {"Orvel.Core.Actions.PropertySets.ToVariableAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.ForLoopAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.IFVariableDefined", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.ResetVariableAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.DefineVariableAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.ResetVariableAction", "RegisterAction", &Actions::ResetVariableAction::RegisterAction},
+    {"Orvel.Core.Actions.DefineVariableAction", "RegisterAction", &Actions::DefineVariableAction::RegisterAction},
     {"Orvel.Core.Actions.SaveProjectAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.FileSetDefineAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.FileSetToVariableAction", "RegisterAction", nullptr},

@@ -1,0 +1,538 @@
+#include "KWCopyMove.h"
+
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+
+namespace Orvel {
+
+namespace fs = std::filesystem;
+
+namespace KWCopyMove {
+
+namespace {
+
+constexpr size_t kChunk = 8u << 20; // between two polls for termination
+
+std::string ErrorText(int code) { return std::strerror(code); }
+
+// Closes a descriptor when the scope ends.
+struct TFd {
+  int Fd = -1;
+  explicit TFd(int fd) : Fd(fd) {}
+  ~TFd() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+};
+
+// Copies the bytes with copy_file_range, or read and write where the kernel cannot.
+bool CopyBytes(int in, int out, uint64_t total, const std::function<bool()>& cancelled,
+               const std::function<void(uint64_t, uint64_t)>& progress, bool& wasCancelled, int& err) {
+  uint64_t done = 0;
+  bool kernelCopy = true;
+  std::vector<char> buffer;
+  while (true) {
+    if (cancelled && cancelled()) {
+      wasCancelled = true;
+      return false;
+    }
+    ssize_t n = -1;
+    if (kernelCopy) {
+      n = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+      if (n < 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == EPERM)) {
+        kernelCopy = false;
+        continue;
+      }
+    } else {
+      if (buffer.empty()) buffer.resize(1u << 20);
+      size_t got = 0;
+      // One chunk of reads between two polls.
+      while (got < kChunk) {
+        ssize_t r = ::read(in, buffer.data(), buffer.size());
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+          err = errno;
+          return false;
+        }
+        if (r == 0) break;
+        for (ssize_t off = 0; off < r;) {
+          ssize_t w = ::write(out, buffer.data() + off, static_cast<size_t>(r - off));
+          if (w < 0 && errno == EINTR) continue;
+          if (w < 0) {
+            err = errno;
+            return false;
+          }
+          off += w;
+        }
+        got += static_cast<size_t>(r);
+      }
+      n = static_cast<ssize_t>(got);
+    }
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    if (n == 0) break;
+    done += static_cast<uint64_t>(n);
+    if (progress) progress(std::max(total, done), done);
+  }
+  if (progress && done == 0) progress(total, 0);
+  return true;
+}
+
+} // namespace
+
+TCopyResult CopyFileContents(const std::string& source, const std::string& destination, bool durable,
+                             const std::function<bool()>& cancelled,
+                             const std::function<void(uint64_t, uint64_t)>& progress, std::string& error) {
+  TFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.Fd < 0) {
+    error = ErrorText(errno);
+    return TCopyResult::Failed;
+  }
+  struct stat st {};
+  if (::fstat(in.Fd, &st) != 0) {
+    error = ErrorText(errno);
+    return TCopyResult::Failed;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    error = ErrorText(EISDIR);
+    return TCopyResult::Failed;
+  }
+  // Writing goes to what a link at the destination points to, as opening it would.
+  std::string target = destination;
+  std::error_code ec;
+  if (fs::is_symlink(destination, ec)) {
+    auto resolved = fs::weakly_canonical(destination, ec);
+    if (!ec) target = resolved.string();
+  }
+  struct stat dst {};
+  if (::stat(target.c_str(), &dst) == 0 && dst.st_dev == st.st_dev && dst.st_ino == st.st_ino) {
+    // Copying a file onto itself would truncate it.
+    error = "The source and destination are the same file.";
+    return TCopyResult::Failed;
+  }
+  auto slash = target.find_last_of('/');
+  std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string temp = (slash == std::string::npos ? std::string() : folder) + "." + name + ".kwcopy.XXXXXX";
+  std::vector<char> tempName(temp.begin(), temp.end());
+  tempName.push_back('\0');
+  TFd out(::mkostemp(tempName.data(), O_CLOEXEC));
+  if (out.Fd < 0) {
+    error = ErrorText(errno);
+    return TCopyResult::Failed;
+  }
+  auto discard = [&] { ::unlink(tempName.data()); };
+  bool wasCancelled = false;
+  int err = 0;
+  if (!CopyBytes(in.Fd, out.Fd, static_cast<uint64_t>(st.st_size), cancelled, progress, wasCancelled, err)) {
+    discard();
+    if (wasCancelled) {
+      error = "The request was aborted.";
+      return TCopyResult::Cancelled;
+    }
+    error = ErrorText(err);
+    return TCopyResult::Failed;
+  }
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  if (::fchmod(out.Fd, st.st_mode & 07777) != 0 || ::futimens(out.Fd, times) != 0 ||
+      (durable && ::fsync(out.Fd) != 0)) {
+    error = ErrorText(errno);
+    discard();
+    return TCopyResult::Failed;
+  }
+  if (::close(out.Fd) != 0) {
+    out.Fd = -1;
+    error = ErrorText(errno);
+    discard();
+    return TCopyResult::Failed;
+  }
+  out.Fd = -1;
+  if (::rename(tempName.data(), target.c_str()) != 0) {
+    error = ErrorText(errno);
+    discard();
+    return TCopyResult::Failed;
+  }
+  return TCopyResult::Copied;
+}
+
+} // namespace KWCopyMove
+
+namespace {
+
+bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+std::string WithoutTrailingDelimiter(std::string s) {
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+// The spec's folder (without its trailing delimiter; empty for a bare name) and its last element.
+void SplitSpec(const std::string& spec, std::string& dir, std::string& mask) {
+  auto slash = spec.find_last_of('/');
+  if (slash == std::string::npos) {
+    dir.clear();
+    mask = spec;
+  } else {
+    dir = slash == 0 ? std::string("/") : spec.substr(0, slash);
+    mask = spec.substr(slash + 1);
+  }
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+bool MatchesMask(const std::string& mask, const std::string& name) {
+  // "*.*" matches every name, with or without an extension.
+  if (mask == "*.*") return true;
+  return ::fnmatch(mask.c_str(), name.c_str(), 0) == 0;
+}
+
+// The names in a folder (sorted, without "." and ".."); nothing for a folder that cannot be read.
+std::vector<std::string> ListFolder(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool IsDirectoryFollowingLinks(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A real folder: a link to a folder is not walked into.
+bool IsRealDirectory(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Whether `inner` is `outer` or lies below it, comparing the folders as the system resolves them.
+bool IsInsideFolder(const std::string& inner, const std::string& outer) {
+  std::error_code ec;
+  auto a = fs::weakly_canonical(fs::absolute(inner.empty() ? "." : inner, ec), ec);
+  if (ec) return false;
+  auto b = fs::weakly_canonical(fs::absolute(outer.empty() ? "." : outer, ec), ec);
+  if (ec) return false;
+  auto ai = a.begin();
+  for (auto bi = b.begin(); bi != b.end(); ++bi, ++ai) {
+    if (bi->empty()) continue; // a trailing delimiter
+    if (ai == a.end() || *ai != *bi) return false;
+  }
+  return true;
+}
+
+} // namespace
+
+ORVEL_DEFINE_CLASS(TCustomCopyFilesAction, b) {
+  KWActionInfo(b, "Copy File(s)");
+  b.Prop("FileSpec", &TCustomCopyFilesAction::GetFileSpec, &TCustomCopyFilesAction::SetFileSpec);
+  b.Prop("Target", &TCustomCopyFilesAction::GetTarget, &TCustomCopyFilesAction::SetTarget);
+  b.Prop("Force", &TCustomCopyFilesAction::FForce);
+  b.Prop("TargetIsDir", &TCustomCopyFilesAction::GetTargetIsDir, &TCustomCopyFilesAction::SetTargetIsDir);
+  b.Prop("FailIfExists", &TCustomCopyFilesAction::FFailIfExists);
+  b.Prop("Overwrite", &TCustomCopyFilesAction::FOverwrite);
+  b.Prop("OverwriteReadOnly", &TCustomCopyFilesAction::FOverwriteReadOnly);
+}
+
+ORVEL_DEFINE_CLASS(TCopyFilesAction, b) {
+  KWActionInfo(b, "Copy File(s)");
+  b.ClassAttr<SerializeAsAttribute>("action.files.copy");
+  b.Prop("Recurse", &TCopyFilesAction::GetRecurse, &TCopyFilesAction::SetRecurse);
+  b.Prop("ClearAttributes", &TCopyFilesAction::FClearAttributes);
+  b.Prop("FailIfZeroFiles", &TCopyFilesAction::FFailIfZeroFiles);
+  b.Prop("FilesAffected", &TCopyFilesAction::GetFilesAffected);
+  b.Prop("LogFilesAffected", &TCopyFilesAction::FLogFilesAffected);
+}
+
+ORVEL_DEFINE_CLASS(TMoveFilesAction, b) {
+  KWActionInfo(b, "Move File(s)");
+  b.ClassAttr<SerializeAsAttribute>("action.files.move");
+  b.Prop("ClearAttributes", &TMoveFilesAction::FClearAttributes);
+  b.Prop("FailIfZeroFiles", &TMoveFilesAction::FFailIfZeroFiles);
+  b.Prop("FilesAffected", &TMoveFilesAction::GetFilesAffected);
+  b.Prop("LogFilesAffected", &TMoveFilesAction::FLogFilesAffected);
+}
+
+TCustomCopyFilesAction::TCustomCopyFilesAction() { SetCanTerminate(true); }
+TCustomCopyFilesAction::~TCustomCopyFilesAction() = default;
+TCopyFilesAction::~TCopyFilesAction() = default;
+TMoveFilesAction::~TMoveFilesAction() = default;
+
+void TCustomCopyFilesAction::SetFileSpec(const std::string& value) {
+  if (value == FFileSpec) return;
+  FFileSpec = value;
+  if (HasWildcard(value)) FTargetIsDir = true;
+}
+
+void TCustomCopyFilesAction::SetTargetIsDir(bool value) {
+  FTargetIsDir = value;
+  if (!value) FRecurse = false;
+}
+
+void TCustomCopyFilesAction::SetRecurse(bool value) {
+  FRecurse = value;
+  if (value) FTargetIsDir = true;
+}
+
+void TCustomCopyFilesAction::CloseGroupOnFailure() {
+  if (FLogFilesAffected) EndMessageGroup(TStatusTag::Information);
+}
+
+bool TCustomCopyFilesAction::Execute() {
+  FFilesAffected = 0;
+  bool result = false;
+  std::string source, target;
+  if (!TryExpandExpression("Source File Spec", FFileSpec, source, true)) return false;
+  if (!TryExpandExpression("Target File Spec", FTarget, target, true)) return false;
+  source = Trim(source);
+  target = Trim(target);
+  const std::string pastLower = LowerCase(VerbPast());
+  auto summary = [&] {
+    if (result) SendMessage(std::to_string(FFilesAffected) + " files " + pastLower, TStatusTag::Success);
+    else if (FFilesAffected > 0)
+      SendMessage(std::to_string(FFilesAffected) + " files " + pastLower + " before error occurred", TStatusTag::Error);
+  };
+  try {
+    SendMessage(VerbTrans() + " files: " + source + " -> " + target, TStatusTag::Information);
+    FFilesAffected = 0;
+    // A recursive copy into a folder inside its own source would walk into its own output.
+    std::string dir, mask;
+    SplitSpec(source, dir, mask);
+    if (FRecurse && IsInsideFolder(target, dir)) {
+      SendMessage("Cannot " + LowerCase(Verb()) + " the folder \"" + (dir.empty() ? "." : dir) +
+                      "\" into itself: the destination \"" + target + "\" lies inside it.",
+                  TStatusTag::Error);
+      return false;
+    }
+    if (FLogFilesAffected) StartMessageGroup("Files " + VerbPast(), gtMessages, TStatusTag::Information);
+    result = DoRecursiveCopyMove(source, target, true);
+    if (FLogFilesAffected && IsInMessageGroup()) EndMessageGroup();
+    if (result && FFailIfZeroFiles && FFilesAffected == 0) {
+      SendMessage("Failing because zero files " + pastLower, TStatusTag::Error);
+      result = false;
+    }
+  } catch (...) {
+    summary();
+    throw;
+  }
+  summary();
+  return result;
+}
+
+bool TCustomCopyFilesAction::DoRecursiveCopyMove(const std::string& spec, const std::string& target, bool topLevel) {
+  bool result = true;
+  const bool wildcard = HasWildcard(spec);
+  std::string dir, mask;
+  SplitSpec(spec, dir, mask);
+
+  std::vector<std::string> matches;
+  if (wildcard) {
+    for (const auto& name : ListFolder(dir))
+      if (MatchesMask(mask, name)) matches.push_back(name);
+  } else if (!mask.empty() && EntryExists(Join(dir, mask))) {
+    matches.push_back(mask);
+  }
+
+  if (topLevel && FFailIfZeroFiles && matches.empty() && !FRecurse) {
+    if (IsInMessageGroup()) EndMessageGroup();
+    SendMessage("File not found \"" + spec + "\"", TStatusTag::Error);
+    return true;
+  }
+
+  for (const auto& name : matches) {
+    const std::string sourceFile = Join(dir, name);
+    if (IsDirectoryFollowingLinks(sourceFile)) continue;
+    const std::string destination = FTargetIsDir ? Join(WithoutTrailingDelimiter(target), name) : target;
+    if (FForce) {
+      auto slash = destination.find_last_of('/');
+      std::string destDir = slash == std::string::npos ? std::string() : destination.substr(0, slash);
+      if (slash == 0) destDir = "/";
+      if (destDir.empty()) {
+        CloseGroupOnFailure();
+        SendMessage("Failed to create directory structure for directory \"" + destDir + "\". Unable to create directory",
+                    TStatusTag::Error);
+        return false;
+      }
+      std::error_code ec;
+      fs::create_directories(destDir, ec); // a folder that cannot be made fails the copy itself
+    }
+    if (!ProcessFile(sourceFile, destination)) return false;
+  }
+
+  if (FRecurse && result) {
+    for (const auto& name : ListFolder(dir)) {
+      const std::string sub = Join(dir, name);
+      if (!IsRealDirectory(sub)) continue;
+      if (!DoRecursiveCopyMove(Join(sub, mask), Join(WithoutTrailingDelimiter(target), name), false)) return false;
+    }
+  }
+  return result;
+}
+
+bool TCustomCopyFilesAction::ProcessFile(const std::string& source, const std::string& destination) {
+  const std::string verbLower = LowerCase(Verb());
+  auto failLine = [&] { SendMessage("Failed to " + verbLower + " File : " + source + " -> " + destination, TStatusTag::Error); };
+  struct stat st {};
+  if (::stat(destination.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    if (FFailIfExists) {
+      CloseGroupOnFailure();
+      failLine();
+      SendMessage("File Already Exists!", TStatusTag::Error);
+      return false;
+    }
+    if (!FOverwrite) {
+      SendMessage("Skipping existing file " + destination, TStatusTag::Information);
+      return true;
+    }
+    // Read-only: nobody may write to it.
+    if ((st.st_mode & 0222) == 0) {
+      if (!FOverwriteReadOnly) {
+        CloseGroupOnFailure();
+        failLine();
+        SendMessage("File Already Exists and is marked as Read Only", TStatusTag::Error);
+        return false;
+      }
+      ::chmod(destination.c_str(), (st.st_mode & 07777) | S_IWUSR);
+    }
+  }
+  FLastProgress = 0;
+  FProgressText = VerbTrans() + " File : " + source + " to : " + destination;
+  SendProgress(FProgressText, 0);
+  FLastError.clear();
+  if (DoCopyMove(source, destination)) {
+    ++FFilesAffected;
+    if (FClearAttributes) {
+      struct stat written {};
+      if (::stat(destination.c_str(), &written) == 0) ::chmod(destination.c_str(), (written.st_mode & 07777) | S_IWUSR);
+    }
+    if (FLogFilesAffected) SendMessage(VerbPast() + " " + source + " to " + destination, TStatusTag::Information);
+    return true;
+  }
+  CloseGroupOnFailure();
+  failLine();
+  SendMessage("Win32 Error : " + FLastError, TStatusTag::Error);
+  return false;
+}
+
+void TCustomCopyFilesAction::ProgressCallback(uint64_t total, uint64_t done) {
+  int percent = total == 0 ? 0 : static_cast<int>((done * 100 + total / 2) / total);
+  if (percent != FLastProgress) {
+    FLastProgress = percent;
+    SendProgress(FProgressText, percent);
+  }
+}
+
+bool TCopyFilesAction::DoCopyMove(const std::string& source, const std::string& destination) {
+  auto outcome = KWCopyMove::CopyFileContents(
+      source, destination, false, [this] { return GetTerminated(); },
+      [this](uint64_t total, uint64_t done) { ProgressCallback(total, done); }, FLastError);
+  return outcome == KWCopyMove::TCopyResult::Copied;
+}
+
+bool TMoveFilesAction::DoCopyMove(const std::string& source, const std::string& destination) {
+  if (source == destination) {
+    SendMessage("Skipping same file " + source, TStatusTag::Information);
+    return true;
+  }
+  const bool replace = FOverwrite || FOverwriteReadOnly;
+  int rc = replace ? ::rename(source.c_str(), destination.c_str())
+                   : ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE);
+  if (rc == 0) {
+    struct stat st {};
+    if (::stat(destination.c_str(), &st) == 0) ProgressCallback(static_cast<uint64_t>(st.st_size), static_cast<uint64_t>(st.st_size));
+    return true;
+  }
+  if (errno != EXDEV) {
+    FLastError = std::strerror(errno);
+    return false;
+  }
+  // Another file system: copy, make the copy durable, then remove the original.
+  if (!replace && EntryExists(destination)) {
+    FLastError = std::strerror(EEXIST);
+    return false;
+  }
+  auto outcome = KWCopyMove::CopyFileContents(
+      source, destination, true, nullptr, [this](uint64_t total, uint64_t done) { ProgressCallback(total, done); },
+      FLastError);
+  if (outcome != KWCopyMove::TCopyResult::Copied) return false;
+  if (::unlink(source.c_str()) != 0) {
+    FLastError = std::string("Copied, but the original could not be removed: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+std::string TCustomCopyFilesAction::GetFormattedDescription() const {
+  return GetActionName() + " [ " + FFileSpec + " -> " + FTarget + " ]";
+}
+
+bool TCustomCopyFilesAction::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
+  bool ok = true;
+  if (FFileSpec.empty()) {
+    error->AddError("File Spec", "The file spec has not been set");
+    ok = false;
+  }
+  if (FTarget.empty()) {
+    error->AddError("Target", "The target file/directory has not been set");
+    ok = false;
+  }
+  return ok;
+}
+
+void TCustomCopyFilesAction::GetHiddenProperties(TStringList& list) const {
+  TKWAction::GetHiddenProperties(list);
+  list.Add("ErrorCount");
+  list.Add("FilesAffected");
+}
+
+void TCustomCopyFilesAction::GetPropertyAlias(TStringList& list) const {
+  TKWAction::GetPropertyAlias(list);
+  list.Add("[" + Verb() + " Files]");
+  for (const char* line :
+       {"Force=Force Directories", "FileSpec=File Specification", "Target=Destination",
+        "TargetIsDir=Destination is a directory", "FailIfExists=Fail if file exists",
+        "OverwriteReadOnly=Overwrite read only", "Recurse=Recurse subdirectories", "ClearAttributes=Clear attributes",
+        "FailIfZeroFiles=Fail if zero files affected", "[Logging]", "LogFilesAffected=Log each file affected"})
+    list.Add(line);
+}
+
+void TCustomCopyFilesAction::GetPropertyHelp(TStringList& list) const {
+  TKWAction::GetPropertyHelp(list);
+  const std::string verb = LowerCase(Verb());
+  list.Add("Force=Use force directories to create a directory and all parent directories that do not already exist.");
+  list.Add("FileSpec=The file specification of the files to " + verb + ". Wildcards (*, ?) may be used");
+  list.Add("Target=The destination file or directory");
+  list.Add("TargetIsDir=Specifies that the destination is a directory");
+  list.Add("FailIfExists=Fail if the target file exists");
+  list.Add("OverwriteReadOnly=Overwrite read only files");
+  list.Add("Recurse=" + verb + " files in subdirectories also");
+  list.Add("ClearAttributes=Clear the files attribute flags after the " + verb);
+  list.Add("LogFilesAffected=Logs the full name/path of the file before and after the " + verb);
+}
+
+} // namespace Orvel

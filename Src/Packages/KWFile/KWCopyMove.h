@@ -1,0 +1,110 @@
+#pragma once
+// Copy File(s) and Move File(s): copy or move the files that match a file specification (a path
+// whose last element may hold "*" and "?") to a file or a folder, optionally walking the source's
+// subfolders and rebuilding the tree under the destination.
+#include <cstdint>
+#include <string>
+
+#include "Core/Actions/Orvel.Core.Actions.Base.h"
+
+namespace Orvel {
+
+class TCustomCopyFilesAction : public TKWAction {
+  ORVEL_CLASS(TCustomCopyFilesAction, TKWAction)
+public:
+  TCustomCopyFilesAction();
+  ~TCustomCopyFilesAction() override;
+
+  bool Execute() override;
+  std::string GetFormattedDescription() const override;
+  bool Validate(const std::shared_ptr<IKWActionValidationError>& error) override;
+  void GetHiddenProperties(TStringList& list) const override;
+  void GetPropertyAlias(TStringList& list) const override;
+  void GetPropertyHelp(TStringList& list) const override;
+
+  virtual std::string Verb() const = 0;
+  virtual std::string VerbTrans() const = 0;
+  // One file from source to destination; on failure FLastError holds the system's reason.
+  virtual bool DoCopyMove(const std::string& source, const std::string& destination) = 0;
+  virtual std::string VerbPast() const = 0;
+
+  bool DoRecursiveCopyMove(const std::string& spec, const std::string& target, bool topLevel);
+  bool ProcessFile(const std::string& source, const std::string& destination);
+  // Sends the percentage of `done` in `total` when it changed since the last one sent.
+  void ProgressCallback(uint64_t total, uint64_t done);
+
+  std::string GetFileSpec() const { return FFileSpec; }
+  void SetFileSpec(const std::string& value);
+  std::string GetTarget() const { return FTarget; }
+  void SetTarget(const std::string& value) { FTarget = value; }
+  bool GetTargetIsDir() const { return FTargetIsDir; }
+  void SetTargetIsDir(bool value);
+  bool GetRecurse() const { return FRecurse; }
+  void SetRecurse(bool value);
+  int GetFilesAffected() const { return FFilesAffected; }
+
+  std::string FFileSpec;
+  std::string FTarget;
+  bool FForce = false;
+  bool FTargetIsDir = false;
+  bool FFailIfExists = false;
+  bool FOverwrite = true;
+  bool FOverwriteReadOnly = false;
+  bool FRecurse = false;
+  bool FClearAttributes = false;
+  bool FFailIfZeroFiles = true;
+  int FFilesAffected = 0;
+  bool FLogFilesAffected = true;
+
+protected:
+  // The system's reason for the last failed file operation.
+  std::string FLastError;
+
+private:
+  void CloseGroupOnFailure();
+
+  int FLastProgress = 0;
+  std::string FProgressText;
+};
+
+class TCopyFilesAction : public TCustomCopyFilesAction {
+  ORVEL_CLASS(TCopyFilesAction, TCustomCopyFilesAction)
+public:
+  ~TCopyFilesAction() override;
+  std::string Verb() const override { return "Copy"; }
+  std::string VerbTrans() const override { return "Copying"; }
+  std::string VerbPast() const override { return "Copied"; }
+  bool DoCopyMove(const std::string& source, const std::string& destination) override;
+  std::string GetQuickHelpFilename() const override { return "Plugins\\CopyFiles.html"; }
+  int GetHelpTopicID() const override { return 554; }
+};
+
+class TMoveFilesAction : public TCustomCopyFilesAction {
+  ORVEL_CLASS(TMoveFilesAction, TCustomCopyFilesAction)
+public:
+  ~TMoveFilesAction() override;
+  std::string Verb() const override { return "Move"; }
+  std::string VerbTrans() const override { return "Moving"; }
+  std::string VerbPast() const override { return "Moved"; }
+  bool DoCopyMove(const std::string& source, const std::string& destination) override;
+  std::string GetQuickHelpFilename() const override { return "Plugins\\MoveFiles.html"; }
+  int GetHelpTopicID() const override { return 555; }
+};
+
+namespace KWCopyMove {
+
+// The outcome of copying one file's bytes.
+enum class TCopyResult { Copied, Failed, Cancelled };
+
+// Copies one regular file's contents, permission bits and access and modification times onto
+// `destination` through a temporary file in its folder, so that a failure or a cancellation
+// leaves an existing destination as it was. `cancelled` is polled between chunks, and
+// `progress` (total, done) is called after each. With `durable` the data reach the disk before
+// the rename. On failure `error` holds the reason.
+TCopyResult CopyFileContents(const std::string& source, const std::string& destination, bool durable,
+                             const std::function<bool()>& cancelled,
+                             const std::function<void(uint64_t, uint64_t)>& progress, std::string& error);
+
+} // namespace KWCopyMove
+
+} // namespace Orvel

@@ -1,0 +1,171 @@
+#include "KWFileReg.h"
+
+#include <iterator>
+
+#include "Core/Actions/Orvel.Core.Actions.Base.h"
+#include "Core/Actions/Orvel.Core.Packages.Context.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Service.h"
+#include "FRunProg.h"
+#include "KWCopyMove.h"
+
+namespace Orvel::KWFileReg {
+
+namespace {
+
+template <class T>
+const TClassInfo* ClassOf() {
+  return &T::StaticClassInfo();
+}
+
+constexpr const char* kFiles = "Files & Directories";
+constexpr const char* kIterators = "Iterators";
+constexpr const char* kRegistry = "Registry & Ini";
+constexpr const char* kMisc = "Misc";
+constexpr const char* kOS = "Windows OS";
+constexpr const char* kVariables = "Variables";
+
+const TActionRow kRows[] = {
+    {kFiles, "TFileExistsAction", "HCHECKFILE", nullptr},
+    {kFiles, "TCreateDirectoryAction", "HCREATE_DIR", nullptr},
+    {kFiles, "TDeleteDirectoryAction", "HDELETE_DIR", nullptr},
+    {kFiles, "TKWMoveDirectoryAction", "HMOVEDIR", nullptr},
+    {kFiles, "TCleanDirectoryAction", "HDELETE_DIR", nullptr},
+    {kFiles, "TDeleteFilesAction", "HDELETE_FILE", nullptr},
+    {kFiles, "TCopyFilesAction", "HCOPYFILES", &ClassOf<TCopyFilesAction>},
+    {kFiles, "TMoveFilesAction", "HMOVEFILES", &ClassOf<TMoveFilesAction>},
+    {kFiles, "TSetFileAttributesAction", "HSETFILEATTRIB", nullptr},
+    {kIterators, "TFileIterator", "HFILEITERATOR", nullptr},
+    {kIterators, "TFolderIterator", "FOLDERITERATOR", nullptr},
+    {kRegistry, "TReadIniFileAction", "HREADINI", nullptr},
+    {kRegistry, "TWriteIniFileAction", "HWRITEINI", nullptr},
+    {kRegistry, "TEraseIniFileSectionAction", "HWRITEINI", nullptr},
+    {kMisc, "TKWScriptAction", "SCRIPTACTION", nullptr},
+    {kFiles, "TTouchFilesAction", "HTOUCHFILES", nullptr},
+    {kOS, "TRunProgramAction", "HEXECUTEPROG", &ClassOf<TRunProgramAction>},
+    {kOS, "TRunDosCMDAction", "HRUNDOS", &ClassOf<TRunDosCMDAction>},
+    {kFiles, "TConcatAction", "HCONCAT", nullptr},
+    {"Disk Management", "TDiskInfoAction", "HDISKSPACE", nullptr},
+    {kMisc, "TDateTimeAction", "HDATETIME", nullptr},
+    {kMisc, "TDateDiffAction", "HDATETIME", nullptr},
+    {kRegistry, "TReadRegValueAction", "KWREADREG", nullptr},
+    {kRegistry, "TSetRegValueAction", "KWSETREG", nullptr},
+    {kRegistry, "TDeleteRegValueAction", "KWDELREG", nullptr},
+    {kFiles, "TRenameDirAction", "HRENAMEFILE", nullptr},
+    {kFiles, "TKWCreateTextFileAction", "HCREATEFILE", nullptr},
+    {kFiles, "TKWWriteToTextFileAction", "WRITETOTEXTFILE", nullptr},
+    {kFiles, "TKWGetFileSizeAction", "FILESIZE", nullptr},
+    {kOS, "TKWIfCOMClassRegistered", "HIFCOMREG", nullptr},
+    {kFiles, "TKWXCopyAction", "HXCOPY", nullptr},
+    {kFiles, "TKWRobocopyCopyAction", "ROBOCOPYICON", nullptr},
+    {kFiles, "TKWRobocopyJobAction", "ROBOCOPYJOB", nullptr},
+    {kFiles, "TKWRobocopyMoveAction", "ROBOCOPYMOVE", nullptr},
+    {kFiles, "TKWRobocopyMirrorAction", "ROBOCOPYMIRROR", nullptr},
+    {kFiles, "TKWReadTextFileAction", "READTEXTFILE", nullptr},
+    {kIterators, "TReadTextFileIterator", "READTEXTFILEITERATOR", nullptr},
+    {kIterators, "TIniFileIterator", "INIFILEITERATOR", nullptr},
+    {kFiles, "TKWExtractFileVerInfoAction", "EXTRACTFILEINFO", nullptr},
+    {kIterators, "TKWListIterator", "LISTITERATOR", nullptr},
+    {kFiles, "TKWFileCRCAction", "CRC32", nullptr},
+    {kFiles, "TKWFileMD5Action", "MD5", nullptr},
+    {kOS, "TKWShellExecute", "HSHELLEXECUTE", nullptr},
+    {kFiles, "TTextReplaceAction", "TEXTREPLACE", nullptr},
+    {kVariables, "TKWVariablesSaveAction", "SAVEVARTOINI", nullptr},
+    {kVariables, "TKWVariablesLoadAction", "LOADVARFROMINI", nullptr},
+    {kMisc, "TKWTextFindAction", "TEXTFIND", nullptr},
+    {kFiles, "TKWFileCompareAction", "FILECOMPARE", nullptr},
+    {kVariables, "TKWLogVariablesAction", "LOGVARIABLEVALS", nullptr},
+    {kOS, "TKWCloseProcessAction", "CLOSEPROCESS", nullptr},
+    {"File Sets", "TKWFileSetCopyMoveAction", "FILESETCOPY", nullptr},
+    {kVariables, "TKWReplaceVariablesAction", "REPLACEVARS", nullptr},
+    {kMisc, "TKWRandomNumberAction", "FILESIZE", nullptr},
+    {kMisc, "TKWSortAction", "HSORT", nullptr},
+    {kMisc, "TKWTextGetLineAction", "HSORT", nullptr},
+    {kMisc, "TKWImagesAction", "IMAGEACTION", nullptr},
+    {kMisc, "TKWJPEGLosslessTransformAction", "IMAGEACTION", nullptr},
+    {kMisc, "TKWMutexAction", "MUTEXACTION", nullptr},
+};
+static_assert(std::size(kRows) == 58);
+
+// Rows first..last, numbered from 1 as in the action table.
+void RegisterRows(size_t first, size_t last) {
+  for (size_t i = first; i <= last; ++i) {
+    const auto& row = kRows[i - 1];
+    if (row.Class) ActionService()->RegisterActionClass(row.Category, row.Class(), row.Icon);
+  }
+}
+
+// "Reset" of an iterator class, once the class is part of the package.
+void RegisterReset(const TClassInfo* (*cls)()) {
+  if (cls) CoreScriptingService()->RegisterMethod(cls(), "Reset", "");
+}
+
+void RegisterByteConstant(const char* name, int value) {
+  CoreScriptingService()->RegisterConstant(name, Variant::FromInteger(value, varByte));
+}
+
+} // namespace
+
+const TActionRow* ActionRows(size_t& count) {
+  count = std::size(kRows);
+  return kRows;
+}
+
+void RegisterActionClasses(bool isIDE) {
+  RegisterRows(1, 11);
+  RegisterReset(kRows[9].Class);  // TFileIterator
+  RegisterReset(kRows[10].Class); // TFolderIterator
+  RegisterRows(12, 22);
+  KWRegistryReg::RegisterActions(isIDE);
+  RegisterRows(26, 31);
+  // The Robocopy options object comes with the Robocopy actions.
+  RegisterRows(32, 37);
+  RegisterReset(kRows[36].Class); // TReadTextFileIterator
+  RegisterRows(38, 38);
+  RegisterReset(kRows[37].Class); // TIniFileIterator
+  RegisterRows(39, 40);
+  RegisterReset(kRows[39].Class); // TKWListIterator
+  RegisterByteConstant("lsCRLF", 0);
+  RegisterByteConstant("lsTab", 1);
+  RegisterByteConstant("lsCharacter", 2);
+  RegisterRows(41, 58);
+}
+
+// The editors and pages of the actions built so far come with their page models.
+void RegisterPropertyEditors() {}
+void RegisterPropertyPages() {}
+
+} // namespace Orvel::KWFileReg
+
+namespace Orvel::KWRegistryReg {
+
+void RegisterActions(bool /*isIDE*/) {
+  // The registry rows are 23 to 25 of the package's table.
+  size_t count = 0;
+  const auto* rows = Orvel::KWFileReg::ActionRows(count);
+  for (size_t i = 22; i < 25; ++i)
+    if (rows[i].Class) ActionService()->RegisterActionClass(rows[i].Category, rows[i].Class(), rows[i].Icon);
+  auto scripting = CoreScriptingService();
+  const char* types[] = {"rtInteger", "rtString", "rtDWord", "rtBoolean", "rtExpandString"};
+  for (int i = 0; i < 5; ++i) scripting->RegisterConstant(types[i], Variant::FromInteger(i, varByte));
+  const std::pair<const char*, unsigned> roots[] = {{"HKEY_CLASSES_ROOT", 0x80000000u},
+                                                   {"HKEY_CURRENT_USER", 0x80000001u},
+                                                   {"HKEY_LOCAL_MACHINE", 0x80000002u},
+                                                   {"HKEY_USERS", 0x80000003u},
+                                                   {"HKEY_CURRENT_CONFIG", 0x80000005u}};
+  for (const auto& [name, value] : roots) scripting->RegisterConstant(name, Variant(value));
+}
+
+} // namespace Orvel::KWRegistryReg
+
+using namespace Orvel;
+
+// Nothing registers when the package is loaded; everything happens in KWRegister.
+KW_PACKAGE_EXPORT void Initialize() {}
+
+KW_PACKAGE_EXPORT void KWRegister(IPackageLoadContext* context) {
+  KWFileReg::RegisterActionClasses(context->GetIsIDE());
+  if (context->GetIsIDE()) {
+    KWFileReg::RegisterPropertyEditors();
+    KWFileReg::RegisterPropertyPages();
+  }
+}

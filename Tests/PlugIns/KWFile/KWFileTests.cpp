@@ -1,0 +1,644 @@
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "Core/Actions/ActionTestSupport.h"
+#include "Core/Actions/Orvel.Core.Actions.ExecuteBaseAction.h"
+#include "Core/Actions/Orvel.Core.Actions.Root.h"
+#include "Core/Actions/Orvel.Core.Actions.Service.h"
+#include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
+#include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
+#include "Core/Orvel.Core.Init.h"
+#include "Core/Platform/Orvel.Core.Platform.Process.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Service.h"
+#include "Core/Serialization/Orvel.Core.Serialization.Common.h"
+#include "Core/Utils/Orvel.Core.Utils.Rtti.h"
+#include "Core/Variables/Orvel.Core.Variables.Namespace.h"
+
+using namespace Orvel;
+using Orvel::Testing::TRecordingContext;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPackage = std::string(KW_TEST_BIN_DIR) + "/KWFile.so";
+
+// Records the order in which action types are registered.
+class TOrderRecorder : public virtual IActionRegistrationNotifier {
+public:
+  void BeginRegistration() override {}
+  void BeginUpdate() override {}
+  void ActionTypeRegistered(const TKWActionTypeData& t) override { Names.push_back(t.Category + "/" + t.Name); }
+  void ActionTypeUnregistered(const std::string&) override {}
+  void EndUpdate() override {}
+  void EndRegistration() override {}
+  std::vector<std::string> Names;
+};
+
+std::shared_ptr<TOrderRecorder> gRecorder;
+
+// Loads the package once per process through the loader, as a console host does.
+void LoadKWFile() {
+  static bool loaded = [] {
+    InitCore();
+    gRecorder = std::make_shared<TOrderRecorder>();
+    ActionServiceInternal()->AddRegistrationNotifier(gRecorder, false);
+    TCorePackageLoaderService loader;
+    return loader.LoadPackage(kPackage, std::make_shared<TPackageLoadContext>(false)) != nullptr;
+  }();
+  ASSERT_TRUE(loaded);
+}
+
+std::shared_ptr<TKWAction> MakeStored(const std::string& storedName) {
+  auto cls = TSerializationRegistry::FindClass(storedName);
+  if (!cls) return nullptr;
+  return std::dynamic_pointer_cast<TKWAction>(TSerializationRegistry::CreateObject(cls, nullptr, ""));
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+// Gives a file a modification time far in the past, in nanoseconds.
+void SetOldTime(const fs::path& p, long nanos) {
+  struct timespec t[2] = {{1000000000, nanos}, {1000000000, nanos}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), t, 0), 0);
+}
+struct timespec MTime(const fs::path& p) {
+  struct stat st {};
+  ::stat(p.c_str(), &st);
+  return st.st_mtim;
+}
+
+// Terminates the action when the progress of a file is first announced.
+class TTerminatingContext : public TRecordingContext {
+public:
+  void SendProgress(const std::shared_ptr<IKWAction>& action, const std::string& text, int progress) override {
+    TRecordingContext::SendProgress(action, text, progress);
+    if (!Done) {
+      Done = true;
+      action->TerminateAction();
+    }
+  }
+  bool Done = false;
+};
+
+class KWFileTest : public testing::Test {
+protected:
+  void SetUp() override {
+    LoadKWFile();
+    Root->SetVariableNameSpace(NS);
+    NS->AddVariable("DOSCMD", "System", btString, "", "/bin/sh", false, false, false, "", "");
+    Dir = fs::temp_directory_path() / ("kwfile-" + std::to_string(::getpid()) + "-" +
+                                       testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(Dir, ec);
+  }
+  std::shared_ptr<TKWAction> Make(const std::string& storedName,
+                                  std::initializer_list<std::pair<const char*, std::string>> props) {
+    auto a = MakeStored(storedName);
+    EXPECT_TRUE(a) << storedName;
+    if (!a) return nullptr;
+    a->SetParent(Root);
+    for (const auto& [name, value] : props) SetPropAsString(*a, name, value);
+    return a;
+  }
+  bool Run(const std::shared_ptr<TKWAction>& a, std::shared_ptr<TRecordingContext> context = nullptr) {
+    Context = context ? context : std::make_shared<TRecordingContext>();
+    a->StartAction(Context);
+    bool r = a->DoExecute();
+    a->EndAction(r);
+    return r;
+  }
+  bool Logged(const std::string& text, TStatusTag tag) const {
+    for (const auto& l : Context->Lines())
+      if (l.Text == text && l.Tag == tag) return true;
+    return false;
+  }
+  bool LoggedContaining(const std::string& text) const {
+    for (const auto& l : Context->Lines())
+      if (l.Text.find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::string Dump() const {
+    std::string out;
+    for (const auto& l : Context->Lines()) out += "[" + EnumName(l.Tag) + "] " + l.Text + "\n";
+    return out;
+  }
+  std::string S(const fs::path& p) const { return p.string(); }
+
+  std::shared_ptr<IVariableNameSpace> NS = NewVariableNamespace();
+  std::shared_ptr<TRootAction> Root = MakeObject<TRootAction>();
+  std::shared_ptr<TRecordingContext> Context = std::make_shared<TRecordingContext>();
+  fs::path Dir;
+};
+
+// ---- Registration
+
+TEST_F(KWFileTest, RegistersItsActionsInTableOrderWithConstantsForScripts) {
+  // The rows built so far, in the package's call order.
+  EXPECT_EQ(gRecorder->Names,
+            (std::vector<std::string>{"Files & Directories/Copy File(s)", "Files & Directories/Move File(s)",
+                                      "Windows OS/Execute Program", "Windows OS/Run DOS Command / Batch File"}));
+  struct Row {
+    const char* stored;
+    const char* name;
+    const char* keywords;
+  };
+  for (const Row& r : {Row{"action.files.copy", "Copy File(s)", ""}, Row{"action.files.move", "Move File(s)", ""},
+                       Row{"action.process.execute", "Execute Program", "Run Launch Application Executable"},
+                       Row{"action.doscmd.execute", "Run DOS Command / Batch File", ""}}) {
+    auto a = MakeStored(r.stored);
+    ASSERT_TRUE(a) << r.stored;
+    EXPECT_EQ(a->GetActionName(), r.name);
+    EXPECT_EQ(a->GetActionKeywords(), r.keywords);
+    EXPECT_EQ(ActionServiceInternal()->GetActionPackage(r.name), kPackage);
+  }
+
+  struct Constant {
+    const char* name;
+    int64_t value;
+    TVarType type;
+  };
+  for (const Constant& c :
+       {Constant{"lsCRLF", 0, varByte}, Constant{"lsTab", 1, varByte}, Constant{"lsCharacter", 2, varByte},
+        Constant{"rtInteger", 0, varByte}, Constant{"rtString", 1, varByte}, Constant{"rtDWord", 2, varByte},
+        Constant{"rtBoolean", 3, varByte}, Constant{"rtExpandString", 4, varByte},
+        Constant{"HKEY_CLASSES_ROOT", 0x80000000, varLongWord}, Constant{"HKEY_CURRENT_USER", 0x80000001, varLongWord},
+        Constant{"HKEY_LOCAL_MACHINE", 0x80000002, varLongWord}, Constant{"HKEY_USERS", 0x80000003, varLongWord},
+        Constant{"HKEY_CURRENT_CONFIG", 0x80000005, varLongWord}}) {
+    Variant v;
+    ASSERT_TRUE(CoreScriptingService()->FindConstant(c.name, v)) << c.name;
+    EXPECT_EQ(v.VarType(), c.type) << c.name;
+    EXPECT_EQ(v.AsInt64(), c.value) << c.name << ": unsigned, never negative";
+  }
+
+  // Registering again (a second load) adds no action type twice.
+  auto reg = reinterpret_cast<TPackageRegisterProc>(dlsym(dlopen(kPackage.c_str(), RTLD_NOW | RTLD_NOLOAD), "KWRegister"));
+  ASSERT_NE(reg, nullptr);
+  TPackageLoadContext context(false);
+  const auto before = gRecorder->Names.size();
+  reg(&context);
+  EXPECT_EQ(gRecorder->Names.size(), before);
+}
+
+TEST_F(KWFileTest, ValidationNamesWhatIsMissing) {
+  struct Case {
+    const char* stored;
+    std::vector<std::string> errors;
+  };
+  for (const Case& c : {Case{"action.files.copy", {"File Spec=The file spec has not been set",
+                                                   "Target=The target file/directory has not been set"}},
+                        Case{"action.files.move", {"File Spec=The file spec has not been set",
+                                                   "Target=The target file/directory has not been set"}},
+                        Case{"action.process.execute", {"Program=The program to execute has not been set"}},
+                        Case{"action.doscmd.execute", {"DOS Command=The DOS command has not been set"}}}) {
+    auto a = Make(c.stored, {});
+    auto error = std::make_shared<TKWActionValidationError>("", "", "", "", -1);
+    EXPECT_FALSE(a->Validate(error)) << c.stored;
+    std::vector<std::string> lines;
+    for (int i = 0; i < error->GetErrors().Count(); ++i) lines.push_back(error->GetErrors()[i]);
+    EXPECT_EQ(lines, c.errors) << c.stored;
+  }
+}
+
+TEST_F(KWFileTest, ProjectsStoreTheActionsUnderTheirPropertyNames) {
+  // The action's own published properties in declaration order, and which of them a project stores.
+  auto own = [](TKWAction& a, const std::string& first, std::vector<std::string>& stored) {
+    std::vector<std::string> names;
+    bool in = false;
+    for (const auto* p : GetPropInfoList(a, false)) {
+      in = in || p->Name == first;
+      if (in) names.push_back(p->Name);
+    }
+    std::set<std::string> written;
+    for (const auto& sp : StoredProperties(a, nullptr)) written.insert(sp.Prop->Name);
+    stored.clear();
+    for (const auto& n : names)
+      if (written.count(n)) stored.push_back(n);
+    return names;
+  };
+  auto without = [](std::vector<std::string> names, std::initializer_list<const char*> drop) {
+    for (const char* d : drop) names.erase(std::remove(names.begin(), names.end(), d), names.end());
+    return names;
+  };
+  // Texts and numbers are written when they differ from their defaults; Booleans always.
+  struct Case {
+    const char* stored;
+    const char* first;
+    std::vector<std::string> declared;
+    std::initializer_list<const char*> notStored;
+    std::initializer_list<std::pair<const char*, std::string>> values;
+  };
+  const std::vector<std::string> copyProps = {"FileSpec", "Target", "Force", "TargetIsDir", "FailIfExists",
+                                              "Overwrite", "OverwriteReadOnly", "Recurse", "ClearAttributes",
+                                              "FailIfZeroFiles", "FilesAffected", "LogFilesAffected"};
+  const std::vector<std::string> execProps = {
+      "ProgramName", "Params", "StartInDir", "LogOutput", "WaitForCompletion", "HideWindow",
+      "SuccessRC", "ReturnCode", "RedirectStdErr", "EnableLiveCapture", "CaptureOutput", "InputFile",
+      "OutputCodePage", "EnableReturnCodeCheck", "ReturnCodeToCheck", "ReturnCodeComparator", "ProcessID"};
+  const std::vector<std::string> dosProps = {
+      "Params", "StartInDir", "LogOutput", "WaitForCompletion", "HideWindow", "SuccessRC", "ReturnCode",
+      "RedirectStdErr", "EnableLiveCapture", "CaptureOutput", "InputFile", "ProcessID", "EnableReturnCodeCheck",
+      "ReturnCodeToCheck", "ReturnCodeComparator", "OutputCodePage", "Command"};
+  const std::initializer_list<std::pair<const char*, std::string>> copyValues = {{"FileSpec", "/a/*"},
+                                                                                 {"Target", "/b"}};
+  const Case cases[] = {
+      {"action.files.copy", "FileSpec", copyProps, {"FilesAffected"}, copyValues},
+      {"action.files.move", "FileSpec", without(copyProps, {"Recurse"}), {"FilesAffected"}, copyValues},
+      {"action.process.execute", "ProgramName", execProps, {"SuccessRC", "ReturnCode", "ProcessID"},
+       {{"ProgramName", "p"}, {"Params", "x"}, {"StartInDir", "/"}, {"InputFile", "i"}, {"OutputCodePage", "65001"},
+        {"ReturnCodeToCheck", "2"}, {"ReturnCodeComparator", "rcNotEqual"}}},
+      {"action.doscmd.execute", "Params", dosProps, {"SuccessRC", "ReturnCode", "ProcessID"},
+       {{"Command", "x"}, {"StartInDir", "/"}, {"InputFile", "i"}, {"OutputCodePage", "65001"},
+        {"ReturnCodeToCheck", "2"}, {"ReturnCodeComparator", "rcNotEqual"}}},
+  };
+  for (const auto& c : cases) {
+    auto a = Make(c.stored, c.values);
+    std::vector<std::string> stored;
+    EXPECT_EQ(own(*a, c.first, stored), c.declared) << c.stored;
+    EXPECT_EQ(stored, without(c.declared, c.notStored)) << c.stored;
+  }
+
+  // An older project's SuccessRC becomes the comparison; Command is Params by another name.
+  auto exec = Make("action.process.execute", {{"SuccessRC", "3"}});
+  EXPECT_EQ(GetPropAsString(*exec, "ReturnCodeComparator"), "rcLessThanEqualTo");
+  EXPECT_EQ(GetPropAsString(*exec, "ReturnCodeToCheck"), "3");
+  auto dos = Make("action.doscmd.execute", {{"Command", "make"}});
+  EXPECT_EQ(GetPropAsString(*dos, "Params"), "make");
+}
+
+// ---- Copy and move
+
+TEST_F(KWFileTest, CopiesATreeWithAMaskKeepingModificationTimes) {
+  const auto src = Dir / "src", dst = Dir / "out";
+  WriteFile(src / "a.txt", "A");
+  WriteFile(src / ".hidden.txt", "H");
+  WriteFile(src / "b.log", "B");
+  WriteFile(src / "sub" / "c.txt", "C");
+  WriteFile(src / "sub" / "deeper" / "d.txt", std::string(3u << 20, 'd'));
+  WriteFile(src / "empty" / "e.log", "E");
+  SetOldTime(src / "a.txt", 123456789);
+  SetOldTime(src / "sub" / "deeper" / "d.txt", 5);
+  fs::create_directory_symlink(src / "sub", src / "link-to-sub"); // not walked into
+
+  auto a = Make("action.files.copy", {{"FileSpec", S(src / "*.txt")}, {"Target", S(dst) + "/"}, {"Recurse", "True"},
+                                      {"Force", "True"}});
+  ASSERT_TRUE(Run(a)) << Dump();
+  EXPECT_EQ(GetPropAsString(*a, "FilesAffected"), "4");
+  EXPECT_EQ(ReadFile(dst / "a.txt"), "A");
+  EXPECT_EQ(ReadFile(dst / ".hidden.txt"), "H");
+  EXPECT_EQ(ReadFile(dst / "sub" / "c.txt"), "C");
+  EXPECT_EQ(ReadFile(dst / "sub" / "deeper" / "d.txt").size(), 3u << 20);
+  EXPECT_FALSE(fs::exists(dst / "b.log"));
+  EXPECT_FALSE(fs::exists(dst / "link-to-sub"));
+  for (const char* f : {"a.txt", "sub/deeper/d.txt"}) {
+    auto s = MTime(src / f), d = MTime(dst / f);
+    EXPECT_EQ(s.tv_sec, d.tv_sec) << f;
+    EXPECT_EQ(s.tv_nsec, d.tv_nsec) << f;
+  }
+  EXPECT_TRUE(Logged("Copying files: " + S(src / "*.txt") + " -> " + S(dst) + "/", TStatusTag::Information)) << Dump();
+  EXPECT_TRUE(Logged("Copied " + S(src / "a.txt") + " to " + S(dst / "a.txt"), TStatusTag::Information)) << Dump();
+  EXPECT_TRUE(Logged("4 files copied", TStatusTag::Success)) << Dump();
+  auto events = Context->Events();
+  EXPECT_NE(std::find(events.begin(), events.end(), "start Files Copied Information"), events.end());
+  EXPECT_NE(std::find(events.begin(), events.end(), "progress Copying File : " + S(src / "a.txt") + " to : " +
+                                                        S(dst / "a.txt") + " 0"),
+            events.end());
+  EXPECT_NE(std::find(events.begin(), events.end(),
+                      "progress Copying File : " + S(src / "sub/deeper/d.txt") + " to : " + S(dst / "sub/deeper/d.txt") +
+                          " 100"),
+            events.end());
+}
+
+TEST_F(KWFileTest, RefusesToCopyAFolderIntoItself) {
+  const auto src = Dir / "src";
+  WriteFile(src / "a.txt", "A");
+  WriteFile(src / "sub" / "b.txt", "B");
+  for (const fs::path& target : {src / "backup", src, src / "sub" / ".." / "sub" / "copy"}) {
+    auto a = Make("action.files.copy",
+                  {{"FileSpec", S(src / "*")}, {"Target", S(target)}, {"Recurse", "True"}, {"Force", "True"}});
+    EXPECT_FALSE(Run(a)) << S(target);
+    EXPECT_TRUE(LoggedContaining("into itself")) << Dump();
+    EXPECT_EQ(GetPropAsString(*a, "FilesAffected"), "0");
+  }
+  EXPECT_FALSE(fs::exists(src / "backup"));
+  EXPECT_FALSE(fs::exists(src / "sub" / "copy"));
+  EXPECT_EQ(ReadFile(src / "a.txt"), "A");
+
+  // A sibling whose name starts with the source's is not inside it.
+  auto a = Make("action.files.copy", {{"FileSpec", S(src / "*")}, {"Target", S(Dir / "src2")}, {"Recurse", "True"},
+                                      {"Force", "True"}});
+  EXPECT_TRUE(Run(a)) << Dump();
+  EXPECT_EQ(ReadFile(Dir / "src2" / "sub" / "b.txt"), "B");
+}
+
+TEST_F(KWFileTest, ExistingDestinationsFollowTheChosenRule) {
+  const auto src = Dir / "src", dst = Dir / "dst";
+  WriteFile(src / "a.txt", "new");
+  struct Case {
+    const char* name;
+    bool failIfExists, overwrite, overwriteReadOnly, readOnly;
+    bool result;
+    const char* content;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"fail", true, true, false, false, false, "old", "File Already Exists!"},
+      {"skip", false, false, false, false, false, "old", "Failing because zero files copied"},
+      {"overwrite", false, true, false, false, true, "new", "1 files copied"},
+      {"read-only kept", false, true, false, true, false, "old", "File Already Exists and is marked as Read Only"},
+      {"read-only replaced", false, true, true, true, true, "new", "1 files copied"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dst);
+    WriteFile(dst / "a.txt", "old");
+    if (c.readOnly) fs::permissions(dst / "a.txt", fs::perms::owner_read | fs::perms::group_read);
+    auto a = Make("action.files.copy", {{"FileSpec", S(src / "*.txt")},
+                                        {"Target", S(dst)},
+                                        {"FailIfExists", c.failIfExists ? "True" : "False"},
+                                        {"Overwrite", c.overwrite ? "True" : "False"},
+                                        {"OverwriteReadOnly", c.overwriteReadOnly ? "True" : "False"}});
+    EXPECT_EQ(Run(a), c.result) << c.name << "\n" << Dump();
+    EXPECT_EQ(ReadFile(dst / "a.txt"), c.content) << c.name;
+    EXPECT_TRUE(LoggedContaining(c.line)) << c.name << "\n" << Dump();
+    if (!c.result && std::string(c.name) != "skip")
+      EXPECT_TRUE(Logged("Failed to copy File : " + S(src / "a.txt") + " -> " + S(dst / "a.txt"), TStatusTag::Error))
+          << Dump();
+    fs::permissions(dst / "a.txt", fs::perms::owner_write, fs::perm_options::add);
+  }
+}
+
+TEST_F(KWFileTest, CopiesKeepTheReadOnlyStateUnlessAttributesAreCleared) {
+  const auto src = Dir / "src";
+  WriteFile(src / "ro.txt", "R");
+  fs::permissions(src / "ro.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  for (bool clear : {false, true}) {
+    const auto dst = Dir / (clear ? "cleared" : "kept");
+    auto a = Make("action.files.copy", {{"FileSpec", S(src / "ro.txt")},
+                                        {"Target", S(dst / "ro.txt")},
+                                        {"Force", "True"},
+                                        {"ClearAttributes", clear ? "True" : "False"}});
+    ASSERT_TRUE(Run(a)) << Dump();
+    const bool writable = (fs::status(dst / "ro.txt").permissions() & fs::perms::owner_write) != fs::perms::none;
+    EXPECT_EQ(writable, clear);
+    fs::permissions(dst / "ro.txt", fs::perms::owner_write, fs::perm_options::add);
+  }
+}
+
+TEST_F(KWFileTest, TheFirstFailureStopsTheWalkAndTheSummarySaysWhatWasDone) {
+  const auto src = Dir / "src", dst = Dir / "dst";
+  WriteFile(src / "a.txt", "A");
+  WriteFile(src / "b.txt", "B");
+  WriteFile(src / "c.txt", "C");
+  WriteFile(dst / "b.txt", "old");
+  fs::permissions(dst / "b.txt", fs::perms::owner_read);
+  auto a = Make("action.files.copy", {{"FileSpec", S(src / "*.txt")}, {"Target", S(dst)}});
+  EXPECT_FALSE(Run(a));
+  EXPECT_TRUE(Logged("1 files copied before error occurred", TStatusTag::Error)) << Dump();
+  EXPECT_FALSE(fs::exists(dst / "c.txt"));
+  auto events = Context->Events();
+  EXPECT_NE(std::find(events.begin(), events.end(), "end Information"), events.end()) << "the group closes first";
+  fs::permissions(dst / "b.txt", fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST_F(KWFileTest, NoMatchAndSingleFiles) {
+  const auto src = Dir / "src";
+  WriteFile(src / "one.txt", "1");
+  auto a = Make("action.files.copy", {{"FileSpec", S(src / "*.none")}, {"Target", S(Dir / "out")}});
+  EXPECT_FALSE(Run(a));
+  EXPECT_TRUE(Logged("File not found \"" + S(src / "*.none") + "\"", TStatusTag::Error)) << Dump();
+  EXPECT_TRUE(Logged("Failing because zero files copied", TStatusTag::Error)) << Dump();
+  SetPropAsString(*a, "FailIfZeroFiles", "False");
+  EXPECT_TRUE(Run(a));
+  EXPECT_TRUE(Logged("0 files copied", TStatusTag::Success)) << Dump();
+
+  // Without a wildcard and without TargetIsDir the destination is the file itself.
+  auto single = Make("action.files.copy", {{"FileSpec", S(src / "one.txt")}, {"Target", S(src / "renamed.txt")}});
+  EXPECT_TRUE(Run(single)) << Dump();
+  EXPECT_EQ(ReadFile(src / "renamed.txt"), "1");
+  // Onto itself: the file stays whole.
+  auto self = Make("action.files.copy", {{"FileSpec", S(src / "one.txt")}, {"Target", S(src / "one.txt")}});
+  EXPECT_FALSE(Run(self));
+  EXPECT_EQ(ReadFile(src / "one.txt"), "1");
+  EXPECT_TRUE(LoggedContaining("Win32 Error : ")) << Dump();
+
+  EXPECT_EQ(single->GetFormattedDescription(), "Copy File(s) [ " + S(src / "one.txt") + " -> " + S(src / "renamed.txt") + " ]");
+}
+
+TEST_F(KWFileTest, SettersCoupleTheDestinationFlags) {
+  auto a = Make("action.files.copy", {{"FileSpec", "/x/*.c"}});
+  EXPECT_EQ(GetPropAsString(*a, "TargetIsDir"), "True");
+  SetPropAsString(*a, "Recurse", "True");
+  SetPropAsString(*a, "TargetIsDir", "False");
+  EXPECT_EQ(GetPropAsString(*a, "Recurse"), "False");
+  SetPropAsString(*a, "Recurse", "True");
+  EXPECT_EQ(GetPropAsString(*a, "TargetIsDir"), "True");
+  auto m = Make("action.files.move", {});
+  EXPECT_EQ(GetPropAsString(*m, "Recurse"), "") << "Move does not publish Recurse";
+}
+
+TEST_F(KWFileTest, TerminationAbortsTheRunningCopyAndLeavesNoPartialFile) {
+  const auto src = Dir / "src", dst = Dir / "dst";
+  WriteFile(src / "big.bin", std::string(1u << 20, 'x'));
+  auto a = Make("action.files.copy", {{"FileSpec", S(src / "big.bin")}, {"Target", S(dst / "big.bin")}, {"Force", "True"}});
+  EXPECT_FALSE(Run(a, std::make_shared<TTerminatingContext>()));
+  EXPECT_TRUE(Logged("Win32 Error : The request was aborted.", TStatusTag::Error)) << Dump();
+  EXPECT_FALSE(fs::exists(dst / "big.bin"));
+  EXPECT_TRUE(fs::is_empty(dst)) << "no temporary file is left behind";
+}
+
+TEST_F(KWFileTest, MovesFilesAndSkipsAFileOntoItself) {
+  const auto src = Dir / "src", dst = Dir / "dst";
+  WriteFile(src / "a.txt", "A");
+  WriteFile(src / "b.txt", "B");
+  SetOldTime(src / "a.txt", 42);
+  auto a = Make("action.files.move", {{"FileSpec", S(src / "*.txt")}, {"Target", S(dst)}, {"Force", "True"}});
+  ASSERT_TRUE(Run(a)) << Dump();
+  EXPECT_FALSE(fs::exists(src / "a.txt"));
+  EXPECT_EQ(ReadFile(dst / "b.txt"), "B");
+  EXPECT_EQ(MTime(dst / "a.txt").tv_nsec, 42);
+  EXPECT_TRUE(Logged("2 files moved", TStatusTag::Success)) << Dump();
+
+  auto self = Make("action.files.move", {{"FileSpec", S(dst / "a.txt")}, {"Target", S(dst / "a.txt")}});
+  ASSERT_TRUE(Run(self)) << Dump();
+  EXPECT_TRUE(Logged("Skipping same file " + S(dst / "a.txt"), TStatusTag::Information)) << Dump();
+  EXPECT_EQ(ReadFile(dst / "a.txt"), "A");
+  SetPropAsString(*self, "Overwrite", "False");
+  EXPECT_FALSE(Run(self)) << "skipped as existing, so zero files moved";
+}
+
+TEST_F(KWFileTest, MoveAcrossFileSystemsCopiesThenRemoves) {
+  const fs::path shm = "/dev/shm";
+  struct stat a {}, b {};
+  if (::stat(shm.c_str(), &a) != 0 || ::stat(Dir.c_str(), &b) != 0 || a.st_dev == b.st_dev)
+    GTEST_SKIP() << "needs two file systems";
+  const auto src = shm / ("kwfile-move-" + std::to_string(::getpid()));
+  WriteFile(src / "x.txt", "X");
+  SetOldTime(src / "x.txt", 7);
+  auto m = Make("action.files.move", {{"FileSpec", S(src / "x.txt")}, {"Target", S(Dir / "x.txt")}});
+  EXPECT_TRUE(Run(m)) << Dump();
+  EXPECT_FALSE(fs::exists(src / "x.txt"));
+  EXPECT_EQ(ReadFile(Dir / "x.txt"), "X");
+  EXPECT_EQ(MTime(Dir / "x.txt").tv_nsec, 7);
+  fs::remove_all(src);
+}
+
+// ---- Programs
+
+TEST_F(KWFileTest, ExecuteProgramCapturesOutputAndJudgesExitCodes) {
+  auto a = Make("action.process.execute", {{"ProgramName", "\"/bin/echo\""}, {"Params", "  hello world  "}});
+  ASSERT_TRUE(Run(a)) << Dump();
+  EXPECT_TRUE(Logged("hello world", TStatusTag::Information)) << Dump();
+  EXPECT_EQ(GetPropAsString(*a, "ReturnCode"), "0");
+  EXPECT_FALSE(LoggedContaining("Program returned code")) << "a logged successful run says nothing about its code";
+
+  struct Case {
+    const char* script;
+    const char* comparator;
+    const char* value;
+    bool result;
+  };
+  for (const Case& c : {Case{"exit 0", "rcEqualTo", "0", true}, Case{"exit 2", "rcEqualTo", "0", false},
+                        Case{"exit 2", "rcNotEqual", "0", true}, Case{"exit 3", "rcLessThan", "3", false},
+                        Case{"exit 3", "rcLessThanEqualTo", "3", true}, Case{"exit 4", "rcGreaterThan", "3", true},
+                        Case{"exit 255", "rcGreaterThanEqualTo", "0", true}}) {
+    auto p = Make("action.process.execute", {{"ProgramName", "/bin/sh"},
+                                             {"Params", std::string("-c \"") + c.script + "\""},
+                                             {"ReturnCodeComparator", c.comparator},
+                                             {"ReturnCodeToCheck", c.value}});
+    EXPECT_EQ(Run(p), c.result) << c.script << " " << c.comparator << "\n" << Dump();
+    const std::string code = std::string(c.script).substr(5);
+    EXPECT_EQ(GetPropAsString(*p, "ReturnCode"), code);
+    if (!c.result) EXPECT_TRUE(Logged("Program returned code  : " + code, TStatusTag::Error)) << Dump();
+    EXPECT_FALSE(LoggedContaining(" returned : ")) << "no generic failure line";
+  }
+}
+
+TEST_F(KWFileTest, ExecuteProgramSettingsChangeWhatIsLogged) {
+  // An older project's SuccessRC accepts codes up to the value.
+  for (int code = 0; code <= 4; ++code) {
+    auto p = Make("action.process.execute",
+                  {{"ProgramName", "/bin/sh"}, {"Params", "-c \"exit " + std::to_string(code) + "\""}, {"SuccessRC", "3"}});
+    EXPECT_EQ(Run(p), code <= 3) << code;
+  }
+  // Without output logging a success is reported with its code.
+  auto quiet = Make("action.process.execute", {{"ProgramName", "/bin/true"}, {"LogOutput", "False"}});
+  ASSERT_TRUE(Run(quiet)) << Dump();
+  EXPECT_TRUE(Logged("Program returned code  : 0", TStatusTag::Success)) << Dump();
+  SetPropAsString(*quiet, "EnableReturnCodeCheck", "False");
+  ASSERT_TRUE(Run(quiet));
+  EXPECT_TRUE(Logged("Program returned code  : 0", TStatusTag::Information)) << Dump();
+
+  // Not waiting: started, with its process id, and no exit-code check.
+  auto bg = Make("action.process.execute",
+                 {{"ProgramName", "/bin/sh"}, {"Params", "-c \"exit 5\""}, {"WaitForCompletion", "False"}});
+  ASSERT_TRUE(Run(bg)) << Dump();
+  EXPECT_TRUE(Logged("Program started.", TStatusTag::Information)) << Dump();
+  EXPECT_TRUE(Logged("WARNING: To Capture Output you must enable Wait For Completion. No output will be captured.",
+                     TStatusTag::Warning));
+  EXPECT_NE(GetPropAsString(*bg, "ProcessID"), "0");
+
+  auto empty = Make("action.process.execute", {});
+  EXPECT_FALSE(Run(empty));
+  EXPECT_TRUE(Logged("Program Name is empty", TStatusTag::Error)) << Dump();
+  EXPECT_TRUE(Logged("Target executable not specified.", TStatusTag::Error)) << Dump();
+
+  auto badParams = Make("action.process.execute", {{"ProgramName", "/bin/true"}, {"Params", "%NO_SUCH_VARIABLE_X%"}});
+  EXPECT_FALSE(Run(badParams));
+  EXPECT_TRUE(Logged("Unable to Execute Program  : ", TStatusTag::Error)) << Dump();
+  EXPECT_EQ(GetPropAsString(*badParams, "ReturnCode"), "2147483647") << "set while the command line is built";
+
+  auto noFolder = Make("action.process.execute", {{"ProgramName", "/bin/true"}, {"StartInDir", S(Dir / "missing")}});
+  EXPECT_FALSE(Run(noFolder));
+  EXPECT_TRUE(Logged("Error: The specified starting directory does not exist.", TStatusTag::Error)) << Dump();
+
+  // A program named relative to the start folder runs there.
+  WriteFile(Dir / "tool.sh", "#!/bin/sh\npwd\n");
+  fs::permissions(Dir / "tool.sh", fs::perms::owner_all);
+  auto relative = Make("action.process.execute", {{"ProgramName", "./tool.sh"}, {"StartInDir", S(Dir)}});
+  EXPECT_TRUE(Run(relative)) << Dump();
+  EXPECT_TRUE(Logged(fs::canonical(Dir).string(), TStatusTag::Information)) << Dump();
+}
+
+TEST_F(KWFileTest, PasswordsInTheParametersAreMaskedInTheLog) {
+  NS->AddVariable("PW", "", btPassword, "", "s3cret-pw", false, false, false, "", "");
+  for (const char* stored : {"action.process.execute", "action.doscmd.execute"}) {
+    auto a = Make(stored, {{"ProgramName", "/bin/sh"}});
+    SetPropAsString(*a, "Params", std::string(stored) == "action.doscmd.execute" ? "test %PW% = s3cret-pw"
+                                                                                 : "-c \"test $(PW) = s3cret-pw\"");
+    EXPECT_TRUE(Run(a)) << stored << "\n" << Dump();
+    EXPECT_TRUE(Logged("Parameters: " + std::string(std::string(stored) == "action.doscmd.execute" ? "-c " : "") + "****",
+                       TStatusTag::Information))
+        << Dump();
+    EXPECT_FALSE(LoggedContaining("s3cret-pw")) << Dump();
+  }
+}
+
+TEST_F(KWFileTest, OnInterpretResultRunsInTheActionAndAgainInTheBase) {
+  auto a = Make("action.process.execute", {{"ProgramName", "/bin/sh"}, {"Params", "-c \"exit 1\""}});
+  a->GetScriptByName("OnInterpretResult")->SetScript("ActionResult = !ActionResult;");
+  auto context = std::make_shared<TRecordingContext>();
+  std::vector<bool> seen;
+  context->OnExecuteScript = [&](const std::shared_ptr<IKWAction>& action, const std::string& name, Variant&) {
+    if (name != "OnInterpretResult") return false;
+    auto p = action->GetScriptByName(name)->GetParams()->GetParamByName("ActionResult");
+    seen.push_back(p->GetValue().AsBoolean());
+    p->SetValue(Variant(!p->GetValue().AsBoolean()));
+    return true;
+  };
+  // The script inverts twice: exit 1 fails the check, turns into success, then back to failure.
+  EXPECT_FALSE(Run(a, context)) << Dump();
+  EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+}
+
+TEST_F(KWFileTest, RunDosCommandPassesTheCommandAsOneArgument) {
+  auto a = Make("action.doscmd.execute", {{"Command", "echo 'a  b' | tr a-z A-Z"}});
+  ASSERT_TRUE(Run(a)) << Dump();
+  EXPECT_TRUE(Logged("A  B", TStatusTag::Information)) << Dump();
+  auto exec = std::dynamic_pointer_cast<TKWExecuteAbstractAction>(a);
+  ASSERT_TRUE(exec);
+  EXPECT_EQ(SplitCommandLineArgs(exec->LastCommandLine()),
+            (std::vector<std::string>{"-c", "echo 'a  b' | tr a-z A-Z"}));
+
+  // Quotes and backslashes in the command reach the interpreter unchanged.
+  auto quoted = Make("action.doscmd.execute", {{"Command", R"(printf "x\\y \"z\"\n" && exit 4)"}});
+  EXPECT_FALSE(Run(quoted));
+  EXPECT_TRUE(Logged(R"(x\y "z")", TStatusTag::Information)) << Dump();
+  EXPECT_TRUE(Logged("Program returned code  : 4", TStatusTag::Error)) << Dump();
+
+  // A batch file named without quotes in the start folder is passed quoted; anything else as typed.
+  WriteFile(Dir / "build.bat", "exit 0\n");
+  struct Case {
+    const char* command;
+    const char* passed;
+  };
+  for (const Case& c : {Case{"build.bat", "\"build.bat\""}, Case{"BUILD.BAT", "BUILD.BAT"},
+                        Case{"build.bat arg", "build.bat arg"}}) {
+    auto b = Make("action.doscmd.execute", {{"Command", c.command}, {"StartInDir", S(Dir)}});
+    Run(b);
+    auto e = std::dynamic_pointer_cast<TKWExecuteAbstractAction>(b);
+    EXPECT_EQ(SplitCommandLineArgs(e->LastCommandLine()), (std::vector<std::string>{"-c", c.passed})) << c.command;
+  }
+  EXPECT_EQ(a->GetFormattedDescription(), "Run DOS Command / Batch File [ echo 'a  b' | tr a-z A-Z ]");
+}
+
+} // namespace
