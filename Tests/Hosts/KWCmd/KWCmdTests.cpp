@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -45,7 +48,7 @@ protected:
     char tmpl[] = "/tmp/kw-host-XXXXXX";
     ASSERT_TRUE(::mkdtemp(tmpl));
     Dir = tmpl;
-    for (const char* sub : {"home", "config", "data", "tmp", "registry", "instances"}) fs::create_directories(Dir + "/" + sub);
+    for (const char* sub : {"home", "config", "data", "tmp", "registry", "instances", "common"}) fs::create_directories(Dir + "/" + sub);
   }
   void TearDown() override {
     std::error_code ec;
@@ -54,12 +57,15 @@ protected:
   std::string Path(const std::string& name) const { return Dir + "/" + name; }
   static std::string Example() { return std::string(KW_TEST_FIXTURES_DIR) + "/../../Examples/hello.kwp8"; }
 
-  // Runs kwcmd with `args`, standard output and error captured apart.
-  TRun Kwcmd(const std::vector<std::string>& args) const {
+  // Runs kwcmd with `args`, standard output and error captured apart; `onOutput` sees the
+  // process and its output so far after every read.
+  TRun Kwcmd(const std::vector<std::string>& args,
+             const std::function<void(pid_t, const std::string&)>& onOutput = nullptr) const {
     std::string program = std::string(KW_TEST_BIN_DIR) + "/kwcmd";
     std::vector<std::string> env = {"HOME=" + Path("home"),         "XDG_CONFIG_HOME=" + Path("config"),
                                     "XDG_DATA_HOME=" + Path("data"), "TMPDIR=" + Path("tmp"),
                                     "KW_REGISTRY_HOME=" + Path("registry"), "KW_INSTANCE_DIR=" + Path("instances"),
+                                    "KW_COMMON_APPDATA=" + Path("common"),
                                     "PATH=/usr/bin:/bin",           "TERM=dumb"};
     std::vector<char*> argv{program.data()};
     std::vector<std::string> copy = args;
@@ -96,6 +102,7 @@ protected:
           --open;
         } else {
           (i == 0 ? run.Out : run.Err).append(buf, static_cast<size_t>(n));
+          if (onOutput) onOutput(pid, run.Out);
         }
       }
     }
@@ -149,6 +156,14 @@ TEST_F(KWCmdTest, ExampleRunsAndSucceeds) {
   EXPECT_TRUE(run.Err.empty()) << run.Err;
   EXPECT_EQ(Archives(), std::vector<std::string>{Path("hello.kwl8")}) << "the build went into the project's archive";
 
+  auto quiet = Kwcmd({"--quiet", project});
+  EXPECT_EQ(quiet.Status, 0);
+  EXPECT_EQ(Lines(quiet.Out),
+            (std::vector<std::string>{"[Running] Error Raise the greeting: Hello, world!", "[Error] Error Raise the greeting",
+                                      "[Running] Error Raise in the nested block: Built from hello.kwp8 in " + Dir,
+                                      "[Error] Error Raise in the nested block", "Build succeeded (OK)"}))
+      << "only errors, warnings and the result";
+
   auto other = Kwcmd({"--list", "Fail", "--var", "WHO=ann", project});
   EXPECT_EQ(other.Status, 1) << other.Out << other.Err;
   EXPECT_NE(other.Out.find("[Running] Error Fail the run: ann asked for a failing run"), std::string::npos) << other.Out;
@@ -197,6 +212,43 @@ TEST_F(KWCmdTest, BadInputGivesOneErrorLineAndItsCode) {
     EXPECT_TRUE(run.Out.empty()) << c.Error << "\n" << run.Out;
   }
   EXPECT_TRUE(Archives().empty()) << "an unknown list is found before the archive is opened";
+}
+
+TEST_F(KWCmdTest, LogGoesWhereAskedAndIsExportedAfterTheRun) {
+  std::string project = FailingProject("p.kwp8", "x");
+  std::string archive = Path("elsewhere.kwl8");
+  std::string exported = Path("p.txt");
+  auto run = Kwcmd({"--log", archive, "--export-log", "text:" + exported, project});
+  EXPECT_TRUE(fs::exists(archive));
+  EXPECT_EQ(Archives(), std::vector<std::string>{archive}) << "nothing beside the project";
+  EXPECT_EQ(run.Status, 1) << "the run's failure wins over the export's\n" << run.Out << run.Err;
+  if (!fs::exists(exported))
+    EXPECT_EQ(Lines(run.Err), std::vector<std::string>{"kwcmd: unable to export the log to " + exported});
+  else
+    EXPECT_TRUE(run.Err.empty()) << run.Err;
+}
+
+TEST_F(KWCmdTest, InterruptTerminatesTheRunAndNamesTheCode) {
+  // A known package's action that runs until it is terminated.
+  fs::create_directories(Path("common/Orvel/Kilnworth8"));
+  std::ofstream(Path("common/Orvel/Kilnworth8/Kilnworth8.ini"))
+      << "[KnownPackages]\n" << KW_TEST_BIN_DIR << "/KWFile.so=File actions\n";
+  std::ofstream(Path("wait.kwp8")) << "project\r\nbegin\r\n  target\r\n  begin\r\n    name = Default\r\n"
+                                   << "    rootaction\r\n    begin\r\n      action.doscmd.execute\r\n      begin\r\n"
+                                   << "        command = \"sleep 30\"\r\n        description = Wait\r\n"
+                                   << "      end\r\n    end\r\n  end\r\nend\r\n";
+  bool sent = false;
+  auto run = Kwcmd({Path("wait.kwp8")}, [&](pid_t pid, const std::string& out) {
+    if (!sent && out.find("[Running] Information Wait\n") != std::string::npos) {
+      sent = true;
+      ::kill(pid, SIGINT);
+    }
+  });
+  ASSERT_TRUE(sent) << run.Out << run.Err;
+  EXPECT_EQ(run.Status, 255) << "9999 does not fit an exit status\n" << run.Out << run.Err;
+  ASSERT_FALSE(Lines(run.Err).empty());
+  EXPECT_EQ(Lines(run.Err).back(), "kwcmd: exit code 9999 (TERMINATED)");
+  EXPECT_EQ(Lines(run.Out).back(), "Build failed (TERMINATED)");
 }
 
 TEST_F(KWCmdTest, HelpAndVersionExitZero) {
