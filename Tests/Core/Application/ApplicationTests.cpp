@@ -221,6 +221,24 @@ TEST_F(ApplicationTest, SaveAsMovesTheArchiveUnlessOnlyTheExtensionChanges) {
   EXPECT_EQ(fresh->GetLogFile()->GetFileName(), Path("new.kwl8"));
 }
 
+TEST_F(ApplicationTest, IncludedProjectSharesTheParentsChannelsAndReceiver) {
+  ASSERT_TRUE(App->LoadProject(WriteProject("parent.kwp8"), TProjectLogMode::Load));
+  for (bool hook : {true, false}) {
+    auto child = std::make_shared<TKWApplication>(true);
+    ASSERT_TRUE(child->LoadProject(WriteProject("child.kwp8"), TProjectLogMode::Load, App, hook));
+    EXPECT_EQ(child->GetActionMessageChannel(), App->GetActionMessageChannel());
+    EXPECT_EQ(child->GetLogReceiver(), App->GetLogReceiver());
+    EXPECT_NE(child->GetVariableMessageChannel(), App->GetVariableMessageChannel()) << "a proxy of the parent's";
+    EXPECT_EQ(child->GetVariableMessageChannel()->GetIncludeParentID(), hook);
+    EXPECT_EQ(child->GetEnvironmentVariables() == App->GetEnvironmentVariables(), hook)
+        << "hooked, the including run's environment namespace is shared";
+    EXPECT_FALSE(child->GetBuildHistoryCollection());
+    EXPECT_FALSE(fs::exists(Path("child.kwl8"))) << "the parent's archive takes the included build";
+    EXPECT_EQ(child->GetVariableNameSpace()->ResolveVariable("KWPROJECTFILENAME")->GetAsString(), "child.kwp8");
+    EXPECT_EQ(Var("KWPROJECTFILENAME"), "parent.kwp8");
+  }
+}
+
 TEST_F(ApplicationTest, ExportsWithoutABuildRaise) {
   std::string file = WriteProject("p.kwp8");
   ASSERT_TRUE(App->LoadProject(file, TProjectLogMode::Load));
