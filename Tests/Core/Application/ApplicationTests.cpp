@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
 #include "Core/Application/Orvel.Core.Application.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
@@ -22,9 +23,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A custom action: read without a definition it has no type ID.
+class TAppUserAction : public TKWBaseUserAction {
+  ORVEL_CLASS(TAppUserAction, TKWBaseUserAction)
+public:
+  bool Execute() override { return true; }
+};
+
+} // namespace
+
+ORVEL_DEFINE_CLASS(TAppUserAction, b) {
+  KWActionInfo(b, "Custom (test)");
+  b.ClassAttr<SerializeAsAttribute>("action.test.appuser");
+}
+
+namespace {
+
 class ApplicationTest : public testing::Test {
 protected:
-  static void SetUpTestSuite() { InitCore(); }
+  static void SetUpTestSuite() {
+    InitCore();
+    static bool registered = false;
+    if (!registered) RegisterAction<TAppUserAction>("Tests");
+    registered = true;
+  }
   void SetUp() override {
     std::string tmpl = (fs::temp_directory_path() / "kw-app-XXXXXX").string();
     ASSERT_TRUE(::mkdtemp(tmpl.data()));
@@ -219,6 +241,46 @@ TEST_F(ApplicationTest, SaveAsMovesTheArchiveUnlessOnlyTheExtensionChanges) {
   EXPECT_FALSE(fs::exists(tmp));
   EXPECT_TRUE(fresh->GetTmpFile().empty());
   EXPECT_EQ(fresh->GetLogFile()->GetFileName(), Path("new.kwl8"));
+}
+
+TEST_F(ApplicationTest, CustomActionsWithoutDefinitionAreRemovedUnlessTheHostFails) {
+  auto project = MakeObject<TKWProject>();
+  auto root = project->GetActionLists()->GetStartActionList()->GetRootAction();
+  auto add = [&](const std::shared_ptr<IKWAction>& parent, const std::string& typeID) {
+    auto a = MakeObject<TAppUserAction>();
+    a->SetDescription(typeID.empty() ? "missing" : "defined");
+    a->SetActionTypeID(typeID);
+    a->SetParent(parent);
+    a->SetRootObject(parent->GetRootObject());
+    return a;
+  };
+  auto outer = add(root, "{DEFINED}");
+  add(outer, "");
+  add(outer, "");
+  add(root, "");
+  add(root, "{DEFINED}");
+  std::string file = Path("custom.kwp8");
+  ASSERT_TRUE(TProjectWriterFactory::CreateWriter(file)->WriteToFile(project, file, TEncoding::UTF8()));
+
+  std::vector<std::string> asked;
+  App->SetKWAPDefnNotFoundProc([&](const std::string& name, bool&) { asked.push_back(name); });
+  ASSERT_TRUE(App->LoadProject(file, TProjectLogMode::DontLoad));
+  auto loaded = App->GetProject()->GetActionLists()->GetStartActionList()->GetRootAction();
+  ASSERT_EQ(loaded->GetChildActionCount(), 2);
+  EXPECT_EQ(loaded->GetChildAction(0)->GetChildActionCount(), 0) << "both missing children go, one after the other";
+  EXPECT_EQ(loaded->GetChildAction(1)->GetDescription(), "defined");
+  EXPECT_EQ(asked.size(), 3u);
+
+  auto strict = std::make_shared<TKWApplication>(true);
+  strict->SetKWAPDefnNotFoundProc([](const std::string&, bool& fail) { fail = true; });
+  std::string error;
+  try {
+    strict->LoadProject(file, TProjectLogMode::DontLoad);
+  } catch (const EKWProjectLoadException& e) {
+    error = e.Message();
+  }
+  EXPECT_EQ(error, "KWAP Definition not found for action: Custom (test)");
+  EXPECT_FALSE(strict->GetProjectLoaded());
 }
 
 TEST_F(ApplicationTest, IncludedProjectSharesTheParentsChannelsAndReceiver) {
