@@ -17,7 +17,9 @@
 #include "Core/Logging/Orvel.Core.Logging.Utils.h"
 #include "Core/Messaging/Orvel.Core.Messaging.ChannelProxy.h"
 #include "Core/Orvel.Core.IoC.h"
+#include "Core/Platform/Orvel.Core.Platform.Xml.h"
 #include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
+#include "Core/Project/Legacy/Orvel.Core.Project.Reader.OVXML.h"
 #include "Core/Utils/Orvel.Core.Classes.FileMutex.h"
 #include "Core/Utils/Orvel.Core.Rtl.IniFiles.h"
 #include "Core/Utils/Orvel.Core.Utils.Files.h"
@@ -583,6 +585,16 @@ void TKWApplication::ResetNonProxyVariables() {
     FProject->ProjectInfoLoadPersistentVariables(FProject->GetVariables());
     FProject->ResetProjectObjects();
   }
+}
+
+std::string TKWApplication::ConvertKW1Project(const std::string& fileText) {
+  std::string declaration = "xmlns:orvel=\"" + GetOVXMLSchemaNamespaceURI() + "\"";
+  if (LowerCase(fileText).find(LowerCase(declaration)) == std::string::npos)
+    throw Exception("Not a kilnworth 1 project file");
+  auto document = CoFreeThreadedDOMDocument60::Create();
+  if (!document->loadXML(ApplyFirstVersionTextFixups(fileText))) return {};
+  auto converted = ConvertFirstVersionDocument(document);
+  return converted ? converted->xml() : std::string();
 }
 
 // ---- The log archive ---------------------------------------------------------------------------

@@ -110,6 +110,10 @@ public:
                     const std::shared_ptr<IVariableNameSpace>& parentNamespace, bool hookNamespace);
   void SetupVariableNameSpaces(const std::shared_ptr<IVariableNameSpace>& parentNamespace);
 
+  // The text of a first-version project file in the old object-XML form; empty when the fixed
+  // text does not parse. Raises "Not a kilnworth 1 project file" without the schema declaration.
+  static std::string ConvertKW1Project(const std::string& fileText);
+
   // ---- The log archive
   // Empty without a project file name.
   std::string GetLogFileName(TProjectFileVersion version, TProjectLogMode logMode) const;

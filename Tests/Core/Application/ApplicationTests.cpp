@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
@@ -281,6 +282,17 @@ TEST_F(ApplicationTest, CustomActionsWithoutDefinitionAreRemovedUnlessTheHostFai
   }
   EXPECT_EQ(error, "KWAP Definition not found for action: Custom (test)");
   EXPECT_FALSE(strict->GetProjectLoaded());
+}
+
+TEST_F(ApplicationTest, FirstVersionConversion) {
+  std::ifstream in(std::string(KW_TEST_FIXTURES_DIR) + "/ProjectLegacy/v1-three-actions.kwp", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::string converted = TKWApplication::ConvertKW1Project(bytes.str());
+  EXPECT_NE(converted.find("Main"), std::string::npos) << converted;
+  EXPECT_EQ(converted.find("orvel:"), std::string::npos) << converted;
+  EXPECT_EQ(ErrorOf([] { TKWApplication::ConvertKW1Project("<?xml version=\"1.0\"?><project/>"); }),
+            "Not a kilnworth 1 project file");
 }
 
 TEST_F(ApplicationTest, IncludedProjectSharesTheParentsChannelsAndReceiver) {
