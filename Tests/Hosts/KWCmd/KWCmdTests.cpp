@@ -222,10 +222,11 @@ TEST_F(KWCmdTest, LogGoesWhereAskedAndIsExportedAfterTheRun) {
   EXPECT_TRUE(fs::exists(archive));
   EXPECT_EQ(Archives(), std::vector<std::string>{archive}) << "nothing beside the project";
   EXPECT_EQ(run.Status, 1) << "the run's failure wins over the export's\n" << run.Out << run.Err;
-  if (!fs::exists(exported))
+  if (!fs::exists(exported)) {
     EXPECT_EQ(Lines(run.Err), std::vector<std::string>{"kwcmd: unable to export the log to " + exported});
-  else
+  } else {
     EXPECT_TRUE(run.Err.empty()) << run.Err;
+  }
 }
 
 TEST_F(KWCmdTest, InterruptTerminatesTheRunAndNamesTheCode) {
