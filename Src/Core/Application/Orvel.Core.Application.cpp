@@ -20,6 +20,7 @@
 #include "Core/Platform/Orvel.Core.Platform.Xml.h"
 #include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
 #include "Core/Project/Legacy/Orvel.Core.Project.Reader.OVXML.h"
+#include "Core/Project/Legacy/Orvel.Core.Serialization.OVXML.h"
 #include "Core/Utils/Orvel.Core.Classes.FileMutex.h"
 #include "Core/Utils/Orvel.Core.Rtl.IniFiles.h"
 #include "Core/Utils/Orvel.Core.Utils.Files.h"
@@ -585,6 +586,24 @@ void TKWApplication::ResetNonProxyVariables() {
     FProject->ProjectInfoLoadPersistentVariables(FProject->GetVariables());
     FProject->ResetProjectObjects();
   }
+}
+
+std::shared_ptr<IXMLDOMDocument2> TKWApplication::ExportProjectAsXML(bool includeEnvironment, bool includeSystem) {
+  if (!FProject) return nullptr;
+  FProject->SetName(FilePart(FFileName));
+  TOVXMLWriter writer;
+  writer.WriteRootObject(std::dynamic_pointer_cast<ISerializable>(FProject));
+  if (includeEnvironment) {
+    auto env = FEnvironmentVariables;
+    if (!env && FApplicationVariables) env = FApplicationVariables->ResolveNamespace("Environment");
+    if (env) {
+      TCoreGlobalVariableNamespaceManager::Service()->ReloadEnvironmentVariables(env);
+      if (auto s = std::dynamic_pointer_cast<ISerializable>(env)) writer.WriteObject(s);
+    }
+  }
+  if (includeSystem && FApplicationVariables)
+    if (auto s = std::dynamic_pointer_cast<ISerializable>(FApplicationVariables)) writer.WriteObject(s);
+  return writer.GetXMLDocument();
 }
 
 std::string TKWApplication::ConvertKW1Project(const std::string& fileText) {

@@ -17,6 +17,8 @@
 
 namespace Orvel {
 
+struct IXMLDOMDocument2;
+
 // How a load treats the project's log archive.
 ORVEL_ENUM_CLASS(TProjectLogMode, DontLoad, Load, UseTemp, UseConfig)
 
@@ -110,6 +112,8 @@ public:
                     const std::shared_ptr<IVariableNameSpace>& parentNamespace, bool hookNamespace);
   void SetupVariableNameSpaces(const std::shared_ptr<IVariableNameSpace>& parentNamespace);
 
+  // The project in the old object-XML form, with the environment and system namespaces on request.
+  std::shared_ptr<IXMLDOMDocument2> ExportProjectAsXML(bool includeEnvironment, bool includeSystem);
   // The text of a first-version project file in the old object-XML form; empty when the fixed
   // text does not parse. Raises "Not a kilnworth 1 project file" without the schema declaration.
   static std::string ConvertKW1Project(const std::string& fileText);

@@ -14,6 +14,7 @@
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
 #include "Core/Application/Orvel.Core.Application.h"
 #include "Core/Orvel.Core.Init.h"
+#include "Core/Platform/Orvel.Core.Platform.Xml.h"
 #include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
 #include "Core/Project/Orvel.Core.Project.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
@@ -282,6 +283,18 @@ TEST_F(ApplicationTest, CustomActionsWithoutDefinitionAreRemovedUnlessTheHostFai
   }
   EXPECT_EQ(error, "KWAP Definition not found for action: Custom (test)");
   EXPECT_FALSE(strict->GetProjectLoaded());
+}
+
+TEST_F(ApplicationTest, ProjectExportsAsObjectXML) {
+  ASSERT_TRUE(App->LoadProject(WriteProject("p.kwp8"), TProjectLogMode::DontLoad));
+  auto plain = App->ExportProjectAsXML(false, false);
+  ASSERT_TRUE(plain);
+  auto full = App->ExportProjectAsXML(true, true);
+  ASSERT_TRUE(full);
+  EXPECT_NE(plain->xml().find("p.kwp8"), std::string::npos) << "named after the file";
+  EXPECT_EQ(plain->xml().find("KWPROJECTDIR"), std::string::npos);
+  EXPECT_NE(full->xml().find("KWPROJECTDIR"), std::string::npos) << "the system namespace is added";
+  EXPECT_GT(full->xml().size(), plain->xml().size());
 }
 
 TEST_F(ApplicationTest, FirstVersionConversion) {
