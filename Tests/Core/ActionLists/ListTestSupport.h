@@ -11,26 +11,11 @@
 #include "Core/Orvel.Core.Interfaces.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
+#include "Support/StoredTree.h"
 
 namespace KWListTest {
 
-struct TStoredNode {
-  std::string Type;
-  std::vector<std::pair<std::string, std::string>> Props;
-  std::vector<TStoredNode> Children;
-
-  // The value of a stored property, or nullptr when it was not written.
-  const std::string* Prop(const std::string& name) const {
-    for (const auto& p : Props)
-      if (p.first == name) return &p.second;
-    return nullptr;
-  }
-  std::vector<std::string> ChildTypes() const {
-    std::vector<std::string> out;
-    for (const auto& c : Children) out.push_back(c.Type);
-    return out;
-  }
-};
+using TStoredNode = KWTest::TStoredNode;
 
 TStoredNode Write(const std::shared_ptr<Orvel::ISerializable>& obj);
 // Reads a node as the readers do: create under the parent, properties, children, Loaded.

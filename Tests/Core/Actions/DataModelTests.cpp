@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Support/StoredTree.h"
+
 #include "ActionTestSupport.h"
 #include "Core/Actions/Orvel.Core.Actions.BreakPoint.h"
 #include "Core/Actions/Orvel.Core.Actions.FlowControlBase.h"
@@ -45,42 +47,14 @@ ORVEL_DEFINE_CLASS(TAllKindsAction, b) {
 }
 
 // A small in-memory format: what WriteObject hands to a sink, read back as a reader would.
-struct TStoredNode {
-  std::string Type;
-  std::vector<std::pair<std::string, std::string>> Props;
-  std::vector<TStoredNode> Children;
-};
-class TTreeSink : public ISerializationSink {
-public:
-  void BeginObject(ISerializable&, const std::string& typeName) override {
-    Stack.push_back({typeName, {}, {}});
-  }
-  void WriteProperty(ISerializable&, const TStoredProperty& p) override { Stack.back().Props.emplace_back(p.Prop->Name, p.Text); }
-  ICustomPropertyWriter* CustomPropertyWriter() override { return nullptr; }
-  void EndObject(ISerializable&) override {
-    auto node = std::move(Stack.back());
-    Stack.pop_back();
-    if (Stack.empty()) Root = std::move(node);
-    else Stack.back().Children.push_back(std::move(node));
-  }
-  std::vector<TStoredNode> Stack;
-  TStoredNode Root;
-};
+using KWTest::TStoredNode;
 const TPropertyCryptFunc kEncrypt = [](const std::string& t, const std::string&) { return "enc:" + t; };
 const TPropertyCryptFunc kDecrypt = [](const std::string& t, const std::string&) { return t.substr(4); };
 
 std::shared_ptr<TSerializableObject> ReadNode(const TStoredNode& node, const std::shared_ptr<ISerializable>& parent) {
-  auto obj = CreateStoredChild(node.Type, parent, nullptr, node.Type, "unknown " + node.Type);
-  for (const auto& [name, text] : node.Props) ReadStoredProperty(*obj, name, text, kDecrypt);
-  for (const auto& child : node.Children) obj->AddChildObject(ReadNode(child, obj->SharedAs<ISerializable>())->SharedAs<ISerializable>());
-  obj->Loaded();
-  return obj;
+  return KWTest::ReadStored(node, parent, nullptr, kDecrypt);
 }
-TStoredNode Write(const std::shared_ptr<ISerializable>& obj) {
-  TTreeSink sink;
-  WriteObject(obj, sink, kEncrypt);
-  return sink.Root;
-}
+TStoredNode Write(const std::shared_ptr<ISerializable>& obj) { return KWTest::WriteStored(obj, kEncrypt); }
 bool HasProp(const TStoredNode& n, const std::string& name) {
   for (const auto& p : n.Props)
     if (p.first == name) return true;

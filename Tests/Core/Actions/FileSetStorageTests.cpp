@@ -1,6 +1,8 @@
 // File sets as project objects: their stored form, copies, property access, preparing through the
 // refreshing action, script registration and the design services.
 #include <gtest/gtest.h>
+
+#include "Support/StoredTree.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,48 +27,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What a project writer sees of an object, and a reader that builds objects back from it the way
-// the project readers do.
-struct TNode {
-  std::string Type;
-  std::vector<std::pair<std::string, std::string>> Props;
-  std::vector<TNode> Children;
-  bool operator==(const TNode&) const = default;
-  std::string Prop(const std::string& name) const {
-    for (const auto& [n, v] : Props)
-      if (n == name) return v;
-    return "<absent>";
-  }
-};
+using TNode = KWTest::TStoredNode;
 
-class TTreeSink : public ISerializationSink {
-public:
-  void BeginObject(ISerializable&, const std::string& typeName) override { Stack.push_back({typeName, {}, {}}); }
-  void WriteProperty(ISerializable&, const TStoredProperty& p) override { Stack.back().Props.emplace_back(p.Prop->Name, p.Text); }
-  ICustomPropertyWriter* CustomPropertyWriter() override { return nullptr; }
-  void EndObject(ISerializable&) override {
-    auto node = std::move(Stack.back());
-    Stack.pop_back();
-    if (Stack.empty()) Root = std::move(node);
-    else Stack.back().Children.push_back(std::move(node));
-  }
-  std::vector<TNode> Stack;
-  TNode Root;
-};
-
-TNode Write(const std::shared_ptr<ISerializable>& obj) {
-  TTreeSink sink;
-  WriteObject(obj, sink, nullptr);
-  return sink.Root;
-}
+TNode Write(const std::shared_ptr<ISerializable>& obj) { return KWTest::WriteStored(obj, nullptr); }
 
 std::shared_ptr<TSerializableObject> Read(const TNode& node, const std::shared_ptr<ISerializable>& parent = nullptr) {
-  auto obj = CreateStoredChild(node.Type, parent, nullptr, node.Type, "unknown " + node.Type);
-  if (!obj) throw Exception("not registered: " + node.Type);
-  for (const auto& [name, text] : node.Props) ReadStoredProperty(*obj, name, text, nullptr);
-  for (const auto& child : node.Children) obj->AddChildObject(Read(child, obj->SelfSerializable())->SelfSerializable());
-  obj->Loaded();
-  return obj;
+  return KWTest::ReadStored(node, parent, nullptr, nullptr);
 }
 
 class FileSetStorageTest : public testing::Test {
@@ -121,34 +87,34 @@ TEST_F(FileSetStorageTest, StoredFormHoldsTheSettingsAndTheThreeListsAsChildren)
   set->RefreshFileSet(NewFileSetAction());
   TNode node = Write(set);
   EXPECT_EQ(node.Type, "fileset");
-  EXPECT_EQ(node.Prop("Name"), "Texts");
-  EXPECT_EQ(node.Prop("BaseDirectory"), Root.string());
-  EXPECT_EQ(node.Prop("OutputSeparator"), "spSemiColon");
-  EXPECT_EQ(node.Prop("OutputQuoting"), "qtSingle");
-  EXPECT_EQ(node.Prop("SortBy"), "fsNameASCII");
-  EXPECT_EQ(node.Prop("SortAscending"), "true");
-  EXPECT_EQ(node.Prop("RecurseHiddenSystem"), "true");
+  EXPECT_EQ(node.Value("Name"), "Texts");
+  EXPECT_EQ(node.Value("BaseDirectory"), Root.string());
+  EXPECT_EQ(node.Value("OutputSeparator"), "spSemiColon");
+  EXPECT_EQ(node.Value("OutputQuoting"), "qtSingle");
+  EXPECT_EQ(node.Value("SortBy"), "fsNameASCII");
+  EXPECT_EQ(node.Value("SortAscending"), "true");
+  EXPECT_EQ(node.Value("RecurseHiddenSystem"), "true");
   for (const char* runTime : {"ExpandedBaseDirectory", "Count", "PatternList", "IncludePatterns", "Filters"})
-    EXPECT_EQ(node.Prop(runTime), "<absent>") << runTime;
+    EXPECT_EQ(node.Value(runTime), "<absent>") << runTime;
 
   ASSERT_EQ(node.Children.size(), 3u);
   EXPECT_EQ(node.Children[0].Type, "fileset.patternlist");
-  EXPECT_EQ(node.Children[0].Prop("Name"), "PATTERNLIST");
-  EXPECT_EQ(node.Children[1].Prop("Name"), "EXCLUDEPATTERNLIST");
+  EXPECT_EQ(node.Children[0].Value("Name"), "PATTERNLIST");
+  EXPECT_EQ(node.Children[1].Value("Name"), "EXCLUDEPATTERNLIST");
   EXPECT_EQ(node.Children[2].Type, "fileset.filterlist");
   ASSERT_EQ(node.Children[0].Children.size(), 1u);
   const TNode& pattern = node.Children[0].Children[0];
   EXPECT_EQ(pattern.Type, "fileset.pattern");
-  EXPECT_EQ(pattern.Prop("Item"), "*.txt");
-  EXPECT_EQ(pattern.Prop("Comment"), "text files");
-  EXPECT_EQ(pattern.Prop("Recurse"), "true");
-  EXPECT_EQ(pattern.Prop("IncludedAttributes"), "FilesOnly");
-  EXPECT_EQ(pattern.Prop("DirectoriesOnly"), "<absent>") << "only older files carry it";
+  EXPECT_EQ(pattern.Value("Item"), "*.txt");
+  EXPECT_EQ(pattern.Value("Comment"), "text files");
+  EXPECT_EQ(pattern.Value("Recurse"), "true");
+  EXPECT_EQ(pattern.Value("IncludedAttributes"), "FilesOnly");
+  EXPECT_EQ(pattern.Value("DirectoriesOnly"), "<absent>") << "only older files carry it";
   ASSERT_EQ(node.Children[2].Children.size(), 2u);
   EXPECT_EQ(node.Children[2].Children[0].Type, "fileset.filter.size");
-  EXPECT_EQ(node.Children[2].Children[0].Prop("Units"), "fsuKBs");
+  EXPECT_EQ(node.Children[2].Children[0].Value("Units"), "fsuKBs");
   EXPECT_EQ(node.Children[2].Children[1].Type, "fileset.filter.attribs");
-  EXPECT_EQ(node.Children[2].Children[1].Prop("Attribs"), "..h.");
+  EXPECT_EQ(node.Children[2].Children[1].Value("Attribs"), "..h.");
 }
 
 TEST_F(FileSetStorageTest, RoundTripThroughTheSerializationFramework) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Support/StoredTree.h"
+
 #include "ActionTestSupport.h"
 #include "Core/Actions/Orvel.Core.Actions.OutputMonitor.h"
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
@@ -290,35 +292,7 @@ TEST(OutputMonitorLifecycle, ResetForgetsMatchesAndErrors) {
   EXPECT_TRUE(bad->GetResult(true, nullptr));
 }
 
-// Keeps what the writer walks over as a tree, so it can be read back as a loader would.
-struct TStoredNode {
-  std::string Type;
-  std::vector<std::pair<std::string, std::string>> Props;
-  std::vector<TStoredNode> Children;
-};
-class TTreeSink : public ISerializationSink {
-public:
-  void BeginObject(ISerializable&, const std::string& typeName) override { Stack.push_back({typeName, {}, {}}); }
-  void WriteProperty(ISerializable&, const TStoredProperty& p) override { Stack.back().Props.emplace_back(p.Prop->Name, p.Text); }
-  ICustomPropertyWriter* CustomPropertyWriter() override { return nullptr; }
-  void EndObject(ISerializable&) override {
-    auto node = std::move(Stack.back());
-    Stack.pop_back();
-    if (Stack.empty()) Root = std::move(node);
-    else Stack.back().Children.push_back(std::move(node));
-  }
-  std::vector<TStoredNode> Stack;
-  TStoredNode Root;
-};
 const TPropertyCryptFunc kPlain = [](const std::string& t, const std::string&) { return t; };
-std::shared_ptr<TSerializableObject> ReadNode(const TStoredNode& node, const std::shared_ptr<ISerializable>& parent) {
-  auto obj = CreateStoredChild(node.Type, parent, nullptr, node.Type, "unknown " + node.Type);
-  for (const auto& [name, text] : node.Props) ReadStoredProperty(*obj, name, text, kPlain);
-  for (const auto& child : node.Children)
-    obj->AddChildObject(ReadNode(child, obj->SharedAs<ISerializable>())->SharedAs<ISerializable>());
-  obj->Loaded();
-  return obj;
-}
 
 TEST(OutputMonitorRegistration, MonitorsAreStoredWithTheirActionAndReadBack) {
   InitTestActions();
@@ -328,9 +302,8 @@ TEST(OutputMonitorRegistration, MonitorsAreStoredWithTheirActionAndReadBack) {
   m->SetWholeWords(true);
   m->SetVariableName("OUT");
   action->GetOutputMonitors().push_back(m);
-  TTreeSink sink;
-  WriteObject(action, sink, kPlain);
-  auto back = std::dynamic_pointer_cast<TKWAction>(ReadNode(sink.Root, nullptr));
+  auto back = std::dynamic_pointer_cast<TKWAction>(
+      KWTest::ReadStored(KWTest::WriteStored(action, kPlain), nullptr, nullptr, kPlain));
   ASSERT_TRUE(back);
   ASSERT_EQ(back->GetOutputMonitors().size(), 1u);
   auto read = back->GetOutputMonitors()[0];

@@ -11,24 +11,11 @@
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
 #include "Core/Orvel.Core.Interfaces.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
+#include "Support/StoredTree.h"
 
 namespace KWProjectTest {
 
-struct TStoredNode {
-  std::string Type;
-  std::vector<std::pair<std::string, std::string>> Props;
-  std::vector<TStoredNode> Children;
-  const std::string* Prop(const std::string& name) const {
-    for (const auto& p : Props)
-      if (p.first == name) return &p.second;
-    return nullptr;
-  }
-  std::vector<std::string> ChildTypes() const {
-    std::vector<std::string> out;
-    for (const auto& c : Children) out.push_back(c.Type);
-    return out;
-  }
-};
+using TStoredNode = KWTest::TStoredNode;
 
 TStoredNode Write(const std::shared_ptr<Orvel::ISerializable>& obj);
 // Creates the node's object under `parent` (the root object being `root`, itself when none).
