@@ -182,6 +182,8 @@ struct IKWApplicationInstance : virtual IInterface {
   virtual std::shared_ptr<IKWProject> GetProject() { return nullptr; }
   // Builds of this instance are kept out of the log archive.
   virtual bool GetDisableSaveLogtoArchive() { return false; }
+  // The object ID of the action list a build (or a run of selected actions) starts from.
+  virtual void SetEntryActionListID(const std::string& /*value*/) {}
 };
 
 // One file of the changes that started a build.

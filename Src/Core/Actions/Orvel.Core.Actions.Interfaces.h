@@ -293,6 +293,13 @@ struct ITargetsRunning : virtual IInterface {
 struct ITargetDependencyChain : virtual IInterface {
   ORVEL_INTERFACE(ITargetDependencyChain);
   ~ITargetDependencyChain() override;
+  // Whether the target ID is in the current record (exact comparison, case included).
+  virtual bool HasRun(const std::string& targetID) = 0;
+  virtual void MarkAsRun(const std::string& targetID) = 0;
+  // Keeps the current record aside and starts an empty one.
+  virtual void Reset() = 0;
+  // Brings back the record kept by the last Reset; nothing when there is none.
+  virtual void Restore() = 0;
 };
 
 struct IKWIteratorAction : virtual IInterface {

@@ -67,10 +67,23 @@ public:
   std::shared_ptr<Orvel::IMessageChannel> GetActionMessageChannel() override { return Actions; }
   std::shared_ptr<Orvel::IMessageChannel> GetVariableMessageChannel() override { return Variables; }
   std::shared_ptr<Orvel::IKWProject> GetProject() override { return Project; }
+  void SetEntryActionListID(const std::string& value) override {
+    std::lock_guard guard(FLock);
+    FEntryActionListIDs.push_back(value);
+  }
+  // Every entry action list ID set, in order.
+  std::vector<std::string> EntryActionListIDs() const {
+    std::lock_guard guard(FLock);
+    return FEntryActionListIDs;
+  }
 
   std::shared_ptr<TRecordingChannel> Actions = std::make_shared<TRecordingChannel>();
   std::shared_ptr<TRecordingChannel> Variables = std::make_shared<TRecordingChannel>();
   std::shared_ptr<Orvel::IKWProject> Project;
+
+private:
+  mutable std::mutex FLock;
+  std::vector<std::string> FEntryActionListIDs;
 };
 
 // A project that is a stored object, so that lists and actions can have it as their root object.
@@ -79,6 +92,7 @@ class TEngineProject : public Orvel::TSerializableObject, public virtual Orvel::
 public:
   TEngineProject();
   std::shared_ptr<Orvel::ITargetCollection> Lists();
+  std::shared_ptr<Orvel::ITargetCollection> GetActionLists() override { return Lists(); }
   std::string GetName() const override { return "engine"; }
   void SetName(const std::string&) override {}
   std::string GetFileName() const override { return "/builds/engine.kwp8"; }

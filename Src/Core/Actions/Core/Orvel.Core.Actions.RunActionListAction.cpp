@@ -1,10 +1,22 @@
 #include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
 
 #include "Core/ActionLists/Orvel.Core.ActionLists.Target.h"
+#include "Core/Stepping/Orvel.Core.Stepping.Target.DependencyRunner.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Variables/Orvel.Core.Variables.TargetParamValues.h"
 
 namespace Orvel {
+
+namespace {
+
+// The project's list of that target ID: from its action-list collection, else among its children.
+std::shared_ptr<ITarget> FindListByID(const std::shared_ptr<IKWProject>& project, const std::string& targetID) {
+  if (auto lists = ProjectTargetCollection(project))
+    if (auto list = lists->GetListByTargetID(targetID)) return list;
+  return FindProjectActionListByID(project, targetID);
+}
+
+} // namespace
 
 ORVEL_DEFINE_CLASS(TRunActionListAction, b) {
   KWActionInfo(b, "Run Target", "Call");
@@ -46,9 +58,9 @@ void TRunActionListAction::Loaded() {
 
 std::shared_ptr<ITarget> TRunActionListAction::FindActionList() const {
   if (FActionListID.empty()) return nullptr;
-  auto list = FindProjectActionListByID(GetProject(), FActionListID);
+  auto list = FindListByID(GetProject(), FActionListID);
   if (!list)
-    if (auto context = GetActionContext()) list = FindProjectActionListByID(context->GetProject(), FActionListID);
+    if (auto context = GetActionContext()) list = FindListByID(context->GetProject(), FActionListID);
   return list;
 }
 
@@ -58,7 +70,7 @@ bool TRunActionListAction::Execute() {
     SendMessage("No Target selected", TStatusTag::Error);
     return false;
   }
-  auto list = FindProjectActionListByID(GetProject(), FActionListID);
+  auto list = FindListByID(GetProject(), FActionListID);
   if (!list) {
     SendMessage("Target : " + FActionListID + " not found in project!", TStatusTag::Error);
     return false;
@@ -71,10 +83,31 @@ bool TRunActionListAction::Execute() {
     SendMessage("Target Has No Actions", TStatusTag::Information);
     return true;
   }
-  // The nested run goes through the engine's dependency runner on the same stepper; until an
-  // action-list runner is part of the core the call cannot run, which must not pass as success.
-  SendMessage("Unable to run Target : " + list->GetListName() + " - no action-list runner is available", TStatusTag::Error);
-  return false;
+  auto context = GetActionContext();
+  auto stepper = context ? context->GetStepper() : nullptr;
+  if (!stepper) {
+    SendMessage("Unable to run Target : " + list->GetListName() + " - no action-list runner is available", TStatusTag::Error);
+    return false;
+  }
+  auto caller = std::dynamic_pointer_cast<ITargetRunner>(context);
+  const bool isAsync = caller && caller->GetIsAsync();
+  // A branch of a parallel group, or a call that asks for it, starts a call chain of its own.
+  auto chain = (isAsync || FResetDependencyChain) ? nullptr : context->GetDependencyChain();
+  auto runner = std::make_shared<TTargetDependencyRunner>(context->GetApplicationInstance(), Self(), chain,
+                                                          GetVariableNameSpace(), context->GetRunningList(), stepper);
+  runner->SetProject(context->GetProject());
+  runner->SetIsAsync(isAsync);
+  runner->SetEnableBreakPoints(context->GetEnableBreakPoints());
+  runner->SetTarget(list);
+  runner->SetCallDepth((caller ? caller->GetCallDepth() : 0) + 1);
+  runner->SetParamValues(FParamValues);
+  if (caller) runner->SetSyncMethod(caller->GetSyncMethod());
+  SetErrorsInfo("", "");
+  stepper->ProcessCommands(runner->GetDebugTarget(), TSteppingMode::None, nullptr);
+  auto state = runner->GetStepState();
+  const bool result = runner->GetDebugTarget()->GetRunResult() && !state->GetBuildStopped();
+  if (!result) SetErrorsInfo(runner->GetErrorActionDescription(), runner->GetErrors());
+  return result;
 }
 
 void TRunActionListAction::StopSignalled() {
