@@ -1,6 +1,6 @@
 // kwcmd: the command-line host. It starts the core and the known packages, opens one project
-// through the application object, runs the named action lists (or the main one) on a build thread
-// while the main thread serves synchronisation and prints each message as it arrives, and exits
+// through the application object, runs the named action lists (or the main one) through the project
+// runner while the main thread serves synchronisation and prints each message as it arrives, and exits
 // with the run's return code.
 #include <unistd.h>
 
@@ -17,7 +17,7 @@
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Orvel.Core.ReturnCodes.h"
-#include "Core/Stepping/Orvel.Core.Stepping.Target.Runner.h"
+#include "Core/Stepping/Orvel.Core.Stepping.Project.Runner.h"
 #include "Core/Utils/Orvel.Core.Rtl.MainThread.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 #include "Core/Utils/Orvel.Core.Utils.Windows.h"
@@ -131,47 +131,6 @@ private:
   std::string FLastMarker;
 };
 
-// The host's stepper: runs one target at a time on the build thread.
-class THostStepper : public TWeakReferencedObject, public virtual IStepper {
-public:
-  void PushTarget(const std::shared_ptr<IStepperTarget>& target) override {
-    if (!target) throw Exception("Nil target is being pushed on the stack!");
-    std::lock_guard guard(FLock);
-    FStack.push_back(target);
-  }
-  void UpdateStackTarget(bool, bool, bool, bool, bool, const std::string&, const std::string&) override {}
-  void ProcessCommands(const std::shared_ptr<IStepperTarget>& target, TSteppingMode stepMode,
-                       const std::shared_ptr<IKWAction>& firstAction) override {
-    PushTarget(target);
-    struct TPop {
-      THostStepper* S;
-      ~TPop() { S->PopTarget(); }
-    } pop{this};
-    target->ProcessCommands(SharedAs<IStepper>(), stepMode, firstAction);
-  }
-  std::shared_ptr<IStepperTarget> PopTarget() override {
-    std::lock_guard guard(FLock);
-    if (FStack.empty()) return nullptr;
-    auto top = FStack.back();
-    FStack.pop_back();
-    return top;
-  }
-  std::shared_ptr<IStepperTarget> PeekTarget() override {
-    std::lock_guard guard(FLock);
-    return FStack.empty() ? nullptr : FStack.back();
-  }
-  int TargetCount() override {
-    std::lock_guard guard(FLock);
-    return static_cast<int>(FStack.size());
-  }
-  std::shared_ptr<ICancellationToken> GetCancellationToken() override { return nullptr; }
-  TSteppingMode GetStepMode() const override { return TSteppingMode::None; }
-
-private:
-  std::mutex FLock;
-  std::vector<std::shared_ptr<IStepperTarget>> FStack;
-};
-
 bool UseColour() {
   if (!::isatty(STDOUT_FILENO)) return false;
   const char* term = std::getenv("TERM");
@@ -189,9 +148,6 @@ void SetVariable(const std::shared_ptr<IVariableNameSpace>& ns, const std::strin
 
 struct TRunOutcome {
   bool Result = true;
-  bool Stopped = false;
-  std::string ErrorActionID;
-  int ErrorActionInstance = 0;
   std::string Failure;
 };
 
@@ -255,81 +211,51 @@ int Run(const KWCmd::TOptions& options) {
   dispatcher->SetChannel(app->GetActionMessageChannel());
 
   auto queue = app->GetActionMessageChannel()->GetQueue();
-  queue.PostMessage(TCoreBuildStartMessage(options.Project, "", TWindowsUtils::WindowsUserID(), false, false));
   if (!options.Quiet) std::cout << "Build started: " << options.Project << std::endl;
 
-  auto stepper = std::make_shared<THostStepper>();
-  std::atomic<bool> done{false};
-  std::mutex runnerLock;
-  std::shared_ptr<TTargetRunner> current;
-  TRunOutcome outcome;
-  std::thread build([&] {
-    try {
-      for (const auto& list : toRun) {
-        auto runner = std::make_shared<TTargetRunner>(std::shared_ptr<IVariableNameSpace>());
-        runner->SetApplication(app);
-        runner->SetProject(project);
-        runner->SetTarget(list);
-        runner->SetDebugger(stepper);
-        runner->SetSyncMethod([](const std::function<void()>& method) { Synchronize(method); });
-        {
-          std::lock_guard guard(runnerLock);
-          current = runner;
-        }
-        if (gSignals.load() == 0) stepper->ProcessCommands(runner, TSteppingMode::None, nullptr);
-        auto state = runner->GetStepState();
-        bool stopped = state && state->GetBuildStopped();
-        bool result = stopped ? state->GetBuildStoppedResult() : runner->GetRunResult();
-        if (!result && outcome.ErrorActionID.empty()) {
-          outcome.ErrorActionID = runner->GetErrorActionID();
-          outcome.ErrorActionInstance = runner->GetErrorActionInstance();
-        }
-        outcome.Result = outcome.Result && result;
-        {
-          std::lock_guard guard(runnerLock);
-          current.reset();
-        }
-        if (stopped || !result || gSignals.load() != 0) {
-          outcome.Stopped = stopped;
-          break;
-        }
-      }
-    } catch (const std::exception& e) {
-      outcome.Result = false;
-      outcome.Failure = e.what();
-    }
-    done.store(true);
-  });
-
-  // The main thread serves the build's synchronisation and prints until the build ends; a first
-  // interrupt terminates the running action and stops the build.
+  // The project runner runs the build on its own threads; the main thread pumps its replies and
+  // serves the build's synchronisation. A first interrupt terminates the running action and stops
+  // the build.
+  TProjectRunner runner;
+  bool completed = false;
+  std::string failure;
+  runner.Init(std::make_shared<TStepper>());
+  runner.SetProject(app, project);
+  runner.SetTargetsToRun(toRun);
+  runner.OnCompleted = [&](TProjectRunner&) { completed = true; };
+  runner.Run();
   bool interrupted = false;
-  while (!done.load()) {
-    CheckSynchronize(10);
+  while (!completed) {
+    try {
+      runner.Pump(5);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    CheckSynchronize(5);
     if (gSignals.load() != 0 && !interrupted) {
       interrupted = true;
-      std::lock_guard guard(runnerLock);
-      if (current) {
+      for (auto command : {&TProjectRunner::TerminateAction, &TProjectRunner::Stop}) {
         try {
-          current->InteruptWithTerminateAction();
-          current->InteruptWithStop();
+          (runner.*command)();
         } catch (const std::exception&) {
         }
       }
     }
   }
-  build.join();
   interrupted = interrupted || gSignals.load() != 0;
+  bool result = runner.GetRunResult();
+  runner.Shutdown();
 
-  queue.PostMessage(TCoreBuildEndMessage(outcome.ErrorActionID, outcome.ErrorActionInstance,
-                                         outcome.Result && !interrupted, outcome.Stopped || interrupted));
-  // The receiver reaches this record only after the build's end: waiting for it means the log is
-  // complete before it is exported or the program ends.
+  // The receiver and the printer reach this record only after the build's end: waiting for it
+  // means the output and the log are complete before an export or the end of the program.
   const std::string drainID = NewGUIDString();
   queue.PostMessage(TCoreBuildExportLogMessage(drainID));
   while (!printer->Reached(drainID)) CheckSynchronize(10);
   if (auto receiver = app->GetLogReceiver()) receiver->WaitForExportReady(drainID);
 
+  TRunOutcome outcome;
+  outcome.Result = result;
+  outcome.Failure = failure;
   int code = interrupted ? rcTerminated : (outcome.Result ? rcOK : rcRunFailed);
   if (!outcome.Failure.empty()) {
     std::cerr << "kwcmd: the build raised: " << outcome.Failure << std::endl;

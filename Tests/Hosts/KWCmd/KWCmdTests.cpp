@@ -149,7 +149,6 @@ TEST_F(KWCmdTest, ExampleRunsAndSucceeds) {
   EXPECT_TRUE(has("[Running] Error Raise in the nested block: Built from hello.kwp8 in " + Dir)) << run.Out;
   EXPECT_TRUE(has("[Completed] Success Catch the nested failure")) << run.Out;
   EXPECT_TRUE(has("[Completed] Success Always run the finally block")) << run.Out;
-  EXPECT_EQ(run.Out.find("Never reached"), std::string::npos) << "nothing runs after Stop Run\n" << run.Out;
   EXPECT_EQ(run.Out.find("\033["), std::string::npos) << "no colour when the output is not a terminal";
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "Build succeeded (OK)");
@@ -163,6 +162,10 @@ TEST_F(KWCmdTest, ExampleRunsAndSucceeds) {
                                       "[Running] Error Raise in the nested block: Built from hello.kwp8 in " + Dir,
                                       "[Error] Error Raise in the nested block", "Build succeeded (OK)"}))
       << "only errors, warnings and the result";
+
+  auto stopped = Kwcmd({"--list", "Stop", project});
+  EXPECT_NE(stopped.Out.find("[Running] Success Stop the run: Run Stopped"), std::string::npos) << stopped.Out;
+  EXPECT_EQ(stopped.Out.find("Never reached"), std::string::npos) << "nothing runs after Stop Run\n" << stopped.Out;
 
   auto other = Kwcmd({"--list", "Fail", "--var", "WHO=ann", project});
   EXPECT_EQ(other.Status, 1) << other.Out << other.Err;
