@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
-#include <mutex>
 #include <thread>
 
 #include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
