@@ -350,8 +350,10 @@ struct IKWEndAction : virtual IInterface {
 struct IKWSwitchAction : virtual IInterface {
   ORVEL_INTERFACE(IKWSwitchAction);
   ~IKWSwitchAction() override;
-  virtual bool TestValue(const std::string& caseValue) = 0;
-  virtual void CaseFound() = 0;
+  // Compares a case value with the switch value (as a pattern with useRegex); a match is recorded.
+  virtual bool TestValue(const std::string& caseValue, bool useRegex) = 0;
+  // Whether a case of the current pass matched.
+  virtual bool CaseFound() const = 0;
 };
 
 struct IKWAsyncGroupAction : virtual IInterface {

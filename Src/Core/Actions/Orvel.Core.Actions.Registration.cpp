@@ -4,14 +4,24 @@
 #include <string>
 
 #include "Core/Actions/Core/Orvel.Core.Actions.AppendToVariableAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.CommentAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.DefineVariableAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.DelayAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ExitActionListAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.ExitLoopAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ExportLogAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.ForLoopAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.GroupAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.IFVariableDefined.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.IfThenAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.IncludeProjectAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.ParallelActionGroupAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ResetVariableAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.SwitchCaseActions.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.WhileAction.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
 #include "Core/Actions/Orvel.Core.Actions.ListBase.h"
@@ -34,20 +44,20 @@ struct TCoreRegistrationStep {
 constexpr TCoreRegistrationStep kCoreRegistration[] = {
     {"Orvel.Core.Scripting.ActiveScriptingEngine", "RegScriptEngines", nullptr},
     {"Orvel.Core.Actions.Custom.Service", "InitCustomActionServices", &InitCustomActionServices},
-    {"Orvel.Core.Actions.CommentAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.GroupAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.ParallelActionGroupAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.WhileAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.ExitLoopAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.CommentAction", "RegisterAction", &Actions::CommentAction::RegisterAction},
+    {"Orvel.Core.Actions.GroupAction", "RegisterAction", &Actions::GroupAction::RegisterAction},
+    {"Orvel.Core.Actions.ParallelActionGroupAction", "RegisterAction", &Actions::ParallelActionGroupAction::RegisterAction},
+    {"Orvel.Core.Actions.WhileAction", "RegisterAction", &Actions::WhileAction::RegisterAction},
+    {"Orvel.Core.Actions.ExitLoopAction", "RegisterAction", &Actions::ExitLoopAction::RegisterAction},
     {"Orvel.Core.Actions.IncludeProjectAction", "RegisterActions", &Actions::IncludeProjectAction::RegisterActions},
     {"Orvel.Core.Actions.RunActionListAction", "RegisterActions", &Actions::RunActionListAction::RegisterActions},
     {"Orvel.Core.Actions.ExitActionListAction", "RegisterAction", &Actions::ExitActionListAction::RegisterAction},
     {"Orvel.Core.Actions.ExportLogAction", "RegisterActions", &Actions::ExportLogAction::RegisterActions},
     {"Orvel.Core.Actions.TryExceptFinallyActions", "RegisterActions",
      &Actions::TryExceptFinallyActions::RegisterActions},
-    {"Orvel.Core.Actions.IfThenAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.SwitchCaseActions", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.DelayAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.IfThenAction", "RegisterAction", &Actions::IfThenAction::RegisterAction},
+    {"Orvel.Core.Actions.SwitchCaseActions", "RegisterAction", &Actions::SwitchCaseActions::RegisterAction},
+    {"Orvel.Core.Actions.DelayAction", "RegisterAction", &Actions::DelayAction::RegisterAction},
     {"Orvel.Core.Scripting.Functions", "RegisterScriptFunctions", nullptr},
     {"Orvel.Core.Actions.AppendToVariableAction", "RegisterAction", &Actions::AppendToVariableAction::RegisterAction},
     {"Orvel.Core.Actions.SetVariableAction", "RegisterAction", &Actions::SetVariableAction::RegisterAction},
@@ -58,8 +68,8 @@ constexpr TCoreRegistrationStep kCoreRegistration[] = {
     {"Orvel.Core.Actions.PropertySets.LogAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.PropertySets.SetValuesAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.PropertySets.ToVariableAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.ForLoopAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.IFVariableDefined", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.ForLoopAction", "RegisterAction", &Actions::ForLoopAction::RegisterAction},
+    {"Orvel.Core.Actions.IFVariableDefined", "RegisterAction", &Actions::IFVariableDefined::RegisterAction},
     {"Orvel.Core.Actions.ResetVariableAction", "RegisterAction", &Actions::ResetVariableAction::RegisterAction},
     {"Orvel.Core.Actions.DefineVariableAction", "RegisterAction", &Actions::DefineVariableAction::RegisterAction},
     {"Orvel.Core.Actions.SaveProjectAction", "RegisterAction", nullptr},

@@ -288,7 +288,7 @@ namespace {
 } // namespace
 
 bool TKWLogArchive::ExportBuildLog(TExportFormat exportFormat, const std::string& buildID, const std::string& logTitle,
-                                   const std::string& projectFileName, const std::string& outputFileName,
+                                   const std::string& projectFileName, std::string& outputFileName,
                                    TKWLogExportOptions options) {
   return Counted(false, [&](TKWLogArchiveDBImpl&) {
     auto item = ItemOf(buildID);
@@ -299,7 +299,7 @@ bool TKWLogArchive::ExportBuildLog(TExportFormat exportFormat, const std::string
 
 bool TKWLogArchive::ExportBuildLogTarget(TExportFormat exportFormat, const std::string& buildID,
                                          const std::string& logTitle, const std::string& projectFileName,
-                                         const std::string& targetName, const std::string& outputFileName,
+                                         const std::string& targetName, std::string& outputFileName,
                                          TKWLogExportOptions options) {
   return Counted(false, [&](TKWLogArchiveDBImpl&) {
     auto item = ItemOf(buildID);
@@ -310,7 +310,7 @@ bool TKWLogArchive::ExportBuildLogTarget(TExportFormat exportFormat, const std::
 
 bool TKWLogArchive::ExportBuildLogAction(TExportFormat exportFormat, const std::string& buildID,
                                          const std::string& logTitle, const std::string& projectFileName,
-                                         const std::string& actionID, bool recurse, const std::string& outputFileName,
+                                         const std::string& actionID, bool recurse, std::string& outputFileName,
                                          TKWLogExportOptions options) {
   return Counted(false, [&](TKWLogArchiveDBImpl&) {
     auto item = ItemOf(buildID);

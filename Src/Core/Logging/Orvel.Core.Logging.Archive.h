@@ -42,14 +42,14 @@ public:
   void GetBuildHistoryIDs(bool getDeletedBuilds, TStringList& sl, bool ByDateDesc) override;
   std::shared_ptr<IKWBuildHistoryItem> GetBuildHistoryItemByID(const std::string& BuildID) override;
   bool ExportBuildLog(TExportFormat exportFormat, const std::string& buildID, const std::string& logTitle,
-                      const std::string& projectFileName, const std::string& outputFileName,
+                      const std::string& projectFileName, std::string& outputFileName,
                       TKWLogExportOptions options) override;
   bool ExportBuildLogTarget(TExportFormat exportFormat, const std::string& buildID, const std::string& logTitle,
                             const std::string& projectFileName, const std::string& targetName,
-                            const std::string& outputFileName, TKWLogExportOptions options) override;
+                            std::string& outputFileName, TKWLogExportOptions options) override;
   bool ExportBuildLogAction(TExportFormat exportFormat, const std::string& buildID, const std::string& logTitle,
                             const std::string& projectFileName, const std::string& actionID, bool recurse,
-                            const std::string& outputFileName, TKWLogExportOptions options) override;
+                            std::string& outputFileName, TKWLogExportOptions options) override;
   std::shared_ptr<IKWBuildHistoryItem> GetLatestBuildHistoryItem() override;
   void DeleteBuildLog(const std::string& BuildID) override;
   std::shared_ptr<IKWLogItemCollection> GetLogItems(const std::string& BuildID, int32_t ParentLogID,

@@ -1,5 +1,6 @@
 #include "Core/Logging/Orvel.Core.Logging.HistoryItem.h"
 
+#include "Core/Logging/Orvel.Core.Logging.Export.h"
 #include "Core/Logging/Orvel.Core.Logging.SqliteDB.h"
 #include "Core/Logging/Orvel.Core.Logging.Utils.h"
 
@@ -212,17 +213,41 @@ std::shared_ptr<IKWLogItemCollection> TKWBuildHistoryItem::FindActionsWithDescri
   return GetLogActions(st);
 }
 
-bool TKWBuildHistoryItem::ExportBuildLog(TExportFormat, const std::string&, const std::string&, const std::string&,
-                                         TKWLogExportOptions) {
-  return false;
+namespace {
+// XML and text go to the exporter; HTML is made from the XML one level up.
+bool RunExport(const std::shared_ptr<TSqliteDatabase>& db, const TBuildHistoryRow& row, TExportFormat format,
+               const std::string& logTitle, const std::string& projectFileName, const std::string& actionID,
+               const std::string& targetID, bool recurse, std::string& outputFileName, TKWLogExportOptions options) {
+  TKWLogExporter exporter(db, row);
+  switch (format) {
+    case efXML:
+      return exporter.DoXMLExport(logTitle, projectFileName, actionID, targetID, recurse, outputFileName, options);
+    case efText:
+      return exporter.DoTextExport(logTitle, projectFileName, actionID, targetID, recurse, outputFileName, options);
+    case efHTML: throw EArgumentOutOfRangeException("HTML not supported at this level!");
+    default: throw EArgumentOutOfRangeException("Unexpected export format at this level!");
+  }
 }
-bool TKWBuildHistoryItem::ExportBuildLogTarget(TExportFormat, const std::string&, const std::string&, const std::string&,
-                                               const std::string&, TKWLogExportOptions) {
-  return false;
+} // namespace
+
+bool TKWBuildHistoryItem::ExportBuildLog(TExportFormat exportFormat, const std::string& logTitle,
+                                         const std::string& projectFileName, std::string& outputFileName,
+                                         TKWLogExportOptions options) {
+  return RunExport(Database(), FRow, exportFormat, logTitle, projectFileName, "", "", true, outputFileName, options);
 }
-bool TKWBuildHistoryItem::ExportBuildLogAction(TExportFormat, const std::string&, const std::string&, const std::string&,
-                                               bool, const std::string&, TKWLogExportOptions) {
-  return false;
+
+bool TKWBuildHistoryItem::ExportBuildLogTarget(TExportFormat exportFormat, const std::string& logTitle,
+                                               const std::string& projectFileName, const std::string& targetName,
+                                               std::string& outputFileName, TKWLogExportOptions options) {
+  return RunExport(Database(), FRow, exportFormat, logTitle, projectFileName, "", targetName, true, outputFileName,
+                   options);
+}
+
+bool TKWBuildHistoryItem::ExportBuildLogAction(TExportFormat exportFormat, const std::string& logTitle,
+                                               const std::string& projectFileName, const std::string& actionID,
+                                               bool recurse, std::string& outputFileName, TKWLogExportOptions options) {
+  return RunExport(Database(), FRow, exportFormat, logTitle, projectFileName, actionID, "", recurse, outputFileName,
+                   options);
 }
 
 } // namespace Orvel

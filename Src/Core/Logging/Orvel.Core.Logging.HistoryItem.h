@@ -127,14 +127,15 @@ public:
   std::shared_ptr<IKWLogItemCollection> GetIgnoredActionsInError() override;
   std::shared_ptr<IKWLogItemCollection> FindActionsWithDescription(const std::string& searchText) override;
   std::shared_ptr<IKWLogItemCollection> GetLogsForAction(const std::string& actionID) override;
-  // The exports write XML or text; they answer false until the exporter is built.
+  // The exports write XML or text (an empty XML output name becomes a new temporary file's
+  // name); the target export takes the action list's ID.
   bool ExportBuildLog(TExportFormat exportFormat, const std::string& logTitle, const std::string& projectFileName,
-                      const std::string& outputFileName, TKWLogExportOptions options) override;
+                      std::string& outputFileName, TKWLogExportOptions options) override;
   bool ExportBuildLogTarget(TExportFormat exportFormat, const std::string& logTitle, const std::string& projectFileName,
-                            const std::string& targetName, const std::string& outputFileName,
+                            const std::string& targetName, std::string& outputFileName,
                             TKWLogExportOptions options) override;
   bool ExportBuildLogAction(TExportFormat exportFormat, const std::string& logTitle, const std::string& projectFileName,
-                            const std::string& actionID, bool recurse, const std::string& outputFileName,
+                            const std::string& actionID, bool recurse, std::string& outputFileName,
                             TKWLogExportOptions options) override;
 
 private:

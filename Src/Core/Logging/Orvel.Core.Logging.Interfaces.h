@@ -141,13 +141,13 @@ struct IKWBuildHistoryItemPrivate : virtual IKWBuildHistoryItem {
   virtual std::shared_ptr<IKWLogItemCollection> FindActionsWithDescription(const std::string& searchText) = 0;
   virtual std::shared_ptr<IKWLogItemCollection> GetLogsForAction(const std::string& actionID) = 0;
   virtual bool ExportBuildLog(TExportFormat exportFormat, const std::string& logTitle, const std::string& projectFileName,
-                              const std::string& outputFileName, TKWLogExportOptions options) = 0;
+                              std::string& outputFileName, TKWLogExportOptions options) = 0;
   virtual bool ExportBuildLogTarget(TExportFormat exportFormat, const std::string& logTitle,
                                     const std::string& projectFileName, const std::string& targetName,
-                                    const std::string& outputFileName, TKWLogExportOptions options) = 0;
+                                    std::string& outputFileName, TKWLogExportOptions options) = 0;
   virtual bool ExportBuildLogAction(TExportFormat exportFormat, const std::string& logTitle,
                                     const std::string& projectFileName, const std::string& actionID, bool recurse,
-                                    const std::string& outputFileName, TKWLogExportOptions options) = 0;
+                                    std::string& outputFileName, TKWLogExportOptions options) = 0;
 };
 
 // A project's log file: builds are written into it and read back from it. Thread-safe.
@@ -175,14 +175,14 @@ struct IKWLogArchive : virtual IInterface {
   virtual void GetBuildHistoryIDs(bool getDeletedBuilds, TStringList& sl, bool ByDateDesc) = 0;
   virtual std::shared_ptr<IKWBuildHistoryItem> GetBuildHistoryItemByID(const std::string& BuildID) = 0;
   virtual bool ExportBuildLog(TExportFormat exportFormat, const std::string& buildID, const std::string& logTitle,
-                              const std::string& projectFileName, const std::string& outputFileName,
+                              const std::string& projectFileName, std::string& outputFileName,
                               TKWLogExportOptions options) = 0;
   virtual bool ExportBuildLogTarget(TExportFormat exportFormat, const std::string& buildID, const std::string& logTitle,
                                     const std::string& projectFileName, const std::string& targetName,
-                                    const std::string& outputFileName, TKWLogExportOptions options) = 0;
+                                    std::string& outputFileName, TKWLogExportOptions options) = 0;
   virtual bool ExportBuildLogAction(TExportFormat exportFormat, const std::string& buildID, const std::string& logTitle,
                                     const std::string& projectFileName, const std::string& actionID, bool recurse,
-                                    const std::string& outputFileName, TKWLogExportOptions options) = 0;
+                                    std::string& outputFileName, TKWLogExportOptions options) = 0;
   virtual std::shared_ptr<IKWBuildHistoryItem> GetLatestBuildHistoryItem() = 0;
   virtual void DeleteBuildLog(const std::string& BuildID) = 0;
   virtual std::shared_ptr<IKWLogItemCollection> GetLogItems(const std::string& BuildID, int32_t ParentLogID,
