@@ -14,6 +14,7 @@
 #include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
 #include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
 #include "Core/Logging/Orvel.Core.Logging.Receiver.h"
+#include "Core/Logging/Orvel.Core.Logging.Transformer.h"
 #include "Core/Logging/Orvel.Core.Logging.Utils.h"
 #include "Core/Messaging/Orvel.Core.Messaging.ChannelProxy.h"
 #include "Core/Orvel.Core.IoC.h"
@@ -715,11 +716,13 @@ bool TKWApplication::ExportThrough(const std::shared_ptr<IStringExpand>& expande
                                    const std::string& templateFile, F&& exportAs) {
   switch (format) {
   case efXML:
-  case efText:
-    return exportAs(format, fileName);
+  case efText: {
+    std::string out = fileName;
+    return exportAs(format, out);
+  }
   case efHTML: {
     // The XML goes to a file the archive names (output name empty), then becomes HTML.
-    std::string xmlFile = PerUserTempFolder() + "/KWExportLog-" + NewGUIDString() + ".xml";
+    std::string xmlFile;
     bool ok = exportAs(efXML, xmlFile);
     if (!ok) {
       RemoveFile(xmlFile);
@@ -748,7 +751,7 @@ bool TKWApplication::ExportCurrentLog(const std::shared_ptr<IStringExpand>& expa
   }
   if (waitForCompletion && FLogReceiver) FLogReceiver->WaitForExportReady(sourceID);
   return ExportThrough(expander, fileName, format, style, theme, options, otherXMLParams, templateFile,
-                       [&](TExportFormat f, const std::string& out) {
+                       [&](TExportFormat f, std::string& out) {
                          return archive->ExportBuildLog(f, buildID, title, projectFile, out, options);
                        });
 }
@@ -763,7 +766,7 @@ bool TKWApplication::ExportTargetLog(const std::shared_ptr<IStringExpand>& expan
   if (FLogReceiver) FLogReceiver->WaitForExportReady(sourceID);
   std::string title = FilePart(FFileName);
   return ExportThrough(expander, fileName, format, style, theme, options, otherXMLParams, templateFile,
-                       [&](TExportFormat f, const std::string& out) {
+                       [&](TExportFormat f, std::string& out) {
                          return archive->ExportBuildLogTarget(f, buildID, title, FFileName, targetID, out, options);
                        });
 }
@@ -777,7 +780,7 @@ bool TKWApplication::ExportActionLog(const std::shared_ptr<IStringExpand>& expan
   std::string buildID = GetCurrentBuildID();
   if (FLogReceiver) FLogReceiver->WaitForExportReady(sourceID);
   return ExportThrough(expander, fileName, format, style, theme, options, otherXMLParams, templateFile,
-                       [&](TExportFormat f, const std::string& out) {
+                       [&](TExportFormat f, std::string& out) {
                          return archive->ExportBuildLogAction(f, buildID, "", FFileName, actionID, recursive, out,
                                                               options);
                        });
@@ -789,8 +792,14 @@ bool TKWApplication::TransformXMLLog(const std::shared_ptr<IStringExpand>& expan
                                      const std::string& otherXMLParams, const std::string& templateFile) {
   bool ok = false;
   try {
-    if (auto& transform = LogTransformer())
+    if (auto& transform = LogTransformer()) {
       ok = transform(expander, outputFile, xmlFile, format, style, theme, options, otherXMLParams, templateFile);
+    } else {
+      TStringList parameters;
+      parameters.SetText(otherXMLParams);
+      ok = CreateLogTransformer(SharedAs<IKWApplicationInstance>())
+               ->Transform(expander, outputFile, xmlFile, format, style, theme, options, &parameters, templateFile);
+    }
   } catch (...) {
     RemoveFile(xmlFile);
     throw;

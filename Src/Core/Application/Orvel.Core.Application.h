@@ -40,7 +40,7 @@ public:
   explicit TKWApplication(bool useLogFile);
   ~TKWApplication() override;
 
-  // Where the HTML exports go once an XML export is written; set by the log transformer's unit.
+  // Replaces the log transformer that turns an HTML export's XML into HTML (none: the core's).
   static void SetLogTransformer(TLogTransformProc proc);
 
   // ---- IKWApplicationInstance
