@@ -35,7 +35,7 @@ fuzz:
 	@Scripts/fuzz $(FUZZ_SECONDS)
 
 run: build
-	@if [ -x $(BUILD)/bin/kwcmd ]; then $(BUILD)/bin/kwcmd Examples/Hello.kwp8; \
+	@if [ -x $(BUILD)/bin/kwcmd ]; then $(BUILD)/bin/kwcmd Examples/hello.kwp8; \
 	 else echo "kwcmd is not built yet"; exit 1; fi
 
 clean:

@@ -1,0 +1,133 @@
+#include "KWCmd.Options.h"
+
+namespace KWCmd {
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+bool ParseExport(const std::string& value, TOptions& options, std::string& error) {
+  auto colon = value.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == value.size()) {
+    error = "--export-log expects FORMAT:FILE, got \"" + value + "\"";
+    return false;
+  }
+  std::string format = Lower(value.substr(0, colon));
+  if (format == "xml")
+    options.ExportFormat = Orvel::efXML;
+  else if (format == "html")
+    options.ExportFormat = Orvel::efHTML;
+  else if (format == "text" || format == "txt")
+    options.ExportFormat = Orvel::efText;
+  else {
+    error = "unknown log export format \"" + value.substr(0, colon) + "\" (use xml, html or text)";
+    return false;
+  }
+  options.HasExport = true;
+  options.ExportFile = value.substr(colon + 1);
+  return true;
+}
+
+} // namespace
+
+bool ParseCommandLine(int argc, const char* const* argv, TOptions& options, std::string& error) {
+  std::vector<std::string> projects;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+      projects.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string name = arg;
+    std::string value;
+    bool hasValue = false;
+    if (arg.compare(0, 2, "--") == 0) {
+      if (auto eq = arg.find('='); eq != std::string::npos) {
+        name = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+        hasValue = true;
+      }
+    }
+    auto takeValue = [&]() {
+      if (hasValue) return true;
+      if (i + 1 >= argc) {
+        error = "option " + name + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+      return true;
+    };
+    if (name == "-h" || name == "--help") {
+      options.Help = true;
+    } else if (name == "--version") {
+      options.Version = true;
+    } else if (name == "-q" || name == "--quiet") {
+      options.Quiet = true;
+    } else if (name == "-l" || name == "--list") {
+      if (!takeValue()) return false;
+      if (value.empty()) {
+        error = "option --list needs an action list name";
+        return false;
+      }
+      options.Lists.push_back(value);
+    } else if (name == "--var") {
+      if (!takeValue()) return false;
+      auto eq = value.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        error = "--var expects NAME=VALUE, got \"" + value + "\"";
+        return false;
+      }
+      options.Vars.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+    } else if (name == "--log") {
+      if (!takeValue()) return false;
+      if (value.empty()) {
+        error = "option --log needs a file name";
+        return false;
+      }
+      options.LogFile = value;
+    } else if (name == "--export-log") {
+      if (!takeValue() || !ParseExport(value, options, error)) return false;
+    } else {
+      error = "unknown option " + name + " (see --help)";
+      return false;
+    }
+  }
+  if (options.Help || options.Version) return true;
+  if (projects.empty()) {
+    error = "no project file given (see --help)";
+    return false;
+  }
+  if (projects.size() > 1) {
+    error = "one project file expected, got " + std::to_string(projects.size());
+    return false;
+  }
+  options.Project = projects.front();
+  return true;
+}
+
+std::string UsageText() {
+  return "usage: kwcmd [options] PROJECT\n"
+         "\n"
+         "Runs the main action list of PROJECT (or the lists named with --list) and exits with\n"
+         "the run's return code.\n"
+         "\n"
+         "options:\n"
+         "  -l, --list NAME          run action list NAME (repeatable, in the order given)\n"
+         "  --var NAME=VALUE         set project variable NAME before the run (repeatable)\n"
+         "  --log FILE               write the build log into archive FILE\n"
+         "  --export-log FORMAT:FILE export the build's log after the run (xml, html or text)\n"
+         "  -q, --quiet              print only warnings, errors and the result\n"
+         "  -h, --help               print this help and exit\n"
+         "  --version                print the version and exit\n";
+}
+
+} // namespace KWCmd
