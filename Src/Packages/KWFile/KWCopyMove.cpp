@@ -181,15 +181,15 @@ std::string WithoutTrailingDelimiter(std::string s) {
   return s;
 }
 
-// The spec's folder (without its trailing delimiter; empty for a bare name) and its last element.
-void SplitSpec(const std::string& spec, std::string& dir, std::string& mask) {
-  auto slash = spec.find_last_of('/');
+// The pattern's folder (without its trailing delimiter; empty for a bare name) and its last element.
+void SplitFilePattern(const std::string& pattern, std::string& dir, std::string& mask) {
+  auto slash = pattern.find_last_of('/');
   if (slash == std::string::npos) {
     dir.clear();
-    mask = spec;
+    mask = pattern;
   } else {
-    dir = slash == 0 ? std::string("/") : spec.substr(0, slash);
-    mask = spec.substr(slash + 1);
+    dir = slash == 0 ? std::string("/") : pattern.substr(0, slash);
+    mask = pattern.substr(slash + 1);
   }
 }
 
@@ -322,7 +322,7 @@ bool TCustomCopyFilesAction::Execute() {
     FFilesAffected = 0;
     // A recursive copy into a folder inside its own source would walk into its own output.
     std::string dir, mask;
-    SplitSpec(source, dir, mask);
+    SplitFilePattern(source, dir, mask);
     if (FRecurse && IsInsideFolder(target, dir)) {
       SendMessage("Cannot " + LowerCase(Verb()) + " the folder \"" + (dir.empty() ? "." : dir) +
                       "\" into itself: the destination \"" + target + "\" lies inside it.",
@@ -344,11 +344,11 @@ bool TCustomCopyFilesAction::Execute() {
   return result;
 }
 
-bool TCustomCopyFilesAction::DoRecursiveCopyMove(const std::string& spec, const std::string& target, bool topLevel) {
+bool TCustomCopyFilesAction::DoRecursiveCopyMove(const std::string& pattern, const std::string& target, bool topLevel) {
   bool result = true;
-  const bool wildcard = HasWildcard(spec);
+  const bool wildcard = HasWildcard(pattern);
   std::string dir, mask;
-  SplitSpec(spec, dir, mask);
+  SplitFilePattern(pattern, dir, mask);
 
   std::vector<std::string> matches;
   if (wildcard) {
@@ -360,7 +360,7 @@ bool TCustomCopyFilesAction::DoRecursiveCopyMove(const std::string& spec, const 
 
   if (topLevel && FFailIfZeroFiles && matches.empty() && !FRecurse) {
     if (IsInMessageGroup()) EndMessageGroup();
-    SendMessage("File not found \"" + spec + "\"", TStatusTag::Error);
+    SendMessage("File not found \"" + pattern + "\"", TStatusTag::Error);
     return true;
   }
 

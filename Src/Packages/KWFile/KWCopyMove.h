@@ -1,6 +1,6 @@
 #pragma once
-// Copy File(s) and Move File(s): copy or move the files that match a file specification (a path
-// whose last element may hold "*" and "?") to a file or a folder, optionally walking the source's
+// Copy File(s) and Move File(s): copy or move the files that match a file pattern (a path whose
+// last element may hold "*" and "?") to a file or a folder, optionally walking the source's
 // subfolders and rebuilding the tree under the destination.
 #include <cstdint>
 #include <string>
@@ -28,7 +28,7 @@ public:
   virtual bool DoCopyMove(const std::string& source, const std::string& destination) = 0;
   virtual std::string VerbPast() const = 0;
 
-  bool DoRecursiveCopyMove(const std::string& spec, const std::string& target, bool topLevel);
+  bool DoRecursiveCopyMove(const std::string& pattern, const std::string& target, bool topLevel);
   bool ProcessFile(const std::string& source, const std::string& destination);
   // Sends the percentage of `done` in `total` when it changed since the last one sent.
   void ProgressCallback(uint64_t total, uint64_t done);
