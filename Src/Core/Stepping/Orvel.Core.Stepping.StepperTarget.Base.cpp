@@ -35,8 +35,9 @@ void TStepperTargetBase::ProcessCommands(const std::shared_ptr<IStepper>& steppe
 }
 
 std::shared_ptr<IKWAction> TStepperTargetBase::GetTargetRootAction() {
-  // The action list does not offer its root action yet; a target without one starts nothing.
-  return nullptr;
+  // A target without an action list starts nothing.
+  auto list = GetTarget();
+  return list ? list->GetRootAction() : nullptr;
 }
 
 void TStepperTargetBase::ProcessInitialStepMode(const std::shared_ptr<IStepper>& stepper, TSteppingMode stepMode,
@@ -48,6 +49,11 @@ void TStepperTargetBase::ProcessInitialStepMode(const std::shared_ptr<IStepper>&
     first = root->GetFirstExcutableChildAction();
   }
   if (!first) throw Exception("ProcessInitialStepMode - first action is nil");
+  StartFrom(stepper, stepMode, first);
+}
+
+void TStepperTargetBase::StartFrom(const std::shared_ptr<IStepper>& stepper, TSteppingMode stepMode,
+                                   const std::shared_ptr<IKWAction>& first) {
   switch (stepMode) {
   case TSteppingMode::None:
     HandleCommandRunFrom(stepper, first);

@@ -43,6 +43,8 @@ protected:
   // executable raises "ProcessInitialStepMode - first action is nil".
   virtual void ProcessInitialStepMode(const std::shared_ptr<IStepper>& stepper, TSteppingMode stepMode,
                                       const std::shared_ptr<IKWAction>& firstAction);
+  // Runs, steps into or steps over from `first`, by the mode.
+  void StartFrom(const std::shared_ptr<IStepper>& stepper, TSteppingMode stepMode, const std::shared_ptr<IKWAction>& first);
   // Run, step over and step into; a step into is followed by a run command unless the stepper is
   // stepping over. Other commands reach targets through the stepper's messages.
   virtual void ProcessSingleCommand(const std::shared_ptr<IStepper>& stepper, TSteppingCommand command);

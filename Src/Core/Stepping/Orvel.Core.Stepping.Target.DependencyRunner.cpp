@@ -152,11 +152,6 @@ std::shared_ptr<ITarget> TTargetDependencyRunner::ListByTargetID(const std::stri
   return FindProjectActionListByID(project, targetID);
 }
 
-std::shared_ptr<IKWAction> TTargetDependencyRunner::GetTargetRootAction() {
-  auto list = GetTarget();
-  return list ? list->GetRootAction() : nullptr;
-}
-
 void TTargetDependencyRunner::SendMessage(const std::string& text, TStatusTag tag) {
   auto parent = FParentAction.lock();
   if (!parent || !FTargetRunner) return;

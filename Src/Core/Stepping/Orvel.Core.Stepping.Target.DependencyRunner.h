@@ -134,7 +134,6 @@ protected:
   void HandleCommandStepOver(const std::shared_ptr<IStepper>& stepper) override;
   void HandleCommandStepInto(const std::shared_ptr<IStepper>& stepper) override;
   std::shared_ptr<IStepperTarget> NestedDebugTarget() override { return FTargetRunner->GetDebugTarget(); }
-  std::shared_ptr<IKWAction> GetTargetRootAction() override;
 
 private:
   void StartOrResume(const std::shared_ptr<IStepper>& stepper, TStepMode mode, const std::shared_ptr<IKWAction>& action,

@@ -234,11 +234,6 @@ void TTargetRunner::SetCurrentAction(const std::shared_ptr<IKWAction>& action) {
   State()->SetCurrentAction(action);
 }
 
-std::shared_ptr<IKWAction> TTargetRunner::GetTargetRootAction() {
-  auto list = GetTarget();
-  return list ? list->GetRootAction() : nullptr;
-}
-
 bool TTargetRunner::TrySetNextActionToFirstAction() {
   auto root = GetTargetRootAction();
   if (!root) return false;
@@ -887,17 +882,7 @@ void TTargetRunner::ProcessInitialStepMode(const std::shared_ptr<IStepper>& step
     SetRunState(asPaused);
     return;
   }
-  switch (stepMode) {
-  case TSteppingMode::None:
-    HandleCommandRunFrom(stepper, first);
-    break;
-  case TSteppingMode::SteppingInto:
-    HandleCommandStepIntoFrom(stepper, first);
-    break;
-  case TSteppingMode::SteppingOver:
-    HandleCommandStepOverFrom(stepper, first);
-    break;
-  }
+  StartFrom(stepper, stepMode, first);
 }
 
 // From the stopped state with the next action set: pauses at its breakpoint or runs the loop.

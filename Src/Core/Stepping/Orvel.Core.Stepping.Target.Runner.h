@@ -203,7 +203,6 @@ protected:
   void HandleCommandStepIntoFrom(const std::shared_ptr<IStepper>& stepper, const std::shared_ptr<IKWAction>& action) override;
   void HandleCommandStepOver(const std::shared_ptr<IStepper>& stepper) override;
   void HandleCommandStepInto(const std::shared_ptr<IStepper>& stepper) override;
-  std::shared_ptr<IKWAction> GetTargetRootAction() override;
 
 private:
   enum class TCheck { GoOn, Leave };
