@@ -105,42 +105,6 @@ std::shared_ptr<ITargetCollection> TEngineProject::Lists() {
 
 // ---- Stepper -----------------------------------------------------------------------------------
 
-void TTestStepper::PushTarget(const std::shared_ptr<IStepperTarget>& target) {
-  if (!target) throw Exception("Nil target is being pushed on the stack!");
-  std::lock_guard guard(FLock);
-  FStack.push_back(target);
-}
-
-std::shared_ptr<IStepperTarget> TTestStepper::PopTarget() {
-  std::lock_guard guard(FLock);
-  if (FStack.empty()) return nullptr;
-  auto top = FStack.back();
-  FStack.pop_back();
-  return top;
-}
-
-std::shared_ptr<IStepperTarget> TTestStepper::PeekTarget() {
-  std::lock_guard guard(FLock);
-  return FStack.empty() ? nullptr : FStack.back();
-}
-
-int TTestStepper::TargetCount() {
-  std::lock_guard guard(FLock);
-  return static_cast<int>(FStack.size());
-}
-
-void TTestStepper::ProcessCommands(const std::shared_ptr<IStepperTarget>& target, TSteppingMode stepMode,
-                                   const std::shared_ptr<IKWAction>& firstAction) {
-  PushTarget(target);
-  try {
-    target->ProcessCommands(SharedAs<IStepper>(), stepMode, firstAction);
-  } catch (...) {
-    PopTarget();
-    throw;
-  }
-  PopTarget();
-}
-
 // ---- Script engine -----------------------------------------------------------------------------
 
 namespace {

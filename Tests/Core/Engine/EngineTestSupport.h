@@ -20,6 +20,7 @@
 #include "Core/Utils/Orvel.CancellationToken.Impl.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
+#include "Support/TestStepper.h"
 
 namespace KWEngineTest {
 
@@ -106,24 +107,9 @@ private:
 };
 
 // Runs targets on the calling thread: pushes the target, runs its command loop and pops it.
-class TTestStepper : public Orvel::TWeakReferencedObject, public virtual Orvel::IStepper {
+class TTestStepper : public KWTest::TTestStepperBase {
 public:
-  std::shared_ptr<Orvel::TCancellationToken> Token = std::make_shared<Orvel::TCancellationToken>();
-  std::atomic<Orvel::TSteppingMode> StepMode{Orvel::TSteppingMode::None};
-
-  void PushTarget(const std::shared_ptr<Orvel::IStepperTarget>& target) override;
   void UpdateStackTarget(bool, bool, bool, bool, bool, const std::string&, const std::string&) override {}
-  void ProcessCommands(const std::shared_ptr<Orvel::IStepperTarget>& target, Orvel::TSteppingMode stepMode,
-                       const std::shared_ptr<Orvel::IKWAction>& firstAction) override;
-  std::shared_ptr<Orvel::IStepperTarget> PopTarget() override;
-  std::shared_ptr<Orvel::IStepperTarget> PeekTarget() override;
-  int TargetCount() override;
-  std::shared_ptr<Orvel::ICancellationToken> GetCancellationToken() override { return Token; }
-  Orvel::TSteppingMode GetStepMode() const override { return StepMode.load(); }
-
-private:
-  std::mutex FLock;
-  std::vector<std::shared_ptr<Orvel::IStepperTarget>> FStack;
 };
 
 // A script engine for "TestLang". A condition reads "true" or "false". A script is a list of

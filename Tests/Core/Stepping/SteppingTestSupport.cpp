@@ -20,46 +20,10 @@ std::shared_ptr<IKWAction> NewRoot(const std::vector<std::shared_ptr<IKWAction>>
   return root;
 }
 
-void TTestStepper::PushTarget(const std::shared_ptr<IStepperTarget>& target) {
-  if (!target) throw Exception("Nil target is being pushed on the stack!");
-  std::lock_guard guard(FLock);
-  FStack.push_back(target);
-}
-
-std::shared_ptr<IStepperTarget> TTestStepper::PopTarget() {
-  std::lock_guard guard(FLock);
-  if (FStack.empty()) return nullptr;
-  auto top = FStack.back();
-  FStack.pop_back();
-  return top;
-}
-
-std::shared_ptr<IStepperTarget> TTestStepper::PeekTarget() {
-  std::lock_guard guard(FLock);
-  return FStack.empty() ? nullptr : FStack.back();
-}
-
-int TTestStepper::TargetCount() {
-  std::lock_guard guard(FLock);
-  return static_cast<int>(FStack.size());
-}
-
 void TTestStepper::UpdateStackTarget(bool runResult, bool isPaused, bool isBuildStopped, bool buildStoppedResult,
                                      bool interrupted, const std::string& errorMsgs, const std::string& errorActionDesc) {
   if (auto top = PeekTarget())
     top->UpdateRunState(runResult, isPaused, isBuildStopped, buildStoppedResult, interrupted, errorMsgs, errorActionDesc);
-}
-
-void TTestStepper::ProcessCommands(const std::shared_ptr<IStepperTarget>& target, TSteppingMode stepMode,
-                                   const std::shared_ptr<IKWAction>& firstAction) {
-  PushTarget(target);
-  try {
-    target->ProcessCommands(SharedAs<IStepper>(), stepMode, firstAction);
-  } catch (...) {
-    PopTarget();
-    throw;
-  }
-  PopTarget();
 }
 
 void TTestTarget::Record(const std::string& entry) {

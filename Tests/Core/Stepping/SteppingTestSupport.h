@@ -13,6 +13,7 @@
 #include "Core/Stepping/Orvel.Core.Stepping.StepperTarget.Nested.h"
 #include "Core/Tasks/Orvel.Core.Tasks.Queue.h"
 #include "Core/Utils/Orvel.CancellationToken.Impl.h"
+#include "Support/TestStepper.h"
 
 namespace Orvel::Testing {
 
@@ -33,25 +34,10 @@ std::shared_ptr<TStepTestAction> NewStepAction(const std::string& description, T
 std::shared_ptr<IKWAction> NewRoot(const std::vector<std::shared_ptr<IKWAction>>& children);
 
 // Runs targets on the calling thread: pushes the target, runs its command loop and pops it.
-class TTestStepper : public TWeakReferencedObject, public virtual IStepper {
+class TTestStepper : public KWTest::TTestStepperBase {
 public:
-  std::shared_ptr<TCancellationToken> Token = std::make_shared<TCancellationToken>();
-  std::atomic<TSteppingMode> StepMode{TSteppingMode::None};
-
-  void PushTarget(const std::shared_ptr<IStepperTarget>& target) override;
   void UpdateStackTarget(bool runResult, bool isPaused, bool isBuildStopped, bool buildStoppedResult, bool interrupted,
                          const std::string& errorMsgs, const std::string& errorActionDesc) override;
-  void ProcessCommands(const std::shared_ptr<IStepperTarget>& target, TSteppingMode stepMode,
-                       const std::shared_ptr<IKWAction>& firstAction) override;
-  std::shared_ptr<IStepperTarget> PopTarget() override;
-  std::shared_ptr<IStepperTarget> PeekTarget() override;
-  int TargetCount() override;
-  std::shared_ptr<ICancellationToken> GetCancellationToken() override { return Token; }
-  TSteppingMode GetStepMode() const override { return StepMode.load(); }
-
-private:
-  std::mutex FLock;
-  std::vector<std::shared_ptr<IStepperTarget>> FStack;
 };
 
 // A target whose command handlers write what they were asked into Log and then run the effect
