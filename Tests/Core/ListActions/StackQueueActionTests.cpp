@@ -396,6 +396,15 @@ TEST_F(StackQueueTest, MistakesFailWithAClearError) {
          Iterate(root, "Q")->SetKWVariable("MISSING");
        },
        {"Variable not defined : MISSING"}},
+      {"iterator into an integer variable keeps a text that is no number",
+       [](const std::shared_ptr<IKWAction>& root) {
+         Define(root, "Q", false);
+         Push(root, "Q", "a");
+         root->GetProject()->GetVariables()->AddVariable("N", "", btInteger, "", "0", false, false, false, "", "");
+         Iterate(root, "Q")->SetKWVariable("N");
+       },
+       {"Variable N Is of Type Integer\r\nFailed to set the value : Could not convert variant of type (UnicodeString) "
+        "into type (Int64)"}},
       {"define with a blank in the name",
        [](const std::shared_ptr<IKWAction>& root) { Define(root, "my list", false); }, {"List names cannot contain spaces."}},
       {"define without a name",
@@ -584,12 +593,15 @@ TEST_F(StackQueueTest, TheCoreRegistersBothAroundTheNineListActions) {
 TEST_F(StackQueueTest, DescriptionsWithoutAList) {
   auto define = MakeObject<TKWListDefineAction>();
   EXPECT_EQ(define->GetFormattedDescription(), "Stack/Queue define [  ]");
-  EXPECT_FALSE(define->GetIsStack());
-  EXPECT_FALSE(define->GetIsQueue());
+  EXPECT_TRUE(define->GetIsQueue());
   define->SetIsStack(true);
-  EXPECT_EQ(define->GetListObject(), nullptr) << "the kind needs a list";
+  EXPECT_EQ(define->GetListObject(), nullptr) << "a list is made only with a name";
   define->SetListName("Q");
-  EXPECT_EQ(define->GetFormattedDescription(), "Define queue [Q]") << "a list is made with its name";
+  ASSERT_TRUE(define->GetListObject());
+  EXPECT_EQ(define->GetListObject()->GetListType(), ltStack) << "the kind asked for before is kept";
+  EXPECT_EQ(define->GetFormattedDescription(), "Define stack [Q]");
+  define->SetIsQueue(true);
+  EXPECT_EQ(define->GetListObject()->GetListType(), ltQueue);
   auto loop = MakeObject<TStackQueueIteratorAction>();
   loop->SetListName("Q");
   EXPECT_EQ(loop->GetFormattedDescription(), "Stack/Queue Iterator") << "no project holds the list";

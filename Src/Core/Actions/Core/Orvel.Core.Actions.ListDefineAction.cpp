@@ -87,22 +87,28 @@ void TKWListDefineAction::SetListName(const std::string& value) {
   auto service = GetProjectObjectService();
   if (!service) {
     FListName = value;
-    if (!FListObject) FListObject = MakeObject<TKWListObject>();
+    if (!FListObject) MakeList();
     FListObject->SetName(FListName);
     return;
   }
   if (value == FListName && IsRegistered(service)) return;
   UnregisterList();
   FListName = FreeName(service, value);
-  if (!FListObject) FListObject = MakeObject<TKWListObject>();
+  if (!FListObject) MakeList();
   FListObject->SetName(FListName);
   service->RegisterObject(FListObject);
+}
+
+void TKWListDefineAction::MakeList() {
+  FListObject = MakeObject<TKWListObject>();
+  FListObject->SetListType(FKind);
 }
 
 void TKWListDefineAction::SetListObject(const std::shared_ptr<IKWList>& list) {
   if (!list || list == FListObject) return;
   UnregisterList();
   FListObject = list;
+  FKind = list->GetListType();
   if (FListName.empty()) {
     // A list without the action's name (a list read before its name) names the action.
     FListName = list->GetName();
@@ -112,15 +118,14 @@ void TKWListDefineAction::SetListObject(const std::shared_ptr<IKWList>& list) {
   RegisterList();
 }
 
-bool TKWListDefineAction::GetIsStack() const { return FListObject && FListObject->GetListType() == ltStack; }
+bool TKWListDefineAction::GetIsStack() const { return (FListObject ? FListObject->GetListType() : FKind) == ltStack; }
 
 void TKWListDefineAction::SetIsStack(bool value) {
-  if (FListObject) FListObject->SetListType(value ? ltStack : ltQueue);
+  FKind = value ? ltStack : ltQueue;
+  if (FListObject) FListObject->SetListType(FKind);
 }
 
-void TKWListDefineAction::SetIsQueue(bool value) {
-  if (FListObject) FListObject->SetListType(value ? ltQueue : ltStack);
-}
+void TKWListDefineAction::SetIsQueue(bool value) { SetIsStack(!value); }
 
 // ---- Run ---------------------------------------------------------------------------------------
 

@@ -36,7 +36,7 @@ public:
   void SetListObject(const std::shared_ptr<IKWList>& list);
   bool GetIsStack() const;
   void SetIsStack(bool value);
-  bool GetIsQueue() const { return FListObject && !GetIsStack(); }
+  bool GetIsQueue() const { return !GetIsStack(); }
   void SetIsQueue(bool value);
 
 private:
@@ -44,11 +44,14 @@ private:
   bool NameTakenByOther(const std::shared_ptr<IProjectObjectService>& service, const std::string& name) const;
   std::string FreeName(const std::shared_ptr<IProjectObjectService>& service, std::string name) const;
   bool IsRegistered(const std::shared_ptr<IProjectObjectService>& service) const;
+  void MakeList();
   void RegisterList();
   void UnregisterList();
 
   std::string FListName;
   std::shared_ptr<IKWList> FListObject;
+  // The kind asked for before there is a list; the list the action makes gets it.
+  TKWListType FKind = ltQueue;
 };
 
 } // namespace Orvel

@@ -84,6 +84,11 @@ bool TStackQueueIteratorAction::Execute() {
     try {
       const std::string text = FExpandVariables ? ExpandExpression(taken, false) : taken;
       if (!FKWVariable.empty()) SetVariable(FKWVariable, Variant(text));
+    } catch (const std::exception& e) {
+      // Such as a text that an integer variable cannot take.
+      list->Insert(taken, 0);
+      SendMessage(e.what(), TStatusTag::Error);
+      return false;
     } catch (...) {
       list->Insert(taken, 0);
       throw;
