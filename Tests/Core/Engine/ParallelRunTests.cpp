@@ -5,6 +5,7 @@
 
 #include "Core/Actions/Core/Orvel.Core.Actions.ExitActionListAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ParallelActionGroupAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
 #include "Core/Stepping/Orvel.Core.Stepping.ParallelBranch.h"
 #include "ProjectRunFixture.h"
 
@@ -237,6 +238,23 @@ TEST_F(ParallelRunTest, AStopRunInABranchStopsTheWholeRunWithItsResult) {
     EXPECT_EQ(Count("ran after"), 0);
     EXPECT_EQ(Count("end other"), 1);
   }
+}
+
+TEST_F(ParallelRunTest, BranchesCallingOneListEachRunItWithItsDependencies) {
+  // Each branch runs a copy of the called list and starts a dependency chain of its own, so
+  // neither branch skips the dependency because the other one ran it.
+  auto dep = AddList("Dep");
+  Record(dep->GetRootAction(), "dep");
+  auto shared = AddList("Shared");
+  Record(shared->GetRootAction(), "shared");
+  shared->GetDependencies()->Add(dep->GetTargetID(), nullptr, false, true);
+  auto group = Group();
+  for (int i = 1; i <= 2; ++i)
+    AddAction<TRunActionListAction>(group, "call " + std::to_string(i))->SetActionListID(shared->GetTargetID());
+  EXPECT_TRUE(Build()) << Trace();
+  EXPECT_EQ(Count("ran dep"), 2);
+  EXPECT_EQ(Count("ran shared"), 2);
+  EXPECT_EQ(shared->GetRootAction()->GetChildAction(0)->GetRunCount(), 0) << "the stored list itself never ran";
 }
 
 } // namespace

@@ -86,6 +86,7 @@ TEST_F(SelfCallTest, ACountedSelfCallRunsTheExpectedNumberOfTimesAndEnds) {
     // The nested calls ran copies: the stored list is the one the project holds, as it was.
     EXPECT_EQ(Project->Lists()->GetListByTargetID(loop->GetTargetID()), loop);
     EXPECT_EQ(loop->GetRootAction()->GetChildActionCount(), storedActions);
+    EXPECT_EQ(loop->GetRootAction()->GetChildAction(0)->GetRunCount(), 1) << "only the outermost call runs the stored list";
   }
 }
 
