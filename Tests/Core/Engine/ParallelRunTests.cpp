@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -102,6 +103,22 @@ ORVEL_DEFINE_CLASS(TStopProbe, b) {
   b.ClassAttr<SerializeAsAttribute>("action.test.stopprobe");
 }
 
+// Notes "<description>: <value of Name>" as the action sees the variable.
+class TReadVariable : public TKWAction {
+  ORVEL_CLASS(TReadVariable, TKWAction)
+public:
+  bool Execute() override {
+    TJournal::Add(GetDescription() + ": " + VarToStr(GetVariableValue(Name)));
+    return true;
+  }
+  std::string Name;
+};
+
+ORVEL_DEFINE_CLASS(TReadVariable, b) {
+  KWActionInfo(b, "Read Variable");
+  b.ClassAttr<SerializeAsAttribute>("action.test.readvariable");
+}
+
 } // namespace KWEngineTest
 
 namespace {
@@ -115,6 +132,7 @@ protected:
       registered = true;
       RegisterAction<TOverlapProbe>("Tests");
       RegisterAction<TStopProbe>("Tests");
+      RegisterAction<TReadVariable>("Tests");
     }
   }
   std::shared_ptr<TKWParallelGroupAction> Group(int maxThreads = 0) {
@@ -255,6 +273,17 @@ TEST_F(ParallelRunTest, BranchesCallingOneListEachRunItWithItsDependencies) {
   EXPECT_EQ(Count("ran dep"), 2);
   EXPECT_EQ(Count("ran shared"), 2);
   EXPECT_EQ(shared->GetRootAction()->GetChildAction(0)->GetRunCount(), 0) << "the stored list itself never ran";
+}
+
+TEST_F(ParallelRunTest, BranchesSeeTheGroupsVariablesAndTheProjects) {
+  Project->Variables->AddVariable("PV", "", btString, "", "project", false, false, false, "", "");
+  auto group = Group();
+  group->GetVariableNameSpace()->AddVariable("GV", "", btString, "", "group", false, false, false, "", "");
+  for (const char* name : {"GV", "PV"}) AddAction<TReadVariable>(group, name)->Name = name;
+  EXPECT_TRUE(Build()) << Trace();
+  auto ran = Journal();
+  std::sort(ran.begin(), ran.end());
+  EXPECT_EQ(ran, (std::vector<std::string>{"GV: group", "PV: project"}));
 }
 
 } // namespace
