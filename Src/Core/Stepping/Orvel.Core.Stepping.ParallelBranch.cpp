@@ -47,8 +47,10 @@ std::shared_ptr<TParallelBranch> TParallelBranch::Create(const std::shared_ptr<I
   branch->FList = list;
 
   try {
-    // No dependency chain: the branch starts one of its own.
-    branch->FThread = std::make_unique<TTargetRunnerThread>(project, list, app, nameSpace, nullptr, token);
+    // The branch carries the run's dependency chain; a list it calls through Run Target still
+    // starts a chain of its own, because the branch runs asynchronously.
+    branch->FThread = std::make_unique<TTargetRunnerThread>(project, list, app, nameSpace,
+                                                            context->GetDependencyChain(), token);
   } catch (...) {
     branch->GiveChildBack();
     throw;
