@@ -33,8 +33,12 @@ std::string TKWDelayAction::GetFormattedDescription() const {
   return "Delay " + UIntToStr(FDelay) + "ms";
 }
 
-bool TKWDelayAction::Execute() {
+bool TKWDelayAction::DoExecute() {
   FUserTerminated = false;
+  return TKWAction::DoExecute();
+}
+
+bool TKWDelayAction::Execute() {
   SendMessage(GetFormattedDescription(), TStatusTag::Information);
   SendProgress("Delaying...", 0);
   const uint32_t slice = std::max<uint32_t>(100, FDelay / 100);

@@ -13,6 +13,9 @@ class TKWDelayAction : public TKWAction {
 public:
   TKWDelayAction();
   ~TKWDelayAction() override;
+  // Clears the user's terminate before the action counts as running, so a terminate that comes
+  // between the start of the run and the wait is still reported as the user's.
+  bool DoExecute() override;
   bool Execute() override;
   std::string GetFormattedDescription() const override;
   void GetPropertyHelp(TStringList& list) const override;
