@@ -57,6 +57,12 @@ protected:
   }
   std::string Path(const std::string& name) const { return Dir + "/" + name; }
   static std::string Example() { return std::string(KW_TEST_FIXTURES_DIR) + "/../../Examples/hello.kwp8"; }
+  // kwcmd loads the file package (Execute Program, Run DOS Command, Copy Files).
+  void WithFilePackage() const {
+    fs::create_directories(Path("common/Orvel/Kilnworth8"));
+    std::ofstream(Path("common/Orvel/Kilnworth8/Kilnworth8.ini"))
+        << "[KnownPackages]\n" << KW_TEST_BIN_DIR << "/KWFile.so=File actions\n";
+  }
 
   // Runs kwcmd with `args`, standard output and error captured apart; `onOutput` sees the
   // process and its output so far after every read.

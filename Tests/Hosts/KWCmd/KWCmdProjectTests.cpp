@@ -13,12 +13,6 @@ namespace {
 
 class KWCmdProjectTest : public KWCmdTest {
 protected:
-  // kwcmd loads the file package (Execute Program, Run DOS Command, Copy Files).
-  void WithFilePackage() const {
-    fs::create_directories(Path("common/Orvel/Kilnworth8"));
-    std::ofstream(Path("common/Orvel/Kilnworth8/Kilnworth8.ini"))
-        << "[KnownPackages]\n" << KW_TEST_BIN_DIR << "/KWFile.so=File actions\n";
-  }
   std::string Write(const std::string& name, const std::string& text) const {
     Save(Path(name), text);
     return Path(name);

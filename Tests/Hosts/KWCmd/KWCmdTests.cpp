@@ -8,6 +8,7 @@ namespace {
 TEST_F(KWCmdTest, ExampleRunsAndSucceeds) {
   std::string project = Path("hello.kwp8");
   fs::copy_file(Example(), project);
+  WithFilePackage();
   auto run = Kwcmd({project});
   EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
   auto lines = Lines(run.Out);
@@ -17,6 +18,11 @@ TEST_F(KWCmdTest, ExampleRunsAndSucceeds) {
   EXPECT_TRUE(has("[Running] Error Raise in the nested block: Built from hello.kwp8 in " + Dir)) << run.Out;
   EXPECT_TRUE(has("[Completed] Success Catch the nested failure")) << run.Out;
   EXPECT_TRUE(has("[Completed] Success Always run the finally block")) << run.Out;
+  // Programs, a loop and a copy, all writing below the project's "out" folder.
+  EXPECT_TRUE(has("[Running] Information Show the system: Linux")) << run.Out;
+  EXPECT_TRUE(has("[Running] Success Copy the notes: 3 files copied")) << run.Out;
+  for (const char* note : {"note-1.txt", "note-2.txt", "note-3.txt"})
+    EXPECT_TRUE(fs::exists(Path(std::string("out/copies/") + note))) << note;
   EXPECT_EQ(run.Out.find("\033["), std::string::npos) << "no colour when the output is not a terminal";
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "Build succeeded (OK)");

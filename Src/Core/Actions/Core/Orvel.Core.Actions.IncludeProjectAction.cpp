@@ -170,10 +170,9 @@ constexpr const char* kRecursionText =
 // Whether `file` is one of the projects being run in this chain: the host's own file, or the
 // file of any project that included the host (canonical paths, so relative names and links to the
 // same file count as the same).
-bool IsInIncludeChain(const std::string& file, const std::shared_ptr<IKWActionContext>& context,
+bool IsInIncludeChain(const std::string& file, const std::string& hostFile,
                       const std::shared_ptr<IKWApplicationInstance>& hostInstance) {
-  if (auto project = context->GetProject())
-    if (SameProjectFile(file, project->GetFileName())) return true;
+  if (SameProjectFile(file, hostFile)) return true;
   std::shared_ptr<IKWApplicationInstance> instance = hostInstance;
   for (int guard = 0; instance && guard < 10000; ++guard) {
     auto app = std::dynamic_pointer_cast<TKWApplication>(instance);
@@ -314,12 +313,13 @@ bool TCustomIncludeProjectAction::Execute() {
   if (!hostInstance) throw Exception("Unable to get app instance from context!");
   std::string file;
   if (!TryExpandExpression("Project", FProjectFile, file, true)) return false;
-  auto hostProject = context->GetProject();
+  auto hostProject = GetProject();
+  if (!hostProject) hostProject = context->GetProject();
   auto hostApp = std::dynamic_pointer_cast<TKWApplication>(hostInstance);
   std::string hostFile = hostProject ? hostProject->GetFileName() : std::string();
   if (hostFile.empty() && hostApp) hostFile = hostApp->GetProjectFileName();
   const std::string resolved = ResolveIncludedProjectFile(file, hostFile);
-  if (IsInIncludeChain(resolved, context, hostInstance)) {
+  if (IsInIncludeChain(resolved, hostFile, hostInstance)) {
     SendMessage(kRecursionText, TStatusTag::Error);
     return false;
   }
