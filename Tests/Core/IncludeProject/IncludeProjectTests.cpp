@@ -228,6 +228,17 @@ TEST_F(IncludeProjectTest, LoggedParametersAndOutVariablesNeverShowAPassword) {
   EXPECT_FALSE(build.Mentions("hunter2")) << build.Text();
 }
 
+TEST_F(IncludeProjectTest, AStopRunInTheIncludedProjectEndsTheWholeRun) {
+  Write("b.kwp8", ProjectText({{"Default", {A("action.build.stop", {{"description", "Stop"}, {"buildresult", "true"}}),
+                                            Raise("after the stop in b")}}}));
+  auto host = Write("a.kwp8", ProjectText({{"Default", {Include("b.kwp8"), Raise("after the include")}}}));
+  auto build = Run(host);
+  EXPECT_TRUE(build.Result) << "Stop Run asked for success\n" << build.Text();
+  EXPECT_TRUE(build.Has("Information Included project stopped the run")) << build.Text();
+  EXPECT_FALSE(build.Mentions("after the")) << build.Text();
+  EXPECT_FALSE(build.Mentions("reported a failure")) << build.Text();
+}
+
 TEST_F(IncludeProjectTest, AMissingProjectOrListFailsWithTheReason) {
   auto missing = Write("a.kwp8", ProjectText({{"Default", {Include("nowhere.kwp8")}}}));
   auto build = Run(missing);

@@ -509,6 +509,10 @@ bool TCustomIncludeProjectAction::Execute() {
     SetErrorsInfo(runner->GetErrorActionDescription(), runner->GetErrors());
     if (GetTerminated()) {
       SendMessage("Included project was terminated", TStatusTag::Error);
+    } else if (runner->GetStepState()->GetBuildStopped() && runner->GetErrors().empty()) {
+      // A Stop Run inside the included project ends the whole run; the runner carries the stop
+      // on, and nothing failed that could be reported.
+      SendMessage("Included project stopped the run", TStatusTag::Information);
     } else {
       SendMessage("Included project reported a failure", TStatusTag::Error);
       SendMessage("Error Action : " + runner->GetErrorActionDescription(), TStatusTag::Error);
