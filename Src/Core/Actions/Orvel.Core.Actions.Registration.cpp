@@ -15,6 +15,8 @@
 #include "Core/Actions/Core/Orvel.Core.Actions.IFVariableDefined.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.IfThenAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.IncludeProjectAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.ListDefineAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.ListTypeIteratorAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ParallelActionGroupAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ResetVariableAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
@@ -80,9 +82,9 @@ constexpr TCoreRegistrationStep kCoreRegistration[] = {
     {"Orvel.Core.Actions.FileSetDeleteAction", "RegisterAction", nullptr},
     {"Orvel.Core.FileSets.Interfaces", "RegisterScriptFunctions", &FileSets::Interfaces::RegisterScriptFunctions},
     {"Orvel.Core.Actions.SetStatusAndProgressActions", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.ListDefineAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.ListDefineAction", "RegisterAction", &Actions::ListDefineAction::RegisterAction},
     {"Orvel.Core.Actions.ListBase", "RegisterActions", &Actions::ListBase::RegisterActions},
-    {"Orvel.Core.Actions.ListTypeIteratorAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.ListTypeIteratorAction", "RegisterAction", &Actions::ListTypeIteratorAction::RegisterAction},
     {"Orvel.Core.Actions.TriggerFilesIteratorAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.WinCredReadAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.WinCredWriteAction", "RegisterAction", nullptr},

@@ -96,6 +96,20 @@ void TProjectTask::SetProject(const std::shared_ptr<IKWApplicationInstance>& app
   FTargetRunner = runner;
 }
 
+void TProjectTask::ProcessInitialStepMode(const std::shared_ptr<IStepper>& stepper, TSteppingMode stepMode,
+                                          const std::shared_ptr<IKWAction>& firstAction) {
+  bool named = false;
+  {
+    std::lock_guard guard(FLock);
+    named = !FTargetsToRun.empty();
+  }
+  if (named && !firstAction) {
+    StartFrom(stepper, stepMode, nullptr);
+    return;
+  }
+  TDebugTargetNested::ProcessInitialStepMode(stepper, stepMode, firstAction);
+}
+
 bool TProjectTask::RunnerIs(TTargetState state) const {
   auto runner = GetTargetRunner();
   return runner && runner->GetStepState()->GetRunState() == state;
@@ -408,6 +422,12 @@ void TProjectTask::RunTargets(const std::shared_ptr<IStepper>& stepper, const st
   for (const auto& target : targets) {
     RunTarget(stepper, target, FirstExecutable(target), first);
     first = false;
+    // A list that stopped the build ends the whole run, and a failed list ends it as failed: the
+    // run result of the next list would otherwise hide the failure.
+    auto runner = GetTargetRunner();
+    if (!runner) break;
+    auto state = runner->GetStepState();
+    if (state->GetBuildStopped() || !runner->GetDebugTarget()->GetRunResult() || !state->GetIsStopped()) break;
   }
 }
 

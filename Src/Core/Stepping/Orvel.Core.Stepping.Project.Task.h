@@ -78,6 +78,10 @@ protected:
   void HandleCommandStepInto(const std::shared_ptr<IStepper>& stepper) override;
   std::shared_ptr<IStepperTarget> NestedDebugTarget() override;
   std::shared_ptr<IKWAction> GetTargetRootAction() override;
+  // Named lists start from their own first actions, so an empty start list does not keep them
+  // from running.
+  void ProcessInitialStepMode(const std::shared_ptr<IStepper>& stepper, TSteppingMode stepMode,
+                              const std::shared_ptr<IKWAction>& firstAction) override;
 
 private:
   bool RunnerIs(TTargetState state) const;

@@ -251,7 +251,9 @@ void TTargetDependencyRunner::DoTargetRun(const std::shared_ptr<IStepper>& stepp
     FNextDependency = StepTargetDependency(stepper, mode, dependency) ? GetNextEnabledDependency() : nullptr;
   }
   auto list = GetTarget();
-  if (list && FTargetRunner->GetDebugTarget()->GetRunResult()) {
+  // A dependency that stopped the build ends the whole run, whatever its stop's result: the list
+  // itself does not run then.
+  if (list && FTargetRunner->GetDebugTarget()->GetRunResult() && !FTargetRunner->GetStepState()->GetBuildStopped()) {
     // A list whose out-parameters did not all reach the caller has not done what was asked of it.
     const bool ran = StepTarget(stepper, mode, list->GetTargetID(), FTargetRunner->GetDebugTarget()->GetParamValues(),
                                 firstAction);

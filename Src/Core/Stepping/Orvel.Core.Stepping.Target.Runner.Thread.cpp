@@ -37,14 +37,22 @@ std::shared_ptr<TTargetRunner> TTargetRunnerThread::Runner() const {
 }
 
 void TTargetRunnerThread::Execute() {
-  auto runner = std::make_shared<TTargetRunner>(FApplicationInstance, FDebugStepper, nullptr, FDependencyChain,
-                                                FVariableNamespace);
-  runner->SetProject(FProject);
-  runner->SetIsAsync(true);
-  runner->SetTarget(FTarget);
-  runner->SetEnableBreakPoints(false);
-  auto root = FTarget ? FTarget->GetRootAction() : nullptr;
-  runner->SetNextAction(root ? root->GetFirstExcutableChildAction() : nullptr);
+  std::shared_ptr<TTargetRunner> runner;
+  try {
+    runner = std::make_shared<TTargetRunner>(FApplicationInstance, FDebugStepper, nullptr, FDependencyChain,
+                                             FVariableNamespace);
+    runner->SetProject(FProject);
+    runner->SetIsAsync(true);
+    runner->SetTarget(FTarget);
+    runner->SetEnableBreakPoints(false);
+    auto root = FTarget ? FTarget->GetRootAction() : nullptr;
+    runner->SetNextAction(root ? root->GetFirstExcutableChildAction() : nullptr);
+  } catch (...) {
+    // A branch that could not be set up still ends only after its start or stop, so that its
+    // terminate handler never runs before the group has started (or given up) the branch.
+    FEvent.WaitFor(INFINITE);
+    throw;
+  }
   {
     std::lock_guard guard(FLock);
     FTargetRunner = runner;

@@ -489,6 +489,9 @@ bool TTargetRunner::StepAction(const std::shared_ptr<IKWAction>& action) {
       StepAction_ExitTarget(action, handled, stepResult);
       break;
     case atRunActionListAction:
+    case atAsyncAction:
+      // A called list, or a branch of a parallel group, that stopped the build ends this list too
+      // (or goes on to the finally and end sections of the try blocks around the action).
       StepAction_RunTarget(action, buildStoppedBefore, handled, stepResult);
       break;
     case atExitLoop:
@@ -711,7 +714,10 @@ void TTargetRunner::StepAction_StopBuild(const std::shared_ptr<IKWAction>& actio
   SetRunResult(stepResult);
   auto next = HandleAction_StopBuild(action, stepResult);
   SetNextAction(next);
-  stepResult = next != nullptr;
+  // With a try block open the walk goes on to its finally or end section. Otherwise the list
+  // ends here with the stop action's own result: the step answers it, since the run loop makes
+  // the step's answer the run result (a stop with a successful result ends the run successfully).
+  if (next) stepResult = true;
   handled = true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Action lists and the action-list collection.
-// The classes live in Src/Core/ActionLists; this start-up routine registers them.
+// Action lists and the action-list collection, and the branches of ASync groups.
+// The list classes live in Src/Core/ActionLists; this start-up routine registers them and the
+// engine's parallel-branch factory.
 
 namespace Orvel::Stepping::Target {
 

@@ -137,12 +137,20 @@ bool UseColour() {
   return true;
 }
 
-// Sets a project variable (adding it when the project has none of that name).
-void SetVariable(const std::shared_ptr<IVariableNameSpace>& ns, const std::string& name, const std::string& value) {
-  std::shared_ptr<IVariable> variable;
-  if (!ns->TryResolveVariable(name, variable) || !variable)
-    variable = ns->AddVariable(name, "", btString, "", value, false, false, false, "", "");
-  variable->SetAsString(value);
+// The variable of that name the project itself defines (names compared without regard to case),
+// or nothing: --var sets only the project's own variables and never adds one.
+std::shared_ptr<IVariable> ProjectVariable(const std::shared_ptr<IVariableNameSpace>& ns, const std::string& name) {
+  return ns ? ns->GetVariable(name) : nullptr;
+}
+
+// Why `name` cannot be set from the command line, or nothing when it can.
+std::string VariableProblem(const std::shared_ptr<IVariableNameSpace>& ns, const std::string& name,
+                            const std::string& project) {
+  auto variable = ProjectVariable(ns, name);
+  if (!variable) return "unknown variable \"" + name + "\" in " + project;
+  // A macro's value is its expression; a value given for it would be dropped without a word.
+  if (variable->GetIsMacro()) return "variable \"" + name + "\" in " + project + " is a macro and cannot be set";
+  return {};
 }
 
 struct TRunOutcome {
@@ -174,6 +182,11 @@ int Run(const KWCmd::TOptions& options) {
     if (!list) return Fail(rcInvalidArgs, "unknown action list \"" + name + "\" in " + options.Project);
     toRun.push_back(list);
   }
+  // So is every --var name: a name the project does not define is refused, not added.
+  for (const auto& [name, value] : options.Vars) {
+    std::string problem = VariableProblem(app->GetVariableNameSpace(), name, options.Project);
+    if (!problem.empty()) return Fail(rcErrorSettingVariable, problem);
+  }
 
   try {
     if (!options.LogFile.empty()) {
@@ -197,7 +210,9 @@ int Run(const KWCmd::TOptions& options) {
   }
   for (const auto& [name, value] : options.Vars) {
     try {
-      SetVariable(app->GetVariableNameSpace(), name, value);
+      auto variable = ProjectVariable(app->GetVariableNameSpace(), name);
+      if (!variable) return Fail(rcErrorSettingVariable, "unknown variable \"" + name + "\" in " + options.Project);
+      variable->SetAsString(value);
     } catch (const std::exception& e) {
       return Fail(rcErrorSettingVariable, "unable to set variable " + name + ": " + e.what());
     }

@@ -122,7 +122,7 @@ std::string UsageText() {
          "\n"
          "options:\n"
          "  -l, --list NAME          run action list NAME (repeatable, in the order given)\n"
-         "  --var NAME=VALUE         set project variable NAME before the run (repeatable)\n"
+         "  --var NAME=VALUE         set the project's variable NAME before the run (repeatable)\n"
          "  --log FILE               write the build log into archive FILE\n"
          "  --export-log FORMAT:FILE export the build's log after the run (xml, html or text)\n"
          "  -q, --quiet              print only warnings, errors and the result\n"

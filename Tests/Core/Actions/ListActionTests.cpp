@@ -373,9 +373,11 @@ TEST_F(ListActionTest, TheNineActionsAreRegisteredInOrder) {
   std::vector<std::string> names;
   auto service = std::dynamic_pointer_cast<ICoreActionServiceEx>(ActionService());
   ASSERT_TRUE(service);
+  // The core's define and iterator actions share the category; they are not among the nine.
   for (const auto& category : service->GetCategories())
     if (category->GetName() == "Stacks & Queues")
-      for (const auto& t : category->GetActions()) names.push_back(t->GetName());
+      for (const auto& t : category->GetActions())
+        if (t->GetName() != "Stack/Queue define" && t->GetName() != "Stack/Queue Iterator") names.push_back(t->GetName());
   EXPECT_EQ(names, (std::vector<std::string>{"Stack/Queue Log Items", "Stack/Queue Push Item", "Stack/Queue Pop",
                                              "Stack/Queue Peek", "Stack/Queue get Count", "Stack/Queue Insert item",
                                              "Stack/Queue is Empty", "Stack/Queue Clear", "Stack/Queue Contains"}));

@@ -32,6 +32,8 @@ std::string Describe(const IMessage& message) {
   else if (auto m = As<TCoreActionChildrenDoneMessage>(message))
     line += std::string(m->ActionResult ? " true" : " false") + " [" + m->MessageText + "]";
   else if (auto m = As<TCoreActionListEndMessage>(message)) line += m->ActionListResult ? " true" : " false";
+  else if (auto m = As<TCoreBuildEndMessage>(message))
+    line += std::string(m->BuildResult ? " true" : " false") + (m->BuildStopped ? " stopped" : "");
   else if (auto m = As<TCoreActionListStartMessage>(message))
     line += " #" + std::to_string(m->ActionListInstance) + " parent " + m->ParentActionID + " #" +
             std::to_string(m->ParentActionInstance) + (m->IsAsync ? " async" : "");

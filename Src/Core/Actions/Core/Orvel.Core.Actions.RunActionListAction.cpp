@@ -105,7 +105,9 @@ bool TRunActionListAction::Execute() {
   SetErrorsInfo("", "");
   stepper->ProcessCommands(runner->GetDebugTarget(), TSteppingMode::None, nullptr);
   auto state = runner->GetStepState();
-  const bool result = runner->GetDebugTarget()->GetRunResult() && !state->GetBuildStopped();
+  // A called list that stopped the build has done what it was asked: the stop itself (and its
+  // result) travels on through this action's runner.
+  const bool result = state->GetBuildStopped() || runner->GetDebugTarget()->GetRunResult();
   if (!result) SetErrorsInfo(runner->GetErrorActionDescription(), runner->GetErrors());
   return result;
 }
