@@ -333,15 +333,23 @@ bool TCustomIncludeProjectAction::Execute() {
   // The included project gets an application object of its own, a child of the host's: its run
   // messages go to the host's channels and log.
   auto included = std::make_shared<TKWApplication>(false);
+  // With a shared namespace the included instance works on the host's environment namespace and
+  // points its messages at its own channel, then clears them when it closes: the host's channel
+  // is put back afterwards.
+  std::shared_ptr<IVariableNameSpace> hostEnvironment;
+  if (auto ns = GetVariableNameSpace()) hostEnvironment = ns->ResolveNamespace(vtEnvironment);
   struct TCloseIncluded {
     std::shared_ptr<TKWApplication> App;
+    std::shared_ptr<IVariableNameSpace> Environment;
+    std::shared_ptr<IMessageChannel> Channel;
     ~TCloseIncluded() {
       try {
         App->CloseProject();
+        if (Environment) Environment->SetMessageChannel(Channel);
       } catch (...) {
       }
     }
-  } closeIncluded{included};
+  } closeIncluded{included, hostEnvironment, hostEnvironment ? hostEnvironment->GetMessageChannel() : nullptr};
   try {
     if (!included->LoadProject(resolved, TProjectLogMode::DontLoad, hostInstance, FShareHostVariableNameSpace))
       throw Exception("the project did not load");
