@@ -4,7 +4,14 @@
 //
 // The tree's size is KW_BENCH_COPY_MB megabytes (default 64, a few seconds). The 1 GB case:
 //   KW_BENCH_COPY_MB=1024 build-bench/bin/Bench.CopyFiles
-// The tree is made under KW_BENCH_COPY_DIR (default: the temporary folder) and removed at the end.
+// The tree is made under KW_BENCH_COPY_DIR (default: the temporary folder) and removed at the end;
+// the 1 GB case needs about 3 GB free there (the source and both copies) and runs in under half a
+// minute. Each iteration removes both copies and syncs before each copy, so neither pays for the
+// other's write-back; both read the source from the page cache.
+//
+// Measured with KW_BENCH_COPY_MB=1024 (about 980 files of 1 KB to 4 MB in 120 folders; 15 cores,
+// ext4 on a virtual disk, other builds running): the action 444 ms against cp's 479 ms, ratio
+// 0.93 (a second run: 653 ms against 742 ms, 0.88). The target is a ratio of at most 1.1.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

@@ -528,7 +528,12 @@ void TKWApplication::SetProjectApplicationVars(const std::string& fileName) {
   std::string bare = file;
   if (!ext.empty())
     if (auto pos = bare.find(ext); pos != std::string::npos) bare.erase(pos, ext.size());
-  const std::pair<const char*, std::string> vars[] = {{"KWPROJECTDIR", fileName.empty() ? "" : FileDir(fileName)},
+  // The folder is absolute even for a project opened by a relative name: "%KWPROJECTDIR%/out" must
+  // never become "/out".
+  std::error_code ec;
+  std::string dir = fileName.empty() ? "" : FileDir(fs::absolute(fileName, ec).lexically_normal().string());
+  if (ec) dir = FileDir(fileName);
+  const std::pair<const char*, std::string> vars[] = {{"KWPROJECTDIR", dir},
                                                       {"KWPROJECT", fileName},
                                                       {"KWPROJECTFILENAME", file},
                                                       {"KWPROJECTFILE", bare},

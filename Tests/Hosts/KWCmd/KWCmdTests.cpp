@@ -1,145 +1,14 @@
 // kwcmd as users run it: the built program is started on small projects in a private folder
 // (home, configuration, data and temporary folders all point into it) and its exit status, its
 // output and the files it leaves are checked.
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <signal.h>
-
-#include <algorithm>
-#include <functional>
-#include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
-
-#include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
-#include "Core/Orvel.Core.Init.h"
-#include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
-#include "Core/Project/Orvel.Core.Project.h"
-
-using namespace Orvel;
-namespace fs = std::filesystem;
+#include "KWCmdFixture.h"
 
 namespace {
-
-struct TRun {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-class KWCmdTest : public testing::Test {
-protected:
-  static void SetUpTestSuite() { InitCore(); }
-  void SetUp() override {
-    char tmpl[] = "/tmp/kw-host-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(tmpl));
-    Dir = tmpl;
-    for (const char* sub : {"home", "config", "data", "tmp", "registry", "instances", "common"}) fs::create_directories(Dir + "/" + sub);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(Dir, ec);
-  }
-  std::string Path(const std::string& name) const { return Dir + "/" + name; }
-  static std::string Example() { return std::string(KW_TEST_FIXTURES_DIR) + "/../../Examples/hello.kwp8"; }
-
-  // Runs kwcmd with `args`, standard output and error captured apart; `onOutput` sees the
-  // process and its output so far after every read.
-  TRun Kwcmd(const std::vector<std::string>& args,
-             const std::function<void(pid_t, const std::string&)>& onOutput = nullptr) const {
-    std::string program = std::string(KW_TEST_BIN_DIR) + "/kwcmd";
-    std::vector<std::string> env = {"HOME=" + Path("home"),         "XDG_CONFIG_HOME=" + Path("config"),
-                                    "XDG_DATA_HOME=" + Path("data"), "TMPDIR=" + Path("tmp"),
-                                    "KW_REGISTRY_HOME=" + Path("registry"), "KW_INSTANCE_DIR=" + Path("instances"),
-                                    "KW_COMMON_APPDATA=" + Path("common"),
-                                    "PATH=/usr/bin:/bin",           "TERM=dumb"};
-    std::vector<char*> argv{program.data()};
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    int out[2], err[2];
-    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      ::dup2(out[1], 1);
-      ::dup2(err[1], 2);
-      ::chdir(Dir.c_str());
-      ::execve(program.c_str(), argv.data(), envp.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    TRun run;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    int open = 2;
-    while (open > 0 && ::poll(fds, 2, -1) > 0) {
-      for (int i = 0; i < 2; ++i) {
-        if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-        char buf[4096];
-        ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-        if (n <= 0) {
-          ::close(fds[i].fd);
-          fds[i].fd = -1;
-          --open;
-        } else {
-          (i == 0 ? run.Out : run.Err).append(buf, static_cast<size_t>(n));
-          if (onOutput) onOutput(pid, run.Out);
-        }
-      }
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-  }
-
-  // A project whose main list raises an error with the text given (variables expanded).
-  std::string FailingProject(const std::string& name, const std::string& message) const {
-    auto project = MakeObject<TKWProject>();
-    project->GetVariables()->AddVariable("WHO", "", btString, "", "nobody", false, false, false, "", "");
-    auto root = project->GetActionLists()->GetStartActionList()->GetRootAction();
-    auto raise = MakeObject<TKWRaiseExceptionAction>();
-    raise->SetDescription("Fail on purpose");
-    raise->SetParent(root);
-    raise->SetRootObject(root->GetRootObject());
-    raise->ClassType().FindProperty("ExceptionMessage")->SetStr(*raise, message);
-    std::string file = Path(name);
-    EXPECT_TRUE(TProjectWriterFactory::CreateWriter(file)->WriteToFile(project, file, TEncoding::UTF8()));
-    return file;
-  }
-
-  std::vector<std::string> Archives() const {
-    std::vector<std::string> found;
-    for (const auto& e : fs::directory_iterator(Dir))
-      if (e.path().extension() == ".kwl8") found.push_back(e.path().string());
-    return found;
-  }
-
-  std::string Dir;
-};
 
 TEST_F(KWCmdTest, ExampleRunsAndSucceeds) {
   std::string project = Path("hello.kwp8");
   fs::copy_file(Example(), project);
+  WithFilePackage();
   auto run = Kwcmd({project});
   EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
   auto lines = Lines(run.Out);
@@ -149,6 +18,11 @@ TEST_F(KWCmdTest, ExampleRunsAndSucceeds) {
   EXPECT_TRUE(has("[Running] Error Raise in the nested block: Built from hello.kwp8 in " + Dir)) << run.Out;
   EXPECT_TRUE(has("[Completed] Success Catch the nested failure")) << run.Out;
   EXPECT_TRUE(has("[Completed] Success Always run the finally block")) << run.Out;
+  // Programs, a loop and a copy, all writing below the project's "out" folder.
+  EXPECT_TRUE(has("[Running] Information Show the system: Linux")) << run.Out;
+  EXPECT_TRUE(has("[Running] Success Copy the notes: 3 files copied")) << run.Out;
+  for (const char* note : {"note-1.txt", "note-2.txt", "note-3.txt"})
+    EXPECT_TRUE(fs::exists(Path(std::string("out/copies/") + note))) << note;
   EXPECT_EQ(run.Out.find("\033["), std::string::npos) << "no colour when the output is not a terminal";
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "Build succeeded (OK)");

@@ -10,6 +10,10 @@
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 
 namespace Orvel {
+struct ITargetDependencyRunner;
+}
+
+namespace Orvel {
 
 class TCustomIncludeProjectAction : public TKWAction,
                                     public virtual IKWIncludeProjectAction,
@@ -35,6 +39,9 @@ public:
   int GetHelpTopicID() const override { return 501; }
   std::string GetErrors() const override;
   std::string GetErrorActionDescription() const override;
+  // A stop or terminate of this action reaches the included project's run.
+  void StopSignalled() override;
+  void TerminateAction() override;
 
   // ProjectFile expanded, without raising.
   std::string GetProjectFileName() const override;
@@ -52,7 +59,15 @@ public:
   bool FLogParameters = false;
 
 private:
+  struct TRunValues;
+  bool SplitParameters(const std::shared_ptr<ITarget>& list, const std::shared_ptr<IVariableNameSpace>& includedNS,
+                       TRunValues& values);
+  bool CopyOutVariables(const std::shared_ptr<ITarget>& list, const std::shared_ptr<IVariableNameSpace>& includedNS);
+  void SetErrorsInfo(const std::string& errorActionDescription, const std::string& errors);
+
   std::shared_ptr<IProjectParameterCollection> FParameters;
+  std::mutex FRunnerLock; // guards FRunner against the stop and terminate requests
+  std::shared_ptr<ITargetDependencyRunner> FRunner;
   mutable TStringList FOldParameters; // the older stored form, read into FParameters by Loaded
   mutable std::mutex FErrorsLock;
   std::string FRunErrors;
@@ -68,6 +83,10 @@ public:
 // Whether two project file names name one file: their canonical absolute paths are equal (a
 // relative or differently spelled path to the same file counts as the same).
 bool SameProjectFile(const std::string& a, const std::string& b);
+
+// The file an Include Project opens: a relative name is taken from the including project's
+// folder (the current folder for an unsaved host).
+std::string ResolveIncludedProjectFile(const std::string& file, const std::string& hostFile);
 
 } // namespace Orvel
 

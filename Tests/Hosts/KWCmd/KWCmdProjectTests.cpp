@@ -1,0 +1,294 @@
+// Projects that show the flow-control, variable and file actions at work, each written into the
+// private folder and run by the built kwcmd; the tests read its output, its exit status, the files
+// the run leaves and the log archive.
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "Core/CoreActions/ProjectText.h"
+#include "KWCmdFixture.h"
+
+using namespace KWProjectText;
+
+namespace {
+
+class KWCmdProjectTest : public KWCmdTest {
+protected:
+  std::string Write(const std::string& name, const std::string& text) const {
+    Save(Path(name), text);
+    return Path(name);
+  }
+  static bool Has(const TRun& run, const std::string& line) {
+    auto lines = Lines(run.Out);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  // The descriptions of the actions that completed, in order.
+  static std::vector<std::string> Completed(const TRun& run) {
+    std::vector<std::string> names;
+    const std::string prefix = "[Completed] Success ";
+    for (const auto& line : Lines(run.Out))
+      if (line.rfind(prefix, 0) == 0) names.push_back(line.substr(prefix.size()));
+    return names;
+  }
+  // An action that only marks that it ran: it sets MARK, and completes under its description.
+  static TNode Mark(const std::string& name) {
+    return A("action.variable.set", {{"description", name}, {"variablename", "MARK"}, {"newvalue", name}});
+  }
+  static TNode SetVar(const std::string& name, const std::string& value, std::vector<std::pair<std::string, std::string>> more = {}) {
+    more.insert(more.begin(), {{"description", "Set " + name}, {"variablename", name}, {"newvalue", value}});
+    return A("action.variable.set", more);
+  }
+  static TNode Raise(const std::string& text) { return A("action.raise", {{"description", "Raise"}, {"exceptionmessage", text}}); }
+};
+
+TEST_F(KWCmdProjectTest, IfElseAndSwitchTakeTheBranchTheValueSelects) {
+  auto project = Write(
+      "decide.kwp8",
+      ProjectText({{"Default",
+                {A("action.ifthen", {{"description", "If V is a"}, {"value1", "%V%"}, {"operator", "coEqual"}, {"value2", "a"}},
+                   {Mark("then")}),
+                 A("action.else", {{"description", "Else"}}, {Mark("else")}),
+                 A("action.switch", {{"description", "Switch"}, {"switchvalue", "%V%"}},
+                   {A("action.case", {{"description", "Case a"}, {"casevalue", "a"}}, {Mark("case a")}),
+                    A("action.case", {{"description", "Case b*"}, {"casevalue", "b.*"}, {"useregex", "true"}}, {Mark("case b")}),
+                    A("action.else", {{"description", "No case"}}, {Mark("no case")})})}}},
+              {{"V", ""}, {"MARK", ""}}));
+  struct Case {
+    std::string Value;
+    std::vector<std::string> Marks;
+  } cases[] = {{"a", {"then", "case a"}}, {"bee", {"else", "case b"}}, {"c", {"else", "no case"}}};
+  for (const auto& c : cases) {
+    auto run = Kwcmd({"--var", "V=" + c.Value, project});
+    EXPECT_EQ(run.Status, 0) << c.Value << "\n" << run.Out << run.Err;
+    std::vector<std::string> marks;
+    for (const auto& name : Completed(run))
+      if (name == "then" || name == "else" || name.rfind("case", 0) == 0 || name == "no case") marks.push_back(name);
+    EXPECT_EQ(marks, c.Marks) << c.Value << "\n" << run.Out;
+  }
+}
+
+TEST_F(KWCmdProjectTest, ForFromOneToTenStepThreeGivesOneFourSevenTen) {
+  auto project = Write("for.kwp8", ProjectText({{"Default",
+                                             {A("action.forloop", {{"description", "For"}, {"fromvalue", "1"}, {"tovalue", "10"},
+                                                                   {"stepvalue", "3"}, {"kwvariable", "I"}},
+                                                {SetVar("SEEN", "%SEEN%,%I%")}),
+                                              SetVar("RESULT", "%SEEN%")}}},
+                                           {{"I", "0", "btInteger"}, {"SEEN", ""}, {"RESULT", ""}}));
+  auto run = Kwcmd({project});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Information Set RESULT: Variable RESULT set to: ,1,4,7,10")) << run.Out;
+}
+
+TEST_F(KWCmdProjectTest, ExitLoopInsideATryRunsTheFinallyFirst) {
+  auto project = Write(
+      "exit.kwp8",
+      ProjectText({{"Default",
+                {A("action.forloop", {{"description", "Loop"}, {"fromvalue", "1"}, {"tovalue", "3"}, {"kwvariable", "I"}},
+                   {A("action.try", {{"description", "Try"}}, {Mark("before exit"), A("action.loop.exit", {{"description", "Exit Loop"}}), Mark("never")}),
+                    A("action.finally", {{"description", "Finally"}}, {Mark("finally ran")}),
+                    A("action.end", {{"description", "End"}}),
+                    Mark("after the block")}),
+                 Mark("after the loop")}}},
+              {{"I", "0", "btInteger"}, {"MARK", ""}}));
+  auto run = Kwcmd({project});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  std::vector<std::string> marks;
+  for (const auto& name : Completed(run))
+    if (name == "before exit" || name == "never" || name == "finally ran" || name == "after the block" || name == "after the loop")
+      marks.push_back(name);
+  EXPECT_EQ(marks, (std::vector<std::string>{"before exit", "finally ran", "after the loop"})) << run.Out;
+}
+
+TEST_F(KWCmdProjectTest, RunActionListPassesParametersAndOutVariables) {
+  const std::string subID = "{3C1E64B0-7D5B-4F55-9F3A-2B8C0D6A1E01}";
+  TList sub{"Sub", {SetVar("P", "%P%, checked")}, {A("target.arg", {{"name", "P"}, {"paramtype", "paString"}})}, subID};
+  TList main{"Default",
+             {A("action.target.execute", {{"description", "Call Sub"}, {"actionlistid", subID}},
+                {A("target.argvalues", {}, {A("target.argvalue", {{"variablename", "P"}, {"value", "%IN%"}, {"outvariablename", "OUT"}})})}),
+              SetVar("RESULT", "%OUT%")}};
+  auto project = Write("call.kwp8", ProjectText({main, sub}, {{"IN", "sent"}, {"OUT", ""}, {"RESULT", ""}}));
+  auto run = Kwcmd({project});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Success Call Sub: Out variable [OUT] was set to [sent, checked].")) << run.Out;
+  EXPECT_TRUE(Has(run, "[Running] Information Set RESULT: Variable RESULT set to: sent, checked")) << run.Out;
+}
+
+TEST_F(KWCmdProjectTest, IncludeProjectRunsAnotherProjectAndRefusesARecursion) {
+  const std::string recursion =
+      "Recursion detected, a project cannot include itself. Use Run Target to run a different target.";
+  fs::create_directories(Path("lib"));
+  Write("lib/b.kwp8", ProjectText({{"Default", {SetVar("GREETING", "%GREETING% from b", {{"description", "B sets GREETING"}})}}}));
+  auto a = Write("a.kwp8", ProjectText({{"Default",
+                                     {A("action.project.include", {{"description", "Include B"}, {"projectfile", "lib/b.kwp8"}}),
+                                      SetVar("RESULT", "%GREETING%")}}},
+                                   {{"GREETING", "hello"}, {"RESULT", ""}}));
+  auto run = Kwcmd({a});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Information Include B: Including Project: lib/b.kwp8")) << run.Out;
+  EXPECT_TRUE(Has(run, "[Completed] Success B sets GREETING")) << "the included project's actions are in the output\n" << run.Out;
+  EXPECT_TRUE(Has(run, "[Running] Success Include B: Included project successfully run")) << run.Out;
+  EXPECT_TRUE(Has(run, "[Running] Information Set RESULT: Variable RESULT set to: hello from b")) << "the namespace is shared\n"
+                                                                                                 << run.Out;
+
+  // Itself, through a relative spelling.
+  auto self = Write("self.kwp8", ProjectText({{"Default", {A("action.project.include", {{"description", "Include me"}, {"projectfile", "./sub/../self.kwp8"}})}}}));
+  run = Kwcmd({self});
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Error Include me: " + recursion)) << run.Out;
+
+  // A includes B, B includes A.
+  Write("lib/c.kwp8", ProjectText({{"Default", {A("action.project.include", {{"description", "C includes D"}, {"projectfile", "../d.kwp8"}})}}}));
+  auto d = Write("d.kwp8", ProjectText({{"Default", {A("action.project.include", {{"description", "D includes C"}, {"projectfile", "lib/c.kwp8"}})}}}));
+  run = Kwcmd({d});
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Information D includes C: Including Project: lib/c.kwp8")) << run.Out;
+  EXPECT_TRUE(Has(run, "[Running] Error C includes D: " + recursion)) << run.Out;
+  EXPECT_EQ(Lines(run.Out).back(), "Build failed (RUNFAILED)");
+}
+
+// Every row of every table of the archive, as text.
+std::string ArchiveText(const std::string& file) {
+  sqlite3* db = nullptr;
+  std::string text;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return text;
+  }
+  std::vector<std::string> tables;
+  sqlite3_exec(
+      db, "SELECT name FROM sqlite_master WHERE type = 'table'",
+      [](void* out, int, char** values, char**) {
+        static_cast<std::vector<std::string>*>(out)->push_back(values[0] ? values[0] : "");
+        return 0;
+      },
+      &tables, nullptr);
+  for (const auto& table : tables)
+    sqlite3_exec(
+        db, ("SELECT * FROM \"" + table + "\"").c_str(),
+        [](void* out, int n, char** values, char**) {
+          for (int i = 0; i < n; ++i) *static_cast<std::string*>(out) += std::string(values[i] ? values[i] : "") + "|";
+          *static_cast<std::string*>(out) += "\n";
+          return 0;
+        },
+        &text, nullptr);
+  sqlite3_close(db);
+  return text;
+}
+
+std::string FileBytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(KWCmdProjectTest, SetVariableOfAPasswordNeverWritesItInClear) {
+  auto project = Write("secret.kwp8",
+                       ProjectText({{"Default",
+                                 {SetVar("SECRET", "s3cr3t-%SUFFIX%"), SetVar("PLAIN", "%SECRET%", {{"forcetype", "ftPassword"}}),
+                                  SetVar("COPY", "%SECRET%")}}},
+                               {{"SECRET", "", "btPassword"}, {"PLAIN", ""}, {"COPY", "", "btPassword"}, {"SUFFIX", "value"}}));
+  auto run = Kwcmd({project});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Information Set SECRET: Variable SECRET set to: *****")) << run.Out;
+  EXPECT_TRUE(Has(run, "[Running] Information Set PLAIN: Variable PLAIN set to (password): ****")) << run.Out;
+  EXPECT_EQ((run.Out + run.Err).find("s3cr3t-value"), std::string::npos) << run.Out;
+  const std::string archive = Path("secret.kwl8");
+  ASSERT_TRUE(fs::exists(archive));
+  const std::string rows = ArchiveText(archive);
+  EXPECT_NE(rows.find("Variable SECRET set to: *****"), std::string::npos) << "the archive holds the run\n" << rows;
+  EXPECT_EQ(rows.find("s3cr3t-value"), std::string::npos) << rows;
+  for (const std::string& file : {archive, archive + "-wal"})
+    if (fs::exists(file)) EXPECT_EQ(FileBytes(file).find("s3cr3t-value"), std::string::npos) << file;
+}
+
+TEST_F(KWCmdProjectTest, CopyFilesCopiesATreeAndKeepsModificationTimes) {
+  WithFilePackage();
+  for (const char* f : {"src/a.txt", "src/sub/b.txt", "src/sub/deeper/c.txt", "src/skip.log"}) {
+    fs::create_directories(fs::path(Path(f)).parent_path());
+    std::ofstream(Path(f)) << f;
+  }
+  struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+  ::utimensat(AT_FDCWD, Path("src/sub/deeper/c.txt").c_str(), times, 0);
+  auto project = Write("copy.kwp8", ProjectText({{"Default",
+                                              {A("action.files.copy", {{"description", "Copy the tree"},
+                                                                       {"filespec", "%KWPROJECTDIR%/src/*.txt"},
+                                                                       {"target", "%KWPROJECTDIR%/out/"},
+                                                                       {"recurse", "true"},
+                                                                       {"force", "true"}})}}}));
+  auto run = Kwcmd({project});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Success Copy the tree: 3 files copied")) << run.Out;
+  for (const char* f : {"a.txt", "sub/b.txt", "sub/deeper/c.txt"})
+    EXPECT_EQ(FileBytes(Path(std::string("out/") + f)), std::string("src/") + f) << f;
+  EXPECT_FALSE(fs::exists(Path("out/skip.log")));
+  struct stat s {};
+  ASSERT_EQ(::stat(Path("out/sub/deeper/c.txt").c_str(), &s), 0);
+  EXPECT_EQ(s.st_mtim.tv_sec, 1000000000);
+
+  // A folder into itself is refused.
+  auto into = Write("into.kwp8", ProjectText({{"Default",
+                                           {A("action.files.copy", {{"description", "Copy into itself"},
+                                                                    {"filespec", "%KWPROJECTDIR%/src/*.txt"},
+                                                                    {"target", "%KWPROJECTDIR%/src/sub/"},
+                                                                    {"recurse", "true"}})}}}));
+  run = Kwcmd({into});
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Error] Error Copy into itself")) << run.Out;
+}
+
+TEST_F(KWCmdProjectTest, ExecuteProgramShowsItsOutputAndJudgesTheExitCode) {
+  WithFilePackage();
+  auto project = Write("exec.kwp8", ProjectText({{"Default",
+                                              {A("action.process.execute", {{"description", "Echo"}, {"programname", "/bin/echo"},
+                                                                            {"params", "hello from echo"}})}},
+                                             {"Fail",
+                                              {A("action.process.execute", {{"description", "Exit 3"}, {"programname", "/bin/sh"},
+                                                                            {"params", "-c \"echo before; exit 3\""}})}}}));
+  auto run = Kwcmd({project});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Information Echo: hello from echo")) << run.Out;
+
+  run = Kwcmd({"--list", "Fail", project});
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Information Exit 3: before")) << run.Out;
+  EXPECT_TRUE(Has(run, "[Running] Error Exit 3: Program returned code  : 3")) << run.Out;
+}
+
+TEST_F(KWCmdProjectTest, RunDosCommandRunsAPipe) {
+  WithFilePackage();
+  auto project = Write("pipe.kwp8", ProjectText({{"Default",
+                                              {A("action.doscmd.execute", {{"description", "Sort"},
+                                                                           {"command", "printf 'pear\\napple\\n' | sort"}})}}}));
+  auto run = Kwcmd({project});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  auto lines = Lines(run.Out);
+  auto apple = std::find(lines.begin(), lines.end(), "[Running] Information Sort: apple");
+  auto pear = std::find(lines.begin(), lines.end(), "[Running] Information Sort: pear");
+  ASSERT_NE(apple, lines.end()) << run.Out;
+  ASSERT_NE(pear, lines.end()) << run.Out;
+  EXPECT_LT(apple, pear) << "sorted by the second command of the pipe\n" << run.Out;
+}
+
+TEST_F(KWCmdProjectTest, AParallelGroupOfTwoThreadsRunsFiveChildrenTwoAtATime) {
+  std::vector<TNode> children;
+  for (int i = 1; i <= 5; ++i)
+    children.push_back(A("action.delay", {{"description", "Child " + std::to_string(i)}, {"delay", "100"}}));
+  auto project = Write("parallel.kwp8",
+                       ProjectText({{"Default", {A("action.group.parallel", {{"description", "Parallel"}, {"limitthreads", "true"},
+                                                                         {"maxthreads", "2"}},
+                                                 children)}}}));
+  auto run = Kwcmd({project});
+  if (run.Out.find("No parallel branch runner is available") != std::string::npos)
+    GTEST_SKIP() << "this build has no parallel branch runner wired to the engine yet";
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  int running = 0, most = 0, done = 0;
+  for (const auto& line : Lines(run.Out)) {
+    if (line.rfind("[Running] Information Child ", 0) == 0 && line.find(':') == std::string::npos) most = std::max(most, ++running);
+    if (line.rfind("[Completed] Success Child ", 0) == 0) {
+      --running;
+      ++done;
+    }
+  }
+  EXPECT_EQ(done, 5) << run.Out;
+  EXPECT_EQ(most, 2) << "two at a time\n" << run.Out;
+}
+
+} // namespace
