@@ -16,6 +16,7 @@
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Orvel.Core.ReturnCodes.h"
+#include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Project.Runner.h"
 #include "Core/Utils/Orvel.Core.Rtl.MainThread.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
@@ -329,6 +330,9 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::cerr << "kwcmd: loading the packages failed: " << e.what() << std::endl;
   }
+  // An action whose package is not loaded would be dropped from the project and the build would
+  // pass without it; a command-line build refuses to load such a project instead.
+  ClassNotFoundProc() = [](const std::string&, bool& raiseException) { raiseException = true; };
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   int code;

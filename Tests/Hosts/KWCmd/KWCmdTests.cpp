@@ -108,9 +108,7 @@ TEST_F(KWCmdTest, LogGoesWhereAskedAndIsExportedAfterTheRun) {
 
 TEST_F(KWCmdTest, InterruptTerminatesTheRunAndNamesTheCode) {
   // A known package's action that runs until it is terminated.
-  fs::create_directories(Path("common/Orvel/Kilnworth8"));
-  std::ofstream(Path("common/Orvel/Kilnworth8/Kilnworth8.ini"))
-      << "[KnownPackages]\n" << KW_TEST_BIN_DIR << "/KWFile.so=File actions\n";
+  WithFilePackage();
   std::ofstream(Path("wait.kwp8")) << "project\r\nbegin\r\n  target\r\n  begin\r\n    name = Default\r\n"
                                    << "    rootaction\r\n    begin\r\n      action.doscmd.execute\r\n      begin\r\n"
                                    << "        command = \"sleep 30\"\r\n        description = Wait\r\n"
@@ -151,7 +149,12 @@ TEST_F(KWCmdTest, ReadOnlyArchiveIsRefused) {
 
 TEST_F(KWCmdTest, OldVersionProjectUsesATemporaryArchive) {
   std::string project = Path("old.kwp7");
-  fs::copy_file(std::string(KW_TEST_FIXTURES_DIR) + "/ProjectLegacy/v7-with-default.kwp7", project);
+  // The fixture's actions are a test class; kwcmd refuses classes it cannot load, so they become
+  // comments here.
+  std::ifstream in(std::string(KW_TEST_FIXTURES_DIR) + "/ProjectLegacy/v7-with-default.kwp7");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  text = std::regex_replace(text, std::regex("TLegacyTestAction"), "TCommentAction");
+  std::ofstream(project) << text;
   auto run = Kwcmd({project});
   std::smatch m;
   std::string out = run.Out;
@@ -164,3 +167,18 @@ TEST_F(KWCmdTest, OldVersionProjectUsesATemporaryArchive) {
 }
 
 } // namespace
+
+TEST_F(KWCmdTest, AnActionWhosePackageIsNotLoadedRefusesTheProject) {
+  // Without the file package the program action cannot be made; the project must not run
+  // without it and pass.
+  std::ofstream(Path("nopkg.kwp8")) << "project\r\nbegin\r\n  target\r\n  begin\r\n    name = Default\r\n"
+                                    << "    rootaction\r\n    begin\r\n      action.doscmd.execute\r\n      begin\r\n"
+                                    << "        command = \"true\"\r\n      end\r\n    end\r\n  end\r\nend\r\n";
+  auto run = Kwcmd({Path("nopkg.kwp8")});
+  EXPECT_EQ(run.Status, 9) << run.Out << run.Err;
+  EXPECT_EQ(Lines(run.Err), std::vector<std::string>{"kwcmd: unable to load project " + Path("nopkg.kwp8") +
+                                                     ": class : action.doscmd.execute not registered"});
+  EXPECT_TRUE(Archives().empty());
+  WithFilePackage();
+  EXPECT_EQ(Kwcmd({Path("nopkg.kwp8")}).Status, 0);
+}

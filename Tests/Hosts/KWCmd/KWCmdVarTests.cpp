@@ -1,55 +1,12 @@
 // kwcmd's --var: it sets only variables the project defines. A name the project does not define
 // (or a macro, whose value is its expression) is refused with one error line and the return code
 // ERRORSETTINGVARIABLE before the log archive is opened; a malformed option is INVALIDARGS.
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <sstream>
-
-#include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
-#include "Core/Orvel.Core.Init.h"
-#include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
-#include "Core/Project/Orvel.Core.Project.h"
-
-using namespace Orvel;
-namespace fs = std::filesystem;
+#include "KWCmdFixture.h"
 
 namespace {
 
-struct TVarRun {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-std::vector<std::string> ErrLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-class KWCmdVarTest : public testing::Test {
+class KWCmdVarTest : public KWCmdTest {
 protected:
-  static void SetUpTestSuite() { InitCore(); }
-  void SetUp() override {
-    char tmpl[] = "/tmp/kw-var-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(tmpl));
-    Dir = tmpl;
-    for (const char* sub : {"home", "config", "data", "tmp", "registry", "instances", "common"})
-      fs::create_directories(Dir + "/" + sub);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(Dir, ec);
-  }
-  std::string Path(const std::string& name) const { return Dir + "/" + name; }
-
   // A project whose main list fails with "value=%WHO%"; WHO is a text variable, TOOL a macro.
   std::string Project() const {
     auto project = MakeObject<TKWProject>();
@@ -65,62 +22,6 @@ protected:
     EXPECT_TRUE(TProjectWriterFactory::CreateWriter(file)->WriteToFile(project, file, TEncoding::UTF8()));
     return file;
   }
-
-  // Runs the built kwcmd in the private folder with output and errors captured apart.
-  TVarRun Kwcmd(const std::vector<std::string>& args) const {
-    std::string program = std::string(KW_TEST_BIN_DIR) + "/kwcmd";
-    std::vector<std::string> env = {"HOME=" + Path("home"),         "XDG_CONFIG_HOME=" + Path("config"),
-                                    "XDG_DATA_HOME=" + Path("data"), "TMPDIR=" + Path("tmp"),
-                                    "KW_REGISTRY_HOME=" + Path("registry"), "KW_INSTANCE_DIR=" + Path("instances"),
-                                    "KW_COMMON_APPDATA=" + Path("common"), "PATH=/usr/bin:/bin", "TERM=dumb"};
-    std::vector<std::string> argCopy = args;
-    std::vector<char*> argv{program.data()};
-    for (auto& a : argCopy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    int out[2], err[2];
-    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      ::dup2(out[1], 1);
-      ::dup2(err[1], 2);
-      if (::chdir(Dir.c_str()) != 0) ::_exit(126);
-      ::execve(program.c_str(), argv.data(), envp.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    TVarRun run;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    for (int open = 2; open > 0 && ::poll(fds, 2, -1) > 0;) {
-      for (int i = 0; i < 2; ++i) {
-        if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-        char buf[4096];
-        ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-        if (n <= 0) {
-          ::close(fds[i].fd);
-          fds[i].fd = -1;
-          --open;
-        } else {
-          (i == 0 ? run.Out : run.Err).append(buf, static_cast<size_t>(n));
-        }
-      }
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-  }
-  bool AnyArchive() const {
-    for (const auto& e : fs::directory_iterator(Dir))
-      if (e.path().extension() == ".kwl8") return true;
-    return false;
-  }
-
-  std::string Dir;
 };
 
 TEST_F(KWCmdVarTest, ANameTheProjectDoesNotDefineIsRefusedBeforeTheArchiveOpens) {
@@ -142,10 +43,10 @@ TEST_F(KWCmdVarTest, ANameTheProjectDoesNotDefineIsRefusedBeforeTheArchiveOpens)
   for (const auto& c : cases) {
     auto run = Kwcmd(c.Args);
     EXPECT_EQ(run.Status, c.Status) << c.Error << "\n" << run.Out << run.Err;
-    EXPECT_EQ(ErrLines(run.Err), std::vector<std::string>{c.Error});
+    EXPECT_EQ(Lines(run.Err), std::vector<std::string>{c.Error});
     EXPECT_TRUE(run.Out.empty()) << c.Error << "\n" << run.Out;
   }
-  EXPECT_FALSE(AnyArchive()) << "nothing is written for a refused variable";
+  EXPECT_TRUE(Archives().empty()) << "nothing is written for a refused variable";
 }
 
 TEST_F(KWCmdVarTest, AProjectVariableIsSetWhateverTheCaseOfItsName) {
