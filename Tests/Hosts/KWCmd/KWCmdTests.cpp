@@ -21,6 +21,15 @@ TEST_F(KWCmdTest, ExampleRunsAndSucceeds) {
   // Programs, a loop and a copy, all writing below the project's "out" folder.
   EXPECT_TRUE(has("[Running] Information Show the system: Linux")) << run.Out;
   EXPECT_TRUE(has("[Running] Success Copy the notes: 3 files copied")) << run.Out;
+  // A stack gives back the newest text first, a queue's iterator takes its texts in order.
+  EXPECT_TRUE(has("[Running] Information Show the popped text: popped: second, from world")) << run.Out;
+  std::vector<std::string> steps;
+  for (const auto& line : lines)
+    if (line.rfind("[Running] Information Show the step: step: ", 0) == 0) steps.push_back(line.substr(43));
+  EXPECT_EQ(steps, (std::vector<std::string>{"build", "test", "package"})) << run.Out;
+  // Stop Run with a successful result ends the build there, and the build succeeds.
+  EXPECT_TRUE(has("[Running] Success Stop the run, successfully: Run Stopped")) << run.Out;
+  EXPECT_EQ(run.Out.find("Never reached"), std::string::npos) << "nothing runs after Stop Run\n" << run.Out;
   for (const char* note : {"note-1.txt", "note-2.txt", "note-3.txt"})
     EXPECT_TRUE(fs::exists(Path(std::string("out/copies/") + note))) << note;
   EXPECT_EQ(run.Out.find("\033["), std::string::npos) << "no colour when the output is not a terminal";
@@ -36,10 +45,6 @@ TEST_F(KWCmdTest, ExampleRunsAndSucceeds) {
                                       "[Running] Error Raise in the nested block: Built from hello.kwp8 in " + Dir,
                                       "[Error] Error Raise in the nested block", "Build succeeded (OK)"}))
       << "only errors, warnings and the result";
-
-  auto stopped = Kwcmd({"--list", "Stop", project});
-  EXPECT_NE(stopped.Out.find("[Running] Success Stop the run: Run Stopped"), std::string::npos) << stopped.Out;
-  EXPECT_EQ(stopped.Out.find("Never reached"), std::string::npos) << "nothing runs after Stop Run\n" << stopped.Out;
 
   auto other = Kwcmd({"--list", "Fail", "--var", "WHO=ann", project});
   EXPECT_EQ(other.Status, 1) << other.Out << other.Err;
