@@ -432,6 +432,12 @@ void TTargetDependencyRunner::InternalFillParamsForTarget(const std::shared_ptr<
         } catch (const std::exception&) {
           shown.clear();
         }
+        // A value built from a password variable is shown as the masked expansion.
+        if (value.find('%') != std::string::npos || value.find("$(") != std::string::npos) {
+          std::string masked = StringReplace(TExpressionExpander::SafeExpandExpression(project, ns, value, false),
+                                             CRLFToken, "\r\n", {rfReplaceAll});
+          if (masked != expanded) shown = masked;
+        }
       }
       if (auto channel = app ? app->GetVariableMessageChannel() : nullptr)
         channel->GetQueue().PostMessage(TCoreVariableChangeMessage(parameter->GetName(), Variant(shown),

@@ -200,6 +200,20 @@ TEST_F(DependencyRunnerTest, ASetParameterIsAnnouncedOnTheVariableChannel) {
   EXPECT_TRUE(HasLine("Information Parameter: [Label] = [x]")) << Trace();
 }
 
+TEST_F(DependencyRunnerTest, AParameterTakenFromAPasswordIsShownMasked) {
+  Project->Variables->AddVariable("Secret", "", btPassword, "", "s3cret", false, false, false, "", "");
+  auto sub = NewList("Sub");
+  sub->GetParameters()->AddNewParameter("Login");
+  auto runner = NewRunner(sub);
+  auto values = MakeObject<TTargetParamValueList>();
+  values->AddParamValue("Login", "user:%Secret%");
+  runner->SetParamValues(values);
+  RunThrough(runner);
+  EXPECT_EQ(VarToStr(sub->GetParameters()->GetVariableValue("Login")), "user:s3cret") << "the list gets the value";
+  EXPECT_TRUE(HasLine("Information Parameter: [Login] = [user:*****]")) << Trace();
+  EXPECT_EQ(Trace().find("s3cret"), std::string::npos) << Trace();
+}
+
 TEST_F(DependencyRunnerTest, OutVariablesAreCopiedBackAndAMissingOneFailsTheRun) {
   Project->Variables->AddVariable("Got", "", btString, "", "", false, false, false, "", "");
   auto sub = NewList("Sub");
