@@ -30,8 +30,11 @@ TEST_F(KWCmdTest, ExampleRunsAndSucceeds) {
   // Stop Run with a successful result ends the build there, and the build succeeds.
   EXPECT_TRUE(has("[Running] Success Stop the run, successfully: Run Stopped")) << run.Out;
   EXPECT_EQ(run.Out.find("Never reached"), std::string::npos) << "nothing runs after Stop Run\n" << run.Out;
-  for (const char* note : {"note-1.txt", "note-2.txt", "note-3.txt"})
+  for (const char* note : {"note-1.txt", "note-2.txt", "note-3.txt"}) {
     EXPECT_TRUE(fs::exists(Path(std::string("out/copies/") + note))) << note;
+    // The loop over the copied files visits each one, in the order the notes were written.
+    EXPECT_TRUE(has("[Running] Information Show the copy: copied " + Path(std::string("out/copies/") + note))) << run.Out;
+  }
   EXPECT_EQ(run.Out.find("\033["), std::string::npos) << "no colour when the output is not a terminal";
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "Build succeeded (OK)");
