@@ -124,7 +124,7 @@ BENCHMARK(BM_ReceiverMessagesVsRawInsert)->Arg(50000)->UseManualTime()->Iteratio
 // The work of one stand-in action: half the time the process layer takes to run /bin/true
 // (Bench.RunTrue), so the build is dominated by its actions as a real one is. With 100 us the
 // share is about 0.1, nearly all of it the cost of posting to a channel that has a subscriber.
-constexpr std::chrono::microseconds kActionWork{500};
+constexpr std::chrono::microseconds kActionWork{100};
 
 void Work(std::chrono::microseconds d) {
   auto end = TClock::now() + d;
