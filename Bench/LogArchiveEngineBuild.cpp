@@ -4,12 +4,14 @@
 // runs it (main thread pumping the runner and serving synchronisation), timed from the start of
 // the run until the log has caught up. It runs with the archive enabled and with the
 // application's disable-archive flag set (no archive opened; the receiver still listens and
-// writes nothing). "share" is the extra time over the total with the archive; "drain_ms" the part
+// writes nothing). Each kind reports its fastest of the runs. "share" is the extra time over the
+// total with the archive; "drain_ms" the part
 // of it after the runner has completed (the log catching up); "per_action_us" is the engine's own
 // time per action without the archive.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -106,23 +108,28 @@ TRunTimes BuildSeconds(const std::string& file, bool withArchive) {
 void BM_ArchiveShareOfARealBuild(benchmark::State& state) {
   const int actions = static_cast<int>(state.range(0));
   const std::string file = ProjectFile(actions);
+  // The stepper's pump timer (100 ms for a host) only decides how soon the end of a run is seen;
+  // at 5 ms it adds no noise of its own to a run of under a second.
+  TStepper::SetPumpIntervalMs(5);
   BuildSeconds(file, true); // warms the process (first loads, caches)
-  double with = 0, without = 0, drain = 0;
+  // The fastest run of each kind: other load on the machine only ever adds to a run's time.
+  double with = 1e9, without = 1e9, drain = 0;
   for (auto _ : state) {
     TRunTimes w = BuildSeconds(file, true);
     TRunTimes o = BuildSeconds(file, false);
-    with += w.Total;
-    without += o.Total;
-    drain += w.Drain;
+    if (w.Total < with) {
+      with = w.Total;
+      drain = w.Drain;
+    }
+    without = std::min(without, o.Total);
     state.SetIterationTime(w.Total);
   }
-  double n = static_cast<double>(state.iterations());
-  state.counters["with_ms"] = benchmark::Counter(with * 1000 / n);
-  state.counters["without_ms"] = benchmark::Counter(without * 1000 / n);
-  state.counters["drain_ms"] = benchmark::Counter(drain * 1000 / n);
+  state.counters["with_ms"] = benchmark::Counter(with * 1000);
+  state.counters["without_ms"] = benchmark::Counter(without * 1000);
+  state.counters["drain_ms"] = benchmark::Counter(drain * 1000);
   state.counters["share"] = benchmark::Counter(with > without ? (with - without) / with : 0.0);
-  state.counters["per_action_us"] = benchmark::Counter(without * 1e6 / n / actions);
+  state.counters["per_action_us"] = benchmark::Counter(without * 1e6 / actions);
 }
-BENCHMARK(BM_ArchiveShareOfARealBuild)->Arg(10000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveShareOfARealBuild)->Arg(10000)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 } // namespace
