@@ -4,10 +4,12 @@
 // runs it (main thread pumping the runner and serving synchronisation), timed from the start of
 // the run until the log has caught up. It runs with the archive enabled and with the
 // application's disable-archive flag set (no archive opened; the receiver still listens and
-// writes nothing). Each kind reports its fastest of the runs. "share" is the extra time over the
-// total with the archive; "drain_ms" the part
-// of it after the runner has completed (the log catching up); "per_action_us" is the engine's own
-// time per action without the archive.
+// writes nothing), and without a receiver at all (the application object's receiver released:
+// nobody listens to the action channel). Each kind reports its fastest of the runs. "share" is
+// the extra time over the total with the archive against the disabled archive,
+// "share_with_posting" the same against no receiver (the cost of posting to a listened channel
+// included); "drain_ms" the part of it after the runner has completed (the log catching up);
+// "per_action_us" is the engine's own time per action with the archive disabled.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -71,14 +73,20 @@ struct TRunTimes {
   double Drain = 0; // from the runner's completion until the log has caught up
 };
 
+// How a run treats the archive.
+enum class TArchiveMode { Enabled, Disabled, NoReceiver };
+
 // One run of the project's main list.
-TRunTimes BuildSeconds(const std::string& file, bool withArchive) {
+TRunTimes BuildSeconds(const std::string& file, TArchiveMode mode) {
+  const bool withArchive = mode == TArchiveMode::Enabled;
   fs::path archive = fs::path(file).replace_extension(".kwl8");
   for (const char* ext : {"", "-wal", "-shm"}) fs::remove(archive.string() + ext);
   auto app = std::make_shared<TKWApplication>(true);
-  app->SetDisableSaveLogtoArchive(!withArchive);
-  if (!app->LoadProject(file, TProjectLogMode::Load)) throw Exception("unable to load " + file);
+  app->SetDisableSaveLogtoArchive(mode == TArchiveMode::Disabled);
+  auto logMode = mode == TArchiveMode::NoReceiver ? TProjectLogMode::DontLoad : TProjectLogMode::Load;
+  if (!app->LoadProject(file, logMode)) throw Exception("unable to load " + file);
   if (withArchive && !(app->GetLogFile() && app->GetLogFile()->GetIsOpen())) throw Exception("no archive");
+  if (mode == TArchiveMode::NoReceiver) app->SetLogReceiver(nullptr); // unsubscribes it
   app->ResetVariables();
 
   TProjectRunner runner;
@@ -111,12 +119,13 @@ void BM_ArchiveShareOfARealBuild(benchmark::State& state) {
   // The stepper's pump timer (100 ms for a host) only decides how soon the end of a run is seen;
   // at 5 ms it adds no noise of its own to a run of under a second.
   TStepper::SetPumpIntervalMs(5);
-  BuildSeconds(file, true); // warms the process (first loads, caches)
+  BuildSeconds(file, TArchiveMode::Enabled); // warms the process (first loads, caches)
   // The fastest run of each kind: other load on the machine only ever adds to a run's time.
-  double with = 1e9, without = 1e9, drain = 0;
+  double with = 1e9, without = 1e9, bare = 1e9, drain = 0;
   for (auto _ : state) {
-    TRunTimes w = BuildSeconds(file, true);
-    TRunTimes o = BuildSeconds(file, false);
+    TRunTimes w = BuildSeconds(file, TArchiveMode::Enabled);
+    TRunTimes o = BuildSeconds(file, TArchiveMode::Disabled);
+    bare = std::min(bare, BuildSeconds(file, TArchiveMode::NoReceiver).Total);
     if (w.Total < with) {
       with = w.Total;
       drain = w.Drain;
@@ -126,6 +135,8 @@ void BM_ArchiveShareOfARealBuild(benchmark::State& state) {
   }
   state.counters["with_ms"] = benchmark::Counter(with * 1000);
   state.counters["without_ms"] = benchmark::Counter(without * 1000);
+  state.counters["no_receiver_ms"] = benchmark::Counter(bare * 1000);
+  state.counters["share_with_posting"] = benchmark::Counter(with > bare ? (with - bare) / with : 0.0);
   state.counters["drain_ms"] = benchmark::Counter(drain * 1000);
   state.counters["share"] = benchmark::Counter(with > without ? (with - without) / with : 0.0);
   state.counters["per_action_us"] = benchmark::Counter(without * 1e6 / actions);
