@@ -4,12 +4,16 @@
 //    (one transaction, one prepared statement). "ratio" is receiver rate over raw rate; the
 //    target is at least 0.5.
 // 2. The archive's share of the time of a 10,000-action build: a stand-in build loop whose
-//    actions each do 500 us of work and report start, two lines and end, timed until the log has
-//    caught up, against the same loop with no receiver. "share" is the extra time over the total;
-//    the target is below 0.05.
+//    actions each do 100 us of work and report start, two lines and end (40,000 records), timed
+//    until the log has caught up, against the same loop with no receiver. The extra time is what
+//    the archive costs the build: posting to a channel that has a subscriber, the receiver
+//    thread's work beside the build, and the log catching up after the build's end (its last
+//    commit). "share" is that extra time over the total, from the fastest run of each kind; the
+//    target is below 0.05. Bench.LogArchiveEngineBuild measures the same through the engine.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -121,10 +125,9 @@ void BM_ReceiverMessagesVsRawInsert(benchmark::State& state) {
 }
 BENCHMARK(BM_ReceiverMessagesVsRawInsert)->Arg(50000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The work of one stand-in action: half the time the process layer takes to run /bin/true
-// (Bench.RunTrue), so the build is dominated by its actions as a real one is. With 100 us the
-// share is about 0.1, nearly all of it the cost of posting to a channel that has a subscriber.
-constexpr std::chrono::microseconds kActionWork{500};
+// The work of one stand-in action: a tenth of the time the process layer takes to run /bin/true
+// (Bench.RunTrue), a build of cheap actions that posts about 40 records a millisecond.
+constexpr std::chrono::microseconds kActionWork{100};
 
 void Work(std::chrono::microseconds d) {
   auto end = TClock::now() + d;
@@ -153,18 +156,19 @@ double BuildSeconds(bool withArchive, int actions) {
 
 void BM_ArchiveShareOfA10kActionBuild(benchmark::State& state) {
   const int actions = static_cast<int>(state.range(0));
-  double with = 0, without = 0;
+  // The fastest run of each kind: other load on the machine only ever adds to a run's time.
+  double with = 1e9, without = 1e9;
   for (auto _ : state) {
     double w = BuildSeconds(true, actions);
     double o = BuildSeconds(false, actions);
-    with += w;
-    without += o;
+    with = std::min(with, w);
+    without = std::min(without, o);
     state.SetIterationTime(w);
   }
-  state.counters["with_ms"] = benchmark::Counter(with * 1000 / static_cast<double>(state.iterations()));
-  state.counters["without_ms"] = benchmark::Counter(without * 1000 / static_cast<double>(state.iterations()));
+  state.counters["with_ms"] = benchmark::Counter(with * 1000);
+  state.counters["without_ms"] = benchmark::Counter(without * 1000);
   state.counters["share"] = benchmark::Counter(with > without ? (with - without) / with : 0.0);
 }
-BENCHMARK(BM_ArchiveShareOfA10kActionBuild)->Arg(10000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveShareOfA10kActionBuild)->Arg(10000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 
+#include "Core/Logging/Orvel.Core.Logging.Checkpointer.h"
 #include "Core/Logging/Orvel.Core.Logging.SqliteDB.h"
 #include "Core/Logging/Orvel.Core.Logging.TableGenerator.h"
 #include "Core/Logging/Orvel.Core.Logging.UpgradeScripts.h"
@@ -87,6 +88,7 @@ TKWLogArchiveDBImpl::TKWLogArchiveDBImpl(const std::string& AFileName, const TDB
   try {
     OpenDatabase(progressCallback);
   } catch (...) {
+    FCheckpointer.reset();
     FDb.reset();
     if (FLockFd >= 0) {
       ::unlink(FLockFileName.c_str());
@@ -103,6 +105,7 @@ TKWLogArchiveDBImpl::~TKWLogArchiveDBImpl() {
     if (FDb && FDb->InTransaction()) FDb->Exec("COMMIT");
   } catch (...) {
   }
+  FCheckpointer.reset();
   FDb.reset();
   if (FLockFd >= 0) {
     // Removed while still held, so a waiting opener that took the old file notices and retries.
@@ -168,6 +171,14 @@ void TKWLogArchiveDBImpl::OpenDatabase(const TDBProgressCallback& progressCallba
     UpgradeDatabase(version, *FDb, progressCallback);
     if (progressCallback) progressCallback("Upgrading Log File...", 100, true);
   }
+  if (!readOnly) {
+    try {
+      FCheckpointer = std::make_unique<TWalCheckpointer>(FFileName);
+      FCheckpointer->Attach(FDb->Handle());
+    } catch (const ELogDatabaseError&) {
+      FCheckpointer.reset(); // the connection keeps checkpointing in its own commits
+    }
+  }
 }
 
 int TKWLogArchiveDBImpl::GetTableVersion() { return Orvel::GetTableVersion(*FDb); }
@@ -197,6 +208,10 @@ void TKWLogArchiveDBImpl::ForceCommit(uint64_t tickCount) {
 }
 
 void TKWLogArchiveDBImpl::Receiver_CommitLog() { Commit(); }
+
+void TKWLogArchiveDBImpl::WaitForCheckpoints() {
+  if (FCheckpointer) FCheckpointer->WaitIdle();
+}
 
 void TKWLogArchiveDBImpl::DropCachedBuild(const std::string& buildID) { FBuildItemCache.erase(ToLower(buildID)); }
 

@@ -17,6 +17,7 @@
 namespace Orvel {
 
 class TSqliteDatabase;
+class TWalCheckpointer;
 
 class TKWLogArchiveDBImpl {
 public:
@@ -89,6 +90,8 @@ public:
   void CheckMaximumBuilds(int maximum);
   void PackLogfile(const TDBProgressCallback& progressCallback);
   void ClearCache() { FBuildItemCache.clear(); }
+  // Waits for the checkpoints asked for so far (tests and maintenance).
+  void WaitForCheckpoints();
 
 private:
   void OpenDatabase(const TDBProgressCallback& progressCallback);
@@ -105,6 +108,8 @@ private:
   std::string FLockFileName;
   int FLockFd = -1;
   std::shared_ptr<TSqliteDatabase> FDb;
+  // Runs the connection's checkpoints off the writer's thread (none when read-only).
+  std::unique_ptr<TWalCheckpointer> FCheckpointer;
   std::unordered_map<std::string, std::shared_ptr<TKWBuildHistoryItem>> FBuildItemCache;
   TLogIdCache FLogIDCache;
   bool FOpenedReadOnly = false;

@@ -1,12 +1,13 @@
 #include "Core/Messaging/Orvel.Core.Messaging.Channel.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Orvel {
 
 TOrvelMessageChannel::~TOrvelMessageChannel() {
   std::lock_guard guard(FDispatchersLock);
-  FDispatchers.clear();
+  FDispatchers.reset();
 }
 
 void TOrvelMessageChannel::Init() {
@@ -37,22 +38,36 @@ void TOrvelMessageChannel::SetOnError(TOnErrorMethod value) {
   FOnError = std::move(value);
 }
 
-void TOrvelMessageChannel::Subscribe(const std::shared_ptr<IMessageDispatcher>& dispatcher) {
+std::shared_ptr<const TOrvelMessageChannel::TSubscribers> TOrvelMessageChannel::Subscribers() const {
   std::lock_guard guard(FDispatchersLock);
-  if (std::find(FDispatchers.begin(), FDispatchers.end(), dispatcher) == FDispatchers.end())
-    FDispatchers.push_back(dispatcher);
+  return FDispatchers;
+}
+
+void TOrvelMessageChannel::Subscribe(const std::shared_ptr<IMessageDispatcher>& dispatcher) {
+  if (!dispatcher) return;
+  auto post = std::dynamic_pointer_cast<IMessageDispatcherPost>(dispatcher);
+  std::lock_guard guard(FDispatchersLock);
+  const auto& current = *FDispatchers;
+  auto same = [&](const TSubscriber& s) { return s.Dispatcher == dispatcher; };
+  if (std::find_if(current.begin(), current.end(), same) != current.end()) return;
+  auto next = std::make_shared<TSubscribers>(current);
+  next->push_back({dispatcher, std::move(post)});
+  FDispatchers = std::move(next);
 }
 
 void TOrvelMessageChannel::UnSubscribe(const std::shared_ptr<IMessageDispatcher>& dispatcher) {
+  std::shared_ptr<const TSubscribers> old; // released outside the lock
   std::lock_guard guard(FDispatchersLock);
-  auto it = std::find(FDispatchers.begin(), FDispatchers.end(), dispatcher);
-  if (it != FDispatchers.end()) FDispatchers.erase(it);
+  const auto& current = *FDispatchers;
+  auto same = [&](const TSubscriber& s) { return s.Dispatcher == dispatcher; };
+  auto it = std::find_if(current.begin(), current.end(), same);
+  if (it == current.end()) return;
+  auto next = std::make_shared<TSubscribers>(current);
+  next->erase(next->begin() + (it - current.begin()));
+  old = std::exchange(FDispatchers, std::move(next));
 }
 
-size_t TOrvelMessageChannel::SubscriberCount() const {
-  std::lock_guard guard(FDispatchersLock);
-  return FDispatchers.size();
-}
+size_t TOrvelMessageChannel::SubscriberCount() const { return Subscribers()->size(); }
 
 void TOrvelMessageChannel::HandleError(const std::string& message) {
   TOnErrorMethod handler = GetOnError();
@@ -62,15 +77,11 @@ void TOrvelMessageChannel::HandleError(const std::string& message) {
 void TOrvelMessageChannel::PostMessage(const std::shared_ptr<IMessage>& message) {
   if (!GetEnabled()) return;
   TMessagingControl::PushbackIfNeeded();
-  std::vector<std::shared_ptr<IMessageDispatcher>> dispatchers;
-  {
-    std::lock_guard guard(FDispatchersLock);
-    dispatchers = FDispatchers;
-  }
-  for (const auto& d : dispatchers) {
+  auto subscribers = Subscribers();
+  for (const auto& s : *subscribers) {
     if (!GetEnabled()) break;
-    if (!d->GetEnabled()) continue;
-    if (auto post = std::dynamic_pointer_cast<IMessageDispatcherPost>(d)) post->PostMessage(message);
+    if (!s.Post || !s.Dispatcher->GetEnabled()) continue;
+    s.Post->PostMessage(message);
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // A channel fans each message out to its subscribed dispatchers, in subscription order.
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -31,8 +33,16 @@ public:
   size_t SubscriberCount() const;
 
 private:
+  struct TSubscriber {
+    std::shared_ptr<IMessageDispatcher> Dispatcher;
+    std::shared_ptr<IMessageDispatcherPost> Post; // the same object, looked up once
+  };
+  using TSubscribers = std::vector<TSubscriber>;
+  // The list a post walks: subscribing replaces it, so a post takes it without copying it.
+  std::shared_ptr<const TSubscribers> Subscribers() const;
+
   mutable std::mutex FDispatchersLock;
-  std::vector<std::shared_ptr<IMessageDispatcher>> FDispatchers;
+  std::shared_ptr<const TSubscribers> FDispatchers = std::make_shared<const TSubscribers>();
   std::atomic<bool> FEnabled{true};
   mutable std::mutex FFieldsLock;
   TOnErrorMethod FOnError;

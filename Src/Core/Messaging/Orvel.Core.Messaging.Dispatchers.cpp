@@ -69,12 +69,14 @@ std::shared_ptr<IMessageTarget> TMessageDispatcherBase::GetTarget() const {
 
 void TMessageDispatcherBase::PostMessage(const std::shared_ptr<IMessage>& message) {
   if (!GetEnabled()) return;
+  size_t queued;
   {
     std::lock_guard guard(FLock);
     FQueue.push_back(message);
+    queued = FQueue.size();
     TMessagingControl::IncrementGlobalQueueDepth();
   }
-  Notify();
+  Notify(queued);
 }
 
 std::vector<std::shared_ptr<IMessage>> TMessageDispatcherBase::DequeueAtMost(size_t n) {
@@ -121,6 +123,13 @@ void TThreadedMessageDispatcher::PostMessage(const std::shared_ptr<IMessage>& me
   TMessageDispatcherBase::PostMessage(message);
 }
 
+void TThreadedMessageDispatcher::Notify(size_t queued) {
+  // The thread sets FAsleep before it looks at the queue a last time, and the post has queued its
+  // message before it looks at FAsleep: one of the two sees the other, so no post is left behind.
+  if (!FAsleep.load() && queued < kWakeCount) return;
+  if (!FSignalled.exchange(true)) FTrigger.SetEvent();
+}
+
 void TThreadedMessageDispatcher::StopThread() {
   FTerminated.store(true);
   FTrigger.SetEvent();
@@ -146,12 +155,25 @@ void TThreadedMessageDispatcher::DispatchOne(const std::shared_ptr<IMessageTarge
 }
 
 void TThreadedMessageDispatcher::Execute() {
+  bool delivered = false;
   while (!Terminated()) {
-    FTrigger.WaitFor(INFINITE);
-    if (Terminated()) break;
+    uint32_t gather = TMessagingControl::GatherTime();
+    if (delivered && gather > 0) {
+      // Busy: let posts gather; a full queue or the stop cuts the wait short.
+      FTrigger.WaitFor(gather);
+    } else {
+      // Idle: sleep until a post arrives.
+      FAsleep.store(true);
+      if (QueuedCount() == 0 && !Terminated()) FTrigger.WaitFor(INFINITE);
+      FAsleep.store(false);
+    }
+    // A post after this point sets the trigger again; one before it is in the queue already.
+    FSignalled.store(false);
+    delivered = false;
     while (!Terminated()) {
       auto batch = DequeueAtMost(kBatchSize);
       if (batch.empty()) break;
+      delivered = true;
       auto target = GetTarget();
       if (!target) continue; // no target: the batch is discarded
       for (const auto& message : batch) DispatchOne(target, *message);

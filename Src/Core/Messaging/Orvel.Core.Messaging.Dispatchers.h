@@ -1,6 +1,8 @@
 #pragma once
 // Dispatchers queue the messages of a channel and deliver them to their target: on a thread of
-// their own (threaded) or on the main thread (UI), in batches of at most 20.
+// their own (threaded) or on the main thread (UI), in batches of at most 20. A threaded dispatcher
+// that is busy is not woken for every post: posts gather while it waits a short time (see
+// TMessagingControl::SetGatherTime), so a build that posts thousands of records costs few wakeups.
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -38,8 +40,8 @@ public:
   void ReleaseQueue();
 
 protected:
-  // Tells the delivering side that a message is waiting.
-  virtual void Notify() {}
+  // Tells the delivering side that a message is waiting; `queued` is the queue's length with it.
+  virtual void Notify(size_t queued) { (void)queued; }
   // Unbinds from the channel and releases the queue; subclasses call it from their destructor
   // after their thread has ended.
   void Teardown();
@@ -61,8 +63,13 @@ public:
   void Init(); // starts the thread
   void PostMessage(const std::shared_ptr<IMessage>& message) override;
 
+  // A post that finds this many messages queued wakes a gathering dispatcher at once.
+  static constexpr size_t kWakeCount = 32;
+
 protected:
-  void Notify() override { FTrigger.SetEvent(); }
+  // Wakes the thread when it sleeps with nothing to do, or when the queue has grown to
+  // kWakeCount; a thread that is delivering or gathering takes the message on its next round.
+  void Notify(size_t queued) override;
   virtual void Execute();
   // Delivers one message to the target; false when the target is gone.
   void DispatchOne(const std::shared_ptr<IMessageTarget>& target, const IMessage& message);
@@ -76,6 +83,10 @@ private:
   TEvent FTrigger{false, false};
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FDead{false};
+  // The thread waits with no time-out: every post wakes it.
+  std::atomic<bool> FAsleep{false};
+  // The trigger has been set since the thread last woke: further posts need not set it again.
+  std::atomic<bool> FSignalled{false};
 };
 
 class TUIMessageDispatcher : public TThreadedMessageDispatcher {
@@ -87,6 +98,8 @@ public:
   void SetEnabled(bool value) override;
 
 protected:
+  // The main thread's turn is asked for at once, for every post.
+  void Notify(size_t) override { Trigger().SetEvent(); }
   void Execute() override;
 };
 

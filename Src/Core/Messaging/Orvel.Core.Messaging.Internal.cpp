@@ -9,6 +9,7 @@ IMessage::~IMessage() = default;
 namespace {
 std::atomic<int32_t> gQueueDepth{0};
 std::atomic<uint32_t> gPushbackTimeout{600000};
+std::atomic<uint32_t> gGatherTime{2};
 TEvent& Gate() {
   static TEvent gate(true, true); // manual reset, open
   return gate;
@@ -32,5 +33,7 @@ void TMessagingControl::PushbackIfNeeded() {
 int32_t TMessagingControl::GetGlobalQueueDepth() { return gQueueDepth.load(); }
 void TMessagingControl::SetPushbackTimeout(uint32_t ms) { gPushbackTimeout.store(ms); }
 uint32_t TMessagingControl::PushbackTimeout() { return gPushbackTimeout.load(); }
+void TMessagingControl::SetGatherTime(uint32_t ms) { gGatherTime.store(ms); }
+uint32_t TMessagingControl::GatherTime() { return gGatherTime.load(); }
 
 } // namespace Orvel

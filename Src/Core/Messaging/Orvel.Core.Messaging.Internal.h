@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
 #include "Core/Utils/Orvel.Core.Rtl.Interface.h"
@@ -24,6 +25,8 @@ template <class T>
 class TOVMessageWrapper : public IMessage {
 public:
   explicit TOVMessageWrapper(const T& data) : FMsgData(data) {}
+  // A record made for posting gives its texts to the wrapper instead of copying them.
+  explicit TOVMessageWrapper(T&& data) : FMsgData(std::move(data)) {}
   const void* MessagePtr() const override { return &FMsgData; }
   const T& Data() const { return FMsgData; }
 
@@ -45,6 +48,10 @@ public:
   // 600000 ms unless a test sets another.
   static void SetPushbackTimeout(uint32_t ms);
   static uint32_t PushbackTimeout();
+  // How long a threaded dispatcher that has just delivered lets further posts gather before it
+  // takes them: 2 ms unless set; 0 takes each post at once.
+  static void SetGatherTime(uint32_t ms);
+  static uint32_t GatherTime();
 };
 
 } // namespace Orvel

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "Core/Messaging/Orvel.Core.Messaging.Internal.h"
@@ -20,9 +21,10 @@ class TChannelHelper {
 public:
   TChannelHelper() = default;
   explicit TChannelHelper(TPostMessageProc proc);
+  // A temporary record is moved into the message, a named one copied.
   template <class T>
-  void PostMessage(const T& record) const {
-    FPostMessageProc(std::make_shared<TOVMessageWrapper<T>>(record));
+  void PostMessage(T&& record) const {
+    FPostMessageProc(std::make_shared<TOVMessageWrapper<std::decay_t<T>>>(std::forward<T>(record)));
   }
   bool IsBound() const { return static_cast<bool>(FPostMessageProc); }
 

@@ -1,6 +1,8 @@
 // The log database: creation, the writes of a running build and what they leave in the tables.
 #include <sys/stat.h>
 
+#include "Core/Logging/Orvel.Core.Logging.Checkpointer.h"
+#include "Core/Logging/Orvel.Core.Logging.SqliteDB.h"
 #include "LogTestSupport.h"
 
 using namespace Orvel;
@@ -287,4 +289,72 @@ TEST_F(LogWriter, ListMessagesChildErrorsAndTheLastErrorText) {
             (std::vector<std::string>{"1|to the build", "3|to the parent action", "1|falls back to the build"}));
   EXPECT_EQ(raw.Rows("SELECT LogType, HasChildErrors FROM KWLog ORDER BY LogID"),
             (std::vector<std::string>{"1|", "2|1", "3|1"}));
+}
+
+namespace {
+
+int64_t FileSize(const std::string& file) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(file, ec);
+  return ec ? -1 : static_cast<int64_t>(size);
+}
+
+// Commits of `rows` rows of 1000 bytes each (about four rows a page).
+void WriteRows(TSqliteDatabase& db, int rows) {
+  db.Exec("BEGIN");
+  const std::string text(1000, 'r');
+  for (int i = 0; i < rows; ++i) db.Run("INSERT INTO T (V) VALUES (?)", text);
+  db.Exec("COMMIT");
+}
+
+} // namespace
+
+// The writer's commits hand the copy of the write-ahead log into the file to another thread: a
+// commit that lets the log pass 1000 pages asks for one checkpoint, a smaller one for none, and
+// a detached connection checkpoints in its own commits again.
+TEST(LogCheckpointer, LargeCommitsAreCopiedIntoTheFileOffTheWritersThread) {
+  TTempFolder dir;
+  const std::string file = dir.File("wal.kwl8");
+  TSqliteDatabase db(file, false, true);
+  db.Exec("PRAGMA journal_mode = WAL; CREATE TABLE T (V TEXT)");
+  const int64_t empty = FileSize(file);
+  {
+    TWalCheckpointer checkpointer(file);
+    checkpointer.Attach(db.Handle());
+    WriteRows(db, 100);
+    checkpointer.WaitIdle();
+    EXPECT_EQ(checkpointer.Completed(), 0u) << "a small commit leaves the log as it is";
+    EXPECT_EQ(FileSize(file), empty);
+
+    WriteRows(db, 5000);
+    checkpointer.WaitIdle();
+    EXPECT_EQ(checkpointer.Completed(), 1u);
+    EXPECT_GT(FileSize(file), 4'000'000) << "the rows were copied into the file";
+  }
+  // Detached (the checkpointer is gone): the connection's own commits checkpoint again.
+  const int64_t before = FileSize(file);
+  WriteRows(db, 5000);
+  EXPECT_GT(FileSize(file), before + 4'000'000);
+  TRawDb raw(file);
+  EXPECT_EQ(raw.One("SELECT count(*) FROM T"), "10100");
+}
+
+// A build large enough to be checkpointed: its rows reach the file, and the archive closes (with
+// the checkpointer running) to a file without a write-ahead log.
+TEST_F(LogWriter, ALargeBuildIsCheckpointedAndClosesCleanly) {
+  {
+    auto db = Open();
+    StartBuildWithList(*db);
+    StartAction(*db, 1, 1);
+    const std::string line(1000, 'm');
+    for (int i = 0; i < 5000; ++i) db->Receiver_LogMessage(ActionID(1), 1, line, TStatusTag::Information, Now());
+    db->Receiver_EndAction(ActionID(1), kListID, 1, 1, true, bsCompleted, Now(), false);
+    db->Receiver_EndBuild(true, Now(), 10, false, "", 0);
+    db->WaitForCheckpoints();
+    EXPECT_GT(FileSize(FileName()), 4'000'000);
+  }
+  EXPECT_FALSE(std::filesystem::exists(FileName() + "-wal"));
+  TRawDb raw(FileName());
+  EXPECT_EQ(raw.One("SELECT count(*) FROM KWMessages"), "5000");
+  EXPECT_EQ(raw.One("SELECT count(*) FROM KWBuildHistory WHERE Result = 1"), "1");
 }

@@ -255,3 +255,167 @@ TEST_F(MessagingTest, ProxyOwnerIdsAndDisabledChannels) {
   EXPECT_EQ(holder->QueuedCount(), 1u);
   holder->SetChannel(nullptr);
 }
+
+namespace {
+
+// Restores the gather time the tests change.
+class GatheringDispatcherTest : public MessagingTest {
+protected:
+  void TearDown() override {
+    TMessagingControl::SetGatherTime(2);
+    MessagingTest::TearDown();
+  }
+  void Bind(const std::shared_ptr<IMessageChannel>& channel) {
+    Dispatcher = TMessageDispatcherFactory::CreateDispatcher();
+    Dispatcher->SetTarget(Recorder);
+    Dispatcher->SetChannel(channel);
+  }
+  std::shared_ptr<TRecorder> Recorder = std::make_shared<TRecorder>();
+  std::shared_ptr<IMessageDispatcher> Dispatcher;
+};
+
+std::vector<int> Sequence(int from, int to) {
+  std::vector<int> v;
+  for (int i = from; i <= to; ++i) v.push_back(i);
+  return v;
+}
+
+} // namespace
+
+// The gather time is set far beyond the test's waits: a message reaches the target in time only
+// when a post wakes the dispatcher, so the test sees exactly which posts do.
+TEST_F(GatheringDispatcherTest, AnIdleDispatcherWakesAtOnceABusyOneWhenItsQueueIsFull) {
+  TMessagingControl::SetGatherTime(600000);
+  auto channel = TMessageChannelFactory::CreateChannel();
+  Bind(channel);
+  auto queue = channel->GetQueue();
+  queue.PostMessage(Progress(0));
+  ASSERT_TRUE(WaitUntil([&] { return Recorder->Snapshot().size() == 1; })) << "an idle dispatcher is woken by a post";
+
+  // Now it gathers: posts below the wake count stay queued.
+  const int below = static_cast<int>(TThreadedMessageDispatcher::kWakeCount) - 1;
+  for (int i = 1; i <= below; ++i) queue.PostMessage(Progress(i));
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(Recorder->Snapshot().size(), 1u);
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), below) << "what is gathered counts for back-pressure";
+
+  queue.PostMessage(Progress(below + 1)); // the queue reaches the wake count
+  ASSERT_TRUE(WaitUntil([&] { return Recorder->Snapshot().size() == static_cast<size_t>(below + 2); }));
+  EXPECT_EQ(Recorder->Snapshot(), Sequence(0, below + 1));
+
+  // Destroying a gathering dispatcher does not wait for the gather time.
+  Dispatcher.reset();
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0);
+}
+
+TEST_F(GatheringDispatcherTest, AGatherThatFindsNothingPutsTheDispatcherToSleep) {
+  TMessagingControl::SetGatherTime(2);
+  auto channel = TMessageChannelFactory::CreateChannel();
+  Bind(channel);
+  channel->GetQueue().PostMessage(Progress(0));
+  ASSERT_TRUE(WaitUntil([&] { return Recorder->Snapshot().size() == 1; }));
+  std::this_thread::sleep_for(30ms); // the gather after the delivery ends empty: the thread sleeps
+  TMessagingControl::SetGatherTime(600000);
+  channel->GetQueue().PostMessage(Progress(1));
+  ASSERT_TRUE(WaitUntil([&] { return Recorder->Snapshot().size() == 2; })) << "a sleeping dispatcher is woken by a post";
+
+  // With a short gather time, what gathers below the wake count is delivered when it ends.
+  Dispatcher.reset(); // cuts the long gather short
+  TMessagingControl::SetGatherTime(2);
+  Recorder = std::make_shared<TRecorder>();
+  Bind(channel);
+  channel->GetQueue().PostMessage(Progress(0));
+  ASSERT_TRUE(WaitUntil([&] { return Recorder->Snapshot().size() == 1; }));
+  for (int i = 1; i < 10; ++i) channel->GetQueue().PostMessage(Progress(i));
+  ASSERT_TRUE(WaitUntil([&] { return Recorder->Snapshot().size() == 10; }));
+  EXPECT_EQ(Recorder->Snapshot(), Sequence(0, 9));
+}
+
+// Several posters against the dispatcher's sleeping and gathering: no post may be left behind
+// (a lost wake-up hangs the wait) and each poster's records arrive in its order.
+TEST_F(GatheringDispatcherTest, ConcurrentPostersLoseNothingAtAnyGatherTime) {
+  constexpr int kPosters = 4, kEach = 3000;
+  for (uint32_t gather : {0u, 1u, 2u}) {
+    TMessagingControl::SetGatherTime(gather);
+    Recorder = std::make_shared<TRecorder>();
+    auto channel = TMessageChannelFactory::CreateChannel();
+    Bind(channel);
+    {
+      std::vector<std::jthread> posters;
+      for (int p = 0; p < kPosters; ++p)
+        posters.emplace_back([&, p] {
+          auto queue = channel->GetQueue();
+          for (int i = 0; i < kEach; ++i) {
+            queue.PostMessage(Progress(p * kEach + i));
+            if (i % 97 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200)); // let it fall asleep
+          }
+        });
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Recorder->Snapshot().size() == kPosters * kEach; }))
+        << "gather " << gather << ": " << Recorder->Snapshot().size() << " delivered";
+    std::vector<int> last(kPosters, -1);
+    for (int n : Recorder->Snapshot()) {
+      int p = n / kEach;
+      EXPECT_LT(last[p], n) << "gather " << gather;
+      last[p] = n;
+    }
+    Dispatcher.reset();
+    EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0);
+  }
+}
+
+TEST_F(MessagingTest, ATemporaryRecordIsMovedANamedOneCopied) {
+  auto channel = TMessageChannelFactory::CreateChannel();
+  auto holder = MakeObject<THoldingDispatcher>();
+  holder->SetChannel(channel);
+  const std::string text(200, 'x'); // long enough to live on the heap
+  TCoreActionProgressMessage named("A", "O", "T", text, 1, TStatusTag::Information);
+  channel->GetQueue().PostMessage(named);
+  EXPECT_EQ(named.MessageText, text) << "the poster's own record is left as it was";
+  channel->GetQueue().PostMessage(TCoreActionProgressMessage("A", "O", "T", text, 2, TStatusTag::Information));
+  auto batch = holder->DequeueAtMost(10);
+  ASSERT_EQ(batch.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    const auto& m = *static_cast<const TCoreActionProgressMessage*>(batch[i]->MessagePtr());
+    EXPECT_EQ(m.MessageText, text);
+    EXPECT_EQ(m.Progress, i + 1);
+  }
+  holder->SetChannel(nullptr);
+}
+
+// Subscribing and unsubscribing while another thread posts: each post goes to the subscribers of
+// the moment, and every queued record stays counted.
+TEST_F(MessagingTest, SubscriptionsChangeWhilePostsGoOn) {
+  TMessagingControl::SetPushbackTimeout(1);
+  auto channel = TMessageChannelFactory::CreateChannel();
+  auto stay = MakeObject<THoldingDispatcher>();
+  stay->SetChannel(channel);
+  std::atomic<bool> stop{false};
+  std::atomic<int> posted{0};
+  std::jthread poster([&] {
+    while (!stop.load()) {
+      channel->GetQueue().PostMessage(Progress(posted.load()));
+      ++posted;
+      if (stay->QueuedCount() > 50) stay->DequeueAtMost(50);
+    }
+  });
+  std::vector<std::shared_ptr<THoldingDispatcher>> gone;
+  for (int i = 0; i < 200; ++i) {
+    auto d = MakeObject<THoldingDispatcher>();
+    d->SetChannel(channel);
+    if (i % 2) d->SetChannel(nullptr);
+    gone.push_back(d);
+  }
+  channel->Subscribe(nullptr); // ignored: a post never meets an empty entry
+  ASSERT_TRUE(WaitUntil([&] { return posted.load() > 100; }));
+  stop = true;
+  poster.join();
+  size_t queued = stay->QueuedCount();
+  for (const auto& d : gone) queued += d->QueuedCount();
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), static_cast<int32_t>(queued));
+  for (const auto& d : gone) d->SetChannel(nullptr);
+  stay->SetChannel(nullptr);
+  gone.clear();
+  stay.reset();
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0);
+}
