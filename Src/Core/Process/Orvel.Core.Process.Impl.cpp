@@ -182,7 +182,12 @@ void TKWProcess::SetUpRedirection() {
   } else {
     FStdInPipe = TKWPipe::CreateChildPipe(true);
   }
-  if (FRedirectStdIn && FStdInPipe) FPipeWriterThread = std::make_unique<TKWPipeWriter>(FStdInPipe.get());
+  if (FRedirectStdIn && FStdInPipe) {
+    // A caller may already be writing (it sees no writer until this one is in place).
+    auto writer = std::make_unique<TKWPipeWriter>(FStdInPipe.get());
+    std::lock_guard guard(FWriterLock);
+    FPipeWriterThread = std::move(writer);
+  }
   if (FRedirectStdOut) {
     FStdOutPipe = TKWPipe::CreateChildPipe(false);
     FStdOutLines = std::make_unique<TKWLineReader>(FEncoding, [this](const std::string& line) { HandleLine(line, false); });

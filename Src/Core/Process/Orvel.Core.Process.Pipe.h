@@ -65,8 +65,9 @@ public:
 private:
   int FReadHandle = -1;
   int FWriteHandle = -1;
-  int FLastError = 0;
-  int FLastBytes = 0;
+  // A pipe's two ends are used from two threads (a reader and a writer); both note their result.
+  std::atomic<int> FLastError{0};
+  std::atomic<int> FLastBytes{0};
 };
 
 // Keeps reading (and dropping) a pipe's data on a thread of its own until every writer has
