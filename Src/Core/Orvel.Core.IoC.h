@@ -14,10 +14,10 @@ public:
   template <NamedInterface TInterface>
   static std::shared_ptr<TInterface> Resolve(std::string_view name = {}) {
     TIoCRegistrationBase& reg = Find(TInterface::kName, name);
-    if (!reg.IsSingleton) {
-      std::lock_guard<std::recursive_mutex> guard(IocContainerLock());
-      return Query<TInterface>(Create(reg));
-    }
+    // A new instance per resolution needs no lock: registrations are never removed while the
+    // core runs, and constructors that take locks of their own (a namespace creating its
+    // variables) must not do so under the container's lock.
+    if (!reg.IsSingleton) return Query<TInterface>(Create(reg));
     if (auto existing = reg.Instance.load(std::memory_order_acquire)) return Query<TInterface>(existing);
     std::lock_guard<std::recursive_mutex> guard(IocContainerLock());
     auto instance = reg.Instance.load(std::memory_order_acquire);
