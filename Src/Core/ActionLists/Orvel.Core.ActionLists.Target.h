@@ -108,8 +108,15 @@ public:
   int GetActionCount() const override;
   std::string GetParentID() const override { return FParentID; }
   void SetParentID(const std::string& value) override { FParentID = value; }
-  std::string GetParentInstanceID() const override { return FParentInstanceID; }
-  void SetParentInstanceID(const std::string& value) override { FParentInstanceID = value; }
+  // Every runner of the stored list sets it, parallel branches at the same time.
+  std::string GetParentInstanceID() const override {
+    std::lock_guard guard(FParentInstanceLock);
+    return FParentInstanceID;
+  }
+  void SetParentInstanceID(const std::string& value) override {
+    std::lock_guard guard(FParentInstanceLock);
+    FParentInstanceID = value;
+  }
   void ReloadAllCustomActionsFromPackageDefs() override;
   std::shared_ptr<ITargetParametersCollection> GetParameters() const override;
   bool HasActions() const override;
@@ -142,6 +149,7 @@ private:
   bool FIsFailure = false;
   TTargetState FStatus = asStopped;
   std::string FParentID, FParentInstanceID;
+  mutable std::mutex FParentInstanceLock;
   std::shared_ptr<ITargetParametersCollection> FParameters;
   int FRunInstance = 0;
   bool FIsPseudo = false;
