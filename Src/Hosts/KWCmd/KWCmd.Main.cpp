@@ -330,9 +330,13 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::cerr << "kwcmd: loading the packages failed: " << e.what() << std::endl;
   }
-  // An action whose package is not loaded would be dropped from the project and the build would
-  // pass without it; a command-line build refuses to load such a project instead.
-  ClassNotFoundProc() = [](const std::string&, bool& raiseException) { raiseException = true; };
+  // A stored object of a type no loaded package registers (an action whose package is missing)
+  // is left out of the project as the readers do; kwcmd says so, so a build that passes without
+  // it does not pass unnoticed.
+  ClassNotFoundProc() = [](const std::string& typeName, bool&) {
+    std::cerr << "kwcmd: warning: \"" << typeName << "\" is not registered (is its package loaded?); it is left out"
+              << std::endl;
+  };
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   int code;

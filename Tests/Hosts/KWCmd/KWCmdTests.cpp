@@ -176,17 +176,20 @@ TEST_F(KWCmdTest, OldVersionProjectUsesATemporaryArchive) {
 
 } // namespace
 
-TEST_F(KWCmdTest, AnActionWhosePackageIsNotLoadedRefusesTheProject) {
-  // Without the file package the program action cannot be made; the project must not run
-  // without it and pass.
+TEST_F(KWCmdTest, AnActionWhosePackageIsNotLoadedIsLeftOutWithAWarning) {
+  // Without the file package the program action cannot be made: the project loads without it,
+  // and kwcmd says so.
   std::ofstream(Path("nopkg.kwp8")) << "project\r\nbegin\r\n  target\r\n  begin\r\n    name = Default\r\n"
                                     << "    rootaction\r\n    begin\r\n      action.doscmd.execute\r\n      begin\r\n"
-                                    << "        command = \"true\"\r\n      end\r\n    end\r\n  end\r\nend\r\n";
+                                    << "        command = \"echo ran\"\r\n      end\r\n    end\r\n  end\r\nend\r\n";
   auto run = Kwcmd({Path("nopkg.kwp8")});
-  EXPECT_EQ(run.Status, 9) << run.Out << run.Err;
-  EXPECT_EQ(Lines(run.Err), std::vector<std::string>{"kwcmd: unable to load project " + Path("nopkg.kwp8") +
-                                                     ": class : action.doscmd.execute not registered"});
-  EXPECT_TRUE(Archives().empty());
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_EQ(Lines(run.Err), std::vector<std::string>{"kwcmd: warning: \"action.doscmd.execute\" is not registered "
+                                                     "(is its package loaded?); it is left out"});
+  EXPECT_EQ(run.Out.find("ran"), std::string::npos) << run.Out;
   WithFilePackage();
-  EXPECT_EQ(Kwcmd({Path("nopkg.kwp8")}).Status, 0);
+  auto loaded = Kwcmd({Path("nopkg.kwp8")});
+  EXPECT_EQ(loaded.Status, 0) << loaded.Out << loaded.Err;
+  EXPECT_TRUE(loaded.Err.empty()) << loaded.Err;
+  EXPECT_NE(loaded.Out.find("ran"), std::string::npos) << loaded.Out;
 }
