@@ -168,6 +168,7 @@ struct ITargetStatusNotifier : virtual IInterface {
 struct IMessageChannel;
 struct IKWLogReceiver;
 struct IKWProject;
+struct IStringExpand;
 
 struct IKWApplicationInstance : virtual IInterface {
   ORVEL_INTERFACE(IKWApplicationInstance);
@@ -184,6 +185,31 @@ struct IKWApplicationInstance : virtual IInterface {
   virtual bool GetDisableSaveLogtoArchive() { return false; }
   // The object ID of the action list a build (or a run of selected actions) starts from.
   virtual void SetEntryActionListID(const std::string& /*value*/) {}
+  // The instance that included this one's project (none for a project of its own).
+  virtual std::shared_ptr<IKWApplicationInstance> GetParent() const { return nullptr; }
+  // Write the log of the running build, of one of its action lists or of one action to a file;
+  // false when the export failed or this instance has no log to export.
+  virtual bool ExportCurrentLog(const std::shared_ptr<IStringExpand>& /*expander*/, const std::string& /*fileName*/,
+                                TExportFormat /*format*/, TLogExportHTMLStyle /*style*/, TLogExportHtmlTheme /*theme*/,
+                                TKWLogExportOptions /*options*/, const std::string& /*otherXMLParams*/,
+                                const std::string& /*templateFile*/, const std::string& /*sourceID*/,
+                                bool /*waitForCompletion*/) {
+    return false;
+  }
+  virtual bool ExportTargetLog(const std::shared_ptr<IStringExpand>& /*expander*/, const std::string& /*targetID*/,
+                               const std::string& /*fileName*/, TExportFormat /*format*/, TLogExportHTMLStyle /*style*/,
+                               TLogExportHtmlTheme /*theme*/, TKWLogExportOptions /*options*/,
+                               const std::string& /*otherXMLParams*/, const std::string& /*templateFile*/,
+                               const std::string& /*sourceID*/) {
+    return false;
+  }
+  virtual bool ExportActionLog(const std::shared_ptr<IStringExpand>& /*expander*/, const std::string& /*actionID*/,
+                               bool /*recursive*/, const std::string& /*fileName*/, TExportFormat /*format*/,
+                               TLogExportHTMLStyle /*style*/, TLogExportHtmlTheme /*theme*/,
+                               TKWLogExportOptions /*options*/, const std::string& /*otherXMLParams*/,
+                               const std::string& /*templateFile*/, const std::string& /*sourceID*/) {
+    return false;
+  }
 };
 
 // One file of the changes that started a build.

@@ -66,7 +66,7 @@ public:
   void SetProjectFileName(const std::string& value) { FFileName = value; }
   std::string GetEntryActionListID() const { return FEntryActionListID; }
   void SetEntryActionListID(const std::string& value) { FEntryActionListID = value; }
-  std::shared_ptr<IKWApplicationInstance> GetParent() const { return FParentAppInstance.lock(); }
+  std::shared_ptr<IKWApplicationInstance> GetParent() const override { return FParentAppInstance.lock(); }
   TKWAPDefnNotFoundProc GetKWAPDefnNotFoundProc() const { return FKWAPDefnNotFoundProc; }
   void SetKWAPDefnNotFoundProc(TKWAPDefnNotFoundProc value) { FKWAPDefnNotFoundProc = std::move(value); }
   // The temporary archive's path while one exists.
@@ -129,15 +129,15 @@ public:
   bool ExportCurrentLog(const std::shared_ptr<IStringExpand>& expander, const std::string& fileName, TExportFormat format,
                         TLogExportHTMLStyle style, TLogExportHtmlTheme theme, TKWLogExportOptions options,
                         const std::string& otherXMLParams, const std::string& templateFile, const std::string& sourceID,
-                        bool waitForCompletion);
+                        bool waitForCompletion) override;
   bool ExportTargetLog(const std::shared_ptr<IStringExpand>& expander, const std::string& targetID,
                        const std::string& fileName, TExportFormat format, TLogExportHTMLStyle style,
                        TLogExportHtmlTheme theme, TKWLogExportOptions options, const std::string& otherXMLParams,
-                       const std::string& templateFile, const std::string& sourceID);
+                       const std::string& templateFile, const std::string& sourceID) override;
   bool ExportActionLog(const std::shared_ptr<IStringExpand>& expander, const std::string& actionID, bool recursive,
                        const std::string& fileName, TExportFormat format, TLogExportHTMLStyle style,
                        TLogExportHtmlTheme theme, TKWLogExportOptions options, const std::string& otherXMLParams,
-                       const std::string& templateFile, const std::string& sourceID);
+                       const std::string& templateFile, const std::string& sourceID) override;
   bool TransformXMLLog(const std::shared_ptr<IStringExpand>& expander, const std::string& xmlFile,
                        const std::string& outputFile, TExportFormat format, TLogExportHTMLStyle style,
                        TLogExportHtmlTheme theme, TKWLogExportOptions options, const std::string& otherXMLParams,

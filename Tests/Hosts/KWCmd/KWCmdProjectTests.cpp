@@ -292,3 +292,35 @@ TEST_F(KWCmdProjectTest, AParallelGroupOfTwoThreadsRunsFiveChildrenTwoAtATime) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KWCmdProjectTest, ExportLogWritesTheBuildSoFarAndAListFragment) {
+  const std::string listID = "{6B1F3C2A-0D4E-4F5A-9B8C-7D6E5F4A3B2C}";
+  TList main{"Default",
+             {SetVar("GREETING", "hello from the build"),
+              A("action.log.export", {{"description", "Export all"}, {"outputfile", "%KWPROJECTDIR%/full.txt"},
+                                      {"exportformat", "efText"}}),
+              A("action.log.export", {{"description", "Export the list"}, {"outputfile", "%KWPROJECTDIR%/list.xml"},
+                                      {"exportformat", "efXML"}, {"exportfragment", "expActionList"},
+                                      {"actionlistid", listID}})},
+             {},
+             listID};
+  auto project = Write("export.kwp8", ProjectText({main}, {{"GREETING", ""}}));
+  auto run = Kwcmd({project});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Success Export all: Success")) << run.Out;
+  EXPECT_TRUE(Has(run, "[Running] Success Export the list: Success")) << run.Out;
+  // What ran before the export is in the files: the receiver wrote it before the export read.
+  auto read = [](const std::string& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string full = read(Path("full.txt"));
+  EXPECT_NE(full.find("Variable GREETING set to: hello from the build"), std::string::npos) << full;
+  const std::string list = read(Path("list.xml"));
+  EXPECT_NE(list.find("Variable GREETING set to: hello from the build"), std::string::npos) << list;
+  EXPECT_LT(list.find("<?xml"), 4u) << "an XML document (after the byte-order mark)\n" << list.substr(0, 200);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "Core/Actions/Core/Orvel.Core.Actions.ExportLogAction.h"
 
+#include "Core/Logging/Orvel.Core.Logging.Transformer.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
 namespace Orvel {
@@ -49,14 +50,63 @@ bool TCustomExportLogAction::Execute() {
   auto context = GetActionContext();
   auto appInstance = context ? context->GetApplicationInstance() : nullptr;
   if (!appInstance) throw Exception("Error: Call to GetApplicationInstance failed!");
+  // The receiver writes everything pending and flags this action before the export reads.
+  context->SendExportLogMessage();
   // A format other than XML has no header to leave out; decided for this run only, so the
   // stored setting stays as the user set it.
-  bool noHeader = FExportFormat == efXML && FNoHeaderForFragment;
-  if (FExportFragment != expFull && noHeader) options.Exclude(eoIncludeXMLRoot);
-  // The export itself is the application object's (log archive and transformer); until it
-  // offers one the action cannot write the file, which must not pass as success.
-  SendMessage("Error Exporting Log : the application offers no log export", TStatusTag::Error);
-  return false;
+  const bool noHeader = FExportFormat == efXML && FNoHeaderForFragment;
+  const std::string others = FOtherParameters.Text();
+  auto expander = std::dynamic_pointer_cast<IStringExpand>(Self());
+  auto project = GetProject();
+  if (!project) project = context->GetProject();
+  auto lists = project ? project->GetActionLists() : nullptr;
+  bool result = false;
+  try {
+    switch (FExportFragment) {
+    case expFull:
+      if (!project || !project->GetIsIncluded() || FExportFromRoot) {
+        result = appInstance->ExportCurrentLog(expander, file, FExportFormat, FHTMLStyle, FHTMLTheme, options, others,
+                                               templateFile, GetObjectID(), true);
+      } else {
+        // An included project's log is the log of the list it runs in.
+        std::shared_ptr<ITarget> list;
+        if (FExportFromParentTarget) {
+          auto parent = appInstance->GetParent();
+          auto parentProject = parent ? parent->GetProject() : nullptr;
+          auto parentLists = parentProject ? parentProject->GetActionLists() : nullptr;
+          if (parentLists) list = parentLists->GetListByTargetID(ExpandExpression("%KWCALLINGTARGETID%", false));
+        } else if (lists) {
+          list = lists->GetListByName("Default");
+        }
+        result = appInstance->ExportTargetLog(expander, list ? list->GetObjectID() : std::string(), file, FExportFormat,
+                                              FHTMLStyle, FHTMLTheme, options, others, templateFile, GetObjectID());
+      }
+      break;
+    case expActionList: {
+      if (noHeader) options.Exclude(eoIncludeXMLRoot);
+      auto list = lists ? lists->GetListByTargetID(FActionListID) : nullptr;
+      result = appInstance->ExportTargetLog(expander, list ? list->GetObjectID() : std::string(), file, FExportFormat,
+                                            FHTMLStyle, FHTMLTheme, options, others, templateFile, GetObjectID());
+      break;
+    }
+    case expAction: {
+      if (noHeader) options.Exclude(eoIncludeXMLRoot);
+      auto action = project ? project->FindActionByOriginalID(FFragmentActionID) : nullptr;
+      result = appInstance->ExportActionLog(expander, action ? action->GetObjectID() : FFragmentActionID,
+                                            FRecursiveActions, file, FExportFormat, FHTMLStyle, FHTMLTheme, options,
+                                            others, templateFile, GetObjectID());
+      break;
+    }
+    }
+  } catch (const ExportIOException& e) {
+    SendMessage("Error Exporting Log : " + e.Message(), TStatusTag::Error);
+    return false;
+  } catch (const Exception& e) {
+    SendMessage("Error Exporting Log : " + e.Message(), TStatusTag::Error);
+    throw;
+  }
+  SendMessage(result ? "Success" : "Failed", result ? TStatusTag::Success : TStatusTag::Error);
+  return result;
 }
 
 std::string TCustomExportLogAction::GetFormattedDescription() const {
