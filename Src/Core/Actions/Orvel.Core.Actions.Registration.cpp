@@ -10,6 +10,11 @@
 #include "Core/Actions/Core/Orvel.Core.Actions.ExitActionListAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ExitLoopAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ExportLogAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.FileSetDefineAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.FileSetDeleteAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.FileSetLogFilesAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.FileSetRefreshAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.FileSetToVariableAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ForLoopAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.GroupAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.IFVariableDefined.h"
@@ -22,6 +27,7 @@
 #include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.SwitchCaseActions.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.TriggerFilesIteratorAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.WhileAction.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
@@ -75,17 +81,17 @@ constexpr TCoreRegistrationStep kCoreRegistration[] = {
     {"Orvel.Core.Actions.ResetVariableAction", "RegisterAction", &Actions::ResetVariableAction::RegisterAction},
     {"Orvel.Core.Actions.DefineVariableAction", "RegisterAction", &Actions::DefineVariableAction::RegisterAction},
     {"Orvel.Core.Actions.SaveProjectAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.FileSetDefineAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.FileSetToVariableAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.FileSetLogFilesAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.FileSetRefreshAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.FileSetDeleteAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.FileSetDefineAction", "RegisterAction", &Actions::FileSetDefineAction::RegisterAction},
+    {"Orvel.Core.Actions.FileSetToVariableAction", "RegisterAction", &Actions::FileSetToVariableAction::RegisterAction},
+    {"Orvel.Core.Actions.FileSetLogFilesAction", "RegisterAction", &Actions::FileSetLogFilesAction::RegisterAction},
+    {"Orvel.Core.Actions.FileSetRefreshAction", "RegisterAction", &Actions::FileSetRefreshAction::RegisterAction},
+    {"Orvel.Core.Actions.FileSetDeleteAction", "RegisterAction", &Actions::FileSetDeleteAction::RegisterAction},
     {"Orvel.Core.FileSets.Interfaces", "RegisterScriptFunctions", &FileSets::Interfaces::RegisterScriptFunctions},
     {"Orvel.Core.Actions.SetStatusAndProgressActions", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.ListDefineAction", "RegisterAction", &Actions::ListDefineAction::RegisterAction},
     {"Orvel.Core.Actions.ListBase", "RegisterActions", &Actions::ListBase::RegisterActions},
     {"Orvel.Core.Actions.ListTypeIteratorAction", "RegisterAction", &Actions::ListTypeIteratorAction::RegisterAction},
-    {"Orvel.Core.Actions.TriggerFilesIteratorAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.TriggerFilesIteratorAction", "RegisterAction", &Actions::TriggerFilesIteratorAction::RegisterAction},
     {"Orvel.Core.Actions.WinCredReadAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.WinCredWriteAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.WinCredDeleteAction", "RegisterAction", nullptr},
