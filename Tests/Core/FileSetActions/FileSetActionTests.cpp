@@ -498,6 +498,28 @@ TEST_F(FileSetActionTest, ASecondSetOfTheSameNameIsRenamedAndKeepsItsNameThrough
   }
 }
 
+TEST_F(FileSetActionTest, TheDefineRegistersOnlyItsOwnSetAndTakesItOutAgain) {
+  auto project = NewProject();
+  auto first = Define(Root(project), "X");
+  auto owned = first->GetFileSetObject();
+  EXPECT_EQ(SetOf(project, "X"), owned);
+  // A new name moves the set: the old name is free again.
+  first->SetFileSetName("Y");
+  EXPECT_EQ(SetOf(project, "Y"), owned);
+  EXPECT_EQ(owned->Get_Name(), "Y");
+  EXPECT_FALSE(SetOf(project, "X"));
+  auto second = Define(Root(project), "X");
+  EXPECT_EQ(second->GetFileSetName(), "X");
+  // Setting the name it has already changes nothing.
+  second->SetFileSetName("X");
+  EXPECT_EQ(second->GetFileSetName(), "X");
+  // Deleting the action takes its set out of the project; the other set stays.
+  first->BeforeDeletion();
+  EXPECT_FALSE(SetOf(project, "Y"));
+  EXPECT_FALSE(first->GetFileSetObject());
+  EXPECT_EQ(SetOf(project, "X"), second->GetFileSetObject());
+}
+
 TEST_F(FileSetActionTest, StoredFormsReadBackWithEveryProperty) {
   for (const std::string extension : {".kwp8", ".kwx8"}) {
     auto project = NewProject();
