@@ -745,7 +745,6 @@ bool TKWApplication::ExportCurrentLog(const std::shared_ptr<IStringExpand>& expa
                                       const std::string& templateFile, const std::string& sourceID,
                                       bool waitForCompletion) {
   auto archive = ReceiverArchive();
-  std::string buildID = GetCurrentBuildID();
   std::string projectFile = FFileName;
   std::string title = FilePart(FFileName);
   if (options.Contains(eoExportFromRoot)) {
@@ -755,6 +754,9 @@ bool TKWApplication::ExportCurrentLog(const std::shared_ptr<IStringExpand>& expa
     }
   }
   if (waitForCompletion && FLogReceiver) FLogReceiver->WaitForExportReady(sourceID);
+  // The build is the archive's newest once the receiver has caught up: read it after the wait,
+  // or a build whose start the receiver has not written yet is not found.
+  std::string buildID = GetCurrentBuildID();
   return ExportThrough(expander, fileName, format, style, theme, options, otherXMLParams, templateFile,
                        [&](TExportFormat f, std::string& out) {
                          return archive->ExportBuildLog(f, buildID, title, projectFile, out, options);
@@ -767,8 +769,8 @@ bool TKWApplication::ExportTargetLog(const std::shared_ptr<IStringExpand>& expan
                                      const std::string& otherXMLParams, const std::string& templateFile,
                                      const std::string& sourceID) {
   auto archive = ReceiverArchive();
-  std::string buildID = GetCurrentBuildID();
   if (FLogReceiver) FLogReceiver->WaitForExportReady(sourceID);
+  std::string buildID = GetCurrentBuildID();
   std::string title = FilePart(FFileName);
   return ExportThrough(expander, fileName, format, style, theme, options, otherXMLParams, templateFile,
                        [&](TExportFormat f, std::string& out) {
@@ -782,8 +784,8 @@ bool TKWApplication::ExportActionLog(const std::shared_ptr<IStringExpand>& expan
                                      const std::string& otherXMLParams, const std::string& templateFile,
                                      const std::string& sourceID) {
   auto archive = ReceiverArchive();
-  std::string buildID = GetCurrentBuildID();
   if (FLogReceiver) FLogReceiver->WaitForExportReady(sourceID);
+  std::string buildID = GetCurrentBuildID();
   return ExportThrough(expander, fileName, format, style, theme, options, otherXMLParams, templateFile,
                        [&](TExportFormat f, std::string& out) {
                          return archive->ExportBuildLogAction(f, buildID, "", FFileName, actionID, recursive, out,
