@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "Core/Actions/Core/Orvel.Core.Actions.GroupAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.ParallelActionGroupAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.DefineAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.IncAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.LoadAction.h"
@@ -689,6 +691,21 @@ TEST_F(PropertySetActionTest, PasswordVariablesAreNotLogged) {
   ASSERT_TRUE(build.Result) << build.Texts();
   EXPECT_TRUE(build.Logged("To OUT: SECRET set to *****")) << build.Texts();
   EXPECT_FALSE(build.Logged("To OUT: SECRET set to hush"));
+}
+
+TEST_F(PropertySetActionTest, ParallelBranchesWorkOnOneSetOneAfterAnother) {
+  // Each increment reads and writes the set while it holds it, so no branch loses another's.
+  auto project = NewProject();
+  Define(Root(project));
+  auto group = Add<TKWParallelGroupAction>(Root(project), "Together");
+  for (int b = 0; b < 3; ++b) {
+    auto branch = Add<TGroupAction>(group, "Branch " + std::to_string(b));
+    for (int i = 0; i < 15; ++i) On<TKWPropertySetIncAction>(branch, "Inc")->FTheProperty = "BuildVersion";
+  }
+  ToOut(Root(project), {"BuildVersion"});
+  auto build = Run(project);
+  ASSERT_TRUE(build.Result) << build.Texts();
+  EXPECT_EQ(build.Var("OUT"), "45");
 }
 
 // ---- Mistakes ----------------------------------------------------------------------------------
