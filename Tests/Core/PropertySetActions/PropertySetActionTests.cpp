@@ -84,11 +84,14 @@ protected:
   // The registry store and the Windows folder are settings of the process environment, which
   // every build puts back as it found it first: they are set once, before the core starts.
   static void SetUpTestSuite() {
-    std::string tmpl = (fs::temp_directory_path() / "kw-propsets-XXXXXX").string();
-    ASSERT_TRUE(::mkdtemp(tmpl.data()));
-    SuiteDir = tmpl;
-    TProcessEnvironment::Set("KW_REGISTRY_HOME", SuiteDir + "/registry");
-    TProcessEnvironment::Set("KW_WINDOWS_DIR", SuiteDir + "/windows");
+    if (SuiteDir.empty()) {
+      std::string tmpl = (fs::temp_directory_path() / "kw-propsets-XXXXXX").string();
+      ASSERT_TRUE(::mkdtemp(tmpl.data()));
+      SuiteDir = tmpl;
+      TProcessEnvironment::Set("KW_REGISTRY_HOME", SuiteDir + "/registry");
+      TProcessEnvironment::Set("KW_WINDOWS_DIR", SuiteDir + "/windows");
+    }
+    fs::create_directories(SuiteDir);
     SetMainThreadID(std::this_thread::get_id());
     InitCore();
     TStepper::SetPumpIntervalMs(5);
