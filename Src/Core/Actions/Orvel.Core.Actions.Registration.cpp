@@ -23,6 +23,13 @@
 #include "Core/Actions/Core/Orvel.Core.Actions.ListDefineAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ListTypeIteratorAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ParallelActionGroupAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.DefineAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.IncAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.LoadAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.LogAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.SaveAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.SetValuesAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.ToVariableAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ResetVariableAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
@@ -69,13 +76,15 @@ constexpr TCoreRegistrationStep kCoreRegistration[] = {
     {"Orvel.Core.Scripting.Functions", "RegisterScriptFunctions", nullptr},
     {"Orvel.Core.Actions.AppendToVariableAction", "RegisterAction", &Actions::AppendToVariableAction::RegisterAction},
     {"Orvel.Core.Actions.SetVariableAction", "RegisterAction", &Actions::SetVariableAction::RegisterAction},
-    {"Orvel.Core.Actions.PropertySets.DefineAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.PropertySets.LoadAction", "RegisterActions", nullptr},
-    {"Orvel.Core.Actions.PropertySets.SaveAction", "RegisterActions", nullptr},
-    {"Orvel.Core.Actions.PropertySets.IncAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.PropertySets.LogAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.PropertySets.SetValuesAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.PropertySets.ToVariableAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.PropertySets.DefineAction", "RegisterAction", &Actions::PropertySets::DefineAction::RegisterAction},
+    {"Orvel.Core.Actions.PropertySets.LoadAction", "RegisterActions", &Actions::PropertySets::LoadAction::RegisterActions},
+    {"Orvel.Core.Actions.PropertySets.SaveAction", "RegisterActions", &Actions::PropertySets::SaveAction::RegisterActions},
+    {"Orvel.Core.Actions.PropertySets.IncAction", "RegisterAction", &Actions::PropertySets::IncAction::RegisterAction},
+    {"Orvel.Core.Actions.PropertySets.LogAction", "RegisterAction", &Actions::PropertySets::LogAction::RegisterAction},
+    {"Orvel.Core.Actions.PropertySets.SetValuesAction", "RegisterAction",
+     &Actions::PropertySets::SetValuesAction::RegisterAction},
+    {"Orvel.Core.Actions.PropertySets.ToVariableAction", "RegisterAction",
+     &Actions::PropertySets::ToVariableAction::RegisterAction},
     {"Orvel.Core.Actions.ForLoopAction", "RegisterAction", &Actions::ForLoopAction::RegisterAction},
     {"Orvel.Core.Actions.IFVariableDefined", "RegisterAction", &Actions::IFVariableDefined::RegisterAction},
     {"Orvel.Core.Actions.ResetVariableAction", "RegisterAction", &Actions::ResetVariableAction::RegisterAction},
