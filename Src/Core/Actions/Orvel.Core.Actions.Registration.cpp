@@ -20,6 +20,8 @@
 #include "Core/Actions/Core/Orvel.Core.Actions.ParallelActionGroupAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ResetVariableAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.SaveProjectAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.SetStatusAndProgressActions.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.SwitchCaseActions.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
@@ -74,14 +76,15 @@ constexpr TCoreRegistrationStep kCoreRegistration[] = {
     {"Orvel.Core.Actions.IFVariableDefined", "RegisterAction", &Actions::IFVariableDefined::RegisterAction},
     {"Orvel.Core.Actions.ResetVariableAction", "RegisterAction", &Actions::ResetVariableAction::RegisterAction},
     {"Orvel.Core.Actions.DefineVariableAction", "RegisterAction", &Actions::DefineVariableAction::RegisterAction},
-    {"Orvel.Core.Actions.SaveProjectAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.SaveProjectAction", "RegisterAction", &Actions::SaveProjectAction::RegisterAction},
     {"Orvel.Core.Actions.FileSetDefineAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.FileSetToVariableAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.FileSetLogFilesAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.FileSetRefreshAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.FileSetDeleteAction", "RegisterAction", nullptr},
     {"Orvel.Core.FileSets.Interfaces", "RegisterScriptFunctions", &FileSets::Interfaces::RegisterScriptFunctions},
-    {"Orvel.Core.Actions.SetStatusAndProgressActions", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.SetStatusAndProgressActions", "RegisterAction",
+     &Actions::SetStatusAndProgressActions::RegisterAction},
     {"Orvel.Core.Actions.ListDefineAction", "RegisterAction", &Actions::ListDefineAction::RegisterAction},
     {"Orvel.Core.Actions.ListBase", "RegisterActions", &Actions::ListBase::RegisterActions},
     {"Orvel.Core.Actions.ListTypeIteratorAction", "RegisterAction", &Actions::ListTypeIteratorAction::RegisterAction},
