@@ -32,6 +32,8 @@
 #include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.ToVariableAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.ResetVariableAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.SaveProjectAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.SetStatusAndProgressActions.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.SwitchCaseActions.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.TriggerFilesIteratorAction.h"
@@ -89,14 +91,15 @@ constexpr TCoreRegistrationStep kCoreRegistration[] = {
     {"Orvel.Core.Actions.IFVariableDefined", "RegisterAction", &Actions::IFVariableDefined::RegisterAction},
     {"Orvel.Core.Actions.ResetVariableAction", "RegisterAction", &Actions::ResetVariableAction::RegisterAction},
     {"Orvel.Core.Actions.DefineVariableAction", "RegisterAction", &Actions::DefineVariableAction::RegisterAction},
-    {"Orvel.Core.Actions.SaveProjectAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.SaveProjectAction", "RegisterAction", &Actions::SaveProjectAction::RegisterAction},
     {"Orvel.Core.Actions.FileSetDefineAction", "RegisterAction", &Actions::FileSetDefineAction::RegisterAction},
     {"Orvel.Core.Actions.FileSetToVariableAction", "RegisterAction", &Actions::FileSetToVariableAction::RegisterAction},
     {"Orvel.Core.Actions.FileSetLogFilesAction", "RegisterAction", &Actions::FileSetLogFilesAction::RegisterAction},
     {"Orvel.Core.Actions.FileSetRefreshAction", "RegisterAction", &Actions::FileSetRefreshAction::RegisterAction},
     {"Orvel.Core.Actions.FileSetDeleteAction", "RegisterAction", &Actions::FileSetDeleteAction::RegisterAction},
     {"Orvel.Core.FileSets.Interfaces", "RegisterScriptFunctions", &FileSets::Interfaces::RegisterScriptFunctions},
-    {"Orvel.Core.Actions.SetStatusAndProgressActions", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.SetStatusAndProgressActions", "RegisterAction",
+     &Actions::SetStatusAndProgressActions::RegisterAction},
     {"Orvel.Core.Actions.ListDefineAction", "RegisterAction", &Actions::ListDefineAction::RegisterAction},
     {"Orvel.Core.Actions.ListBase", "RegisterActions", &Actions::ListBase::RegisterActions},
     {"Orvel.Core.Actions.ListTypeIteratorAction", "RegisterAction", &Actions::ListTypeIteratorAction::RegisterAction},

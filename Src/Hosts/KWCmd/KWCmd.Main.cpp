@@ -11,6 +11,7 @@
 #include <map>
 #include <thread>
 
+#include "Core/Actions/Core/Orvel.Core.Actions.MetricsActions.h"
 #include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
 #include "Core/Application/Orvel.Core.Application.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
@@ -322,6 +323,8 @@ int main(int argc, char** argv) {
   SetMainThreadID(std::this_thread::get_id());
   try {
     InitCore();
+    // Set Metrics is left to the host to register, so projects that record metrics load.
+    Actions::MetricsActions::RegisterActions();
   } catch (const std::exception& e) {
     return Fail(rcInitError, std::string("unable to start the core: ") + e.what());
   }
