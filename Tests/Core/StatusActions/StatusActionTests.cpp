@@ -304,6 +304,23 @@ TEST_F(StatusActionsTest, StatusMessageCallsTheHostWithItsColourAndBoldSettings)
   EXPECT_EQ(build.Log->Metrics, Lines{"Build_Info/Build_Status=Compiling abc (text)!"});
 }
 
+TEST_F(StatusActionsTest, APasswordInTheStatusMessageIsMaskedWhereverItGoes) {
+  std::vector<std::string> shown;
+  std::mutex lock;
+  SetBuildStatusMethodEx = [&](const std::string& value, bool, int32_t, bool, bool) {
+    std::lock_guard guard(lock);
+    shown.push_back(value);
+  };
+  auto project = NewProject();
+  project->GetVariables()->AddVariable("SECRET", "", btPassword, "", "s3cret", false, false, false, "", "");
+  Status(Root(project), "Deploying with %SECRET%");
+  auto build = Run(project);
+  EXPECT_TRUE(build.Result);
+  EXPECT_EQ(shown, std::vector<std::string>{"Deploying with *****"});
+  EXPECT_TRUE(build.Logged("Status: Set status message to Deploying with *****"));
+  EXPECT_EQ(build.Log->Metrics, Lines{"Build_Info/Build_Status=Deploying with ***** (text)!"});
+}
+
 // ---- Set Estimated Progress Total ---------------------------------------------------------------
 
 TEST_F(StatusActionsTest, ProgressTotalAcceptsZeroAndUpAndRefusesTheRest) {

@@ -57,6 +57,8 @@ TKWSetBuildStatusMessage::~TKWSetBuildStatusMessage() = default;
 bool TKWSetBuildStatusMessage::Execute() {
   std::string message;
   if (!TryExpandExpression("Status Message", FStatusMessage, message, false)) return false;
+  // The message is shown, logged and recorded: a password in it reads "*****".
+  message = SafeExpandExpression(FStatusMessage, false);
   if (auto method = SetBuildStatusMethodEx.Get()) {
     method(message, FSetColour, FTheColour, FSetBold, FIsBold);
     SendMessage("Set status message to " + message, TStatusTag::Information);
