@@ -29,6 +29,7 @@
 #include "Core/Stepping/Orvel.Core.Stepping.Stepper.h"
 #include "Core/Utils/Orvel.Core.Rtl.MainThread.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
+#include "Support/ProjectBuild.h"
 
 using namespace Orvel;
 using Orvel::Testing::AddInclude;
@@ -36,50 +37,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using KWTest::Lines;
 
-// Collects the messages of a build as "description: text", and the message groups opened.
-class TMessageLog : public TMessageHandlerTable {
-public:
-  TMessageLog() {
-    On<TCoreActionStartMessage>([this](const TCoreActionStartMessage& m) { FNames[m.ActionID] = m.ActionDescription; });
-    On<TCoreActionStatusMessage>([this](const TCoreActionStatusMessage& m) {
-      Texts.push_back(FNames[m.ActionID] + ": " + m.MessageText);
-      if (m.Status == TStatusTag::Error) Errors.push_back(m.MessageText);
-    });
-    On<TCoreBuildExportLogMessage>([this](const TCoreBuildExportLogMessage& m) { Marker = m.CallingActionID; });
-  }
-  Lines Texts;
-  Lines Errors;
-  std::string Marker;
+using TBuild = KWTest::TProjectBuild;
 
-private:
-  std::map<std::string, std::string> FNames;
-};
-
-struct TBuild {
-  bool Result = false;
-  std::shared_ptr<TKWApplication> App;
-  std::shared_ptr<TMessageLog> Log;
-  std::string Var(const std::string& name) const { return App->GetVariableNameSpace()->GetVariable(name)->GetAsString(); }
-  bool Logged(const std::string& line) const { return std::find(Log->Texts.begin(), Log->Texts.end(), line) != Log->Texts.end(); }
-  // The messages of the action with that description, in order.
-  Lines Of(const std::string& description) const {
-    Lines found;
-    const std::string prefix = description + ": ";
-    for (const auto& t : Log->Texts)
-      if (t.rfind(prefix, 0) == 0) found.push_back(t.substr(prefix.size()));
-    return found;
-  }
-  std::string All() const { return ::testing::PrintToString(Log->Texts); }
-};
-
-class FileSetActionTest : public testing::Test {
+class FileSetActionTest : public KWTest::TProjectBuildTest {
 public:
   static void SetUpTestSuite() {
-    SetMainThreadID(std::this_thread::get_id());
-    InitCore();
-    TStepper::SetPumpIntervalMs(5);
+    TProjectBuildTest::SetUpTestSuite();
     TKWFileSetDeleteAction::SetDirectoryRetryPauseMs(1);
   }
   void SetUp() override {
@@ -117,17 +82,6 @@ public:
       project->GetVariables()->AddVariable(name, "", btString, "", "", false, false, false, "", "");
     return project;
   }
-  static std::shared_ptr<IKWAction> Root(const std::shared_ptr<IKWProject>& project) {
-    return project->GetActionLists()->GetStartActionList()->GetRootAction();
-  }
-  template <class T>
-  static std::shared_ptr<T> Add(const std::shared_ptr<IKWAction>& parent, const std::string& description) {
-    auto action = MakeObject<T>();
-    action->SetDescription(description);
-    action->SetParent(parent);
-    action->SetRootObject(parent->GetRootObject());
-    return action;
-  }
   // A define of `name` over the tree: the files matching `pattern` in every folder, sorted by name.
   std::shared_ptr<TKWFileSetDefineAction> Define(const std::shared_ptr<IKWAction>& parent, const std::string& name,
                                                  const std::string& pattern = "*.txt",
@@ -161,37 +115,10 @@ public:
 
   TBuild Run(const std::shared_ptr<IKWProject>& project, const std::string& extension = ".kwp8") {
     std::string file = Dir + "/build" + extension;
-    EXPECT_TRUE(TProjectWriterFactory::CreateWriter(file)->WriteToFile(project, file, TEncoding::UTF8()));
-    TBuild build;
-    build.App = std::make_shared<TKWApplication>(false);
-    build.App->LoadProject(file, TProjectLogMode::DontLoad);
-    build.App->ResetVariables();
-    build.Log = std::make_shared<TMessageLog>();
-    auto dispatcher = TMessageDispatcherFactory::CreateUIDispatcher();
-    dispatcher->SetTarget(std::static_pointer_cast<IMessageTarget>(build.Log));
-    dispatcher->SetEnabled(true);
-    dispatcher->SetChannel(build.App->GetActionMessageChannel());
-
-    TProjectRunner runner;
-    bool completed = false;
-    runner.Init(std::make_shared<TStepper>());
-    runner.SetProject(build.App, build.App->GetProject());
-    runner.OnCompleted = [&](TProjectRunner&) { completed = true; };
-    runner.Run();
-    for (int i = 0; i < 4000 && !completed; ++i) {
-      runner.Pump(1);
-      CheckSynchronize(1);
-    }
-    EXPECT_TRUE(completed);
-    build.Result = runner.GetRunResult();
-    runner.Shutdown();
-    const std::string marker = NewGUIDString();
-    build.App->GetActionMessageChannel()->GetQueue().PostMessage(TCoreBuildExportLogMessage(marker));
-    for (int i = 0; i < 2000 && build.Log->Marker != marker; ++i) CheckSynchronize(1);
-    dispatcher->SetEnabled(false);
-    dispatcher->SetChannel(nullptr);
-    return build;
+    KWTest::WriteProjectFile(project, file);
+    return KWTest::RunProjectFile(file);
   }
+
 
   template <class T>
   static std::vector<std::shared_ptr<T>> Find(const std::shared_ptr<IKWAction>& action) {
@@ -222,12 +149,12 @@ TEST_F(FileSetActionTest, ADefinedSetListsItsFilesInOrderInBothFormats) {
     ToVariable(Root(project), "SRC");
     Add<TKWFileSetLogFilesAction>(Root(project), "Log")->SetFileSetName("SRC");
     auto build = Run(project, extension);
-    ASSERT_TRUE(build.Result) << extension << build.All();
+    ASSERT_TRUE(build.Result) << extension << build.Texts();
     const std::string a = Tree + "/a.txt", b = Tree + "/b.txt", c = Tree + "/sub/c.txt";
     EXPECT_EQ(build.Var("FILES"), a + ";" + b + ";" + c) << extension;
 
     const Lines define = build.Of("Define SRC");
-    ASSERT_EQ(define.size(), 4u) << build.All();
+    ASSERT_EQ(define.size(), 4u) << build.Texts();
     EXPECT_EQ(define[0], "Fileset Base directory is : " + Tree);
     // One message holds the found files with their sizes and dates.
     EXPECT_EQ(define[1].rfind(a + ", Size:1, Date:", 0), 0u) << define[1];
@@ -251,7 +178,7 @@ TEST_F(FileSetActionTest, TheListIsSplitIntoMessagesOfAFixedNumberOfLines) {
   define->SetIncludeDateSizeInLog(false);
   define->GetFileSetObject()->SetSortAscending(false);
   auto build = Run(project);
-  ASSERT_TRUE(build.Result) << build.All();
+  ASSERT_TRUE(build.Result) << build.Texts();
   // Five files descending: two, two and one line.
   EXPECT_EQ(build.Of("Define SRC"),
             (Lines{"Fileset Base directory is : " + Tree, Tree + "/sub/c.txt\r\n" + Tree + "/f.txt", Tree + "/e.txt\r\n" + Tree + "/b.txt", Tree + "/a.txt",
@@ -287,7 +214,7 @@ TEST_F(FileSetActionTest, TheTextFormFollowsTheQuoteAndSeparatorChoices) {
     action->FSeparatorType = c.Separator;
     action->FSeparatorChar = c.Other;
     auto build = Run(project);
-    EXPECT_TRUE(build.Result) << c.Expected << build.All();
+    EXPECT_TRUE(build.Result) << c.Expected << build.Texts();
     EXPECT_EQ(build.Var("FILES"), c.Expected);
   }
 }
@@ -336,7 +263,7 @@ TEST_F(FileSetActionTest, MistakesFailTheirActionWithTheirMessage) {
     Record(Root(project), "after");
     auto build = Run(project);
     EXPECT_FALSE(build.Result) << c.What;
-    EXPECT_EQ(build.Log->Errors, c.Errors) << c.What << build.All();
+    EXPECT_EQ(build.Log->Errors, c.Errors) << c.What << build.Texts();
     EXPECT_EQ(build.Var("SEEN"), "") << c.What << ": the failure ends the list";
   }
 }
@@ -346,7 +273,7 @@ TEST_F(FileSetActionTest, NoFilesIsNotAFailureUnlessAskedFor) {
   Define(Root(project), "SRC", "*.none");
   ToVariable(Root(project), "SRC");
   auto build = Run(project);
-  EXPECT_TRUE(build.Result) << build.All();
+  EXPECT_TRUE(build.Result) << build.Texts();
   EXPECT_EQ(build.Of("Define SRC"),
             (Lines{"Fileset Base directory is : " + Tree, "No files found", "Files ASCII sorted by name", "FileSet SRC defined."}));
   EXPECT_EQ(build.Var("FILES"), "");
@@ -394,7 +321,7 @@ TEST_F(FileSetActionTest, LaterActionsSeeTheDefinedFilesUntilARefresh) {
   ToVariable(Root(project), "SRC", "After refresh");
   Record(Root(project), "[%FILES%]");
   auto build = Run(project);
-  ASSERT_TRUE(build.Result) << build.All();
+  ASSERT_TRUE(build.Result) << build.Texts();
   const std::string a = Tree + "/a.txt", b = Tree + "/b.txt", c = Tree + "/sub/c.txt";
   EXPECT_EQ(build.Of("Delete"),
             (Lines{"Using FileSet: SRC", "Deleted: " + a, "Deleted: " + b, "Deleted: " + c, "Deleted 3 files."}));
@@ -413,7 +340,7 @@ TEST_F(FileSetActionTest, PurgingAFolderCountsTheFilesInsideIt) {
   del->SetFileSetName("DIRS");
   del->FPurgeFolders = true;
   auto build = Run(project);
-  ASSERT_TRUE(build.Result) << build.All();
+  ASSERT_TRUE(build.Result) << build.Texts();
   EXPECT_EQ(build.Of("Delete"), (Lines{"Using FileSet: DIRS", "Deleted 3 files."}));
   EXPECT_FALSE(fs::exists(Tree + "/sub"));
   EXPECT_TRUE(fs::exists(Tree + "/a.txt"));
@@ -435,12 +362,12 @@ TEST_F(FileSetActionTest, PurgingNeverDeletesThroughALink) {
   del->FPurgeFolders = true;
   del->FLogEachFileDelete = true;
   auto build = Run(project);
-  ASSERT_TRUE(build.Result) << build.All();
+  ASSERT_TRUE(build.Result) << build.Texts();
   EXPECT_FALSE(fs::exists(fs::symlink_status(Tree + "/sub")));
   EXPECT_EQ(ReadFile(Dir + "/keep/precious.txt"), "p");
   const Lines log = build.Of("Delete");
-  EXPECT_EQ(log.back(), "Deleted 5 files.") << build.All();
-  EXPECT_NE(std::find(log.begin(), log.end(), "Recursing directory [" + Tree + "/sub/deep]"), log.end()) << build.All();
+  EXPECT_EQ(log.back(), "Deleted 5 files.") << build.Texts();
+  EXPECT_NE(std::find(log.begin(), log.end(), "Recursing directory [" + Tree + "/sub/deep]"), log.end()) << build.Texts();
   EXPECT_EQ(std::find(log.begin(), log.end(), "Recursing directory [" + Tree + "/sub/outside]"), log.end());
 }
 
@@ -460,9 +387,9 @@ TEST_F(FileSetActionTest, AFailedDeleteStopsUnlessFailuresAreIgnored) {
     auto build = Run(project);
     const std::string failure = "Delete failed (Is a directory) : " + Tree + "/sub";
     if (ignore) {
-      EXPECT_TRUE(build.Result) << build.All();
+      EXPECT_TRUE(build.Result) << build.Texts();
       EXPECT_EQ(build.Of("Delete"), (Lines{"Using FileSet: ALL", failure, "Deleted 2 files."}));
-      EXPECT_TRUE(build.Log->Errors.empty()) << build.All();
+      EXPECT_TRUE(build.Log->Errors.empty()) << build.Texts();
       EXPECT_EQ(build.Var("SEEN"), "after");
     } else {
       EXPECT_FALSE(build.Result);
@@ -488,7 +415,7 @@ TEST_F(FileSetActionTest, ASecondSetOfTheSameNameIsRenamedAndKeepsItsNameThrough
     EXPECT_EQ(second->GetFileSetObject()->Get_Name(), "Copy_of_X");
     ToVariable(Root(project), "Copy_of_X");
     auto build = Run(project, extension);
-    ASSERT_TRUE(build.Result) << build.All();
+    ASSERT_TRUE(build.Result) << build.Texts();
     EXPECT_EQ(build.Var("FILES"), Tree + "/sub/d.log") << extension;
     auto loaded = Find<TKWFileSetDefineAction>(Root(build.App->GetProject()));
     ASSERT_EQ(loaded.size(), 3u);
@@ -543,7 +470,7 @@ TEST_F(FileSetActionTest, StoredFormsReadBackWithEveryProperty) {
     loop->FActionVariable = "WHAT";
     ShutDownTriggerFiles();
     auto build = Run(project, extension);
-    ASSERT_TRUE(build.Result) << extension << build.All();
+    ASSERT_TRUE(build.Result) << extension << build.Texts();
     // The names are ASCII: the zero bytes of a UTF-16 file are taken out to find them.
     std::string text = ReadFile(Dir + "/build" + extension);
     std::erase(text, '\0');
@@ -599,12 +526,12 @@ TEST_F(FileSetActionTest, TheTriggerFilesIteratorRunsItsChildrenOncePerFile) {
   Record(Root(project), "end");
   auto build = Run(project);
   ShutDownTriggerFiles();
-  ASSERT_TRUE(build.Result) << build.All();
+  ASSERT_TRUE(build.Result) << build.Texts();
   EXPECT_EQ(build.Var("SEEN"), "[src/a.pas|12|ann|fix|modified][src/b.pas|13|bob|new|added]end");
   const Lines log = build.Of("Loop");
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.front(), "2 items in Trigger Files");
-  EXPECT_NE(std::find(log.begin(), log.end(), "Variable FILE set to src/b.pas"), log.end()) << build.All();
+  EXPECT_NE(std::find(log.begin(), log.end(), "Variable FILE set to src/b.pas"), log.end()) << build.Texts();
 }
 
 TEST_F(FileSetActionTest, TheTriggerFilesIteratorWithoutFilesOrVariable) {
@@ -630,8 +557,8 @@ TEST_F(FileSetActionTest, TheTriggerFilesIteratorWithoutFilesOrVariable) {
     Record(loop, "[%FILE%]");
     Record(Root(project), "end");
     auto build = Run(project);
-    EXPECT_EQ(build.Result, c.Result) << c.FailIfNone << build.All();
-    EXPECT_EQ(build.Log->Errors, c.Errors) << build.All();
+    EXPECT_EQ(build.Result, c.Result) << c.FailIfNone << build.Texts();
+    EXPECT_EQ(build.Log->Errors, c.Errors) << build.Texts();
     EXPECT_EQ(build.Var("SEEN"), c.Seen);
   }
   ShutDownTriggerFiles();

@@ -25,51 +25,18 @@
 #include "Core/Stepping/Orvel.Core.Stepping.Stepper.h"
 #include "Core/Utils/Orvel.Core.Rtl.MainThread.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
+#include "Support/ProjectBuild.h"
 
 using namespace Orvel;
 namespace fs = std::filesystem;
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using KWTest::Lines;
+using TBuild = KWTest::TProjectBuild;
 
-// Collects the messages of a build as "description: text" on the main thread.
-class TMessageLog : public TMessageHandlerTable {
-public:
-  TMessageLog() {
-    On<TCoreActionStartMessage>([this](const TCoreActionStartMessage& m) { FNames[m.ActionID] = m.ActionDescription; });
-    On<TCoreActionStatusMessage>([this](const TCoreActionStatusMessage& m) {
-      Texts.push_back(FNames[m.ActionID] + ": " + m.MessageText);
-      if (m.Status == TStatusTag::Error) Errors.push_back(m.MessageText);
-    });
-    On<TCoreBuildExportLogMessage>([this](const TCoreBuildExportLogMessage& m) { Marker = m.CallingActionID; });
-  }
-  Lines Texts;
-  Lines Errors;
-  std::string Marker;
-
-private:
-  std::map<std::string, std::string> FNames;
-};
-
-struct TBuild {
-  bool Result = false;
-  std::shared_ptr<TKWApplication> App;
-  std::shared_ptr<TMessageLog> Log;
-  std::string Var(const std::string& name) const { return App->GetVariableNameSpace()->GetVariable(name)->GetAsString(); }
-  bool Logged(const std::string& line) const { return std::find(Log->Texts.begin(), Log->Texts.end(), line) != Log->Texts.end(); }
-  int Count(const std::string& line) const {
-    return static_cast<int>(std::count(Log->Texts.begin(), Log->Texts.end(), line));
-  }
-};
-
-class StackQueueTest : public testing::Test {
+class StackQueueTest : public KWTest::TProjectBuildTest {
 protected:
-  static void SetUpTestSuite() {
-    SetMainThreadID(std::this_thread::get_id());
-    InitCore();
-    TStepper::SetPumpIntervalMs(5);
-  }
   void SetUp() override {
     std::string tmpl = (fs::temp_directory_path() / "kw-lists-XXXXXX").string();
     ASSERT_TRUE(::mkdtemp(tmpl.data()));
@@ -87,17 +54,6 @@ protected:
     for (const char* name : {"ITEM", "SEEN"})
       project->GetVariables()->AddVariable(name, "", btString, "", "", false, false, false, "", "");
     return project;
-  }
-  static std::shared_ptr<IKWAction> Root(const std::shared_ptr<IKWProject>& project) {
-    return project->GetActionLists()->GetStartActionList()->GetRootAction();
-  }
-  template <class T>
-  static std::shared_ptr<T> Add(const std::shared_ptr<IKWAction>& parent, const std::string& description) {
-    auto action = MakeObject<T>();
-    action->SetDescription(description);
-    action->SetParent(parent);
-    action->SetRootObject(parent->GetRootObject());
-    return action;
   }
   static std::shared_ptr<TKWListDefineAction> Define(const std::shared_ptr<IKWAction>& parent, const std::string& name,
                                                      bool stack) {
@@ -128,38 +84,10 @@ protected:
   // and runs its main list with the project runner, as a host does.
   TBuild Run(const std::shared_ptr<IKWProject>& project, const std::string& extension = ".kwp8") {
     std::string file = Dir + "/build" + extension;
-    EXPECT_TRUE(TProjectWriterFactory::CreateWriter(file)->WriteToFile(project, file, TEncoding::UTF8()));
-    TBuild build;
-    build.App = std::make_shared<TKWApplication>(false);
-    build.App->LoadProject(file, TProjectLogMode::DontLoad);
-    build.App->ResetVariables();
-    build.Log = std::make_shared<TMessageLog>();
-    auto dispatcher = TMessageDispatcherFactory::CreateUIDispatcher();
-    dispatcher->SetTarget(std::static_pointer_cast<IMessageTarget>(build.Log));
-    dispatcher->SetEnabled(true);
-    dispatcher->SetChannel(build.App->GetActionMessageChannel());
-
-    TProjectRunner runner;
-    bool completed = false;
-    runner.Init(std::make_shared<TStepper>());
-    runner.SetProject(build.App, build.App->GetProject());
-    runner.OnCompleted = [&](TProjectRunner&) { completed = true; };
-    runner.Run();
-    for (int i = 0; i < 2000 && !completed; ++i) {
-      runner.Pump(1);
-      CheckSynchronize(1);
-    }
-    EXPECT_TRUE(completed);
-    build.Result = runner.GetRunResult();
-    runner.Shutdown();
-    // Every message of the build is printed once the marker posted after it has arrived.
-    const std::string marker = NewGUIDString();
-    build.App->GetActionMessageChannel()->GetQueue().PostMessage(TCoreBuildExportLogMessage(marker));
-    for (int i = 0; i < 2000 && build.Log->Marker != marker; ++i) CheckSynchronize(1);
-    dispatcher->SetEnabled(false);
-    dispatcher->SetChannel(nullptr);
-    return build;
+    KWTest::WriteProjectFile(project, file);
+    return KWTest::RunProjectFile(file);
   }
+
 
   // The loaded project's list of that name.
   static std::shared_ptr<IKWList> ListOf(const std::shared_ptr<IKWProject>& project, const std::string& name) {

@@ -35,43 +35,19 @@
 #include "Core/Utils/Orvel.Core.Rtl.MainThread.h"
 #include "Core/Utils/Orvel.Core.Utils.MiniReg.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
+#include "Support/ProjectBuild.h"
 
 using namespace Orvel;
 namespace fs = std::filesystem;
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using KWTest::Lines;
 using TNumbers = TKWWin32VersionNumberPropertySetObject;
 using TInfo = TKWDotNetVersionInfoPropertySetObject;
 constexpr uint32_t kHKCU = 0x80000001u;
 
-// Collects the messages of a build as "description: text" on the main thread.
-class TMessageLog : public TMessageHandlerTable {
-public:
-  TMessageLog() {
-    On<TCoreActionStartMessage>([this](const TCoreActionStartMessage& m) { FNames[m.ActionID] = m.ActionDescription; });
-    On<TCoreActionStatusMessage>([this](const TCoreActionStatusMessage& m) {
-      Texts.push_back(FNames[m.ActionID] + ": " + m.MessageText);
-      if (m.Status == TStatusTag::Error) Errors.push_back(m.MessageText);
-    });
-    On<TCoreBuildExportLogMessage>([this](const TCoreBuildExportLogMessage& m) { Marker = m.CallingActionID; });
-  }
-  Lines Texts;
-  Lines Errors;
-  std::string Marker;
-
-private:
-  std::map<std::string, std::string> FNames;
-};
-
-struct TBuild {
-  bool Result = false;
-  std::shared_ptr<TKWApplication> App;
-  std::shared_ptr<TMessageLog> Log;
-  std::string Var(const std::string& name) const { return App->GetVariableNameSpace()->GetVariable(name)->GetAsString(); }
-  bool Logged(const std::string& line) const { return std::find(Log->Texts.begin(), Log->Texts.end(), line) != Log->Texts.end(); }
-  std::string Texts() const { return ::testing::PrintToString(Log->Texts); }
+struct TBuild : KWTest::TProjectBuild {
   // The loaded project's set of that name.
   std::shared_ptr<IPropertySet> Set(const std::string& name) const {
     return std::dynamic_pointer_cast<IPropertySet>(
@@ -79,7 +55,7 @@ struct TBuild {
   }
 };
 
-class PropertySetActionTest : public testing::Test {
+class PropertySetActionTest : public KWTest::TProjectBuildTest {
 protected:
   // The registry store and the Windows folder are settings of the process environment, which
   // every build puts back as it found it first: they are set once, before the core starts.
@@ -92,9 +68,7 @@ protected:
       TProcessEnvironment::Set("KW_WINDOWS_DIR", SuiteDir + "/windows");
     }
     fs::create_directories(SuiteDir);
-    SetMainThreadID(std::this_thread::get_id());
-    InitCore();
-    TStepper::SetPumpIntervalMs(5);
+    TProjectBuildTest::SetUpTestSuite();
   }
   static void TearDownTestSuite() {
     std::error_code ec;
@@ -117,17 +91,6 @@ protected:
     auto project = MakeObject<TKWProject>();
     project->GetVariables()->AddVariable("OUT", "", btString, "", "", false, false, false, "", "");
     return project;
-  }
-  static std::shared_ptr<IKWAction> Root(const std::shared_ptr<IKWProject>& project) {
-    return project->GetActionLists()->GetStartActionList()->GetRootAction();
-  }
-  template <class T>
-  static std::shared_ptr<T> Add(const std::shared_ptr<IKWAction>& parent, const std::string& description) {
-    auto action = MakeObject<T>();
-    action->SetDescription(description);
-    action->SetParent(parent);
-    action->SetRootObject(parent->GetRootObject());
-    return action;
   }
   // An action of class T working on the set `set`.
   template <class T>
@@ -177,41 +140,15 @@ protected:
   // and runs its main list with the project runner, as a host does.
   TBuild Run(const std::shared_ptr<IKWProject>& project, const std::string& name = "build", const std::string& extension = ".kwp8") {
     std::string file = Dir + "/" + name + extension;
-    EXPECT_TRUE(TProjectWriterFactory::CreateWriter(file)->WriteToFile(project, file, TEncoding::UTF8()));
+    KWTest::WriteProjectFile(project, file);
     return RunFile(file);
   }
   TBuild RunFile(const std::string& file) {
     TBuild build;
-    build.App = std::make_shared<TKWApplication>(false);
-    build.App->LoadProject(file, TProjectLogMode::DontLoad);
-    build.App->ResetVariables();
-    build.Log = std::make_shared<TMessageLog>();
-    auto dispatcher = TMessageDispatcherFactory::CreateUIDispatcher();
-    dispatcher->SetTarget(std::static_pointer_cast<IMessageTarget>(build.Log));
-    dispatcher->SetEnabled(true);
-    dispatcher->SetChannel(build.App->GetActionMessageChannel());
-
-    TProjectRunner runner;
-    bool completed = false;
-    runner.Init(std::make_shared<TStepper>());
-    runner.SetProject(build.App, build.App->GetProject());
-    runner.OnCompleted = [&](TProjectRunner&) { completed = true; };
-    runner.Run();
-    for (int i = 0; i < 2000 && !completed; ++i) {
-      runner.Pump(1);
-      CheckSynchronize(1);
-    }
-    EXPECT_TRUE(completed);
-    build.Result = runner.GetRunResult();
-    runner.Shutdown();
-    // Every message of the build is printed once the marker posted after it has arrived.
-    const std::string marker = NewGUIDString();
-    build.App->GetActionMessageChannel()->GetQueue().PostMessage(TCoreBuildExportLogMessage(marker));
-    for (int i = 0; i < 2000 && build.Log->Marker != marker; ++i) CheckSynchronize(1);
-    dispatcher->SetEnabled(false);
-    dispatcher->SetChannel(nullptr);
+    static_cast<KWTest::TProjectBuild&>(build) = KWTest::RunProjectFile(file);
     return build;
   }
+
 
   template <class T>
   static std::vector<std::shared_ptr<T>> Find(const std::shared_ptr<IKWAction>& action) {

@@ -28,13 +28,14 @@
 #include "Core/Stepping/Orvel.Core.Stepping.Stepper.h"
 #include "Core/Utils/Orvel.Core.Rtl.MainThread.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
+#include "Support/ProjectBuild.h"
 
 using namespace Orvel;
 namespace fs = std::filesystem;
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using KWTest::Lines;
 
 // One metric as the host receives it: "category/name=value" with "(int)" or "(text)" and a
 // trailing "!" for a singleton.
@@ -43,49 +44,25 @@ std::string MetricText(const TCoreMetricsDataMessage& m) {
   return m.Category + "/" + m.Name + "=" + value + (m.Singleton ? "!" : "");
 }
 
-// Collects the messages of a build on the main thread: "description: text" for status lines,
-// and the metrics.
-class TMessageLog : public TMessageHandlerTable {
+// The build's messages with its metrics as well.
+class TMessageLog : public KWTest::TBuildMessageLog {
 public:
   TMessageLog() {
-    On<TCoreActionStartMessage>([this](const TCoreActionStartMessage& m) { FNames[m.ActionID] = m.ActionDescription; });
-    On<TCoreActionStatusMessage>([this](const TCoreActionStatusMessage& m) {
-      Texts.push_back(FNames[m.ActionID] + ": " + m.MessageText);
-      if (m.Status == TStatusTag::Error) Errors.push_back(m.MessageText);
-      if (m.Status == TStatusTag::Warning) Warnings.push_back(m.MessageText);
-      if (m.Status == TStatusTag::Success) Successes.push_back(m.MessageText);
-    });
     On<TCoreMetricsDataMessage>([this](const TCoreMetricsDataMessage& m) { Metrics.push_back(MetricText(m)); });
-    On<TCoreBuildExportLogMessage>([this](const TCoreBuildExportLogMessage& m) { Marker = m.CallingActionID; });
   }
-  Lines Texts, Errors, Warnings, Successes, Metrics;
-  std::string Marker;
-
-private:
-  std::map<std::string, std::string> FNames;
+  Lines Metrics;
 };
 
-struct TBuild {
-  bool Result = false;
-  std::string File;
-  std::shared_ptr<TKWApplication> App;
-  std::shared_ptr<TMessageLog> Log;
-  bool Logged(const std::string& line) const { return std::find(Log->Texts.begin(), Log->Texts.end(), line) != Log->Texts.end(); }
-  bool LoggedText(const std::string& part) const {
-    for (const auto& line : Log->Texts)
-      if (line.find(part) != std::string::npos) return true;
-    return false;
-  }
+struct TBuild : KWTest::TProjectBuild {
+  const Lines& Metrics() const { return static_cast<const TMessageLog&>(*Log).Metrics; }
 };
 
-class StatusActionsTest : public testing::Test {
+class StatusActionsTest : public KWTest::TProjectBuildTest {
 protected:
   static void SetUpTestSuite() {
-    SetMainThreadID(std::this_thread::get_id());
-    InitCore();
+    TProjectBuildTest::SetUpTestSuite();
     // The host registers Set Metrics itself; the core does not.
     Actions::MetricsActions::RegisterActions();
-    TStepper::SetPumpIntervalMs(5);
   }
   void SetUp() override {
     std::string tmpl = (fs::temp_directory_path() / "kw-status-XXXXXX").string();
@@ -104,17 +81,6 @@ protected:
     for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{{"HINTS", "12"}, {"WORD", "abc"}})
       project->GetVariables()->AddVariable(name, "", btString, "", value, false, false, false, "", "");
     return project;
-  }
-  static std::shared_ptr<IKWAction> Root(const std::shared_ptr<IKWProject>& project) {
-    return project->GetActionLists()->GetStartActionList()->GetRootAction();
-  }
-  template <class T>
-  static std::shared_ptr<T> Add(const std::shared_ptr<IKWAction>& parent, const std::string& description) {
-    auto action = MakeObject<T>();
-    action->SetDescription(description);
-    action->SetParent(parent);
-    action->SetRootObject(parent->GetRootObject());
-    return action;
   }
   static std::shared_ptr<TKWSetMetricsAction> Metrics(const std::shared_ptr<IKWAction>& parent, const Lines& lines) {
     auto action = Add<TKWSetMetricsAction>(parent, "Metrics");
@@ -144,40 +110,13 @@ protected:
   // the loaded project) and runs its main list with the project runner, as a host does.
   TBuild Run(const std::shared_ptr<IKWProject>& project, const std::string& extension = ".kwp8",
              const std::function<void(const std::shared_ptr<IKWProject>&)>& prepare = {}) {
+    std::string file = Dir + "/build" + extension;
+    KWTest::WriteProjectFile(project, file);
     TBuild build;
-    build.File = Dir + "/build" + extension;
-    EXPECT_TRUE(TProjectWriterFactory::CreateWriter(build.File)->WriteToFile(project, build.File, TEncoding::UTF8()));
-    build.App = std::make_shared<TKWApplication>(false);
-    build.App->LoadProject(build.File, TProjectLogMode::DontLoad);
-    if (prepare) prepare(build.App->GetProject());
-    build.App->ResetVariables();
-    build.Log = std::make_shared<TMessageLog>();
-    auto dispatcher = TMessageDispatcherFactory::CreateUIDispatcher();
-    dispatcher->SetTarget(std::static_pointer_cast<IMessageTarget>(build.Log));
-    dispatcher->SetEnabled(true);
-    dispatcher->SetChannel(build.App->GetActionMessageChannel());
-
-    TProjectRunner runner;
-    bool completed = false;
-    runner.Init(std::make_shared<TStepper>());
-    runner.SetProject(build.App, build.App->GetProject());
-    runner.OnCompleted = [&](TProjectRunner&) { completed = true; };
-    runner.Run();
-    for (int i = 0; i < 2000 && !completed; ++i) {
-      runner.Pump(1);
-      CheckSynchronize(1);
-    }
-    EXPECT_TRUE(completed);
-    build.Result = runner.GetRunResult();
-    runner.Shutdown();
-    // Every message of the build has arrived once the marker posted after it has.
-    const std::string marker = NewGUIDString();
-    build.App->GetActionMessageChannel()->GetQueue().PostMessage(TCoreBuildExportLogMessage(marker));
-    for (int i = 0; i < 2000 && build.Log->Marker != marker; ++i) CheckSynchronize(1);
-    dispatcher->SetEnabled(false);
-    dispatcher->SetChannel(nullptr);
+    static_cast<KWTest::TProjectBuild&>(build) = KWTest::RunProjectFile(file, std::make_shared<TMessageLog>(), prepare);
     return build;
   }
+
 
   template <class T>
   static std::vector<std::shared_ptr<T>> Find(const std::shared_ptr<IKWAction>& action) {
@@ -219,7 +158,7 @@ TEST_F(StatusActionsTest, SetMetricsSendsEachLineWithItsStoredNamesAndType) {
   auto build = Run(project);
   EXPECT_TRUE(build.Result);
   // A missing or non-numeric type is text; another number sends nothing; a blank line is skipped.
-  EXPECT_EQ(build.Log->Metrics, (Lines{"Compiler/Hints=12 (int)", "Help_Compilers/Local_Links=3 (int)",
+  EXPECT_EQ(build.Metrics(), (Lines{"Compiler/Hints=12 (int)", "Help_Compilers/Local_Links=3 (int)",
                                        "Build_Info/Last_Word=abc, and more (text)", "Notes/No_Type=plain (text)",
                                        "Notes/Bad_Type=x (text)"}));
   EXPECT_TRUE(build.Log->Errors.empty()) << build.Log->Errors.front();
@@ -230,7 +169,7 @@ TEST_F(StatusActionsTest, SetMetricsStopsAtALineWhoseIntegerDoesNotConvert) {
   Metrics(Root(project), {"Before|Count|1|0", "Compiler|Hints|%WORD%|0", "After|Count|2|0"});
   auto build = Run(project);
   EXPECT_FALSE(build.Result);
-  EXPECT_EQ(build.Log->Metrics, Lines{"Before/Count=1 (int)"}) << "lines before the bad one are already sent";
+  EXPECT_EQ(build.Metrics(), Lines{"Before/Count=1 (int)"}) << "lines before the bad one are already sent";
   ASSERT_GE(build.Log->Errors.size(), 2u);
   EXPECT_EQ(build.Log->Errors[0], "Error Sending Metric : Compiler,Hints,%WORD%");
   EXPECT_NE(build.Log->Errors[1].find("abc"), std::string::npos) << build.Log->Errors[1];
@@ -243,14 +182,14 @@ TEST_F(StatusActionsTest, SetMetricsFailsOnAnEmptyValueAndWarnsOnAnEmptyList) {
     auto build = Run(project);
     EXPECT_TRUE(build.Result);
     EXPECT_EQ(build.Log->Warnings, Lines{"No Metrics to set!"});
-    EXPECT_TRUE(build.Log->Metrics.empty());
+    EXPECT_TRUE(build.Metrics().empty());
   }
   {
     auto project = NewProject();
     Metrics(Root(project), {"Compiler|Hints||0"});
     auto build = Run(project);
     EXPECT_FALSE(build.Result);
-    EXPECT_TRUE(build.Log->Metrics.empty());
+    EXPECT_TRUE(build.Metrics().empty());
     EXPECT_FALSE(build.Log->Errors.empty());
   }
 }
@@ -270,7 +209,7 @@ TEST_F(StatusActionsTest, StatusMessageWithoutAHostCallbackStillRecordsTheMetric
   Status(Root(project), "");
   auto build = Run(project);
   EXPECT_TRUE(build.Result);
-  EXPECT_EQ(build.Log->Metrics, (Lines{"Build_Info/Build_Status=Hints: 12 (text)!", "Build_Info/Build_Status= (text)!"}));
+  EXPECT_EQ(build.Metrics(), (Lines{"Build_Info/Build_Status=Hints: 12 (text)!", "Build_Info/Build_Status= (text)!"}));
   EXPECT_FALSE(build.LoggedText("Set status message to"));
 }
 
@@ -301,7 +240,7 @@ TEST_F(StatusActionsTest, StatusMessageCallsTheHostWithItsColourAndBoldSettings)
   EXPECT_TRUE(calls[0].SetBold);
   EXPECT_TRUE(calls[0].IsBold);
   EXPECT_TRUE(build.Logged("Status: Set status message to Compiling abc"));
-  EXPECT_EQ(build.Log->Metrics, Lines{"Build_Info/Build_Status=Compiling abc (text)!"});
+  EXPECT_EQ(build.Metrics(), Lines{"Build_Info/Build_Status=Compiling abc (text)!"});
 }
 
 TEST_F(StatusActionsTest, APasswordInTheStatusMessageIsMaskedWhereverItGoes) {
@@ -318,7 +257,7 @@ TEST_F(StatusActionsTest, APasswordInTheStatusMessageIsMaskedWhereverItGoes) {
   EXPECT_TRUE(build.Result);
   EXPECT_EQ(shown, std::vector<std::string>{"Deploying with *****"});
   EXPECT_TRUE(build.Logged("Status: Set status message to Deploying with *****"));
-  EXPECT_EQ(build.Log->Metrics, Lines{"Build_Info/Build_Status=Deploying with ***** (text)!"});
+  EXPECT_EQ(build.Metrics(), Lines{"Build_Info/Build_Status=Deploying with ***** (text)!"});
 }
 
 // ---- Set Estimated Progress Total ---------------------------------------------------------------
