@@ -307,8 +307,8 @@ bool TCustomCopyFilesAction::Execute() {
   FFilesAffected = 0;
   bool result = false;
   std::string source, target;
-  if (!TryExpandExpression("Source File Spec", FFileSpec, source, true)) return false;
-  if (!TryExpandExpression("Target File Spec", FTarget, target, true)) return false;
+  if (!TryExpandExpression("Source File Pattern", FFileSpec, source, true)) return false;
+  if (!TryExpandExpression("Target Path", FTarget, target, true)) return false;
   source = Trim(source);
   target = Trim(target);
   const std::string pastLower = LowerCase(VerbPast());
@@ -494,7 +494,7 @@ std::string TCustomCopyFilesAction::GetFormattedDescription() const {
 bool TCustomCopyFilesAction::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
   bool ok = true;
   if (FFileSpec.empty()) {
-    error->AddError("File Spec", "The file spec has not been set");
+    error->AddError("File Pattern", "The file pattern has not been set");
     ok = false;
   }
   if (FTarget.empty()) {
@@ -514,7 +514,7 @@ void TCustomCopyFilesAction::GetPropertyAlias(TStringList& list) const {
   TKWAction::GetPropertyAlias(list);
   list.Add("[" + Verb() + " Files]");
   for (const char* line :
-       {"Force=Force Directories", "FileSpec=File Specification", "Target=Destination",
+       {"Force=Force Directories", "FileSpec=File Pattern", "Target=Destination",
         "TargetIsDir=Destination is a directory", "FailIfExists=Fail if file exists",
         "OverwriteReadOnly=Overwrite read only", "Recurse=Recurse subdirectories", "ClearAttributes=Clear attributes",
         "FailIfZeroFiles=Fail if zero files affected", "[Logging]", "LogFilesAffected=Log each file affected"})
@@ -525,7 +525,7 @@ void TCustomCopyFilesAction::GetPropertyHelp(TStringList& list) const {
   TKWAction::GetPropertyHelp(list);
   const std::string verb = LowerCase(Verb());
   list.Add("Force=Use force directories to create a directory and all parent directories that do not already exist.");
-  list.Add("FileSpec=The file specification of the files to " + verb + ". Wildcards (*, ?) may be used");
+  list.Add("FileSpec=The pattern of the files to " + verb + ". Wildcards (*, ?) may be used");
   list.Add("Target=The destination file or directory");
   list.Add("TargetIsDir=Specifies that the destination is a directory");
   list.Add("FailIfExists=Fail if the target file exists");

@@ -205,9 +205,9 @@ TEST_F(KWFileTest, ValidationNamesWhatIsMissing) {
     const char* stored;
     std::vector<std::string> errors;
   };
-  for (const Case& c : {Case{"action.files.copy", {"File Spec=The file spec has not been set",
+  for (const Case& c : {Case{"action.files.copy", {"File Pattern=The file pattern has not been set",
                                                    "Target=The target file/directory has not been set"}},
-                        Case{"action.files.move", {"File Spec=The file spec has not been set",
+                        Case{"action.files.move", {"File Pattern=The file pattern has not been set",
                                                    "Target=The target file/directory has not been set"}},
                         Case{"action.process.execute", {"Program=The program to execute has not been set"}},
                         Case{"action.doscmd.execute", {"DOS Command=The DOS command has not been set"}}}) {
