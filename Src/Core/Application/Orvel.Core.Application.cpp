@@ -559,15 +559,23 @@ std::string TKWApplication::ExpandExpression(const std::string& text, const std:
   return TExpressionExpander::ExpandExpressionDefault(FProject, ns, text, raiseExceptions);
 }
 
-void TKWApplication::ResetVariables() {
-  auto ns = GetVariableNameSpace();
-  if (!ns) return;
-  auto project = FProject;
-  TVariableExpanderFunc expander = [project](bool useDefaults, const std::shared_ptr<IVariableNameSpace>& vns,
-                                             IVariableAntiRecursion& guard, const std::string& text, bool raise) {
+namespace {
+
+// Expands variable values against `project`, with the defaults or the current values.
+TVariableExpanderFunc ProjectExpander(const std::shared_ptr<IKWProject>& project) {
+  return [project](bool useDefaults, const std::shared_ptr<IVariableNameSpace>& vns, IVariableAntiRecursion& guard,
+                   const std::string& text, bool raise) {
     return useDefaults ? TExpressionExpander::ExpandExpressionDefault(project, vns, guard, text, raise)
                        : TExpressionExpander::ExpandExpression(project, vns, guard, text, raise);
   };
+}
+
+} // namespace
+
+void TKWApplication::ResetVariables() {
+  auto ns = GetVariableNameSpace();
+  if (!ns) return;
+  TVariableExpanderFunc expander = ProjectExpander(FProject);
   TVariableAntiRecursion guard;
   ns->ResetVariables(expander, guard, false, {}, false);
   if (FProject) {
@@ -580,12 +588,7 @@ void TKWApplication::ResetVariables() {
 void TKWApplication::ResetNonProxyVariables() {
   auto ns = GetVariableNameSpace();
   if (!ns) return;
-  auto project = FProject;
-  TVariableExpanderFunc expander = [project](bool useDefaults, const std::shared_ptr<IVariableNameSpace>& vns,
-                                             IVariableAntiRecursion& guard, const std::string& text, bool raise) {
-    return useDefaults ? TExpressionExpander::ExpandExpressionDefault(project, vns, guard, text, raise)
-                       : TExpressionExpander::ExpandExpression(project, vns, guard, text, raise);
-  };
+  TVariableExpanderFunc expander = ProjectExpander(FProject);
   TVariableAntiRecursion guard;
   ns->ResetNonProxyVariables(expander, guard, true, TVariableScopes{vtEnvironment}, false);
   if (FProject) {

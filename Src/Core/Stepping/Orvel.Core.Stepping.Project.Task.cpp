@@ -131,40 +131,29 @@ void TProjectTask::SetupForRunTargets(const std::vector<std::shared_ptr<ITarget>
 
 void TProjectTask::SetupForRun() { SetupForRunTargets({}); }
 
-void TProjectTask::SetupForRunActionList(const std::shared_ptr<ITarget>& target) {
+void TProjectTask::SetupForRunOfList(const std::shared_ptr<ITarget>& target, const std::shared_ptr<IKWAction>& action,
+                                     TProjectStartMode mode) {
   if (RunnerIs(asStopped)) {
     std::lock_guard guard(FLock);
     FRunFromActionList = target;
-    FRunFromAction = FirstExecutable(target);
+    FRunFromAction = action;
     FTargetsToRun.clear();
     FIsAutoBuild = false;
-    FStartMode = smRunSelectedAction;
+    FStartMode = mode;
   }
   FSetupDone = true;
+}
+
+void TProjectTask::SetupForRunActionList(const std::shared_ptr<ITarget>& target) {
+  SetupForRunOfList(target, FirstExecutable(target), smRunSelectedAction);
 }
 
 void TProjectTask::SetupForRunFrom(const std::shared_ptr<ITarget>& target, const std::shared_ptr<IKWAction>& action) {
-  if (RunnerIs(asStopped)) {
-    std::lock_guard guard(FLock);
-    FRunFromActionList = target;
-    FRunFromAction = action;
-    FTargetsToRun.clear();
-    FIsAutoBuild = false;
-    FStartMode = smStartFromAction;
-  }
-  FSetupDone = true;
+  SetupForRunOfList(target, action, smStartFromAction);
 }
 
 void TProjectTask::SetupForRunRestart(const std::shared_ptr<ITarget>& target, const std::shared_ptr<IKWAction>& action) {
-  if (RunnerIs(asStopped)) {
-    std::lock_guard guard(FLock);
-    FRunFromActionList = target;
-    FRunFromAction = action;
-    FTargetsToRun.clear();
-    FIsAutoBuild = false;
-    FStartMode = smRunSelectedAction;
-  }
-  FSetupDone = true;
+  SetupForRunOfList(target, action, smRunSelectedAction);
 }
 
 namespace {

@@ -85,6 +85,9 @@ protected:
 
 private:
   bool RunnerIs(TTargetState state) const;
+  // A run of one list from `action`, set up only while no build runs.
+  void SetupForRunOfList(const std::shared_ptr<ITarget>& target, const std::shared_ptr<IKWAction>& action,
+                         TProjectStartMode mode);
   void EnsureCommandProcessorUp(TSteppingMode mode, const std::shared_ptr<IKWAction>& startAction);
   void CommandProcessingCompleted(TTaskController& task);
   void RunTargets(const std::shared_ptr<IStepper>& stepper, const std::vector<std::shared_ptr<ITarget>>& targets);
