@@ -1,4 +1,5 @@
 #include "Core/Actions/Core/Orvel.Core.Actions.FileSetDefineAction.h"
+#include "Core/Actions/Orvel.Core.Actions.OwnedProjectObject.h"
 
 #include <atomic>
 
@@ -14,10 +15,6 @@ const char* const kCategory = "File Sets";
 const char* const kFileSetCategory = "FileSetObject";
 
 std::atomic<int> gLinesPerMessage{250001};
-
-bool SameObject(const std::shared_ptr<IProjectObject>& a, const std::shared_ptr<IKWFileSet>& b) {
-  return a && b && dynamic_cast<const void*>(a.get()) == dynamic_cast<const void*>(b.get());
-}
 
 const char* SortText(TFileSetSorting sort) {
   switch (sort) {
@@ -97,26 +94,13 @@ void TKWFileSetDefineAction::BeforeDeletion() {
 // ---- The owned set and its registration --------------------------------------------------------
 
 bool TKWFileSetDefineAction::IsRegistered(const std::shared_ptr<IProjectObjectService>& service) const {
-  return service && FFileSet && !FFileSetName.empty() &&
-         SameObject(service->GetRegisteredObject(FFileSet->Get_Name(), kFileSetCategory), FFileSet);
-}
-
-bool TKWFileSetDefineAction::NameTakenByOther(const std::shared_ptr<IProjectObjectService>& service,
-                                              const std::string& name) const {
-  if (!service->IsDuplicateObject(name, kFileSetCategory)) return false;
-  return !SameObject(service->GetRegisteredObject(name, kFileSetCategory), FFileSet);
-}
-
-std::string TKWFileSetDefineAction::FreeName(const std::shared_ptr<IProjectObjectService>& service,
-                                             std::string name) const {
-  while (NameTakenByOther(service, name)) name = "Copy_of_" + name;
-  return name;
+  return FFileSet && !FFileSetName.empty() && IsRegisteredProjectObject(service, FFileSet, FFileSet->Get_Name(), kFileSetCategory);
 }
 
 void TKWFileSetDefineAction::RegisterFileSet() {
   auto service = GetProjectObjectService();
   if (!service || !FFileSet || FFileSetName.empty() || IsRegistered(service)) return;
-  FFileSetName = FreeName(service, FFileSetName);
+  FFileSetName = FreeProjectObjectName(service, FFileSet, kFileSetCategory, FFileSetName);
   FFileSet->Set_Name(FFileSetName);
   service->RegisterObject(FFileSet);
 }
@@ -141,7 +125,7 @@ void TKWFileSetDefineAction::SetFileSetName(const std::string& value) {
   }
   if (value == FFileSetName && IsRegistered(service)) return;
   UnregisterFileSet();
-  FFileSetName = FreeName(service, value);
+  FFileSetName = FreeProjectObjectName(service, FFileSet, kFileSetCategory, value);
   if (!FFileSet) MakeFileSet();
   FFileSet->Set_Name(FFileSetName);
   service->RegisterObject(FFileSet);

@@ -1,14 +1,11 @@
 #include "Core/Actions/Core/Orvel.Core.Actions.ListDefineAction.h"
+#include "Core/Actions/Orvel.Core.Actions.OwnedProjectObject.h"
 
 namespace Orvel {
 
 namespace {
 
 const char* const kCategory = "Stacks & Queues";
-
-bool SameObject(const std::shared_ptr<IProjectObject>& a, const std::shared_ptr<IKWList>& b) {
-  return a && b && dynamic_cast<const void*>(a.get()) == dynamic_cast<const void*>(b.get());
-}
 
 } // namespace
 
@@ -52,26 +49,14 @@ void TKWListDefineAction::SetRootObject(const std::shared_ptr<ISerializable>& ro
 // ---- The owned list and its registration -------------------------------------------------------
 
 bool TKWListDefineAction::IsRegistered(const std::shared_ptr<IProjectObjectService>& service) const {
-  return service && FListObject && !FListName.empty() &&
-         SameObject(service->GetRegisteredObject(FListObject->GetName(), KWListObjectCategory), FListObject);
-}
-
-bool TKWListDefineAction::NameTakenByOther(const std::shared_ptr<IProjectObjectService>& service,
-                                           const std::string& name) const {
-  if (!service->IsDuplicateObject(name, KWListObjectCategory)) return false;
-  return !SameObject(service->GetRegisteredObject(name, KWListObjectCategory), FListObject);
-}
-
-std::string TKWListDefineAction::FreeName(const std::shared_ptr<IProjectObjectService>& service, std::string name) const {
-  while (NameTakenByOther(service, name)) name = "Copy_of_" + name;
-  return name;
+  return FListObject && !FListName.empty() && IsRegisteredProjectObject(service, FListObject, FListObject->GetName(), KWListObjectCategory);
 }
 
 // Registers the owned list under the action's name, made unique first, unless it is registered.
 void TKWListDefineAction::RegisterList() {
   auto service = GetProjectObjectService();
   if (!service || !FListObject || FListName.empty() || IsRegistered(service)) return;
-  FListName = FreeName(service, FListName);
+  FListName = FreeProjectObjectName(service, FListObject, KWListObjectCategory, FListName);
   FListObject->SetName(FListName);
   service->RegisterObject(FListObject);
 }
@@ -93,7 +78,7 @@ void TKWListDefineAction::SetListName(const std::string& value) {
   }
   if (value == FListName && IsRegistered(service)) return;
   UnregisterList();
-  FListName = FreeName(service, value);
+  FListName = FreeProjectObjectName(service, FListObject, KWListObjectCategory, value);
   if (!FListObject) MakeList();
   FListObject->SetName(FListName);
   service->RegisterObject(FListObject);

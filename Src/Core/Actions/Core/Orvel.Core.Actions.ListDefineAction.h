@@ -41,8 +41,6 @@ public:
 
 private:
   // A list of that name other than the owned one is registered in the project.
-  bool NameTakenByOther(const std::shared_ptr<IProjectObjectService>& service, const std::string& name) const;
-  std::string FreeName(const std::shared_ptr<IProjectObjectService>& service, std::string name) const;
   bool IsRegistered(const std::shared_ptr<IProjectObjectService>& service) const;
   void MakeList();
   void RegisterList();

@@ -1,14 +1,11 @@
 #include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.DefineAction.h"
+#include "Core/Actions/Orvel.Core.Actions.OwnedProjectObject.h"
 
 namespace Orvel {
 
 namespace {
 
 const char* const kCategory = "PropertySetObject";
-
-bool SameObject(const std::shared_ptr<IProjectObject>& a, const std::shared_ptr<IPropertySet>& b) {
-  return a && b && dynamic_cast<const void*>(a.get()) == dynamic_cast<const void*>(b.get());
-}
 
 } // namespace
 
@@ -60,27 +57,14 @@ void TKWPropertySetDefineAction::SetRootObject(const std::shared_ptr<ISerializab
 // ---- The owned set and its registration --------------------------------------------------------
 
 bool TKWPropertySetDefineAction::IsRegistered(const std::shared_ptr<IProjectObjectService>& service) const {
-  return service && FPropertySet && !FPropertySetName.empty() &&
-         SameObject(service->GetRegisteredObject(FPropertySet->Get_Name(), kCategory), FPropertySet);
-}
-
-bool TKWPropertySetDefineAction::NameTakenByOther(const std::shared_ptr<IProjectObjectService>& service,
-                                                  const std::string& name) const {
-  if (!service->IsDuplicateObject(name, kCategory)) return false;
-  return !SameObject(service->GetRegisteredObject(name, kCategory), FPropertySet);
-}
-
-std::string TKWPropertySetDefineAction::FreeName(const std::shared_ptr<IProjectObjectService>& service,
-                                                 std::string name) const {
-  while (NameTakenByOther(service, name)) name = "Copy_of_" + name;
-  return name;
+  return FPropertySet && !FPropertySetName.empty() && IsRegisteredProjectObject(service, FPropertySet, FPropertySet->Get_Name(), kCategory);
 }
 
 // Registers the owned set under the action's name, made unique first, unless it is registered.
 void TKWPropertySetDefineAction::RegisterSet() {
   auto service = GetProjectObjectService();
   if (!service || !FPropertySet || FPropertySetName.empty() || IsRegistered(service)) return;
-  FPropertySetName = FreeName(service, FPropertySetName);
+  FPropertySetName = FreeProjectObjectName(service, FPropertySet, kCategory, FPropertySetName);
   FPropertySet->Set_Name(FPropertySetName);
   service->RegisterObject(FPropertySet);
 }
@@ -101,7 +85,7 @@ void TKWPropertySetDefineAction::SetPropertySetName(const std::string& value) {
   }
   if (value == FPropertySetName && IsRegistered(service)) return;
   UnregisterSet();
-  FPropertySetName = FreeName(service, value);
+  FPropertySetName = FreeProjectObjectName(service, FPropertySet, kCategory, value);
   if (!FPropertySet) return;
   FPropertySet->Set_Name(FPropertySetName);
   service->RegisterObject(FPropertySet);

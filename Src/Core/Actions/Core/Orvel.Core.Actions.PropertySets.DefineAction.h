@@ -40,8 +40,6 @@ public:
 
 private:
   bool IsRegistered(const std::shared_ptr<IProjectObjectService>& service) const;
-  bool NameTakenByOther(const std::shared_ptr<IProjectObjectService>& service, const std::string& name) const;
-  std::string FreeName(const std::shared_ptr<IProjectObjectService>& service, std::string name) const;
   void RegisterSet();
   void UnregisterSet();
   void ApplyExcludedProperties();
