@@ -420,7 +420,14 @@ void TKWAction::SetParent(const std::shared_ptr<IKWAction>& value) {
   if (!value) return;
   FParentRef = value;
   FHasParentRef = true;
-  value->AddChildAction(Self());
+  // Taken out of its old parent above, it is in no list now: an action of ours appends it without
+  // searching its children for it (loading a long list would be quadratic otherwise).
+  if (auto* parent = dynamic_cast<TKWAction*>(value.get())) {
+    if (!parent->FChildActions) parent->FChildActions = std::make_unique<TKWActionArray>();
+    parent->FChildActions->push_back(Self());
+  } else {
+    value->AddChildAction(Self());
+  }
   ParentChanged();
 }
 
@@ -453,8 +460,19 @@ std::shared_ptr<IKWAction> TKWAction::GetChildAction(int index) const {
 
 int TKWAction::GetChildActionIndexOf(const std::shared_ptr<IKWAction>& action) const {
   if (!FChildActions || !action) return -1;
-  auto it = std::find(FChildActions->begin(), FChildActions->end(), action);
-  return it == FChildActions->end() ? -1 : static_cast<int>(it - FChildActions->begin());
+  const auto& children = *FChildActions;
+  const size_t hint = FChildIndexHint.load(std::memory_order_relaxed);
+  // The child last found, or the one after it, is the usual answer.
+  for (size_t i = hint; i < children.size() && i < hint + 2; ++i)
+    if (children[i] == action) {
+      FChildIndexHint.store(i, std::memory_order_relaxed);
+      return static_cast<int>(i);
+    }
+  auto it = std::find(children.begin(), children.end(), action);
+  if (it == children.end()) return -1;
+  const size_t index = static_cast<size_t>(it - children.begin());
+  FChildIndexHint.store(index, std::memory_order_relaxed);
+  return static_cast<int>(index);
 }
 
 bool TKWAction::IsChild(const std::shared_ptr<IKWAction>& action) const { return action && IsSelf(action->GetParent()); }
@@ -704,12 +722,14 @@ bool TKWAction::DoExecute() {
   if (FStopSignalled) return false;
   {
     std::lock_guard guard(FActionLock);
-    FTerminateEvent = std::make_unique<TEvent>(false, false);
+    FTerminateArmed = true;
+    FTerminatePending = false;
   }
   struct TFreeTerminateEvent {
     TKWAction& A;
     ~TFreeTerminateEvent() {
       std::lock_guard guard(A.FActionLock);
+      A.FTerminateArmed = false;
       A.FTerminateEvent.reset();
     }
   } freeEvent{*this};
@@ -835,6 +855,7 @@ bool TKWAction::InternalExecute() {
   bool result = false;
   {
     std::lock_guard guard(FActionLock);
+    FTerminatePending = false;
     if (FTerminateEvent) FTerminateEvent->ResetEvent();
   }
   try {
@@ -894,7 +915,16 @@ void TKWAction::TerminateAction() {
   FTerminated = true;
   std::lock_guard guard(FActionLock);
   if (FPauseEvent) FPauseEvent->SetEvent();
+  if (FTerminateArmed) FTerminatePending = true;
   if (FTerminateEvent) FTerminateEvent->SetEvent();
+}
+
+TEvent* TKWAction::TerminateEvent() const {
+  std::lock_guard guard(FActionLock);
+  if (!FTerminateArmed) return nullptr;
+  // A terminate that came before anyone waited is not lost: the event starts set.
+  if (!FTerminateEvent) FTerminateEvent = std::make_unique<TEvent>(false, FTerminatePending);
+  return FTerminateEvent.get();
 }
 
 void TKWAction::StopSignalled() {

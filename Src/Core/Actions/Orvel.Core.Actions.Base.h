@@ -315,8 +315,9 @@ public:
   std::string GetErrorActionDescription() const override;
   bool GetHasChildErrors() const override;
   std::string CurrentActionListID() const { return FCurrentActionListID; }
-  // Waits of descendants that a terminate request must wake; only while DoExecute runs.
-  TEvent* TerminateEvent() const { return FTerminateEvent.get(); }
+  // Waits of descendants that a terminate request must wake; only while DoExecute runs. Made
+  // on first use, so an action that never waits costs no descriptor.
+  TEvent* TerminateEvent() const;
   static void Sleep(uint32_t milliseconds);
 
   // ---- Messages and logging
@@ -499,6 +500,9 @@ private:
 
   // Tree.
   std::unique_ptr<TKWActionArray> FChildActions;
+  // Where the last child was found: the walk asks for the child after the one it just ran, so
+  // the next look starts there instead of at the front of a long list.
+  mutable std::atomic<size_t> FChildIndexHint{0};
   std::weak_ptr<IKWAction> FParentRef;
   bool FHasParentRef = false;
 
@@ -516,7 +520,11 @@ private:
   std::atomic<bool> FDestroying{false};
   // Guards the creation, signalling and freeing of both events and the context pointer swap.
   mutable std::mutex FActionLock;
-  std::unique_ptr<TEvent> FTerminateEvent;
+  // Guarded by FActionLock: whether DoExecute runs (a terminate event may exist), and whether a
+  // terminate came in the current attempt before the event was made.
+  bool FTerminateArmed = false;
+  bool FTerminatePending = false;
+  mutable std::unique_ptr<TEvent> FTerminateEvent;
   std::unique_ptr<TEvent> FPauseEvent;
   bool FCanTerminate = false;
   TCanTerminateChangedCallback FCanTerminateChanged;

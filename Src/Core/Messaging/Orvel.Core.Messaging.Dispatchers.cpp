@@ -190,9 +190,18 @@ void TUIMessageDispatcher::SetEnabled(bool value) {
   if (!value) ReleaseQueue();
 }
 
+void TUIMessageDispatcher::Notify(size_t) {
+  // As in the threaded dispatcher: the thread sets FAsleep before its last look at the queue.
+  if (!FAsleep.load()) return;
+  if (!FSignalled.exchange(true)) Trigger().SetEvent();
+}
+
 void TUIMessageDispatcher::Execute() {
   while (!Terminated()) {
-    Trigger().WaitFor(INFINITE);
+    FAsleep.store(true);
+    if ((QueuedCount() == 0 || !GetEnabled()) && !Terminated()) Trigger().WaitFor(INFINITE);
+    FAsleep.store(false);
+    FSignalled.store(false);
     if (Terminated()) break;
     while (!Terminated()) {
       if (QueuedCount() == 0 || !GetEnabled()) break;
@@ -211,7 +220,9 @@ void TUIMessageDispatcher::Execute() {
               }
             },
             [this] { return Terminated(); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // A host with windows gets a moment between batches to stay responsive.
+        if (uint32_t yield = TMessagingControl::MainThreadYield())
+          std::this_thread::sleep_for(std::chrono::milliseconds(yield));
       }
     }
   }

@@ -78,15 +78,16 @@ protected:
   bool Terminated() const { return FTerminated.load(); }
   TEvent& Trigger() { return FTrigger; }
 
+  // The thread waits with no time-out: every post wakes it.
+  std::atomic<bool> FAsleep{false};
+  // The trigger has been set since the thread last woke: further posts need not set it again.
+  std::atomic<bool> FSignalled{false};
+
 private:
   std::thread FThread;
   TEvent FTrigger{false, false};
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FDead{false};
-  // The thread waits with no time-out: every post wakes it.
-  std::atomic<bool> FAsleep{false};
-  // The trigger has been set since the thread last woke: further posts need not set it again.
-  std::atomic<bool> FSignalled{false};
 };
 
 class TUIMessageDispatcher : public TThreadedMessageDispatcher {
@@ -98,8 +99,9 @@ public:
   void SetEnabled(bool value) override;
 
 protected:
-  // The main thread's turn is asked for at once, for every post.
-  void Notify(size_t) override { Trigger().SetEvent(); }
+  // The main thread's turn is asked for at once when the thread sleeps; a thread that is
+  // delivering takes the message on its next round.
+  void Notify(size_t) override;
   void Execute() override;
 };
 

@@ -10,6 +10,7 @@ namespace {
 std::atomic<int32_t> gQueueDepth{0};
 std::atomic<uint32_t> gPushbackTimeout{600000};
 std::atomic<uint32_t> gGatherTime{2};
+std::atomic<uint32_t> gMainThreadYield{1};
 TEvent& Gate() {
   static TEvent gate(true, true); // manual reset, open
   return gate;
@@ -35,5 +36,7 @@ void TMessagingControl::SetPushbackTimeout(uint32_t ms) { gPushbackTimeout.store
 uint32_t TMessagingControl::PushbackTimeout() { return gPushbackTimeout.load(); }
 void TMessagingControl::SetGatherTime(uint32_t ms) { gGatherTime.store(ms); }
 uint32_t TMessagingControl::GatherTime() { return gGatherTime.load(); }
+void TMessagingControl::SetMainThreadYield(uint32_t ms) { gMainThreadYield.store(ms); }
+uint32_t TMessagingControl::MainThreadYield() { return gMainThreadYield.load(); }
 
 } // namespace Orvel

@@ -52,6 +52,10 @@ public:
   // takes them: 2 ms unless set; 0 takes each post at once.
   static void SetGatherTime(uint32_t ms);
   static uint32_t GatherTime();
+  // The pause of a main-thread dispatcher after each batch it hands to the main thread (1 ms), so
+  // a host with windows paints between batches; a console host sets 0.
+  static void SetMainThreadYield(uint32_t ms);
+  static uint32_t MainThreadYield();
 };
 
 } // namespace Orvel

@@ -95,6 +95,7 @@ void TProjectRunner::SkipPauseInterval() {
 }
 
 void TProjectRunner::Pump(uint32_t waitMs) { FEventMonitor->ProcessMessages(waitMs); }
+void TProjectRunner::SetOnReplyPosted(std::function<void()> handler) { FEventMonitor->SetOnPosted(std::move(handler)); }
 
 void TProjectRunner::Shutdown() {
   CheckStepper();

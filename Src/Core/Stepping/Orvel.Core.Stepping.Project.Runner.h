@@ -56,6 +56,9 @@ public:
   void SkipPauseInterval();
   // Delivers the worker's pending replies on this thread, waiting up to `waitMs` for a first one.
   void Pump(uint32_t waitMs = 0);
+  // Called on the worker's thread whenever a reply waits to be pumped (a host that sleeps on
+  // another wait wakes itself with it).
+  void SetOnReplyPosted(std::function<void()> handler);
   void Shutdown();
 
   const TProjectRunnerState& GetState() const { return FState; }

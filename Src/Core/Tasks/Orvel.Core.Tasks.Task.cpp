@@ -326,7 +326,21 @@ void TEventMonitor::SetOnTaskTerminated(TTaskController::TTerminatedHandler hand
   FOnTaskTerminated = std::move(handler);
 }
 
-bool TEventMonitor::PostEvent(std::function<void()> event) { return FEvents.Push(std::move(event)); }
+void TEventMonitor::SetOnPosted(std::function<void()> handler) {
+  std::lock_guard guard(FLock);
+  FOnPosted = std::move(handler);
+}
+
+bool TEventMonitor::PostEvent(std::function<void()> event) {
+  if (!FEvents.Push(std::move(event))) return false;
+  std::function<void()> posted;
+  {
+    std::lock_guard guard(FLock);
+    posted = FOnPosted;
+  }
+  if (posted) posted();
+  return true;
+}
 
 int TEventMonitor::ProcessMessages(uint32_t waitMs) {
   int count = 0;

@@ -180,6 +180,9 @@ public:
   void SetOnTaskMessage(TTaskController::TMessageHandler handler);
   void SetOnTaskTerminated(TTaskController::TTerminatedHandler handler);
   bool PostEvent(std::function<void()> event) override;
+  // Called on the posting thread after each event is queued, so an owner that waits for other
+  // things too (the main thread's queue) can be woken instead of polling the monitor.
+  void SetOnPosted(std::function<void()> handler);
   // Waits up to `waitMs` for a first event, then delivers every pending one; answers how many
   // ran. A handler's exception leaves here and the events after it stay queued.
   int ProcessMessages(uint32_t waitMs = 0);
@@ -188,6 +191,7 @@ private:
   std::mutex FLock;
   TTaskController::TMessageHandler FOnTaskMessage;
   TTaskController::TTerminatedHandler FOnTaskTerminated;
+  std::function<void()> FOnPosted;
   TBlockingQueue<std::function<void()>> FEvents;
 };
 

@@ -1,7 +1,9 @@
 #include "Core/Utils/Orvel.Core.Rtl.Guid.h"
 
+#include <pthread.h>
 #include <sys/random.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -11,17 +13,53 @@ namespace Orvel {
 
 bool TGUID::IsEmpty() const { return *this == TGUID{}; }
 
-TGUID CreateGUID() {
-  uint8_t bytes[16];
+namespace {
+
+// Random bytes from the kernel, taken a page at a time per thread: a GUID costs no system call of
+// its own. A forked child throws away what its parent's thread had left, so parent and child never
+// hand out the same bytes.
+std::atomic<uint64_t> gForkGeneration{0};
+
+void FillRandom(uint8_t* bytes, size_t size) {
   size_t got = 0;
-  while (got < sizeof bytes) {
-    ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+  while (got < size) {
+    ssize_t n = getrandom(bytes + got, size - got, 0);
     if (n < 0) {
       if (errno == EINTR) continue;
       RaiseLastOSError(errno);
     }
     got += static_cast<size_t>(n);
   }
+}
+
+struct TRandomPool {
+  static constexpr size_t kSize = 4096;
+  uint8_t Bytes[kSize];
+  size_t Used = kSize;
+  uint64_t Generation = 0;
+
+  void Take(uint8_t* out, size_t n) {
+    const uint64_t generation = gForkGeneration.load(std::memory_order_relaxed);
+    if (Used + n > kSize || Generation != generation) {
+      FillRandom(Bytes, kSize);
+      Used = 0;
+      Generation = generation;
+    }
+    std::memcpy(out, Bytes + Used, n);
+    // Bytes handed out are not kept in memory longer than needed.
+    std::memset(Bytes + Used, 0, n);
+    Used += n;
+  }
+};
+
+} // namespace
+
+TGUID CreateGUID() {
+  [[maybe_unused]] static const bool forkHandler =
+      pthread_atfork(nullptr, nullptr, [] { gForkGeneration.fetch_add(1, std::memory_order_relaxed); }) == 0;
+  thread_local TRandomPool pool;
+  uint8_t bytes[16];
+  pool.Take(bytes, sizeof bytes);
   bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
   bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
   TGUID g;
@@ -33,12 +71,25 @@ TGUID CreateGUID() {
 }
 
 std::string GUIDToString(const TGUID& g) {
-  std::string s = "{" + IntToHex(g.D1, 8) + "-" + IntToHex(g.D2, 4) + "-" + IntToHex(g.D3, 4) + "-";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string s(38, '-');
+  size_t at = 0;
+  auto put = [&](uint64_t value, int digits) {
+    for (int i = digits - 1; i >= 0; --i) s[at + static_cast<size_t>(digits - 1 - i)] = kHex[(value >> (4 * i)) & 0xF];
+    at += static_cast<size_t>(digits);
+  };
+  s[at++] = '{';
+  put(g.D1, 8);
+  ++at;
+  put(g.D2, 4);
+  ++at;
+  put(g.D3, 4);
+  ++at;
   for (int i = 0; i < 8; ++i) {
-    if (i == 2) s += '-';
-    s += IntToHex(g.D4[i], 2);
+    if (i == 2) ++at;
+    put(g.D4[i], 2);
   }
-  s += '}';
+  s[at] = '}';
   return s;
 }
 

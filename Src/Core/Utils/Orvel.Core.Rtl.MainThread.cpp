@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+#include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
+
 namespace Orvel {
 
 namespace {
@@ -23,6 +25,7 @@ struct TMainQueue {
   std::condition_variable Arrived; // work was queued
   std::condition_variable Finished; // work was run
   std::deque<std::shared_ptr<TWorkItem>> Items;
+  bool Woken = false; // a wake-up that no wait has consumed yet
 };
 
 TMainQueue& MainQueue() {
@@ -80,8 +83,12 @@ bool CheckSynchronize(uint32_t timeoutMs) {
   std::deque<std::shared_ptr<TWorkItem>> batch;
   {
     std::unique_lock guard(q.Lock);
-    if (q.Items.empty() && timeoutMs)
-      q.Arrived.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return !q.Items.empty(); });
+    auto ready = [&] { return !q.Items.empty() || q.Woken; };
+    if (timeoutMs == INFINITE)
+      q.Arrived.wait(guard, ready);
+    else if (timeoutMs)
+      q.Arrived.wait_for(guard, std::chrono::milliseconds(timeoutMs), ready);
+    q.Woken = false;
     batch.swap(q.Items);
   }
   bool ran = false;
@@ -102,6 +109,13 @@ bool CheckSynchronize(uint32_t timeoutMs) {
     q.Finished.notify_all();
   }
   return ran;
+}
+
+void WakeMainThread() {
+  auto& q = MainQueue();
+  std::lock_guard guard(q.Lock);
+  q.Woken = true;
+  q.Arrived.notify_all();
 }
 
 } // namespace Orvel

@@ -18,8 +18,11 @@ bool IsMainThread();
 bool Synchronize(const std::function<void()>& work, const std::function<bool()>& abandon = nullptr);
 // Queues `work` for the main thread without waiting.
 void Queue(std::function<void()> work);
-// On the main thread: runs the queued work; waits up to `timeoutMs` for some to arrive when none
-// is queued. Returns whether anything ran.
+// On the main thread: runs the queued work; waits up to `timeoutMs` (INFINITE: without limit) for
+// some to arrive, or for WakeMainThread, when none is queued. Returns whether anything ran.
 bool CheckSynchronize(uint32_t timeoutMs = 0);
+// Ends the main thread's wait in CheckSynchronize (now, or the next one if it is not waiting), so a
+// host that also waits for other replies sleeps on one wait instead of polling two.
+void WakeMainThread();
 
 } // namespace Orvel

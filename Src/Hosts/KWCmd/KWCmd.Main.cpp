@@ -2,9 +2,11 @@
 // through the application object, runs the named action lists (or the main one) through the project
 // runner while the main thread serves synchronisation and prints each message as it arrives, and exits
 // with the run's return code.
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -14,12 +16,14 @@
 #include "Core/Actions/Core/Orvel.Core.Actions.MetricsActions.h"
 #include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
 #include "Core/Application/Orvel.Core.Application.h"
+#include "Core/Messaging/Orvel.Core.Messaging.Internal.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Orvel.Core.ReturnCodes.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Project.Runner.h"
 #include "Core/Utils/Orvel.Core.Rtl.MainThread.h"
+#include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 #include "Core/Utils/Orvel.Core.Utils.Windows.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
@@ -34,8 +38,24 @@ using namespace Orvel;
 namespace {
 
 std::atomic<int> gSignals{0};
+int gSignalFd = -1; // written by the handler, read by the thread that wakes the main thread
 
-void OnSignal(int) { gSignals.fetch_add(1); }
+void OnSignal(int) {
+  gSignals.fetch_add(1);
+  uint64_t one = 1;
+  if (gSignalFd >= 0) (void)!::write(gSignalFd, &one, sizeof one);
+}
+
+// A signal wakes the main thread's wait through this thread: the handler may only write a
+// descriptor, and the main thread sleeps on its work queue rather than on descriptors.
+void WatchSignals() {
+  gSignalFd = ::eventfd(0, EFD_CLOEXEC);
+  if (gSignalFd < 0) return;
+  std::thread([] {
+    uint64_t count;
+    while (::read(gSignalFd, &count, sizeof count) > 0 || errno == EINTR) WakeMainThread();
+  }).detach();
+}
 
 // Ends the process with `code`: a code a Linux exit status cannot hold exits 255, and the last
 // line printed names it.
@@ -119,11 +139,11 @@ private:
     if (!action.empty()) out += " " + action;
     if (!text.empty()) out += ": " + text;
     const char* colour = FColour ? ColourOf(level) : "";
+    // Flushed after each batch the main thread delivers (see Run), not per line.
     if (*colour)
       std::cout << colour << out << "\033[0m\n";
     else
       std::cout << out << '\n';
-    std::cout.flush();
   }
 
   bool FColour;
@@ -220,6 +240,8 @@ int Run(const KWCmd::TOptions& options) {
     }
   }
 
+  // A console has no window to keep painting: batches go to the main thread without a pause.
+  TMessagingControl::SetMainThreadYield(0);
   auto printer = std::make_shared<TConsolePrinter>(UseColour(), options.Quiet);
   auto dispatcher = TMessageDispatcherFactory::CreateUIDispatcher();
   dispatcher->SetTarget(std::static_pointer_cast<IMessageTarget>(printer));
@@ -239,15 +261,20 @@ int Run(const KWCmd::TOptions& options) {
   runner.SetProject(app, project);
   runner.SetTargetsToRun(toRun);
   runner.OnCompleted = [&](TProjectRunner&) { completed = true; };
+  // The main thread sleeps on its work queue: the dispatcher's batches, the runner's replies
+  // (which wake it) and signals (through WatchSignals) end the wait, so nothing is polled.
+  runner.SetOnReplyPosted(WakeMainThread);
   runner.Run();
   bool interrupted = false;
   while (!completed) {
     try {
-      runner.Pump(5);
+      runner.Pump(0);
     } catch (const std::exception& e) {
       failure = e.what();
     }
-    CheckSynchronize(5);
+    if (completed) break;
+    CheckSynchronize(INFINITE);
+    std::cout.flush();
     if (gSignals.load() != 0 && !interrupted) {
       interrupted = true;
       for (auto command : {&TProjectRunner::TerminateAction, &TProjectRunner::Stop}) {
@@ -267,6 +294,7 @@ int Run(const KWCmd::TOptions& options) {
   const std::string drainID = NewGUIDString();
   queue.PostMessage(TCoreBuildExportLogMessage(drainID));
   while (!printer->Reached(drainID)) CheckSynchronize(10);
+  std::cout.flush();
   if (auto receiver = app->GetLogReceiver()) receiver->WaitForExportReady(drainID);
 
   TRunOutcome outcome;
@@ -340,6 +368,7 @@ int main(int argc, char** argv) {
     std::cerr << "kwcmd: warning: \"" << typeName << "\" is not registered (is its package loaded?); it is left out"
               << std::endl;
   };
+  WatchSignals();
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   int code;

@@ -145,6 +145,29 @@ TEST_F(RunCycleTest, TerminateDuringAnAttemptPreventsFurtherRetries) {
   EXPECT_EQ(a->Attempts, 1);
 }
 
+TEST_F(RunCycleTest, TheTerminateEventExistsOnlyWhileRunningAndKeepsAnEarlyTerminate) {
+  // The event is made when a wait first asks for it; a terminate that came before must still wake
+  // that wait, and the next attempt starts without it.
+  auto a = NewAction({true});
+  EXPECT_EQ(a->TerminateEvent(), nullptr);
+  struct TSeen {
+    bool NullWhileRunning = true, SetAtOnce = false, Second = true;
+  } seen;
+  a->Work = [&](TScriptedAction& self) {
+    seen.NullWhileRunning = self.TerminateEvent() == nullptr;
+    self.TerminateAction();
+    TEvent* event = self.TerminateEvent();
+    seen.SetAtOnce = event && event->WaitFor(0) == TWaitResult::wrSignaled;
+  };
+  Run(a);
+  EXPECT_FALSE(seen.NullWhileRunning);
+  EXPECT_TRUE(seen.SetAtOnce);
+  EXPECT_EQ(a->TerminateEvent(), nullptr);
+  a->Work = [&](TScriptedAction& self) { seen.Second = self.TerminateEvent()->WaitFor(0) == TWaitResult::wrSignaled; };
+  Run(a);
+  EXPECT_FALSE(seen.Second);
+}
+
 TEST_F(RunCycleTest, RunCountsShowInTheStatusText) {
   auto a = NewAction({true});
   EXPECT_EQ(a->GetStatusText(), "");

@@ -9,6 +9,7 @@
 #include "Core/Messaging/Orvel.Core.Messaging.Dispatchers.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
 #include "Core/Utils/Orvel.Core.Rtl.MainThread.h"
+#include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 
 using namespace Orvel;
 using namespace std::chrono_literals;
@@ -222,6 +223,51 @@ TEST_F(MessagingTest, MainThreadDispatcherSwallowsFailuresAndReleasesWhenDisable
   EXPECT_EQ(uiBase->QueuedCount(), 0u);
   EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0);
   ui.reset();
+}
+
+TEST_F(MessagingTest, MainThreadDispatcherWithoutYieldDeliversEveryPostInOrder) {
+  // Producers post while the main thread sleeps on its queue without a time-out worth waiting for:
+  // a post that neither queued a batch nor woke the dispatcher would leave the count short.
+  TMessagingControl::SetMainThreadYield(0);
+  auto channel = TMessageChannelFactory::CreateChannel();
+  auto recorder = std::make_shared<TRecorder>();
+  auto ui = TMessageDispatcherFactory::CreateUIDispatcher();
+  ui->SetTarget(recorder);
+  ui->SetChannel(channel);
+  constexpr int kCount = 5000;
+  std::jthread producer([&] {
+    for (int i = 0; i < kCount; ++i) channel->GetQueue().PostMessage(Progress(i));
+  });
+  auto end = std::chrono::steady_clock::now() + 20s;
+  while (recorder->Snapshot().size() < static_cast<size_t>(kCount) && std::chrono::steady_clock::now() < end)
+    CheckSynchronize(1000);
+  producer.join();
+  auto seen = recorder->Snapshot();
+  ASSERT_EQ(seen.size(), static_cast<size_t>(kCount));
+  for (int i = 0; i < kCount; ++i) ASSERT_EQ(seen[static_cast<size_t>(i)], i);
+  ui->SetEnabled(false);
+  ui.reset();
+  TMessagingControl::SetMainThreadYield(1);
+}
+
+TEST(MainThreadTest, AWakeEndsTheWaitAndOneThatComesFirstIsNotLost) {
+  // Woken before it waits: the next wait returns at once.
+  WakeMainThread();
+  EXPECT_FALSE(CheckSynchronize(INFINITE));
+  // Woken while it waits, from another thread.
+  std::atomic<bool> waiting{false};
+  std::jthread waker([&] {
+    while (!waiting.load()) std::this_thread::yield();
+    std::this_thread::sleep_for(20ms);
+    WakeMainThread();
+  });
+  waiting.store(true);
+  EXPECT_FALSE(CheckSynchronize(INFINITE));
+  // Queued work still runs and answers that something ran.
+  bool ran = false;
+  Queue([&] { ran = true; });
+  EXPECT_TRUE(CheckSynchronize(INFINITE));
+  EXPECT_TRUE(ran);
 }
 
 TEST_F(MessagingTest, DestroyingADispatcherReleasesItsQueue) {

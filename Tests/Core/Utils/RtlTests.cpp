@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Guid.h"
@@ -185,6 +189,44 @@ TEST(GuidTest, RegistryFormRoundTrips) {
   EXPECT_NE(NewGUIDString(), s);
   EXPECT_EQ(GUIDToString(StringToGUID("{3d7f9cb5-27f2-41bf-8c5f-f6195c578755}")), "{3D7F9CB5-27F2-41BF-8C5F-F6195C578755}");
   EXPECT_THROW(StringToGUID("3D7F9CB5-27F2-41BF-8C5F-F6195C578755"), EConvertError);
+}
+
+TEST(GuidTest, VersionFourAndNeverRepeatedAcrossThreadsOrAFork) {
+  // GUIDs come from a per-thread pool of random bytes: threads and a forked child must not
+  // hand out what another already did.
+  std::vector<std::string> seen;
+  std::mutex lock;
+  std::vector<std::jthread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      std::vector<std::string> mine;
+      for (int i = 0; i < 2000; ++i) mine.push_back(NewGUIDString());
+      std::lock_guard guard(lock);
+      seen.insert(seen.end(), mine.begin(), mine.end());
+    });
+  threads.clear();
+  (void)NewGUIDString(); // the pool of this thread is filled before the fork
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    std::string child = NewGUIDString();
+    (void)!::write(pipeFds[1], child.data(), child.size());
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  char buf[64] = {};
+  ASSERT_EQ(::read(pipeFds[0], buf, sizeof buf), 38);
+  ::close(pipeFds[0]);
+  ::waitpid(pid, nullptr, 0);
+  seen.push_back(buf);
+  seen.push_back(NewGUIDString());
+  for (const auto& g : seen) {
+    ASSERT_EQ(g[15], '4') << g;
+    ASSERT_NE(std::string("89AB").find(g[20]), std::string::npos) << g;
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
 }
 
 TEST(EventTest, ManualAndAutoReset) {
