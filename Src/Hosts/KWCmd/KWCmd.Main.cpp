@@ -289,13 +289,13 @@ std::string LogFolderProblem(const std::string& path) {
   return "unable to open log file " + path + ": " + folder + ": " + std::strerror(err);
 }
 
-// Writes the --export-log of the build just ended; why it failed, or nothing.
-std::string ExportLog(TKWApplication& app, TExportFormat format, const std::string& file) {
-  const std::string what = "unable to export the log to " + file;
+// Writes one --export-log of the build just ended; why it failed, or nothing.
+std::string ExportLog(TKWApplication& app, const KWCmd::TLogExport& logExport) {
+  const std::string what = "unable to export the log to " + logExport.File;
   try {
     TKWLogExportOptions exportOptions{eoIncludeActionOutput, eoIncludeSummary, eoIncludeHeading,
                                       eoIncludeActionRunTime};
-    if (app.ExportCurrentLog(nullptr, file, format, TLogExportHTMLStyle::Flat,
+    if (app.ExportCurrentLog(nullptr, logExport.File, logExport.Format, TLogExportHTMLStyle::Flat,
                              TLogExportHtmlTheme::Unset, exportOptions, "", "", "", false))
       return {};
     return WithReason(what, "");
@@ -452,11 +452,13 @@ int Run(const KWCmd::TOptions& options) {
     code = rcRunFailed;
     reason = BuildFailure(runner);
   }
+  // Every export is tried, in the order given; each failure has its own line.
   bool exportFailed = false;
-  if (options.HasExport) {
-    std::string error = ExportLog(*app, options.ExportFormat, options.ExportFile);
-    exportFailed = !error.empty();
-    if (exportFailed) ErrorLine(error);
+  for (const auto& logExport : options.Exports) {
+    std::string error = ExportLog(*app, logExport);
+    if (error.empty()) continue;
+    ErrorLine(error);
+    exportFailed = true;
   }
   dispatcher->SetEnabled(false);
   dispatcher->SetChannel(nullptr);

@@ -163,6 +163,20 @@ TEST_F(KWCmdTest, LogGoesWhereAskedAndIsExportedAfterTheRun) {
   EXPECT_EQ(Lines(run.Err), std::vector<std::string>{"kwcmd: the build failed: action \"Fail on purpose\" failed: x"});
 }
 
+TEST_F(KWCmdTest, EveryExportIsWrittenInTheOrderGiven) {
+  std::string project = FailingProject("p.kwp8", "x");
+  auto run = Kwcmd({"--export-log", "text:" + Path("a.txt"), "--export-log", "xml:" + Path("b.xml"), "--export-log",
+                    "text:" + Path("same"), "--export-log", "xml:" + Path("same"), project});
+  auto read = [](const std::string& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_NE(read(Path("a.txt")).find("Fail on purpose"), std::string::npos) << "the first export is not dropped";
+  EXPECT_NE(read(Path("b.xml")).find("<actionlist"), std::string::npos);
+  EXPECT_NE(read(Path("same")).find("<actionlist"), std::string::npos) << "the second export to one file is the one left";
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+}
+
 TEST_F(KWCmdTest, ASucceededBuildWhoseExportFailedSaysSo) {
   auto passing = Path("passes.kwp8");
   std::ofstream(passing) << "project\r\nbegin\r\n  target\r\n  begin\r\n    name = Default\r\n    rootaction\r\n"
@@ -170,11 +184,12 @@ TEST_F(KWCmdTest, ASucceededBuildWhoseExportFailedSaysSo) {
                          << "        variablename = V\r\n        newvalue = x\r\n      end\r\n    end\r\n  end\r\n"
                          << "  variables\r\n  begin\r\n    variable\r\n    begin\r\n      name = V\r\n    end\r\n  end\r\nend\r\n";
   const std::string missing = Path("nowhere/a.txt");
-  auto run = Kwcmd({"--export-log", "text:" + missing, passing});
+  auto run = Kwcmd({"--export-log", "text:" + missing, "--export-log", "xml:" + Path("c.xml"), passing});
   EXPECT_EQ(run.Status, 5) << run.Out << run.Err;
   auto errors = Lines(run.Err);
   ASSERT_EQ(errors.size(), 1u) << run.Err;
   EXPECT_EQ(errors[0].rfind("kwcmd: unable to export the log to " + missing + ": ", 0), 0u) << errors[0];
+  EXPECT_TRUE(fs::exists(Path("c.xml"))) << "a failed export does not stop the next";
   ASSERT_FALSE(run.Out.empty());
   EXPECT_EQ(Lines(run.Out).back(), "Build succeeded, log export failed (LOGFILEPROBLEM)");
 }
