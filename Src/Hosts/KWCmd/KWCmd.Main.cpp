@@ -2,13 +2,17 @@
 // through the application object, runs the named action lists (or the main one) through the project
 // runner while the main thread serves synchronisation and prints each message as it arrives, and exits
 // with the run's return code.
+#include <fcntl.h>
 #include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <thread>
@@ -34,6 +38,7 @@
 #endif
 
 using namespace Orvel;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -57,18 +62,101 @@ void WatchSignals() {
   }).detach();
 }
 
-// Ends the process with `code`: a code a Linux exit status cannot hold exits 255, and the last
-// line printed names it.
-int ExitWith(int code) {
-  std::cout.flush();
-  if (code >= 0 && code <= 255) return code;
-  std::cerr << "kwcmd: exit code " << code << " (" << ReturnCodeToText(code) << ")" << std::endl;
-  return 255;
+// `text` as it may stand in one line on a terminal: control characters and the bytes of invalid
+// UTF-8 become \xHH, so a quoted file name or file content can neither break the line nor send
+// escape sequences. The C1 controls (U+0080 to U+009F) count as control characters.
+std::string EscapeForLine(std::string_view text) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  auto escape = [&](unsigned char c) {
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 0xF];
+  };
+  auto continuation = [&](size_t i) { return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7F)
+        escape(c);
+      else
+        out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // The length of a well-formed sequence starting here (no overlong forms, no surrogates, at
+    // most U+10FFFF), or 0.
+    size_t length = 0;
+    unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (c >= 0xC2 && c <= 0xDF)
+      length = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+      length = (c == 0xE0 && next < 0xA0) || (c == 0xED && next > 0x9F) ? 0 : 3;
+    else if (c >= 0xF0 && c <= 0xF4)
+      length = (c == 0xF0 && next < 0x90) || (c == 0xF4 && next > 0x8F) ? 0 : 4;
+    for (size_t k = 1; k < length; ++k)
+      if (!continuation(i + k)) length = 0;
+    bool c1Control = c == 0xC2 && length == 2 && next <= 0x9F;
+    if (length == 0 || c1Control) {
+      for (size_t k = 0; k < (c1Control ? 2 : 1); ++k) escape(static_cast<unsigned char>(text[i + k]));
+      i += c1Control ? 2 : 1;
+      continue;
+    }
+    out.append(text.substr(i, length));
+    i += length;
+  }
+  return out;
 }
 
-int Fail(int code, const std::string& message) {
+// A message of the core in one line: the white space around it dropped and each line break a
+// separator (": ", or a blank after a full stop or a colon). Other control characters stay for
+// the escaping.
+std::string OneLine(std::string_view message) {
+  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::string out;
+  for (size_t i = 0; i < message.size();) {
+    if (message[i] != '\r' && message[i] != '\n') {
+      out += message[i++];
+      continue;
+    }
+    while (i < message.size() && isSpace(message[i])) ++i;
+    while (!out.empty() && isSpace(out.back())) out.pop_back();
+    if (out.empty() || i == message.size()) continue;
+    out += out.back() == '.' || out.back() == ':' ? " " : ": ";
+  }
+  size_t first = 0;
+  while (first < out.size() && isSpace(out[first])) ++first;
+  while (out.size() > first && isSpace(out.back())) out.pop_back();
+  return out.substr(first);
+}
+
+// `what`, followed by the reason when there is one: an exception without a text still gives a line
+// that says something failed.
+std::string WithReason(const std::string& what, std::string_view reason) {
+  std::string text = OneLine(reason);
+  return text.empty() ? what + " (no reason given)" : what + ": " + text;
+}
+
+// Every error and warning line goes through here: one line on standard error, escaped.
+void ErrorLine(const std::string& text) {
   std::cout.flush();
-  std::cerr << "kwcmd: " << message << std::endl;
+  std::cerr << "kwcmd: " << EscapeForLine(text) << std::endl;
+}
+
+// Ends the process with `code` without a word more: for OK, and for codes whose reason has already
+// been printed. A code a Linux exit status cannot hold exits 255.
+int ExitWith(int code) {
+  std::cout.flush();
+  return code >= 0 && code <= 255 ? code : 255;
+}
+
+// Ends the process with `code` and one line saying why; for a code above 255 the line names it.
+int Fail(int code, const std::string& reason) {
+  if (code >= 0 && code <= 255)
+    ErrorLine(reason);
+  else
+    ErrorLine(reason + "; exit code " + std::to_string(code) + " (" + ReturnCodeToText(code) + ")");
   return ExitWith(code);
 }
 
@@ -175,6 +263,77 @@ std::string VariableProblem(const std::shared_ptr<IVariableNameSpace>& ns, const
   return {};
 }
 
+// The line of a project that could not be loaded.
+std::string CannotLoad(const std::string& path, std::string_view reason) {
+  return WithReason("unable to load project " + path, reason);
+}
+
+// Why `path` cannot be read as a project, with the code to exit with, or nothing. Only a regular
+// file is opened: opening a FIFO would wait for a writer.
+std::string ProjectFileProblem(const std::string& path, int& code) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    code = rcFileNotFound;
+    if (errno == ENOENT) return "File : " + path + " - does not exist!";
+    return "project file " + path + " cannot be found: " + std::strerror(errno);
+  }
+  code = rcProjectLoadError;
+  if (!S_ISREG(st.st_mode)) {
+    const char* kind = S_ISDIR(st.st_mode)    ? "a directory"
+                       : S_ISFIFO(st.st_mode) ? "a FIFO"
+                       : S_ISCHR(st.st_mode)  ? "a character device"
+                       : S_ISBLK(st.st_mode)  ? "a block device"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                                              : "of an unknown kind";
+    return CannotLoad(path, std::string("not a regular file (it is ") + kind + ")");
+  }
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return CannotLoad(path, std::string("cannot open it: ") + std::strerror(errno));
+  ::close(fd);
+  code = rcOK;
+  return {};
+}
+
+// Why `path` cannot take the log archive, judged by its folder, where the archive also keeps its
+// lock and journal files; nothing when it can.
+std::string LogFolderProblem(const std::string& path) {
+  std::string folder = fs::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  struct stat st {};
+  int err = ::stat(folder.c_str(), &st) != 0              ? errno
+            : !S_ISDIR(st.st_mode)                        ? ENOTDIR
+            : ::access(folder.c_str(), W_OK | X_OK) != 0 ? errno
+                                                          : 0;
+  if (err == 0) return {};
+  return "unable to open log file " + path + ": " + folder + ": " + std::strerror(err);
+}
+
+// Writes one --export-log of the build just ended; why it failed, or nothing.
+std::string ExportLog(TKWApplication& app, const KWCmd::TLogExport& logExport) {
+  const std::string what = "unable to export the log to " + logExport.File;
+  try {
+    TKWLogExportOptions exportOptions{eoIncludeActionOutput, eoIncludeSummary, eoIncludeHeading,
+                                      eoIncludeActionRunTime};
+    if (app.ExportCurrentLog(nullptr, logExport.File, logExport.Format, TLogExportHTMLStyle::Flat,
+                             TLogExportHtmlTheme::Unset, exportOptions, "", "", "", false))
+      return {};
+    return WithReason(what, "");
+  } catch (const std::exception& e) {
+    return WithReason(what, e.what());
+  }
+}
+
+// Why a build that ran to its end failed, as far as the engine keeps it: the action that failed
+// the build and its errors.
+std::string BuildFailure(const TProjectRunner& runner) {
+  auto task = runner.GetProjectTask();
+  auto lists = task ? task->GetTargetRunner() : nullptr;
+  const std::string action = lists ? lists->GetErrorActionDescription() : std::string();
+  const std::string errors = lists ? lists->GetErrors() : std::string();
+  if (action.empty()) return WithReason("the build failed", errors);
+  return WithReason("the build failed: action \"" + action + "\" failed", errors);
+}
+
 struct TRunOutcome {
   bool Result = true;
   std::string Failure;
@@ -185,9 +344,11 @@ int Run(const KWCmd::TOptions& options) {
   try {
     app->LoadProject(options.Project, TProjectLogMode::DontLoad);
   } catch (const EKWProjectLoadException& e) {
-    return Fail(rcProjectLoadError, "unable to load project " + options.Project + ": " + e.Message());
+    return Fail(rcProjectLoadError, CannotLoad(options.Project, e.Message()));
   } catch (const std::exception& e) {
-    return Fail(rcProjectLoadError, "unable to load project " + options.Project + ": " + e.what());
+    return Fail(rcProjectLoadError, CannotLoad(options.Project, e.what()));
+  } catch (...) {
+    return Fail(rcProjectLoadError, CannotLoad(options.Project, ""));
   }
   auto project = app->GetProject();
   auto lists = project->GetActionLists();
@@ -196,7 +357,10 @@ int Run(const KWCmd::TOptions& options) {
   std::vector<std::shared_ptr<ITarget>> toRun;
   if (options.Lists.empty()) {
     auto main = lists ? lists->GetStartActionList() : nullptr;
-    if (!main) return Fail(rcEmptyMainActionList, "project " + options.Project + " has no main action list");
+    // As for an unknown --list: the project is fine, the request cannot be met.
+    if (!main)
+      return Fail(rcInvalidArgs, "project " + options.Project +
+                                     " has no main action list (\"Default\"); name the lists to run with --list");
     toRun.push_back(main);
   }
   for (const auto& name : options.Lists) {
@@ -214,12 +378,15 @@ int Run(const KWCmd::TOptions& options) {
     if (!options.LogFile.empty()) {
       std::string error;
       if (!app->PreCheckProjectLogfile(options.LogFile, error)) throw Exception(error);
+      error = LogFolderProblem(options.LogFile);
+      if (!error.empty()) return Fail(rcLogFileProblem, error);
       app->OpenLogFile(options.LogFile, {});
     } else {
       app->OpenProjectLog(TProjectLogMode::Load);
     }
   } catch (const std::exception& e) {
-    return Fail(rcLogFileProblem, e.what());
+    std::string message = OneLine(e.what());
+    return Fail(rcLogFileProblem, message.empty() ? "unable to open the log file (no reason given)" : message);
   }
   auto archive = app->GetLogFile();
   if (!options.Quiet && archive && archive->GetIsOpen()) std::cout << "Log: " << archive->GetFileName() << std::endl;
@@ -228,7 +395,7 @@ int Run(const KWCmd::TOptions& options) {
   try {
     app->ResetVariables();
   } catch (const std::exception& e) {
-    return Fail(rcErrorSettingVariable, std::string("unable to reset the project variables: ") + e.what());
+    return Fail(rcErrorSettingVariable, WithReason("unable to reset the project variables", e.what()));
   }
   for (const auto& [name, value] : options.Vars) {
     try {
@@ -236,7 +403,7 @@ int Run(const KWCmd::TOptions& options) {
       if (!variable) return Fail(rcErrorSettingVariable, "unknown variable \"" + name + "\" in " + options.Project);
       variable->SetAsString(value);
     } catch (const std::exception& e) {
-      return Fail(rcErrorSettingVariable, "unable to set variable " + name + ": " + e.what());
+      return Fail(rcErrorSettingVariable, WithReason("unable to set variable " + name, e.what()));
     }
   }
 
@@ -300,34 +467,37 @@ int Run(const KWCmd::TOptions& options) {
   TRunOutcome outcome;
   outcome.Result = result;
   outcome.Failure = failure;
-  int code = interrupted ? rcTerminated : (outcome.Result ? rcOK : rcRunFailed);
+  int code = rcOK;
+  std::string reason;
   if (!outcome.Failure.empty()) {
-    std::cerr << "kwcmd: the build raised: " << outcome.Failure << std::endl;
-    code = rcUnhandledException;
+    code = rcRunFailed;
+    reason = WithReason("the build raised", outcome.Failure);
+  } else if (interrupted) {
+    code = rcTerminated;
+    reason = "the build was interrupted";
+  } else if (!outcome.Result) {
+    code = rcRunFailed;
+    reason = BuildFailure(runner);
   }
-  if (options.HasExport) {
-    bool exported = false;
-    std::string error;
-    try {
-      TKWLogExportOptions exportOptions{eoIncludeActionOutput, eoIncludeSummary, eoIncludeHeading,
-                                        eoIncludeActionRunTime};
-      exported = app->ExportCurrentLog(nullptr, options.ExportFile, options.ExportFormat, TLogExportHTMLStyle::Flat,
-                                       TLogExportHtmlTheme::Unset, exportOptions, "", "", "", false);
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-    if (!exported) {
-      std::cerr << "kwcmd: unable to export the log to " << options.ExportFile << (error.empty() ? "" : ": ")
-                << error << std::endl;
-      if (code == rcOK) code = rcLogFileProblem;
-    }
+  // Every export is tried, in the order given; each failure has its own line.
+  bool exportFailed = false;
+  for (const auto& logExport : options.Exports) {
+    std::string error = ExportLog(*app, logExport);
+    if (error.empty()) continue;
+    ErrorLine(error);
+    exportFailed = true;
   }
   dispatcher->SetEnabled(false);
   dispatcher->SetChannel(nullptr);
-  std::cout << (code == rcOK ? "Build succeeded" : "Build failed") << " (" << ReturnCodeToText(code) << ")"
-            << std::endl;
+  if (code == rcOK && exportFailed)
+    std::cout << "Build succeeded, log export failed (" << ReturnCodeToText(rcLogFileProblem) << ")" << std::endl;
+  else
+    std::cout << (code == rcOK ? "Build succeeded" : "Build failed") << " (" << ReturnCodeToText(code) << ")"
+              << std::endl;
   app->CloseProject();
-  return ExitWith(code);
+  if (code != rcOK) return Fail(code, reason);
+  // A failed export's lines above say why.
+  return ExitWith(exportFailed ? rcLogFileProblem : rcOK);
 }
 
 } // namespace
@@ -345,8 +515,9 @@ int main(int argc, char** argv) {
     std::cout << "kwcmd " << KW_VERSION_TEXT << std::endl;
     return 0;
   }
-  if (::access(options.Project.c_str(), F_OK) != 0)
-    return Fail(rcFileNotFound, "File : " + options.Project + " - does not exist!");
+  int fileCode = rcOK;
+  std::string fileProblem = ProjectFileProblem(options.Project, fileCode);
+  if (!fileProblem.empty()) return Fail(fileCode, fileProblem);
 
   SetMainThreadID(std::this_thread::get_id());
   try {
@@ -354,19 +525,19 @@ int main(int argc, char** argv) {
     // Set Metrics is left to the host to register, so projects that record metrics load.
     Actions::MetricsActions::RegisterActions();
   } catch (const std::exception& e) {
-    return Fail(rcInitError, std::string("unable to start the core: ") + e.what());
+    // Nothing ran: the run failed.
+    return Fail(rcRunFailed, WithReason("unable to start the core", e.what()));
   }
   try {
     CorePackageLoaderService()->LoadPackages(false, false, {}, "");
   } catch (const std::exception& e) {
-    std::cerr << "kwcmd: loading the packages failed: " << e.what() << std::endl;
+    ErrorLine(WithReason("loading the packages failed", e.what()));
   }
   // A stored object of a type no loaded package registers (an action whose package is missing)
   // is left out of the project as the readers do; kwcmd says so, so a build that passes without
   // it does not pass unnoticed.
   ClassNotFoundProc() = [](const std::string& typeName, bool&) {
-    std::cerr << "kwcmd: warning: \"" << typeName << "\" is not registered (is its package loaded?); it is left out"
-              << std::endl;
+    ErrorLine("warning: \"" + typeName + "\" is not registered (is its package loaded?); it is left out");
   };
   WatchSignals();
   std::signal(SIGINT, OnSignal);
@@ -375,7 +546,9 @@ int main(int argc, char** argv) {
   try {
     code = Run(options);
   } catch (const std::exception& e) {
-    code = Fail(rcUnhandledException, e.what());
+    code = Fail(rcRunFailed, WithReason("the run ended on an unexpected error", e.what()));
+  } catch (...) {
+    code = Fail(rcRunFailed, WithReason("the run ended on an unexpected error", ""));
   }
   std::cout.flush();
   // Packages stay loaded to the end (their classes may still be referenced), so the process ends

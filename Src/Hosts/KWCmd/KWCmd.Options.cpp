@@ -17,18 +17,19 @@ bool ParseExport(const std::string& value, TOptions& options, std::string& error
     return false;
   }
   std::string format = Lower(value.substr(0, colon));
+  TLogExport logExport;
   if (format == "xml")
-    options.ExportFormat = Orvel::efXML;
+    logExport.Format = Orvel::efXML;
   else if (format == "html")
-    options.ExportFormat = Orvel::efHTML;
+    logExport.Format = Orvel::efHTML;
   else if (format == "text" || format == "txt")
-    options.ExportFormat = Orvel::efText;
+    logExport.Format = Orvel::efText;
   else {
     error = "unknown log export format \"" + value.substr(0, colon) + "\" (use xml, html or text)";
     return false;
   }
-  options.HasExport = true;
-  options.ExportFile = value.substr(colon + 1);
+  logExport.File = value.substr(colon + 1);
+  options.Exports.push_back(logExport);
   return true;
 }
 
@@ -124,7 +125,8 @@ std::string UsageText() {
          "  -l, --list NAME          run action list NAME (repeatable, in the order given)\n"
          "  --var NAME=VALUE         set the project's variable NAME before the run (repeatable)\n"
          "  --log FILE               write the build log into archive FILE\n"
-         "  --export-log FORMAT:FILE export the build's log after the run (xml, html or text)\n"
+         "  --export-log FORMAT:FILE export the build's log after the run (xml, html or text;\n"
+         "                           repeatable, in the order given)\n"
          "  -q, --quiet              print only warnings, errors and the result\n"
          "  -h, --help               print this help and exit\n"
          "  --version                print the version and exit\n";

@@ -9,14 +9,19 @@
 
 namespace KWCmd {
 
+// One --export-log: the format and the file.
+struct TLogExport {
+  Orvel::TExportFormat Format = Orvel::efXML;
+  std::string File;
+};
+
 struct TOptions {
   std::string Project;
   std::vector<std::string> Lists;
   std::vector<std::pair<std::string, std::string>> Vars;
   std::string LogFile;
-  bool HasExport = false;
-  Orvel::TExportFormat ExportFormat = Orvel::efXML;
-  std::string ExportFile;
+  // In the order given: each one is written after the build.
+  std::vector<TLogExport> Exports;
   bool Quiet = false;
   bool Help = false;
   bool Version = false;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +66,16 @@ protected:
         << "[KnownPackages]\n" << KW_TEST_BIN_DIR << "/KWFile.so=File actions\n";
   }
 
+  // Whether kwcmd started with `WithoutPermissionOverride` meets file permissions: a user other
+  // than root always does, root only when it can drop its override.
+  static bool PermissionsApply() {
+    if (::geteuid() != 0) return true;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("CapEff:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> CAP_SETPCAP) & 1;
+    return false;
+  }
+
   // Runs kwcmd with `args`, standard output and error captured apart; `onOutput` sees the
   // process and its output so far after every read.
   TRun Kwcmd(const std::vector<std::string>& args,
@@ -87,6 +99,11 @@ protected:
     EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
     pid_t pid = ::fork();
     if (pid == 0) {
+      if (WithoutPermissionOverride) {
+        // kwcmd then meets file permissions as other users do, even when the tests run as root.
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+      }
       ::dup2(out[1], 1);
       ::dup2(err[1], 2);
       ::chdir(Dir.c_str());
@@ -142,6 +159,8 @@ protected:
   }
 
   std::string Dir;
+  // Set for the runs that test what kwcmd says about files it may not read or write.
+  bool WithoutPermissionOverride = false;
 };
 
 } // namespace

@@ -62,6 +62,8 @@ TEST_F(KWCmdTest, FailingActionExitsRunFailedAndVariablesReachTheProject) {
   EXPECT_NE(plain.Out.find("value=nobody"), std::string::npos) << plain.Out;
   ASSERT_FALSE(plain.Out.empty());
   EXPECT_EQ(Lines(plain.Out).back(), "Build failed (RUNFAILED)");
+  EXPECT_EQ(Lines(plain.Err), std::vector<std::string>{"kwcmd: the build failed: action \"Fail on purpose\" failed: value=nobody"})
+      << "the reason is on standard error";
 
   for (const auto& args : {std::vector<std::string>{"--var", "WHO=tester", project},
                            std::vector<std::string>{"--var=WHO=tester", project}}) {
@@ -75,28 +77,78 @@ TEST_F(KWCmdTest, FailingActionExitsRunFailedAndVariablesReachTheProject) {
 
 TEST_F(KWCmdTest, BadInputGivesOneErrorLineAndItsCode) {
   std::string project = FailingProject("p.kwp8", "x");
+  // Files that are no readable project, and folders the log cannot go into.
+  fs::create_directories(Path("adir.kwp8"));
+  ASSERT_EQ(::mkfifo(Path("fifo.kwp8").c_str(), 0644), 0);
+  fs::copy_file(project, Path("locked.kwp8"));
+  ::chmod(Path("locked.kwp8").c_str(), 0);
+  fs::create_directories(Path("ro"));
+  ::chmod(Path("ro").c_str(), 0555);
+  std::ofstream(Path("bytes.kwp8"), std::ios::binary) << std::string("\0\x1B[2J\xFF\xFE\r\nproject\0\n", 16);
+  // Lists under other names only, one with a block of an unregistered type whose name holds an
+  // escape sequence.
+  std::ofstream(Path("nomain.kwp8")) << "project\r\nbegin\r\n  target\r\n  begin\r\n    name = Build\r\n"
+                                     << "    target.dependencies.\x1B[2J\r\n    begin\r\n    end\r\n  end\r\nend\r\n";
+  // Control characters and invalid UTF-8 that kwcmd quotes come out escaped.
+  const std::string escapedName = Path("a\x1B[2Jb.kwp8");
   struct Case {
     std::vector<std::string> Args;
     int Status;
-    std::string Error;
+    std::vector<std::string> Errors;
+    bool WholeLines = true; // else each line starts with the text given
+    bool NeedsPermissions = false;
   } cases[] = {
-      {{Path("missing.kwp8")}, 3, "kwcmd: File : " + Path("missing.kwp8") + " - does not exist!"},
-      {{}, 2, "kwcmd: no project file given (see --help)"},
-      {{project, project}, 2, "kwcmd: one project file expected, got 2"},
-      {{"--bogus", project}, 2, "kwcmd: unknown option --bogus (see --help)"},
-      {{"--var", "WHO", project}, 2, "kwcmd: --var expects NAME=VALUE, got \"WHO\""},
-      {{"--export-log", "pdf:out.pdf", project}, 2, "kwcmd: unknown log export format \"pdf\" (use xml, html or text)"},
-      {{"--export-log", "xml", project}, 2, "kwcmd: --export-log expects FORMAT:FILE, got \"xml\""},
-      {{project, "--list"}, 2, "kwcmd: option --list needs a value"},
-      {{"--list", "Nope", project}, 2, "kwcmd: unknown action list \"Nope\" in " + project},
+      {{Path("missing.kwp8")}, 3, {"kwcmd: File : " + Path("missing.kwp8") + " - does not exist!"}},
+      {{escapedName}, 3, {"kwcmd: File : " + Path("a\\x1B[2Jb.kwp8") + " - does not exist!"}},
+      {{project + "/x.kwp8"}, 3, {"kwcmd: project file " + project + "/x.kwp8 cannot be found: Not a directory"}},
+      {{}, 2, {"kwcmd: no project file given (see --help)"}},
+      {{project, project}, 2, {"kwcmd: one project file expected, got 2"}},
+      {{"--bogus", project}, 2, {"kwcmd: unknown option --bogus (see --help)"}},
+      {{"--var", "WHO", project}, 2, {"kwcmd: --var expects NAME=VALUE, got \"WHO\""}},
+      {{"--export-log", "pdf:out.pdf", project}, 2, {"kwcmd: unknown log export format \"pdf\" (use xml, html or text)"}},
+      {{"--export-log", "xml", project}, 2, {"kwcmd: --export-log expects FORMAT:FILE, got \"xml\""}},
+      {{project, "--list"}, 2, {"kwcmd: option --list needs a value"}},
+      {{"--list", "Nope", project}, 2, {"kwcmd: unknown action list \"Nope\" in " + project}},
+      {{"--list", "x\x1B[31m\xFF\x7F", project}, 2, {"kwcmd: unknown action list \"x\\x1B[31m\\xFF\\x7F\" in " + project}},
+      {{Path("nomain.kwp8")},
+       2,
+       {"kwcmd: warning: \"target.dependencies.\\x1B[2j\" is not registered (is its package loaded?); it is left out",
+        "kwcmd: project " + Path("nomain.kwp8") + " has no main action list (\"Default\"); name the lists to run with --list"}},
+      // Not a regular file; a FIFO is not opened, so kwcmd does not wait for a writer.
+      {{Path("adir.kwp8")}, 9, {"kwcmd: unable to load project " + Path("adir.kwp8") + ": not a regular file (it is a directory)"}},
+      {{Path("fifo.kwp8")}, 9, {"kwcmd: unable to load project " + Path("fifo.kwp8") + ": not a regular file (it is a FIFO)"}},
+      {{"/dev/null"}, 9, {"kwcmd: unable to load project /dev/null: not a regular file (it is a character device)"}},
+      {{Path("locked.kwp8")}, 9, {"kwcmd: unable to load project " + Path("locked.kwp8") + ": cannot open it: Permission denied"},
+       true, true},
+      {{Path("bytes.kwp8")}, 9, {"kwcmd: unable to load project " + Path("bytes.kwp8")}, false},
+      {{"--log", Path("nowhere/x.kwl8"), project},
+       5,
+       {"kwcmd: unable to open log file " + Path("nowhere/x.kwl8") + ": " + Path("nowhere") + ": No such file or directory"}},
+      {{"--log", Path("ro/x.kwl8"), project},
+       5,
+       {"kwcmd: unable to open log file " + Path("ro/x.kwl8") + ": " + Path("ro") + ": Permission denied"},
+       true,
+       true},
   };
   for (const auto& c : cases) {
+    const std::string label = c.Errors.back();
+    if (c.NeedsPermissions && !PermissionsApply()) continue;
+    WithoutPermissionOverride = c.NeedsPermissions;
     auto run = Kwcmd(c.Args);
-    EXPECT_EQ(run.Status, c.Status) << c.Error;
-    EXPECT_EQ(Lines(run.Err), std::vector<std::string>{c.Error});
-    EXPECT_TRUE(run.Out.empty()) << c.Error << "\n" << run.Out;
+    EXPECT_EQ(run.Status, c.Status) << label << "\n" << run.Err;
+    auto lines = Lines(run.Err);
+    if (c.WholeLines) {
+      EXPECT_EQ(lines, c.Errors);
+    } else {
+      EXPECT_EQ(lines.size(), c.Errors.size()) << run.Err;
+      for (size_t i = 0; i < std::min(lines.size(), c.Errors.size()); ++i)
+        EXPECT_EQ(lines[i].rfind(c.Errors[i], 0), 0u) << lines[i];
+    }
+    EXPECT_EQ(run.Err.find_first_of(std::string("\0\x1B\xFF\xFE\x7F\r", 6)), std::string::npos)
+        << "no raw control character or invalid byte\n" << label << "\n" << run.Err;
+    EXPECT_TRUE(run.Out.empty()) << label << "\n" << run.Out;
   }
-  EXPECT_TRUE(Archives().empty()) << "an unknown list is found before the archive is opened";
+  EXPECT_TRUE(Archives().empty()) << "each problem is found before the archive is opened";
 }
 
 TEST_F(KWCmdTest, LogGoesWhereAskedAndIsExportedAfterTheRun) {
@@ -107,11 +159,39 @@ TEST_F(KWCmdTest, LogGoesWhereAskedAndIsExportedAfterTheRun) {
   EXPECT_TRUE(fs::exists(archive));
   EXPECT_EQ(Archives(), std::vector<std::string>{archive}) << "nothing beside the project";
   EXPECT_EQ(run.Status, 1) << "the run's failure wins over the export's\n" << run.Out << run.Err;
-  if (!fs::exists(exported)) {
-    EXPECT_EQ(Lines(run.Err), std::vector<std::string>{"kwcmd: unable to export the log to " + exported});
-  } else {
-    EXPECT_TRUE(run.Err.empty()) << run.Err;
-  }
+  EXPECT_TRUE(fs::exists(exported)) << run.Err;
+  EXPECT_EQ(Lines(run.Err), std::vector<std::string>{"kwcmd: the build failed: action \"Fail on purpose\" failed: x"});
+}
+
+TEST_F(KWCmdTest, EveryExportIsWrittenInTheOrderGiven) {
+  std::string project = FailingProject("p.kwp8", "x");
+  auto run = Kwcmd({"--export-log", "text:" + Path("a.txt"), "--export-log", "xml:" + Path("b.xml"), "--export-log",
+                    "text:" + Path("same"), "--export-log", "xml:" + Path("same"), project});
+  auto read = [](const std::string& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_NE(read(Path("a.txt")).find("Fail on purpose"), std::string::npos) << "the first export is not dropped";
+  EXPECT_NE(read(Path("b.xml")).find("<actionlist"), std::string::npos);
+  EXPECT_NE(read(Path("same")).find("<actionlist"), std::string::npos) << "the second export to one file is the one left";
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+}
+
+TEST_F(KWCmdTest, ASucceededBuildWhoseExportFailedSaysSo) {
+  auto passing = Path("passes.kwp8");
+  std::ofstream(passing) << "project\r\nbegin\r\n  target\r\n  begin\r\n    name = Default\r\n    rootaction\r\n"
+                         << "    begin\r\n      action.variable.set\r\n      begin\r\n        description = Mark\r\n"
+                         << "        variablename = V\r\n        newvalue = x\r\n      end\r\n    end\r\n  end\r\n"
+                         << "  variables\r\n  begin\r\n    variable\r\n    begin\r\n      name = V\r\n    end\r\n  end\r\nend\r\n";
+  const std::string missing = Path("nowhere/a.txt");
+  auto run = Kwcmd({"--export-log", "text:" + missing, "--export-log", "xml:" + Path("c.xml"), passing});
+  EXPECT_EQ(run.Status, 5) << run.Out << run.Err;
+  auto errors = Lines(run.Err);
+  ASSERT_EQ(errors.size(), 1u) << run.Err;
+  EXPECT_EQ(errors[0].rfind("kwcmd: unable to export the log to " + missing + ": ", 0), 0u) << errors[0];
+  EXPECT_TRUE(fs::exists(Path("c.xml"))) << "a failed export does not stop the next";
+  ASSERT_FALSE(run.Out.empty());
+  EXPECT_EQ(Lines(run.Out).back(), "Build succeeded, log export failed (LOGFILEPROBLEM)");
 }
 
 TEST_F(KWCmdTest, InterruptTerminatesTheRunAndNamesTheCode) {
@@ -131,7 +211,7 @@ TEST_F(KWCmdTest, InterruptTerminatesTheRunAndNamesTheCode) {
   ASSERT_TRUE(sent) << run.Out << run.Err;
   EXPECT_EQ(run.Status, 255) << "9999 does not fit an exit status\n" << run.Out << run.Err;
   ASSERT_FALSE(Lines(run.Err).empty());
-  EXPECT_EQ(Lines(run.Err).back(), "kwcmd: exit code 9999 (TERMINATED)");
+  EXPECT_EQ(Lines(run.Err), std::vector<std::string>{"kwcmd: the build was interrupted; exit code 9999 (TERMINATED)"});
   EXPECT_EQ(Lines(run.Out).back(), "Build failed (TERMINATED)");
 }
 

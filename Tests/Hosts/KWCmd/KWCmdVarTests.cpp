@@ -55,7 +55,7 @@ TEST_F(KWCmdVarTest, AProjectVariableIsSetWhateverTheCaseOfItsName) {
     auto run = Kwcmd({"--var", name + "=tester", project});
     EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
     EXPECT_NE(run.Out.find("value=tester"), std::string::npos) << name << "\n" << run.Out;
-    EXPECT_TRUE(run.Err.empty()) << run.Err;
+    EXPECT_EQ(Lines(run.Err), std::vector<std::string>{"kwcmd: the build failed: action \"Show\" failed: value=tester"});
   }
   // The last value given wins; an empty value is a value.
   auto run = Kwcmd({"--var", "WHO=first", "--var", "WHO=", project});
