@@ -122,7 +122,7 @@ std::string Kwcmd() { return std::string(KW_BENCH_BIN_DIR) + "/kwcmd"; }
 
 std::string WriteProject(const std::string& name, const std::vector<TNode>& actions) {
   std::string file = Workspace().Path(name);
-  Save(file, ProjectText({{"Default", actions}}, {{"OUT", ""}}));
+  Save(file, ProjectText({TList{"Default", actions, {}, ""}}, {{"OUT", ""}}));
   return file;
 }
 
