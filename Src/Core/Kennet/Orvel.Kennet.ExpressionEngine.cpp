@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Core/Kennet/Orvel.Kennet.Descriptor.Values.h"
+#include "Core/Messaging/Orvel.Core.Messaging.Secrets.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Variables/Orvel.Core.Variables.AntiRecursion.h"
@@ -229,7 +230,12 @@ std::shared_ptr<IDescriptor> TExpressionEngine::GetVariableValue(const std::shar
       // A password is a literal: its text is never expanded again, so a "%" in a secret stays as
       // written and never ends up quoted in an expansion error.
       if (FMaskPasswordVars) return Text("*****");
-      return Text(defaults ? variable->GetDefaultValue() : variable->GetAsString(expander, *antiRecursion, true));
+      {
+        // Handed out in the clear: from now on every message of the build masks it.
+        std::string secret = defaults ? variable->GetDefaultValue() : variable->GetAsString(expander, *antiRecursion, true);
+        TBuildSecrets::Add(secret);
+        return Text(std::move(secret));
+      }
     case TValueKind::String: break;
   }
   auto ownText = [&] { return defaults ? variable->GetDefaultValue() : variable->GetAsString(expander, *antiRecursion, true); };

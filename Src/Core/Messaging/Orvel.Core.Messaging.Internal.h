@@ -18,6 +18,9 @@ struct IMessage : virtual IInterface {
   ~IMessage() override;
   // The carried record.
   virtual const void* MessagePtr() const = 0;
+  // Hands each text of the record a person reads to `visit`, which may change it; called before
+  // the message is shared with any dispatcher.
+  virtual void VisitTexts(const TRecordTextVisitor& visit) { (void)visit; }
 };
 
 // A copy of one record; shared by every dispatcher the message goes to.
@@ -28,6 +31,7 @@ public:
   // A record made for posting gives its texts to the wrapper instead of copying them.
   explicit TOVMessageWrapper(T&& data) : FMsgData(std::move(data)) {}
   const void* MessagePtr() const override { return &FMsgData; }
+  void VisitTexts(const TRecordTextVisitor& visit) override { ForEachRecordText(FMsgData, visit); }
   const T& Data() const { return FMsgData; }
 
 private:

@@ -265,4 +265,31 @@ TCoreVariableChangeMessage::TCoreVariableChangeMessage(const std::string& AName,
   ProjectID = AProjectID;
 }
 
+void ForEachRecordText(TCoreBuildSetLogTitleMessage& m, const TRecordTextVisitor& visit) { visit(m.LogTitle); }
+void ForEachRecordText(TCoreTargetStatusMessage& m, const TRecordTextVisitor& visit) {
+  visit(m.TargetName);
+  visit(m.MessageText);
+}
+void ForEachRecordText(TCoreActionStartMessage& m, const TRecordTextVisitor& visit) {
+  visit(m.ActionName);
+  visit(m.ActionDescription);
+  visit(m.ActionLogTitle);
+}
+void ForEachRecordText(TCoreActionEndMessage& m, const TRecordTextVisitor& visit) { visit(m.ActionLogTitle); }
+void ForEachRecordText(TCoreActionStatusMessage& m, const TRecordTextVisitor& visit) { visit(m.MessageText); }
+void ForEachRecordText(TCoreActionProgressMessage& m, const TRecordTextVisitor& visit) { visit(m.MessageText); }
+void ForEachRecordText(TCoreActionSetLogTitleMessage& m, const TRecordTextVisitor& visit) { visit(m.LogTitle); }
+void ForEachRecordText(TCoreActionStartMessageGroupMessage& m, const TRecordTextVisitor& visit) {
+  visit(m.MessageGroupName);
+}
+void ForEachRecordText(TCoreActionEndMessageGroupMessage& m, const TRecordTextVisitor& visit) { visit(m.GroupName); }
+void ForEachRecordText(TCoreActionChildrenDoneMessage& m, const TRecordTextVisitor& visit) { visit(m.MessageText); }
+void ForEachRecordText(TCoreMetricsDataMessage& m, const TRecordTextVisitor& visit) { visit(m.StringValue); }
+void ForEachRecordText(TCoreVariableChangeMessage& m, const TRecordTextVisitor& visit) {
+  if (!m.Value.IsString()) return;
+  std::string text = m.Value.AsString();
+  visit(text);
+  m.Value = Variant(text);
+}
+
 } // namespace Orvel

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Core/Actions/Orvel.Core.Actions.Types.h"
+#include "Core/Messaging/Orvel.Core.Messaging.Secrets.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Variants.h"
 #include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
@@ -337,4 +338,22 @@ struct TCoreVariableChangeMessage : TCoreMessageHeader {
   std::string ProjectID;
   TCoreVariableChangeMessage(const std::string& AName, const Variant& AValue, TVariableScope AVariableScope, bool AIsReset, const std::string& AProjectID);
 };
+// Calls `visit` on each text of a record that a person reads (titles, descriptions, message texts,
+// string values), never on identifiers; a record without such texts has none. The channel masks
+// secrets through it.
+template <class T>
+void ForEachRecordText(T&, const TRecordTextVisitor&) {}
+void ForEachRecordText(TCoreBuildSetLogTitleMessage& m, const TRecordTextVisitor& visit);
+void ForEachRecordText(TCoreTargetStatusMessage& m, const TRecordTextVisitor& visit);
+void ForEachRecordText(TCoreActionStartMessage& m, const TRecordTextVisitor& visit);
+void ForEachRecordText(TCoreActionEndMessage& m, const TRecordTextVisitor& visit);
+void ForEachRecordText(TCoreActionStatusMessage& m, const TRecordTextVisitor& visit);
+void ForEachRecordText(TCoreActionProgressMessage& m, const TRecordTextVisitor& visit);
+void ForEachRecordText(TCoreActionSetLogTitleMessage& m, const TRecordTextVisitor& visit);
+void ForEachRecordText(TCoreActionStartMessageGroupMessage& m, const TRecordTextVisitor& visit);
+void ForEachRecordText(TCoreActionEndMessageGroupMessage& m, const TRecordTextVisitor& visit);
+void ForEachRecordText(TCoreActionChildrenDoneMessage& m, const TRecordTextVisitor& visit);
+void ForEachRecordText(TCoreMetricsDataMessage& m, const TRecordTextVisitor& visit);
+void ForEachRecordText(TCoreVariableChangeMessage& m, const TRecordTextVisitor& visit);
+
 } // namespace Orvel

@@ -22,6 +22,7 @@
 #include "Core/Application/Orvel.Core.Application.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Internal.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
+#include "Core/Messaging/Orvel.Core.Messaging.Secrets.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Orvel.Core.ReturnCodes.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
@@ -141,7 +142,8 @@ std::string WithReason(const std::string& what, std::string_view reason) {
 // Every error and warning line goes through here: one line on standard error, escaped.
 void ErrorLine(const std::string& text) {
   std::cout.flush();
-  std::cerr << "kwcmd: " << EscapeForLine(text) << std::endl;
+  // An error of the build may quote a secret it revealed, as its messages may.
+  std::cerr << "kwcmd: " << EscapeForLine(TBuildSecrets::Mask(text)) << std::endl;
 }
 
 // Ends the process with `code` without a word more: for OK, and for codes whose reason has already

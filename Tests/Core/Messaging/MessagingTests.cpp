@@ -465,3 +465,46 @@ TEST_F(MessagingTest, SubscriptionsChangeWhilePostsGoOn) {
   stay.reset();
   EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0);
 }
+
+namespace {
+
+TEST(BuildSecretsTest, EveryOccurrenceIsMaskedShortOnesOnlyAsWords) {
+  TBuildSecrets::Clear();
+  std::string untouched = "nothing known yet";
+  EXPECT_FALSE(TBuildSecrets::MaskInPlace(untouched));
+  for (const char* secret : {"hunter22", "hunter2255", "abc", "", "***"}) TBuildSecrets::Add(secret);
+  struct Case {
+    std::string In, Out;
+  } cases[] = {
+      {"prefix hunter22 suffix", "prefix ***** suffix"},
+      {"x=hunter22hunter22;", "x=**********;"},
+      {"the longer one hunter2255 is masked whole", "the longer one ***** is masked whole"},
+      {"short abc alone, (abc) and abc", "short ***** alone, (*****) and *****"},
+      {"but not inside abcde, xabc or abc_d", "but not inside abcde, xabc or abc_d"},
+      {"stars *** stay", "stars *** stay"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TBuildSecrets::Mask(c.In), c.Out) << c.In;
+  TBuildSecrets::Clear();
+}
+
+TEST_F(MessagingTest, TheChannelMasksTheTextsOfEveryRecordBeforeAnyReceiver) {
+  TBuildSecrets::Clear();
+  TBuildSecrets::Add("Secret-42");
+  auto channel = TMessageChannelFactory::CreateChannel();
+  auto holder = MakeObject<THoldingDispatcher>();
+  channel->Subscribe(holder);
+  channel->GetQueue().PostMessage(TCoreActionStatusMessage("{ID-Secret-42}", 1, "C", "T", "T", 1, TStatusTag::Error,
+                                                           "failed with Secret-42", false, false));
+  channel->GetQueue().PostMessage(TCoreVariableChangeMessage("OUT", Variant("a Secret-42 b"), vtProject, false, "P"));
+  auto batch = holder->DequeueAtMost(10);
+  ASSERT_EQ(batch.size(), 2u);
+  auto* status = static_cast<const TCoreActionStatusMessage*>(batch[0]->MessagePtr());
+  EXPECT_EQ(status->MessageText, "failed with *****");
+  EXPECT_EQ(status->ActionID, "{ID-Secret-42}") << "identifiers are left alone";
+  auto* change = static_cast<const TCoreVariableChangeMessage*>(batch[1]->MessagePtr());
+  EXPECT_EQ(change->Value.AsString(), "a ***** b");
+  channel->UnSubscribe(holder);
+  TBuildSecrets::Clear();
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+// A password that a build expands in the clear (into a plain variable, a program's arguments and
+// an error message) reaches no output of the build: not the console, not the three exports, not
+// a text column of the archive, not a byte of the archive's files.
+#include <sqlite3.h>
+
+#include "Core/CoreActions/ProjectText.h"
+#include "KWCmdFixture.h"
+
+using namespace KWProjectText;
+
+namespace {
+
+constexpr const char* kSecret = "Kw8-hush-7731";
+
+std::string ReadAll(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every text and blob value of every table of the archive, as "table: value" lines.
+std::vector<std::string> ArchiveTexts(const std::string& file) {
+  std::vector<std::string> texts;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    ADD_FAILURE() << "cannot open " << file;
+    return texts;
+  }
+  std::vector<std::string> tables;
+  sqlite3_stmt* list = nullptr;
+  sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &list, nullptr);
+  while (sqlite3_step(list) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+  sqlite3_finalize(list);
+  for (const auto& table : tables) {
+    sqlite3_stmt* rows = nullptr;
+    if (sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\"").c_str(), -1, &rows, nullptr) != SQLITE_OK) continue;
+    while (sqlite3_step(rows) == SQLITE_ROW)
+      for (int c = 0; c < sqlite3_column_count(rows); ++c) {
+        int type = sqlite3_column_type(rows, c);
+        if (type != SQLITE_TEXT && type != SQLITE_BLOB) continue;
+        const char* data = static_cast<const char*>(sqlite3_column_blob(rows, c));
+        texts.push_back(table + ": " + std::string(data ? data : "", static_cast<size_t>(sqlite3_column_bytes(rows, c))));
+      }
+    sqlite3_finalize(rows);
+  }
+  sqlite3_close(db);
+  return texts;
+}
+
+class KWCmdSecretTest : public KWCmdTest {};
+
+TEST_F(KWCmdSecretTest, ARevealedPasswordReachesNoConsoleExportOrArchive) {
+  WithFilePackage();
+  const std::string project = Path("secret.kwp8");
+  Save(project,
+       ProjectText({TList{"Default",
+                          {A("action.variable.set", {{"description", "Set OUT"}, {"variablename", "OUT"},
+                                                     {"newvalue", "prefix %PW% suffix"}}),
+                           A("action.process.execute", {{"description", "Echo"}, {"programname", "/bin/echo"},
+                                                        {"params", "secret=%PW% and %OUT%"}}),
+                           A("action.raise", {{"description", "Raise"}, {"exceptionmessage", "failed with %PW%"}})},
+                          {},
+                          ""}},
+                   {{"PW", "", "btPassword"}, {"OUT", ""}}));
+  const std::string text = Path("log.txt"), xml = Path("log.xml"), html = Path("log.html");
+  auto run = Kwcmd({"--var", std::string("PW=") + kSecret, "--export-log", "text:" + text, "--export-log",
+                    "xml:" + xml, "--export-log", "html:" + html, project});
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+  // The build did reveal it: the program saw the value and the error was raised with it.
+  EXPECT_NE(run.Out.find("secret=***** and prefix ***** suffix"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("failed with *****"), std::string::npos) << run.Out;
+
+  auto holds = [](const std::string& what) { return what.find(kSecret) != std::string::npos; };
+  EXPECT_FALSE(holds(run.Out)) << run.Out;
+  EXPECT_FALSE(holds(run.Err)) << run.Err;
+  for (const auto& file : {text, xml, html}) {
+    ASSERT_TRUE(fs::exists(file)) << file << "\n" << run.Err;
+    EXPECT_FALSE(holds(ReadAll(file))) << file;
+  }
+  const std::string archive = Path("secret.kwl8");
+  auto texts = ArchiveTexts(archive);
+  EXPECT_FALSE(texts.empty());
+  for (const auto& value : texts) EXPECT_FALSE(holds(value)) << value;
+  for (const auto& file : {archive, archive + "-wal", archive + "-journal"})
+    if (fs::exists(file)) EXPECT_FALSE(holds(ReadAll(file))) << file;
+}
+
+} // namespace
