@@ -1,10 +1,12 @@
 // Load and save of a generated project of 10,000 actions in each project format: the text
 // format (".kwp8"), the XML format (".kwx8") and the zipped text format (".kwz8", through a
-// file). Throughput is the size of the file per second.
+// file). Throughput is the size of the file per second. The zip limits: the refusal of a zip
+// bomb (1 GiB of zeros) and the unpacking of a large member, with the peak memory each needs.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "Core/Project/Formats/Orvel.Core.Serialization.XML.h"
 #include "Core/Project/Formats/Orvel.Core.ZipStreams.h"
 #include "Core/ProjectFormats/FormatTestTree.h"
+#include "Core/ProjectFormats/ZeroArchive.h"
 
 using namespace Orvel;
 using namespace KWFmtTest;
@@ -103,6 +106,59 @@ void ZipLoad(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(TextBytes().size()));
 }
 
+// A figure of /proc/self/status in MiB ("VmHWM" is the peak resident size, "VmRSS" the present one).
+double StatusMiB(const std::string& key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key + ":", 0) == 0) return std::strtod(line.c_str() + key.size() + 1, nullptr) / 1024;
+  return 0;
+}
+
+// Runs `work` for every iteration and reports the peak memory it needed above what the process
+// held before (writing 5 to clear_refs resets the peak).
+template <class F>
+void WithPeakMemory(benchmark::State& state, F work) {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  double before = StatusMiB("VmRSS");
+  for (auto _ : state) work();
+  state.counters["peak_MiB"] = StatusMiB("VmHWM") - before;
+}
+
+void ZipBombRefused(benchmark::State& state) {
+  static const std::string file = [] {
+    std::string f = TempFile("bomb.kwz8");
+    WriteZeroArchive(f, 1024 * MiB);
+    return f;
+  }();
+  TZipProjectReader reader(std::make_shared<TDSLProjectReader>(kw8, &TFmtProject::StaticClassInfo()));
+  WithPeakMemory(state, [&] {
+    try {
+      reader.LoadFromFile(file);
+      state.SkipWithError("the bomb was not refused");
+    } catch (const Exception&) {
+    }
+  });
+}
+
+void ZipUnpackLargeMember(benchmark::State& state) {
+  const uint64_t size = 200 * MiB;
+  static const std::string file = [&] {
+    std::string f = TempFile("large.kwz8");
+    WriteZeroArchive(f, size);
+    return f;
+  }();
+  TZipUnpackLimits saved = TKWProjectZipToStream::UnpackLimits();
+  TKWProjectZipToStream::SetUnpackLimits({256 * MiB, 0});
+  WithPeakMemory(state, [&] {
+    std::string content;
+    NewProjectZipStream()->UnzipFromFile(file, kw8, content);
+    if (content.size() != size) state.SkipWithError("the member did not unpack whole");
+  });
+  TKWProjectZipToStream::SetUnpackLimits(saved);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+
 } // namespace
 
 BENCHMARK(TextSave)->Unit(benchmark::kMillisecond);
@@ -111,3 +167,5 @@ BENCHMARK(XMLSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(XMLLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZipSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZipLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZipBombRefused)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZipUnpackLargeMember)->Unit(benchmark::kMillisecond)->Iterations(3);

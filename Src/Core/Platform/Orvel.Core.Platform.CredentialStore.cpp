@@ -17,6 +17,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Utils.Files.h"
 
 namespace Orvel {
 
@@ -94,23 +95,14 @@ void WriteAll(int fd, const std::string& data) {
   }
 }
 
-// Through a temporary file in the same folder and a rename, so a crash leaves the old or the new.
+// Through a temporary file in the same folder and a rename, so a crash leaves the old or the new;
+// a link in the store's place is replaced, never written through.
 void SaveFile(const std::string& path, const std::string& data) {
-  std::string tmp = path + ".XXXXXX";
-  std::vector<char> name(tmp.begin(), tmp.end());
-  name.push_back('\0');
-  int raw = mkstemp(name.data());
-  if (raw < 0) RaiseErrno();
-  TFd fd(raw);
-  try {
-    if (fchmod(fd.Get(), 0600) != 0) RaiseErrno();
-    WriteAll(fd.Get(), data);
-    if (fsync(fd.Get()) != 0) RaiseErrno();
-    if (rename(name.data(), path.c_str()) != 0) RaiseErrno();
-  } catch (...) {
-    unlink(name.data());
-    throw;
-  }
+  TFileReplacement file(path, false);
+  int err = file.Open();
+  if (!err) err = file.Write(data);
+  if (!err) err = file.Commit(0600, false);
+  if (err) RaiseLastOSError(err);
 }
 
 // An exclusive (or shared) lock on the store for the life of the object, across threads and processes.

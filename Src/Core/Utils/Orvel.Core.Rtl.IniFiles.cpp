@@ -1,9 +1,5 @@
 #include "Core/Utils/Orvel.Core.Rtl.IniFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
@@ -12,6 +8,7 @@
 
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.AnsiCodePage.h"
+#include "Core/Utils/Orvel.Core.Utils.Files.h"
 
 namespace Orvel {
 
@@ -91,35 +88,14 @@ void WriteTextFileAtomic(const std::string& fileName, std::string_view text, TIn
       break;
   }
   namespace fs = std::filesystem;
+  TFileReplacement file(fileName);
   std::error_code ec;
-  fs::path target = fs::path(fileName);
-  // Write to what a link points at, keeping the file's mode.
-  if (fs::is_symlink(target, ec)) target = fs::weakly_canonical(target, ec);
-  fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  fs::create_directories(dir, ec);
-  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) throw EIniFileException("Unable to write to " + fileName + ": " + SysErrorMessage(errno));
-  struct stat st{};
-  mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : static_cast<mode_t>(newFileMode);
-  fchmod(fd, mode);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      ::unlink(tmpl.c_str());
-      throw EIniFileException("Unable to write to " + fileName + ": " + SysErrorMessage(err));
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(tmpl.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmpl.c_str());
-    throw EIniFileException("Unable to write to " + fileName + ": " + SysErrorMessage(err));
-  }
+  fs::path dir = fs::path(file.Target()).parent_path();
+  fs::create_directories(dir.empty() ? fs::path(".") : dir, ec);
+  int err = file.Open();
+  if (!err) err = file.Write(bytes);
+  if (!err) err = file.Commit(static_cast<mode_t>(newFileMode));
+  if (err) throw EIniFileException("Unable to write to " + fileName + ": " + SysErrorMessage(err));
 }
 
 // ---- Typed values ------------------------------------------------------------------------------

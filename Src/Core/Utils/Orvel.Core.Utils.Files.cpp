@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -12,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <vector>
 
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -48,54 +50,174 @@ std::string ResolveLinks(const std::string& path) {
   throw EFCreateError(Format("Cannot create file \"%s\". %s", {name, SysErrorMessage(err)}));
 }
 
-// A replacement of a file that becomes visible only when complete.
+// The temporaries of a target are "." + its name + ".kwtmp-" + six letters or digits (what
+// mkostemp puts in); the name is shortened so that the whole stays a valid file name.
+constexpr std::string_view kTemporaryMark = ".kwtmp-";
+constexpr size_t kTemporaryRandom = 6;
+
+std::string TemporaryPrefix(const std::string& target) {
+  std::string name = target.substr(target.rfind('/') + 1);
+  const size_t room = NAME_MAX - 1 - kTemporaryMark.size() - kTemporaryRandom;
+  if (name.size() > room) name.resize(room);
+  return "." + name + std::string(kTemporaryMark);
+}
+
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + kTemporaryRandom || !name.starts_with(prefix)) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
+struct TRenameHook {
+  std::mutex Lock;
+  std::function<void(const std::string&)> Hook;
+};
+
+TRenameHook& RenameHook() {
+  static TRenameHook hook;
+  return hook;
+}
+
+// Mode of a new file under the process's umask.
+mode_t NewFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// The writers' replacement with their errors: a read-only file stays read-only, as when it is
+// opened for writing.
 class TAtomicFile {
 public:
-  explicit TAtomicFile(std::string_view fileName) : FName(fileName), FTarget(ResolveLinks(FName)) {
-    // A read-only file stays read-only, as when it is opened for writing.
-    if (::access(FTarget.c_str(), F_OK) == 0 && ::access(FTarget.c_str(), W_OK) != 0) RaiseCreateError(FName, errno);
-    FTemp = FolderOf(FTarget) + "/.kwtmp-XXXXXX";
-    FFd = ::mkostemp(FTemp.data(), O_CLOEXEC);
-    if (FFd < 0) RaiseCreateError(FName, errno);
-  }
-  ~TAtomicFile() {
-    if (FFd >= 0) ::close(FFd);
-    if (!FCommitted) ::unlink(FTemp.c_str());
+  explicit TAtomicFile(std::string_view fileName) : FName(fileName), FFile(fileName) {
+    const std::string& target = FFile.Target();
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) RaiseCreateError(FName, errno);
+    if (int err = FFile.Open()) RaiseCreateError(FName, err);
   }
   void Write(std::string_view bytes) {
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-      ssize_t n = ::write(FFd, p, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw EWriteError(Format("Cannot write file \"%s\". %s", {FName, SysErrorMessage(n < 0 ? errno : ENOSPC)}));
-      p += n;
-      left -= static_cast<size_t>(n);
-    }
+    if (int err = FFile.Write(bytes)) throw EWriteError(Format("Cannot write file \"%s\". %s", {FName, SysErrorMessage(err)}));
   }
   void Commit() {
     struct stat st{};
-    mode_t mode;
-    if (::stat(FTarget.c_str(), &st) == 0) {
-      mode = st.st_mode & 07777;
-    } else {
-      mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    if (::fchmod(FFd, mode) != 0 || ::fsync(FFd) != 0) RaiseCreateError(FName, errno);
-    int fd = FFd;
-    FFd = -1;
-    if (::close(fd) != 0) RaiseCreateError(FName, errno);
-    if (::rename(FTemp.c_str(), FTarget.c_str()) != 0) RaiseCreateError(FName, errno);
-    FCommitted = true;
+    mode_t mode = ::stat(FFile.Target().c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
+    if (int err = FFile.Commit(mode, false)) RaiseCreateError(FName, err);
   }
 
 private:
-  std::string FName, FTarget, FTemp;
-  int FFd = -1;
-  bool FCommitted = false;
+  std::string FName;
+  TFileReplacement FFile;
 };
+
+} // namespace
+
+// ---- TFileReplacement ---------------------------------------------------------------------------
+
+TFileReplacement::TFileReplacement(std::string_view fileName, bool followLinks)
+    : FTarget(followLinks ? ResolveLinks(std::string(fileName)) : std::string(fileName)) {}
+
+TFileReplacement::~TFileReplacement() {
+  if (!FCommitted && !FTemp.empty()) ::unlink(FTemp.c_str());
+  if (FFd >= 0) ::close(FFd);
+}
+
+int TFileReplacement::Open() {
+  RemoveStaleTemporaries(FTarget);
+  const std::string pattern = FolderOf(FTarget) + "/" + TemporaryPrefix(FTarget) + "XXXXXX";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    FTemp = pattern;
+    int fd = ::mkostemp(FTemp.data(), O_CLOEXEC);
+    if (fd < 0) {
+      int err = errno;
+      FTemp.clear();
+      return err;
+    }
+    while (::flock(fd, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::unlink(FTemp.c_str());
+      ::close(fd);
+      FTemp.clear();
+      return err;
+    }
+    // Another writer's sweep may have taken the new file for a stale one before it was locked;
+    // it is gone then, and another is made.
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+      FFd = fd;
+      return 0;
+    }
+    ::close(fd);
+  }
+  FTemp.clear();
+  return EEXIST;
+}
+
+int TFileReplacement::Write(std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(FFd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : ENOSPC;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int TFileReplacement::Commit(mode_t newMode, bool keepMode) {
+  struct stat st{};
+  mode_t mode = keepMode && ::stat(FTarget.c_str(), &st) == 0 ? (st.st_mode & 07777) : newMode;
+  if (::fchmod(FFd, mode) != 0 || ::fsync(FFd) != 0) return errno;
+  std::function<void(const std::string&)> hook;
+  {
+    auto& h = RenameHook();
+    std::lock_guard guard(h.Lock);
+    hook = h.Hook;
+  }
+  if (hook) hook(FTemp);
+  // The lock is held through the rename, so no sweep takes the complete file for a stale one;
+  // the data are on disk already when the descriptor is closed.
+  if (::rename(FTemp.c_str(), FTarget.c_str()) != 0) return errno;
+  FCommitted = true;
+  ::close(FFd);
+  FFd = -1;
+  return 0;
+}
+
+int TFileReplacement::RemoveStaleTemporaries(const std::string& target) {
+  const std::string prefix = TemporaryPrefix(target);
+  DIR* dir = ::opendir(FolderOf(target).c_str());
+  if (!dir) return 0;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(dir))
+    if (IsTemporaryName(e->d_name, prefix)) names.emplace_back(e->d_name);
+  const int dirFd = ::dirfd(dir);
+  int removed = 0;
+  for (const std::string& name : names) {
+    int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A live writer holds its lock until the rename, so a lock that can be taken is a dead one's;
+    // the name must still be the file that was locked.
+    struct stat held{}, named{};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino && ::unlinkat(dirFd, name.c_str(), 0) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+void TFileReplacement::SetBeforeRenameHook(std::function<void(const std::string& temporary)> hook) {
+  auto& h = RenameHook();
+  std::lock_guard guard(h.Lock);
+  h.Hook = std::move(hook);
+}
+
+namespace {
 
 std::string_view PreambleOf(const TEncoding* encoding, bool writeBOM) {
   return writeBOM ? encoding->GetPreamble() : std::string_view();

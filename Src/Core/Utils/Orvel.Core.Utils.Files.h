@@ -1,7 +1,11 @@
 #pragma once
-// Files: text read with encoding detection and written in a chosen encoding, file facts, unique
-// temporary files, CRC-32, and a memory stream that copies another stream.
+// Files: text read with encoding detection and written in a chosen encoding, files replaced
+// through a temporary beside them, file facts, unique temporary files, CRC-32, and a memory
+// stream that copies another stream.
+#include <sys/types.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -69,6 +73,46 @@ public:
   static std::string LoadFromStream(TStream& stream, const TEncoding*& encoding);
   static std::string LoadFromStream(TStream& stream, const TEncoding*& encoding, bool& hasBOM);
   static std::string Decode(std::string_view bytes, const TEncoding*& encoding, bool& hasBOM);
+};
+
+// A file replaced through a temporary beside it, ".<name>.kwtmp-XXXXXX" in the target's folder,
+// that is written, flushed and renamed over the target, so the target holds the old or the new
+// content and never half of one. The writer holds an flock on its temporary until the rename; a
+// temporary dropped before Commit is removed. A writer killed inside that window leaves its
+// temporary behind, so every replacement first removes the temporaries of its own target that no
+// live writer holds (whose lock can be taken).
+// Failures are errno values, which each caller raises in its own words.
+class TFileReplacement {
+public:
+  // With `followLinks` a link is written through (the temporary goes beside the file it points
+  // at); without, a link is replaced by the new file.
+  explicit TFileReplacement(std::string_view fileName, bool followLinks = true);
+  ~TFileReplacement();
+  TFileReplacement(const TFileReplacement&) = delete;
+  TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+  // Removes the stale temporaries of the target, then creates and locks this one.
+  int Open();
+  // ENOSPC when the file system takes nothing.
+  int Write(std::string_view bytes);
+  // Sets the mode (an existing target's own when `keepMode`, else `newMode`), flushes to disk and
+  // renames over the target.
+  int Commit(mode_t newMode, bool keepMode = true);
+
+  // The file that is really written (the end of the link chain when links are followed).
+  const std::string& Target() const { return FTarget; }
+  const std::string& TemporaryName() const { return FTemp; }
+
+  // The temporaries of `target` that no live writer holds are removed; their number.
+  static int RemoveStaleTemporaries(const std::string& target);
+  // Runs once a temporary is complete and flushed, just before its rename (tests end a save
+  // there); an empty function removes it.
+  static void SetBeforeRenameHook(std::function<void(const std::string& temporary)> hook);
+
+private:
+  std::string FTarget, FTemp;
+  int FFd = -1;
+  bool FCommitted = false;
 };
 
 // Writes text files. Encoding nullptr means UTF-16 little-endian; the mark is written when

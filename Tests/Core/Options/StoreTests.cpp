@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Core/Utils/KilledSave.h"
 #include "Core/Utils/Orvel.Core.Classes.FileMutex.h"
 #include "OptionsTestSupport.h"
 
@@ -256,6 +257,22 @@ TEST_F(OptionsStoreTest, AKillDuringCommitLeavesTheOldOrTheNewFile) {
     std::string text = FileText(UserFile);
     EXPECT_TRUE(text == a || text == b) << "round " << round << ": " << text.size() << " bytes";
   }
+}
+
+TEST_F(OptionsStoreTest, ACommitKilledBeforeItsRenameLeavesNoTemporaryAfterTheNextCommit) {
+  WriteFile(UserFile, "\xEF\xBB\xBF[S]\r\nV=old\r\n");
+  auto commit = [](const std::string& value) {
+    auto store = NewStore(ktUser);
+    store->SetKey("S", false);
+    store->WriteString("V", value);
+    store->Commit();
+  };
+  ASSERT_TRUE(KWTest::SaveKilledBeforeRename([&] { commit("killed"); }));
+  EXPECT_EQ(FileText(UserFile), "[S]\r\nV=old\r\n");
+  EXPECT_EQ(KWTest::TemporariesBeside(UserFile).size(), 1u);
+  commit("next");
+  EXPECT_EQ(FileText(UserFile), "[S]\r\nV=next\r\n\r\n");
+  EXPECT_EQ(KWTest::TemporariesBeside(UserFile), std::vector<std::string>{});
 }
 
 TEST_F(OptionsStoreTest, PackageListSectionsReadAsEntries) {

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <thread>
 
+#include "Core/Platform/Orvel.Core.Platform.CredentialStore.h"
+#include "Core/Utils/Orvel.Core.Rtl.IniFiles.h"
 #include "Core/Utils/Orvel.Core.Utils.Bitmap.h"
 #include "Core/Utils/Orvel.Core.Utils.FileDate.h"
 #include "Core/Utils/Orvel.Core.Utils.Files.h"
+#include "KilledSave.h"
 #include "TempFolder.h"
 
 using namespace Orvel;
@@ -164,6 +171,123 @@ TEST(FileWriterTest, ReplacingAFileKeepsItsModeFollowsLinksAndLeavesNoTemporaryF
     EXPECT_EQ(ReadAll(target), "new");
   }
   EXPECT_THROW(TFileWriter::SaveToFile(tmp / "missing/dir/f", "x", false), EFCreateError);
+}
+
+// Every writer that replaces a file through a temporary: a save killed just before its rename
+// leaves the old file and its temporary; the next save removes that temporary.
+TEST(FileReplacementTest, ASaveKilledBeforeItsRenameLeavesATemporaryThatTheNextSaveRemoves) {
+  TTempFolder tmp;
+  auto textFile = [](const std::string& target) {
+    return std::make_pair([target](const std::string& text) { TFileWriter::SaveToFile(target, text, false, TEncoding::UTF8()); },
+                          [target] { return ReadAll(target); });
+  };
+  auto iniFile = [](const std::string& target) {
+    return std::make_pair([target](const std::string& text) { WriteTextFileAtomic(target, text, TIniEncoding::UTF8, false); },
+                          [target] { return ReadAll(target); });
+  };
+  auto credentials = [](const std::string& folder) {
+    return std::make_pair(
+        [folder](const std::string& text) {
+          TCredentialRecord record;
+          record.TargetName = "build-server";
+          record.CredentialBlob = text;
+          TFileCredentialStore(folder).Write(record);
+        },
+        [folder] {
+          TCredentialRecord record;
+          return TFileCredentialStore(folder).Read("build-server", CRED_TYPE_GENERIC, record) ? record.CredentialBlob : "";
+        });
+  };
+  std::filesystem::create_directories(tmp / "cred");
+  const struct {
+    const char* writer;
+    std::string target;
+    std::pair<std::function<void(const std::string&)>, std::function<std::string()>> file;
+  } cases[] = {
+      {"text file", tmp / "project.kwp8", textFile(tmp / "project.kwp8")},
+      // The temporary's name is shortened to stay a valid file name.
+      {"long name", tmp / std::string(250, 'n'), textFile(tmp / std::string(250, 'n'))},
+      {"INI file", tmp / "Kilnworth8.ini", iniFile(tmp / "Kilnworth8.ini")},
+      {"credential store", tmp / "cred/credentials.kwcred", credentials(tmp / "cred")},
+  };
+  for (const auto& c : cases) {
+    const auto& [save, read] = c.file;
+    save("old");
+    ASSERT_TRUE(KWTest::SaveKilledBeforeRename([&] { save("new"); })) << c.writer;
+    EXPECT_EQ(read(), "old") << c.writer;
+    auto left = KWTest::TemporariesBeside(c.target);
+    ASSERT_EQ(left.size(), 1u) << c.writer;
+    EXPECT_EQ(left[0].find("." + std::filesystem::path(c.target).filename().string().substr(0, 200)), 0u) << c.writer;
+    save("next");
+    EXPECT_EQ(read(), "next") << c.writer;
+    EXPECT_EQ(KWTest::TemporariesBeside(c.target), std::vector<std::string>{}) << c.writer;
+  }
+}
+
+TEST(FileReplacementTest, OnlyTheTargetsOwnTemporariesThatNoWriterHoldsAreRemoved) {
+  TTempFolder tmp;
+  const struct {
+    const char* name;
+    bool removed;
+  } cases[] = {
+      {".p.kwp8.kwtmp-a1B2c3", true},
+      {".p.kwp8.kwtmp-held01", false}, // locked below, as a live writer holds it
+      {".p.kwp8.kwtmp-a1B2c", false},  // not what mkostemp makes
+      {".p.kwp8.kwtmp-a1B2c34", false},
+      {".p.kwp8.kwtmp-a1_2c3", false},
+      {".q.kwp8.kwtmp-a1B2c3", false}, // another target's
+      {".kwtmp-a1B2c3", false},        // tied to no target
+      {"p.kwp8.kwtmp-a1B2c3", false},
+  };
+  for (const auto& c : cases) WriteAll(tmp / c.name, "left over");
+  std::filesystem::create_directory(tmp / ".p.kwp8.kwtmp-folder");
+  WriteAll(tmp / "elsewhere", "not a temporary");
+  symlink("elsewhere", (tmp / ".p.kwp8.kwtmp-linked").c_str());
+  int held = open((tmp / ".p.kwp8.kwtmp-held01").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+  TFileWriter::SaveBytesToFile(tmp / "p.kwp8", "body");
+  for (const auto& c : cases) EXPECT_EQ(std::filesystem::exists(tmp / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(std::filesystem::is_directory(tmp / ".p.kwp8.kwtmp-folder"));
+  EXPECT_TRUE(std::filesystem::is_symlink(tmp / ".p.kwp8.kwtmp-linked"));
+  EXPECT_EQ(ReadAll(tmp / "elsewhere"), "not a temporary");
+
+  // Once its writer is gone, the next save takes it too.
+  close(held);
+  TFileWriter::SaveBytesToFile(tmp / "p.kwp8", "body");
+  EXPECT_FALSE(std::filesystem::exists(tmp / ".p.kwp8.kwtmp-held01"));
+
+  // Through a link the temporaries are those beside the file written.
+  std::filesystem::create_directory(tmp / "real");
+  WriteAll(tmp / "real/.r.kwp8.kwtmp-Zz9Yy8", "left over");
+  symlink("real/r.kwp8", (tmp / "link.kwp8").c_str());
+  TFileWriter::SaveBytesToFile(tmp / "link.kwp8", "body");
+  EXPECT_EQ(ReadAll(tmp / "real/r.kwp8"), "body");
+  EXPECT_FALSE(std::filesystem::exists(tmp / "real/.r.kwp8.kwtmp-Zz9Yy8"));
+}
+
+// Each writer's sweep meets the others' temporaries while they are written: none may be taken.
+TEST(FileReplacementTest, WritersOfOneTargetAtOnceNeverRemoveEachOthersTemporary) {
+  TTempFolder tmp;
+  const std::string target = tmp / "shared.kwp8";
+  std::vector<std::thread> writers;
+  std::atomic<int> failures{0};
+  for (char mark : {'a', 'b', 'c', 'd'})
+    writers.emplace_back([&, mark] {
+      const std::string body(64 * 1024, mark);
+      for (int i = 0; i < 50; ++i) try {
+          TFileWriter::SaveBytesToFile(target, body);
+        } catch (const Exception&) {
+          ++failures;
+        }
+    });
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(failures.load(), 0);
+  std::string body = ReadAll(target);
+  EXPECT_EQ(body.size(), 64u * 1024);
+  EXPECT_EQ(body.find_first_not_of(body[0]), std::string::npos);
+  EXPECT_EQ(KWTest::TemporariesBeside(target), std::vector<std::string>{});
 }
 
 TEST(FileInfoTest, FileCRCIsTheZipCrc32) {

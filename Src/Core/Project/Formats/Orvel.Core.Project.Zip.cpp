@@ -18,18 +18,31 @@ bool ProjectHasEditPassword(const std::shared_ptr<IKWProject>& project) {
 }
 
 std::shared_ptr<IKWProject> TZipProjectReader::LoadFromFile(const std::string& fileName) {
-  // An archive without members leaves the text empty, which the inner reader rejects.
-  std::string content;
-  NewProjectZipStream()->UnzipFromFile(fileName, FReader->GetProjectVersion(), content);
-  std::istringstream stream(content);
-  return FReader->LoadFromStream(stream);
+  // The inner reader reads the member as it is unpacked, so the text is held once, by that reader.
+  auto member = NewProjectZipStream()->OpenFromFile(fileName, FReader->GetProjectVersion());
+  if (!member) {
+    // An archive without members gives an empty text, which the inner reader rejects.
+    std::istringstream empty;
+    return FReader->LoadFromStream(empty);
+  }
+  // A limit or a damaged member ends the stream early; its reason wins over what the inner
+  // reader made of the shortened text.
+  std::shared_ptr<IKWProject> project;
+  try {
+    project = FReader->LoadFromStream(*member);
+  } catch (...) {
+    member->CheckRead();
+    throw;
+  }
+  member->CheckRead();
+  return project;
 }
 
 bool TCompressedProjectWriter::WriteToFile(const std::shared_ptr<IKWProject>& project, const std::string& fileName,
                                            const TEncoding* encoding) {
   std::ostringstream stream;
   if (!FWriter->WriteToStream(project, stream, encoding, false)) return false;
-  return NewProjectZipStream()->ZipToFile(fileName, stream.str(), ProjectHasEditPassword(project));
+  return NewProjectZipStream()->ZipToFile(fileName, stream.view(), ProjectHasEditPassword(project));
 }
 
 } // namespace Orvel
