@@ -120,6 +120,27 @@ void TActionStatusMessageScriptImpl::SetMessageText(const std::string& value) {
   }
 }
 
+namespace {
+
+// What a status message's text reads as once split into its lines and joined again: every break
+// (CR LF, a lone CR or LF) becomes CR LF.
+std::string WithCrLfBreaks(std::string text) {
+  if (text.find_first_of("\r\n") == std::string::npos) return text;
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') {
+      out += text[i];
+      continue;
+    }
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    out += "\r\n";
+  }
+  return out;
+}
+
+} // namespace
+
 // ---- TKWAction: construction and identity -----------------------------------------------------
 
 ORVEL_DEFINE_CLASS(TKWAction, b) {
@@ -192,8 +213,12 @@ std::string TKWAction::GetCopyRight() {
   return "Copyright (c) 2004-" + IntToStr(tm.tm_year + 1900) + " Kilnworth";
 }
 
-std::shared_ptr<IKWAction> TKWAction::Self() { return SharedAs<IKWAction>(); }
-std::shared_ptr<const IKWAction> TKWAction::Self() const { return SharedAs<IKWAction>(); }
+// Shares ownership with the object and points at its action interface without a dynamic cast:
+// the walk asks for it many times per action.
+std::shared_ptr<IKWAction> TKWAction::Self() { return {shared_from_this(), static_cast<IKWAction*>(this)}; }
+std::shared_ptr<const IKWAction> TKWAction::Self() const {
+  return {shared_from_this(), static_cast<const IKWAction*>(this)};
+}
 
 bool TKWAction::IsSelf(const std::shared_ptr<IKWAction>& action) const {
   return action && action.get() == static_cast<const IKWAction*>(this);
@@ -1066,8 +1091,14 @@ void TKWAction::SendMessage(const std::string& text, TStatusTag tag) {
   bool suppress = FSuppressStatusMessages;
   if (FMonitorSuspendCount == 0 && !suppress) MonitorActionOutput(line, lineTag, suppress);
   if (suppress) return;
-  auto message = std::make_shared<TActionStatusMessageScriptImpl>(line, lineTag, "");
-  ProcessStatusMessage(*message);
+  // The script object of the message is made only for an OnStatusMessage script or a log buffer.
+  auto script = FInStatusMessage ? nullptr : GetScriptByName("OnStatusMessage");
+  if ((script && !IsBlank(script->GetScript())) || (FLogBuffer && !FInStatusMessage)) {
+    auto message = std::make_shared<TActionStatusMessageScriptImpl>(line, lineTag, "");
+    ProcessStatusMessage(*message);
+  } else {
+    context->SendMessage(Self(), WithCrLfBreaks(std::move(line)), lineTag);
+  }
   EscalateGroupTag(lineTag);
 }
 

@@ -168,6 +168,15 @@ TEST_F(RunCycleTest, TheTerminateEventExistsOnlyWhileRunningAndKeepsAnEarlyTermi
   EXPECT_FALSE(seen.Second);
 }
 
+TEST_F(RunCycleTest, AStatusMessageReadsWithCrLfBreaksWithOrWithoutALogBuffer) {
+  // A message goes out as its lines joined with CR LF, whether or not a script object is made.
+  auto a = NewAction({true});
+  a->Work = [](TScriptedAction& self) { self.SendMessage("a\nb\rc\r\nd", TStatusTag::Information); };
+  Run(a);
+  auto texts = Context->Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "a\r\nb\r\nc\r\nd"), texts.end());
+}
+
 TEST_F(RunCycleTest, RunCountsShowInTheStatusText) {
   auto a = NewAction({true});
   EXPECT_EQ(a->GetStatusText(), "");
