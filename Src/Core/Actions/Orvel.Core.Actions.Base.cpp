@@ -405,27 +405,52 @@ void TKWAction::AttachScript(const std::shared_ptr<IKWActionScript>& script) {
     InitialiseScriptParams(script);
 }
 
-void TKWAction::InitStandardScriptParams(const std::shared_ptr<IKWActionScript>& script, bool fromFile) {
-  auto params = script->GetParams();
-  params->Clear();
-  const std::string name = script->GetName();
-  const std::string boolFromFile = fromFile ? "Boolean" : "";
-  auto add = [&](const char* n, TScriptParamType t, const std::string& type) { params->AddParam(n, t)->SetTypeInfo(type); };
-  if (name == "BeforeAction") {
-    add("Action", ptConst, "");
-    add("SkipAction", ptVar, boolFromFile);
-  } else if (name == "AfterAction") {
-    add("Action", ptConst, "");
-    add("ActionResult", ptVar, boolFromFile);
-    add("Continue", ptVar, "Boolean");
-  } else if (name == "OnStatusMessage") {
-    add("Action", ptConst, "");
-    add("StatusMessage", ptConst, "TActionStatusMessageScriptImpl");
-  } else if (name == "OnRetry") {
-    add("Action", ptConst, "");
-    add("CurrentRetry", ptConst, "");
-    add("AllowRetry", ptVar, boolFromFile);
+namespace {
+
+// The standard events' parameters by kind: 1 BeforeAction, 2 AfterAction, 3 OnStatusMessage,
+// 4 OnRetry (0 none); the kind's second bit set means read from a file (typed Booleans).
+int StandardParamsKind(const std::string& name, bool fromFile) {
+  int kind = name == "BeforeAction" ? 1 : name == "AfterAction" ? 2 : name == "OnStatusMessage" ? 3 : name == "OnRetry" ? 4 : 0;
+  return kind | (fromFile ? 8 : 0);
+}
+
+void FillStandardParams(IKWActionScriptParams& params, int kind) {
+  params.Clear();
+  const std::string boolFromFile = (kind & 8) ? "Boolean" : "";
+  auto add = [&](const char* n, TScriptParamType t, const std::string& type) { params.AddParam(n, t)->SetTypeInfo(type); };
+  switch (kind & 7) {
+    case 1:
+      add("Action", ptConst, "");
+      add("SkipAction", ptVar, boolFromFile);
+      break;
+    case 2:
+      add("Action", ptConst, "");
+      add("ActionResult", ptVar, boolFromFile);
+      add("Continue", ptVar, "Boolean");
+      break;
+    case 3:
+      add("Action", ptConst, "");
+      add("StatusMessage", ptConst, "TActionStatusMessageScriptImpl");
+      break;
+    case 4:
+      add("Action", ptConst, "");
+      add("CurrentRetry", ptConst, "");
+      add("AllowRetry", ptVar, boolFromFile);
+      break;
+    default: break;
   }
+}
+
+} // namespace
+
+void TKWAction::InitStandardScriptParams(const std::shared_ptr<IKWActionScript>& script, bool fromFile) {
+  const int kind = StandardParamsKind(script->GetName(), fromFile);
+  // Our own scripts make their parameters when a run or an editor first asks for them.
+  if (auto* build = dynamic_cast<TBuildScript*>(script.get())) {
+    build->DeferParams(&FillStandardParams, kind);
+    return;
+  }
+  FillStandardParams(*script->GetParams(), kind);
 }
 
 // ---- Behaviour switches ------------------------------------------------------------------------

@@ -47,8 +47,33 @@ ORVEL_DEFINE_CLASS(TBuildScript, b) {
   b.Prop("BreakPointsStore", &TBuildScript::GetBreakPointsStore, &TBuildScript::SetBreakPointsStore);
 }
 
-TBuildScript::TBuildScript() : FParams(std::make_shared<TScriptParams>()) {}
+TBuildScript::TBuildScript() = default;
 TBuildScript::~TBuildScript() = default;
+
+namespace {
+// Making parameters is rare (a script that runs, an editor); one lock serves every script.
+std::mutex& ParamsLock() {
+  static std::mutex lock;
+  return lock;
+}
+} // namespace
+
+std::shared_ptr<IKWActionScriptParams> TBuildScript::GetParams() const {
+  std::lock_guard guard(ParamsLock());
+  if (!FParams) {
+    auto params = std::make_shared<TScriptParams>();
+    if (FParamsFill) FParamsFill(*params, FParamsKind);
+    FParams = std::move(params);
+  }
+  return FParams;
+}
+
+void TBuildScript::DeferParams(TParamsFill fill, int kind) {
+  std::lock_guard guard(ParamsLock());
+  FParamsFill = fill;
+  FParamsKind = kind;
+  FParams.reset();
+}
 
 void TBuildScript::SetScript(const std::string& value) {
   FScript = value;

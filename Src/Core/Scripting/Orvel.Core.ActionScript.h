@@ -67,17 +67,26 @@ public:
   void RemoveBreakPoint(int line) override;
   int GetBreakPointCount() const override { return static_cast<int>(FBreakPoints.size()); }
   int GetBreakPoint(int index) const override;
-  std::shared_ptr<IKWActionScriptParams> GetParams() const override { return FParams; }
+  // Made when first asked for (see DeferParams).
+  std::shared_ptr<IKWActionScriptParams> GetParams() const override;
   std::string GetBreakPointsStore() const override;
   void SetBreakPointsStore(const std::string& value) override;
   void ClearBreakPoints() override { FBreakPoints.clear(); }
+
+  // The parameters are filled by `fill(params, kind)` when first asked for, instead of now: an
+  // action carries several scripts that most builds never run, and their parameters were most
+  // of a large project's memory. Parameters already made are dropped.
+  using TParamsFill = void (*)(IKWActionScriptParams& params, int kind);
+  void DeferParams(TParamsFill fill, int kind);
 
 private:
   std::string FName;
   std::string FScript;
   std::string FScriptLanguage = "JavaScript";
   std::vector<int> FBreakPoints;
-  std::shared_ptr<IKWActionScriptParams> FParams;
+  mutable std::shared_ptr<IKWActionScriptParams> FParams; // guarded by one lock of all scripts
+  TParamsFill FParamsFill = nullptr;
+  int FParamsKind = 0;
 };
 
 // A new script: language "JavaScript", no name, no text, no breakpoints, no parameters.
