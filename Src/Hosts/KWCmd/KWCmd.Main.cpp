@@ -496,6 +496,10 @@ int Run(const KWCmd::TOptions& options) {
   else
     std::cout << (code == rcOK ? "Build succeeded" : "Build failed") << " (" << ReturnCodeToText(code) << ")"
               << std::endl;
+  // The process ends right after: the project's objects are left to it instead of being taken
+  // apart one by one (a large project spends tens of milliseconds on that).
+  static std::shared_ptr<IKWProject> leftToTheProcessEnd;
+  leftToTheProcessEnd = project;
   app->CloseProject();
   if (code != rcOK) return Fail(code, reason);
   // A failed export's lines above say why.
