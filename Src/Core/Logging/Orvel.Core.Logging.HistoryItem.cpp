@@ -61,6 +61,7 @@ TKWBuildHistoryItem::TKWBuildHistoryItem(const std::shared_ptr<TSqliteDatabase>&
     : FDataBase(db), FRow(row) {}
 
 TDateTime TKWBuildHistoryItem::GetRunTime() const {
+  if (FRow.EndUnknown()) return 0;
   TDateTime end = FRow.EndTime == 0 ? Now() : FRow.EndTime;
   return end - FRow.StartTime;
 }
