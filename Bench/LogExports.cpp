@@ -5,9 +5,10 @@
 // the process it started in; "s" is its wall time and "MB" the size of what it wrote. The target
 // for HTML is a peak under 200 MB: memory must not follow the size of the build.
 //
-// The build: 20 action lists of 50 groups each; every group holds 99 actions, so 100,000 actions
-// and 1,020 lists. Each action writes two messages, every tenth a message group, every 97th
-// fails (its error ignored), every 50th is hidden.
+// The nested build: 20 action lists of 50 groups each; every group holds 99 actions, so 100,000
+// actions and 1,020 lists. Each action writes two messages, every tenth a message group, every
+// 97th fails (its error ignored), every 50th is hidden. The wide build: 100,000 actions in one
+// list, two messages each (the level an exporter that reads each level whole would hold).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,10 +46,10 @@ std::string ID(char kind, int n) {
 
 constexpr int kLists = 20, kGroupsPerList = 50, kActionsPerGroup = 99;
 
-// Writes the build once per process; the archive is closed again before any export forks.
-const std::string& Archive() {
+// Writes a build once per process; the archive is closed again before any export forks.
+const std::string& NestedArchive() {
   static const std::string file = [] {
-    std::string name = (BenchDir() / "big.kwl8").string();
+    std::string name = (BenchDir() / "nested.kwl8").string();
     TKWLogArchiveDBImpl::SetCommitInterval(3600 * 1000);
     TKWLogArchiveDBImpl db(name, nullptr, false);
     TDateTime t = Now();
@@ -89,6 +90,31 @@ const std::string& Archive() {
   return file;
 }
 
+const std::string& WideArchive() {
+  static const std::string file = [] {
+    std::string name = (BenchDir() / "wide.kwl8").string();
+    TKWLogArchiveDBImpl::SetCommitInterval(3600 * 1000);
+    TKWLogArchiveDBImpl db(name, nullptr, false);
+    TDateTime t = Now();
+    const TDateTime step = 0.01 / 86400.0;
+    db.Receiver_StartBuild("100k actions in one list", t, false, "", false, "bench");
+    const std::string main = ID('A', 0);
+    db.Receiver_StartActionList(main, "", "Main", 1, 0, t);
+    for (int n = 1; n <= kLists * kGroupsPerList * kActionsPerGroup; ++n) {
+      const std::string id = ID('D', n);
+      db.Receiver_StartAction(id, id, "", main, "Run Program", "TKWRunAction", "Action " + std::to_string(n), 1, 0, 1,
+                              bsRunning, t += step, false);
+      db.Receiver_LogMessage(id, 1, "Running step " + std::to_string(n) + " of the build", TStatusTag::Information, t);
+      db.Receiver_LogMessage(id, 1, "done", TStatusTag::Success, t);
+      db.Receiver_EndAction(id, main, 1, 1, true, bsCompleted, t += step, false);
+    }
+    db.Receiver_EndActionList(main, 1, t, true);
+    db.Receiver_EndBuild(true, t, 25, false, "", 0);
+    return name;
+  }();
+  return file;
+}
+
 long StatusKB(const char* key) {
   std::ifstream in("/proc/self/status");
   std::string line;
@@ -109,8 +135,8 @@ enum class TKind { XML, Text, HtmlFlat, HtmlTree };
 
 const TKWLogExportOptions kOptions = TKWLogExportOptions::FromBits(0x3FFF & ~1u);
 
-bool Export(TKind kind, const std::string& out) {
-  TKWLogArchiveDBImpl db(Archive(), nullptr, true);
+bool Export(const std::string& archive, TKind kind, const std::string& out) {
+  TKWLogArchiveDBImpl db(archive, nullptr, true);
   TStringList ids;
   db.GetBuildIDs(false, ids, false, true);
   auto item = db.GetBuildLogByBuildID(ids[0]);
@@ -129,8 +155,7 @@ bool Export(TKind kind, const std::string& out) {
 }
 
 // Runs one export in a child process and reads back its time and peak memory.
-TExportRun RunForked(TKind kind) {
-  Archive();
+TExportRun RunForked(const std::string& archive, TKind kind) {
   const std::string out = (BenchDir() / "export.out").string();
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {};
@@ -141,7 +166,7 @@ TExportRun RunForked(TKind kind) {
     r.StartKB = StatusKB("VmHWM");
     auto start = TClock::now();
     try {
-      r.Ok = Export(kind, out);
+      r.Ok = Export(archive, kind, out);
     } catch (const std::exception& e) {
       fprintf(stderr, "export failed: %s\n", e.what());
     }
@@ -161,10 +186,11 @@ TExportRun RunForked(TKind kind) {
   return r;
 }
 
-void BM_Export100kActions(benchmark::State& state, TKind kind) {
+void BM_Export100kActions(benchmark::State& state, bool wide, TKind kind) {
+  const std::string& archive = wide ? WideArchive() : NestedArchive();
   TExportRun last;
   for (auto _ : state) {
-    last = RunForked(kind);
+    last = RunForked(archive, kind);
     if (!last.Ok) state.SkipWithError("the export failed");
     state.SetIterationTime(last.Seconds);
   }
@@ -173,15 +199,14 @@ void BM_Export100kActions(benchmark::State& state, TKind kind) {
   state.counters["grown_MB"] = benchmark::Counter(static_cast<double>(last.PeakKB - last.StartKB) / 1024.0);
   state.counters["MB"] = benchmark::Counter(last.OutputMB);
 }
-BENCHMARK_CAPTURE(BM_Export100kActions, XML, TKind::XML)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Export100kActions, Text, TKind::Text)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Export100kActions, HtmlFlat, TKind::HtmlFlat)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Export100kActions, HtmlTree, TKind::HtmlTree)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+#define KW_EXPORT_BENCH(name, wide, kind)                                                                             \
+  BENCHMARK_CAPTURE(BM_Export100kActions, name, wide, kind)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond)
+KW_EXPORT_BENCH(NestedXML, false, TKind::XML);
+KW_EXPORT_BENCH(NestedText, false, TKind::Text);
+KW_EXPORT_BENCH(NestedHtmlFlat, false, TKind::HtmlFlat);
+KW_EXPORT_BENCH(NestedHtmlTree, false, TKind::HtmlTree);
+KW_EXPORT_BENCH(WideXML, true, TKind::XML);
+KW_EXPORT_BENCH(WideText, true, TKind::Text);
+KW_EXPORT_BENCH(WideHtmlFlat, true, TKind::HtmlFlat);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -339,6 +340,47 @@ std::optional<TNode> NodeOf(std::string_view name) {
 // 6 or 7, what "errors only" keeps) and whether one below it has status 6 (opens a tree entry).
 constexpr uint8_t kHoldsFailure = 1, kHoldsError = 2;
 
+// One byte per list and action, kept in a temporary file through one page in memory: the first
+// read sets them as lists and actions end (mostly in rising order), the page reads them in order.
+class TFactsFile {
+public:
+  TFactsFile() : FFile(std::tmpfile()) {
+    if (!FFile) throw ExportIOException("Unable to create a temporary file for the HTML export");
+  }
+  ~TFactsFile() { std::fclose(FFile); }
+  TFactsFile(const TFactsFile&) = delete;
+  TFactsFile& operator=(const TFactsFile&) = delete;
+
+  size_t Add() { return FCount++; }
+  void Set(size_t index, uint8_t value) {
+    Page(index)[index % kPage] = static_cast<char>(value);
+    FDirty = true;
+  }
+  uint8_t Get(size_t index) { return static_cast<uint8_t>(Page(index)[index % kPage]); }
+
+private:
+  static constexpr size_t kPage = 4096;
+  char* Page(size_t index) {
+    size_t page = index / kPage;
+    if (page != FPage) {
+      if (FDirty && ::pwrite(fileno(FFile), FBuffer.data(), kPage, static_cast<off_t>(FPage * kPage)) < 0)
+        throw ExportIOException("Unable to write the temporary file of the HTML export");
+      FDirty = false;
+      std::fill(FBuffer.begin(), FBuffer.end(), 0);
+      if (::pread(fileno(FFile), FBuffer.data(), kPage, static_cast<off_t>(page * kPage)) < 0)
+        throw ExportIOException("Unable to read the temporary file of the HTML export");
+      FPage = page;
+    }
+    return FBuffer.data();
+  }
+
+  std::FILE* FFile;
+  std::vector<char> FBuffer = std::vector<char>(kPage, 0);
+  size_t FPage = 0;
+  size_t FCount = 0;
+  bool FDirty = false;
+};
+
 struct TRootFacts {
   std::string ProjectName, FileName, ComputerName, IPAddress, StartTime, ElapsedTime, Result;
   std::optional<std::string> EndTime;
@@ -402,8 +444,7 @@ public:
       [[fallthrough]];
     }
     case TNode::List:
-      f.Index = Facts.size();
-      Facts.push_back(0);
+      f.Index = Facts.Add();
       break;
     case TNode::Message:
       if (!IsNumber(n.AttrOr("status"))) return false;
@@ -422,12 +463,12 @@ public:
     const bool error = f.Node == TNode::Action && f.Status == 6;
     int contributed = 0; // the nodes it puts into its parent's container on the page
     if (f.Node == TNode::List) {
-      Facts[f.Index] = static_cast<uint8_t>((f.Failure ? kHoldsFailure : 0) | (f.Error ? kHoldsError : 0));
+      Facts.Set(f.Index, static_cast<uint8_t>((f.Failure ? kHoldsFailure : 0) | (f.Error ? kHoldsError : 0)));
       bool shown = !FErrorsOnly || f.Failure;
       contributed = shown ? 1 : 0;
       if (shown) ++Rows;
     } else if (f.Node == TNode::Action) {
-      Facts[f.Index] = static_cast<uint8_t>((f.Failure ? kHoldsFailure : 0) | (f.Error ? kHoldsError : 0));
+      Facts.Set(f.Index, static_cast<uint8_t>((f.Failure ? kHoldsFailure : 0) | (f.Error ? kHoldsError : 0)));
       bool shown = !FErrorsOnly || failed;
       contributed = shown ? 1 : f.Contributed;
       if (shown) ++Rows;
@@ -448,7 +489,7 @@ public:
 
   bool HasLogRoot = false;
   TRootFacts Root;
-  std::vector<uint8_t> Facts;
+  TFactsFile Facts;
   int Actions = 0, Completed = 0, Errors = 0, Ignored = 0, Skipped = 0;
   int64_t Rows = 0;  // flat: the rows of the table
   int TopNodes = 0; // tree: the entries at the top (counted to two)
@@ -531,7 +572,7 @@ private:
 // The last read: the page itself.
 class TPageWriter {
 public:
-  TPageWriter(THtmlOut& out, const TSurvey& survey, const TParams& params, bool tree, const std::string& xmlFile,
+  TPageWriter(THtmlOut& out, TSurvey& survey, const TParams& params, bool tree, const std::string& xmlFile,
               std::string_view stylesheet)
       : FOut(out), FSurvey(survey), FP(params), FTree(tree), FXmlFile(xmlFile), FStylesheet(stylesheet),
         FErrorsOnly(params.On("ErrorsOnly")), FOutput(params.On("IncludeOutput")),
@@ -753,7 +794,7 @@ private:
 
   // False when "errors only" leaves the list out, with all it holds.
   bool StartList(const TXmlNodeView& n) {
-    if (FErrorsOnly && !(FSurvey.Facts[FIndex] & kHoldsFailure)) return false;
+    if (FErrorsOnly && !(FSurvey.Facts.Get(FIndex) & kHoldsFailure)) return false;
     std::string name = n.AttrOr("name");
     bool failed = n.AttrOr("result") == "0";
     if (FTree) {
@@ -784,7 +825,7 @@ private:
     f.ActionType = n.AttrOr("actiontype");
     f.HeadOpen = true;
     if (FTree) {
-      if (failed || (FSurvey.Facts[FIndex] & kHoldsError))
+      if (failed || (FSurvey.Facts.Get(FIndex) & kHoldsError))
         FOut.Open("details", {{"data-search", "1"}, {"class", statusClass}, {"open", "open"}});
       else
         FOut.Open("details", {{"data-search", "1"}, {"class", statusClass}});
@@ -861,7 +902,7 @@ private:
 
 private:
   THtmlOut& FOut;
-  const TSurvey& FSurvey;
+  TSurvey& FSurvey;
   const TParams& FP;
   bool FTree;
   const std::string& FXmlFile;

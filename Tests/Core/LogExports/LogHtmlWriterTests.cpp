@@ -218,6 +218,65 @@ TEST_F(LogHtmlWriter, WritesWhatTheStylesheetsWrite) {
   }
 }
 
+TEST(LogHtmlWriterBig, WritesWhatTheStylesheetsWriteForThousandsOfActions) {
+  // Enough lists and actions that what the first read finds spans many pages of its file, and
+  // failures late in lists that started early decide what the page shows of them.
+  LogTest::TTempFolder dir;
+  std::string buildID;
+  {
+    TKWLogArchiveDBImpl db(dir.File("big.kwl8"), nullptr, false);
+    db.Receiver_StartBuild("Big", At(0), false, "", false, "tester");
+    buildID = db.GetCurrentBuildID();
+    int n = 0;
+    for (int l = 1; l <= 6; ++l) {
+      const std::string list = "{22222222-0000-0000-0000-00000000000" + std::to_string(l) + "}";
+      db.Receiver_StartActionList(list, "", "List " + std::to_string(l), 1, 0, At(0));
+      for (int g = 0; g < 10; ++g) {
+        const std::string group = ActionID(100000 + ++n);
+        db.Receiver_StartAction(group, group, "", list, "Group", "T", "Group", 1, 0, 1, bsRunning, At(0), false);
+        for (int a = 0; a < 100; ++a) {
+          const std::string id = ActionID(++n);
+          const bool fails = l % 2 == 0 && g == 9 && a == 99;
+          db.Receiver_StartAction(id, id, group, list, "A", "T", "Action " + std::to_string(n), 1, 1, 1, bsRunning, At(0),
+                                  false);
+          db.Receiver_EndAction(id, list, 1, 1, !fails, fails ? (l == 2 ? bsError : bsErrorIgnored) : bsCompleted, At(1),
+                                false);
+        }
+        db.Receiver_EndAction(group, list, 1, 1, true, bsCompleted, At(1), true);
+      }
+      db.Receiver_EndActionList(list, 1, At(1), true);
+    }
+    db.Receiver_EndBuild(false, At(2), 25, false, "", 0);
+    std::string xml = dir.File("big.xml");
+    TKWLogExportOptions root;
+    root.Include(eoIncludeXMLRoot);
+    ASSERT_TRUE(db.GetBuildLogByBuildID(buildID)->ExportBuildLog(efXML, "", "/p/big.kwp8", xml, root));
+  }
+  std::string xml = dir.File("big.xml");
+  TKWLogTransformer transformer(nullptr);
+  transformer.SetStylesheetFolder(dir.File("none"));
+  TKWLogExportOptions options;
+  for (auto e : {eoErrorActionsOnly, eoIncludeSummary}) options.Include(e);
+  for (int style = 0; style < 2; ++style) {
+    const char* name = style ? kTreeLogStylesheet : kFlatLogStylesheet;
+    std::string copy = dir.File(std::string("copy-") + name);
+    std::ofstream(copy) << *FindEmbeddedResource(std::string("Stylesheets/") + name);
+    for (bool errorsOnly : {true, false}) {
+      if (!errorsOnly) options.Exclude(eoErrorActionsOnly);
+      std::string expected = dir.File("expected.html"), streamed = dir.File("streamed.html");
+      ASSERT_TRUE(transformer.Transform(nullptr, expected, xml, efHTML, TLogExportHTMLStyle::Flat,
+                                        TLogExportHtmlTheme::Unset, options, nullptr, copy));
+      std::ostringstream out;
+      ASSERT_TRUE(WriteShippedLogHTML(
+          xml, [&]() -> std::ostream& { return out; }, style ? TLogExportHTMLStyle::Tree : TLogExportHTMLStyle::Flat,
+          {{"ErrorsOnly", errorsOnly ? "1" : "0"}, {"IncludeSummary", "1"}, {"IncludeOutput", "0"},
+           {"IncludeActionRunTime", "0"}, {"IncludeHeading", "0"}, {"LineNumbers", "0"}, {"IncludeSearch", "0"}}));
+      EXPECT_TRUE(out.str() == ReadFile(expected)) << name << (errorsOnly ? " errors only" : "");
+    }
+    options.Include(eoErrorActionsOnly);
+  }
+}
+
 TEST_F(LogHtmlWriter, OtherParametersCountAsTheStylesheetSeesThem) {
   std::string xml = Xml("rich.xml", Rich, true);
   TKWLogExportOptions all;
