@@ -1,9 +1,10 @@
 #pragma once
 // The HTML of the two shipped log stylesheets, written while reading the XML export instead of
 // running the stylesheet: an XSLT processor builds the whole document tree first (a 100,000-action
-// build took 2 GB and minutes), while this reads the XML three times with a streaming reader and
-// keeps two bits per action list and action. The bytes are those the stylesheet run writes
-// (the same markup, text and line breaks); a test compares both on every kind of row and option.
+// build took 1.9 GB), while this reads the XML as parser events three times (what the page needs
+// before its rows, the summary's failed actions, the page) and keeps what it learns of each list
+// and action in a temporary file. The bytes are those the stylesheet run writes (the same markup,
+// text and line breaks); a test compares both on every kind of row and option.
 #include <functional>
 #include <iosfwd>
 #include <map>

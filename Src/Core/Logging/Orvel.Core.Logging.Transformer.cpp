@@ -37,6 +37,11 @@ bool SameTextAscii(const std::string& a, const std::string& b) {
   return true;
 }
 
+[[noreturn]] void OutputFailed(const std::string& outputFileName) {
+  throw ExportIOException("Error createing output file : " + std::string(std::strerror(errno)) + " (" + outputFileName +
+                          ")");
+}
+
 std::string OptionsDefaultTemplate() {
   try {
     auto service = OptionsService();
@@ -87,7 +92,7 @@ bool TKWLogTransformer::Transform(const std::shared_ptr<IStringExpand>& expander
   }
   std::string stylesheet = StylesheetFor(style, templateFileName);
 
-  // The parameters in the order the processor takes them; a name given twice keeps its first value.
+  // The parameters in the order the processor takes them.
   std::vector<std::pair<std::string, std::string>> parameters;
   if (otherParameters) {
     for (int i = 0; i < otherParameters->Count(); ++i) {
@@ -123,8 +128,7 @@ bool TKWLogTransformer::Transform(const std::shared_ptr<IStringExpand>& expander
       out.exceptions(std::ios::failbit | std::ios::badbit);
       out.open(outputFileName, std::ios::binary | std::ios::trunc);
     } catch (const std::exception&) {
-      throw ExportIOException("Error createing output file : " + std::string(std::strerror(errno)) + " (" +
-                              outputFileName + ")");
+      OutputFailed(outputFileName);
     }
     return out;
   };
@@ -132,8 +136,7 @@ bool TKWLogTransformer::Transform(const std::shared_ptr<IStringExpand>& expander
     try {
       out.close();
     } catch (const std::exception&) {
-      throw ExportIOException("Error createing output file : " + std::string(std::strerror(errno)) + " (" +
-                              outputFileName + ")");
+      OutputFailed(outputFileName);
     }
   };
 
@@ -146,8 +149,7 @@ bool TKWLogTransformer::Transform(const std::shared_ptr<IStringExpand>& expander
     try {
       written = WriteShippedLogHTML(xmlFileName, openOutput, *shipped, given);
     } catch (const std::ios_base::failure&) {
-      throw ExportIOException("Error createing output file : " + std::string(std::strerror(errno)) + " (" +
-                              outputFileName + ")");
+      OutputFailed(outputFileName);
     }
     if (written) {
       closeOutput();
@@ -182,8 +184,7 @@ bool TKWLogTransformer::Transform(const std::shared_ptr<IStringExpand>& expander
   try {
     result = processor->transform();
   } catch (const std::ios_base::failure&) {
-    throw ExportIOException("Error createing output file : " + std::string(std::strerror(errno)) + " (" +
-                            outputFileName + ")");
+    OutputFailed(outputFileName);
   }
   closeOutput();
   return result;

@@ -218,6 +218,19 @@ TEST_F(LogHtmlWriter, WritesWhatTheStylesheetsWrite) {
   }
 }
 
+TEST_F(LogHtmlWriter, ABuildThatNeverFinishedShowsItsEndAsUnknown) {
+  std::string xml = Xml("cut.xml", Cut, true);
+  TKWLogExportOptions heading;
+  heading.Include(eoIncludeHeading);
+  std::string out = Dir.File("cut.html");
+  ASSERT_TRUE(Transformer.Transform(nullptr, out, xml, efHTML, TLogExportHTMLStyle::Flat, TLogExportHtmlTheme::Unset,
+                                    heading, nullptr, ""));
+  std::string page = ReadFile(out);
+  EXPECT_NE(page.find("<td>Finished</td>\n<td>unknown: the build did not finish</td>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<td>Elapsed</td>\n<td>unknown</td>"), std::string::npos);
+  EXPECT_NE(page.find("Build failed"), std::string::npos);
+}
+
 TEST(LogHtmlWriterBig, WritesWhatTheStylesheetsWriteForThousandsOfActions) {
   // Enough lists and actions that what the first read finds spans many pages of its file, and
   // failures late in lists that started early decide what the page shows of them.
