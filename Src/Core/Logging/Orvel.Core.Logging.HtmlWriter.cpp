@@ -49,7 +49,6 @@ using TAttrs = std::initializer_list<std::pair<const char*, std::string>>;
 class THtmlOut {
 public:
   explicit THtmlOut(std::ostream& out) : FOut(out) {}
-  ~THtmlOut() = default;
 
   void Raw(std::string_view text) { FBuf += text; }
 
