@@ -29,13 +29,20 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
+// The archives and exports of this run, removed when the run ends (not by the forked exports).
+struct TBenchDir {
+  pid_t Owner = getpid();
+  std::filesystem::path Path = std::filesystem::temp_directory_path() / ("kwlogexports-" + std::to_string(Owner));
+  TBenchDir() { std::filesystem::create_directories(Path); }
+  ~TBenchDir() {
+    std::error_code ec;
+    if (getpid() == Owner) std::filesystem::remove_all(Path, ec);
+  }
+};
+
 std::filesystem::path BenchDir() {
-  static const auto dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("kwlogexports-" + std::to_string(getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
+  static const TBenchDir dir;
+  return dir.Path;
 }
 
 std::string ID(char kind, int n) {
