@@ -87,6 +87,7 @@ TKWLogArchiveDBImpl::TKWLogArchiveDBImpl(const std::string& AFileName, const TDB
   TakeLock();
   try {
     OpenDatabase(progressCallback);
+    if (!FOpenedReadOnly && FLockFd >= 0 && !FileIsReadOnly(FFileName)) CloseOffDeadBuilds();
   } catch (...) {
     FCheckpointer.reset();
     FDb.reset();
@@ -263,7 +264,7 @@ void TKWLogArchiveDBImpl::Receiver_StartBuild(const std::string& MessageText, TD
   }
   FServerProjectID = AServerProjectID;
   FLogIDCache.Clear();
-  FTotalActions = FSuccessfulActions = FSkippedActions = FErrorActions = FIgnoredActions = 0;
+  FCounts = {};
   ClearGroupStacks();
   FDb->Exec("BEGIN");
   try {
@@ -294,7 +295,8 @@ void TKWLogArchiveDBImpl::Receiver_StartBuild(const std::string& MessageText, TD
   }
 }
 
-void TKWLogArchiveDBImpl::UpdateHistoryAtEnd(TDateTime endTime, bool result, bool stopped,
+void TKWLogArchiveDBImpl::UpdateHistoryAtEnd(const std::string& buildID, const TActionCounts& counts,
+                                             TDateTime endTime, bool result, bool stopped,
                                              const std::string* errorActionID, const std::string& lastError) {
   std::string sql = "UPDATE KWBuildHistory SET EndTime = ?, Result = ?, BuildStopped = ?, TotalActions = ?, "
                     "SuccessfulActions = ?, SkippedActions = ?, ErrorActions = ?, IgnoredActions = ?, LastError = ?, "
@@ -302,12 +304,51 @@ void TKWLogArchiveDBImpl::UpdateHistoryAtEnd(TDateTime endTime, bool result, boo
   sql += errorActionID ? "?" : "ErrorActionID";
   sql += " WHERE BuildID = ?";
   auto st = FDb->Cached(sql);
-  st.BindAll(endTime, result, stopped, FTotalActions, FSuccessfulActions, FSkippedActions, FErrorActions,
-             FIgnoredActions, lastError);
+  st.BindAll(endTime, result, stopped, counts.Total, counts.Successful, counts.Skipped, counts.Errors, counts.Ignored,
+             lastError);
   int next = 10;
   if (errorActionID) st.Bind(next++, SqlValue(*errorActionID));
-  st.Bind(next, SqlValue(FCurrentBuildID));
-  ORVEL_ASSERT(st.Execute() > 0, "Orvel.Core.Logging.ArchiveDB: the history row of the current build is missing");
+  st.Bind(next, SqlValue(buildID));
+  ORVEL_ASSERT(st.Execute() > 0, "Orvel.Core.Logging.ArchiveDB: the history row of the build is missing");
+}
+
+void TKWLogArchiveDBImpl::CloseOffAsTerminated(const std::string& buildID, const TActionCounts& counts) {
+  FDb->Run("UPDATE KWLog SET EndTime = ?, Result = 0 WHERE BuildID = ? AND LogType = 1", 0.0, buildID);
+  const std::string none;
+  UpdateHistoryAtEnd(buildID, counts, kBuildEndUnknown, false, true, &none, "BUILD TERMINATED");
+  DropCachedBuild(buildID);
+}
+
+// Opening for writing holds the lock file, so no other process writes this archive, and this
+// connection has started no build yet: a build that recorded no end belongs to a process that
+// died (killed, or the machine went down) and will never end it.
+void TKWLogArchiveDBImpl::CloseOffDeadBuilds() {
+  std::vector<std::string> dead;
+  {
+    auto st = FDb->Prepare("SELECT BuildID FROM KWBuildHistory WHERE EndTime IS NULL");
+    while (st.Step()) dead.push_back(st.Text(0));
+  }
+  if (dead.empty()) return;
+  FDb->Exec("BEGIN IMMEDIATE");
+  try {
+    for (const auto& buildID : dead) {
+      // The counts the receiver would have kept: actions that reached an end with a final status.
+      auto st = FDb->Prepare(
+          "SELECT count(*), IFNULL(SUM(Status = 5), 0), IFNULL(SUM(Status IN (4, 9)), 0), IFNULL(SUM(Status = 6), 0), "
+          "IFNULL(SUM(Status = 7), 0) FROM KWLog WHERE BuildID = ? AND LogType = 3 AND EndTime IS NOT NULL "
+          "AND Status IN (4, 5, 6, 7, 9)");
+      st.BindAll(buildID);
+      TActionCounts counts;
+      if (st.Step())
+        counts = {static_cast<int32_t>(st.Int(0)), static_cast<int32_t>(st.Int(1)), static_cast<int32_t>(st.Int(2)),
+                  static_cast<int32_t>(st.Int(3)), static_cast<int32_t>(st.Int(4))};
+      CloseOffAsTerminated(buildID, counts);
+    }
+    FDb->Exec("COMMIT");
+  } catch (...) {
+    if (FDb->InTransaction()) FDb->Exec("ROLLBACK");
+    throw;
+  }
 }
 
 void TKWLogArchiveDBImpl::Receiver_EndBuild(bool ABuildResult, TDateTime ADateTime, int maxBuilds, bool AIsStopped,
@@ -317,8 +358,8 @@ void TKWLogArchiveDBImpl::Receiver_EndBuild(bool ABuildResult, TDateTime ADateTi
   FDb->Run("UPDATE KWLog SET EndTime = ?, Result = ? WHERE BuildID = ? AND LogType = 1", ADateTime, ABuildResult,
            FCurrentBuildID);
   std::string lastError = GetLastActionErrorText(AActionIDInError, AActionIDInErrorInst);
-  UpdateHistoryAtEnd(ADateTime, ABuildResult, AIsStopped, AActionIDInError.empty() ? nullptr : &AActionIDInError,
-                     lastError);
+  UpdateHistoryAtEnd(FCurrentBuildID, FCounts, ADateTime, ABuildResult, AIsStopped,
+                     AActionIDInError.empty() ? nullptr : &AActionIDInError, lastError);
   DropCachedBuild(FCurrentBuildID);
   Commit();
   ClearGroupStacks();
@@ -330,10 +371,7 @@ void TKWLogArchiveDBImpl::Receiver_EndBuild(bool ABuildResult, TDateTime ADateTi
 void TKWLogArchiveDBImpl::Receiver_TerminateBuildNOW() {
   if (FReadOnly || FCurrentBuildID.empty()) return;
   FLogIDCache.Clear();
-  FDb->Run("UPDATE KWLog SET EndTime = ?, Result = 0 WHERE LogID = ?", 0.0, FCurrentBuildLogID);
-  const std::string none;
-  UpdateHistoryAtEnd(2.0, false, true, &none, "BUILD TERMINATED");
-  DropCachedBuild(FCurrentBuildID);
+  CloseOffAsTerminated(FCurrentBuildID, FCounts);
   FCurrentBuildID.clear();
   FCurrentBuildLogID = -1;
   Commit();
@@ -419,13 +457,13 @@ void TKWLogArchiveDBImpl::Receiver_EndAction(const std::string& AActionID, const
                                              TKWActionStatus AActionStatus, TDateTime ADateTime, bool bIsGroup) {
   if (FReadOnly || FCurrentBuildID.empty()) return;
   if (!bIsGroup) {
-    ++FTotalActions;
+    ++FCounts.Total;
     switch (AActionStatus) {
     case bsSkipped:
-    case bsCompletedSkipped: ++FSkippedActions; break;
-    case bsCompleted: ++FSuccessfulActions; break;
-    case bsError: ++FErrorActions; break;
-    case bsErrorIgnored: ++FIgnoredActions; break;
+    case bsCompletedSkipped: ++FCounts.Skipped; break;
+    case bsCompleted: ++FCounts.Successful; break;
+    case bsError: ++FCounts.Errors; break;
+    case bsErrorIgnored: ++FCounts.Ignored; break;
     default: break;
     }
   }

@@ -101,8 +101,16 @@ private:
   void ClearGroupStacks();
   // The row of an action run, looked up again after a commit when the first look misses.
   int64_t FindRow(const std::string& ActionID, int32_t InstanceID);
-  void UpdateHistoryAtEnd(TDateTime endTime, bool result, bool stopped, const std::string* errorActionID,
-                          const std::string& lastError);
+  // The action counts a history row keeps.
+  struct TActionCounts {
+    int32_t Total = 0, Successful = 0, Skipped = 0, Errors = 0, Ignored = 0;
+  };
+  void UpdateHistoryAtEnd(const std::string& buildID, const TActionCounts& counts, TDateTime endTime, bool result,
+                          bool stopped, const std::string* errorActionID, const std::string& lastError);
+  // Ends a build as terminated and failed, its end time unknown.
+  void CloseOffAsTerminated(const std::string& buildID, const TActionCounts& counts);
+  // Builds without an end whose process is gone (see the source) are closed off as terminated.
+  void CloseOffDeadBuilds();
 
   std::string FFileName;
   std::string FLockFileName;
@@ -118,7 +126,7 @@ private:
   std::string FCurrentBuildID;
   int64_t FCurrentBuildLogID = -1;
   uint64_t FLastTickCount = 0;
-  int32_t FTotalActions = 0, FSuccessfulActions = 0, FSkippedActions = 0, FErrorActions = 0, FIgnoredActions = 0;
+  TActionCounts FCounts;
   std::unordered_map<int64_t, std::vector<int64_t>> FMessageGroupStacks;
   std::mutex FMessageGroupStackLock;
 };

@@ -204,11 +204,37 @@ struct TKWLogExporter::TRow {
   bool HasChildErrors = false;
 };
 
-struct TKWLogExporter::TCollected {
-  int32_t LogID;
-  int LogType;
-  std::string Text;
-};
+namespace {
+
+const char* const kRowColumns =
+    "SELECT LogID, LogType, ActionID, OriginalActionID, Instance, StartTime, EndTime, Result, ItemName, ActionName, "
+    "ActionType, Status, Hidden, HasChildErrors FROM KWLog ";
+
+} // namespace
+
+void TKWLogExporter::ReadRow(const TSqliteStatement& st, TRow& r) {
+  r.LogID = static_cast<int32_t>(st.Int(0));
+  r.LogType = static_cast<int>(st.Int(1));
+  r.ActionID = st.Text(2);
+  r.OriginalActionID = st.Text(3);
+  r.Instance = static_cast<int32_t>(st.Int(4));
+  r.StartTime = st.Double(5);
+  r.EndTime = st.Double(6);
+  r.Result = st.Bool(7);
+  r.ItemName = st.Text(8);
+  r.ActionName = st.Text(9);
+  r.ActionType = st.Text(10);
+  r.Status = static_cast<int>(st.Int(11));
+  r.Hidden = st.Bool(12);
+  r.HasChildErrors = st.Bool(13);
+}
+
+namespace {
+
+// A row that has not ended yet runs until now.
+TDateTime EndOr(TDateTime end) { return end == 0 ? Now() : end; }
+
+} // namespace
 
 TKWLogExporter::TKWLogExporter(std::shared_ptr<TSqliteDatabase> db, const TBuildHistoryRow& build)
     : FDb(std::move(db)), FBuild(build) {}
@@ -219,34 +245,16 @@ void TKWLogExporter::SetHostFacts(std::string computerName, std::string ipAddres
   FHostFactsSet = true;
 }
 
-TDateTime TKWLogExporter::BuildEnd() const { return FBuild.EndTime == 0 ? Now() : FBuild.EndTime; }
-
-std::vector<TKWLogExporter::TRow> TKWLogExporter::ReadRange(int32_t point, bool byLogID) {
-  static const std::string columns =
-      "SELECT LogID, LogType, ActionID, OriginalActionID, Instance, StartTime, EndTime, Result, ItemName, ActionName, "
-      "ActionType, Status, Hidden, HasChildErrors FROM KWLog ";
-  auto st = FDb->Prepare(columns + (byLogID ? "WHERE LogID = ?" : "WHERE ParentID = ? ORDER BY LogID"));
-  st.BindAll(point);
-  std::vector<TRow> rows;
-  while (st.Step()) {
-    TRow r;
-    r.LogID = static_cast<int32_t>(st.Int(0));
-    r.LogType = static_cast<int>(st.Int(1));
-    r.ActionID = st.Text(2);
-    r.OriginalActionID = st.Text(3);
-    r.Instance = static_cast<int32_t>(st.Int(4));
-    r.StartTime = st.Double(5);
-    r.EndTime = st.Double(6);
-    r.Result = st.Bool(7);
-    r.ItemName = st.Text(8);
-    r.ActionName = st.Text(9);
-    r.ActionType = st.Text(10);
-    r.Status = static_cast<int>(st.Int(11));
-    r.Hidden = st.Bool(12);
-    r.HasChildErrors = st.Bool(13);
-    rows.push_back(std::move(r));
+TSqliteStatement& TKWLogExporter::ChildrenAt(size_t depth, int32_t parent) {
+  if (depth >= FLevels.size()) {
+    FLevels.resize(depth + 1);
+    FLevels[depth] = std::make_unique<TSqliteStatement>(
+        FDb->Prepare(std::string(kRowColumns) + "WHERE ParentID = ? ORDER BY LogID"));
   }
-  return rows;
+  TSqliteStatement& st = *FLevels[depth];
+  st.Reset();
+  st.BindAll(parent);
+  return st;
 }
 
 std::vector<int32_t> TKWLogExporter::StartPoints(const std::string& actionID, const std::string& targetID, bool xml,
@@ -293,26 +301,31 @@ bool TKWLogExporter::DoXMLExport(const std::string& logTitle, const std::string&
     ~TRelease() { E->FWriter.reset(); }
   } release{this};
 
-  TDateTime end = BuildEnd();
-  TDateTime elapsed = end - FBuild.StartTime;
   bool withRoot = options.Contains(eoIncludeXMLRoot);
   if (withRoot) {
     if (!FHostFactsSet) SetHostFacts(TSystemUtils::GetComputerName(), TSystemUtils::GetIPAddress());
-    int64_t h, m, s;
-    SplitSpan(elapsed, h, m, s);
+    std::string times;
+    if (FBuild.EndUnknown()) {
+      // A build that never finished has no end to write.
+      times = Attr("elapsedtime", "unknown");
+    } else {
+      TDateTime end = EndOr(FBuild.EndTime);
+      TDateTime elapsed = end - FBuild.StartTime;
+      int64_t h, m, s;
+      SplitSpan(elapsed, h, m, s);
+      times = Attr("endtime", LogXMLTime(end)) + Attr("runtime", LogXMLTime(elapsed)) +
+              Attr("elapsedtime", TwoDigits(h) + "h" + TwoDigits(m) + "m" + TwoDigits(s) + "s");
+    }
     std::string title = logTitle.empty() ? FBuild.BuildTitle : logTitle;
     FWriter->WriteLine("<?xml version = \"1.0\" encoding=\"UTF-8\"?>");
     FWriter->WriteLine("<kw6log " + AttrEscaped("computerName", FComputerName) + AttrEscaped("ipAddress", FIPAddress) +
                        Attr("datetime", LogXMLTime(DateOf(FBuild.StartTime))) +
-                       Attr("starttime", LogXMLTime(FBuild.StartTime)) + Attr("endtime", LogXMLTime(end)) +
-                       Attr("runtime", LogXMLTime(elapsed)) +
-                       Attr("elapsedtime", TwoDigits(h) + "h" + TwoDigits(m) + "m" + TwoDigits(s) + "s") +
-                       Attr("result", Bool01(FBuild.Result)) + AttrEscaped("filename", projectFileName) +
-                       "projectname=\"" + EscapeForXML(title, true) + "\">");
+                       Attr("starttime", LogXMLTime(FBuild.StartTime)) + times + Attr("result", Bool01(FBuild.Result)) +
+                       AttrEscaped("filename", projectFileName) + "projectname=\"" + EscapeForXML(title, true) + "\">");
   }
   bool isAction = false;
   auto points = StartPoints(actionID, targetID, true, isAction);
-  ExportLevel(true, points, 0, options, true, isAction, recurse);
+  ExportPoints(true, points, options, isAction, recurse);
   if (withRoot) FWriter->WriteLine("</kw6log>");
   FWriter->Close();
   return true;
@@ -328,8 +341,6 @@ bool TKWLogExporter::DoTextExport(const std::string& logTitle, const std::string
     ~TRelease() { E->FWriter.reset(); }
   } release{this};
 
-  TDateTime end = BuildEnd();
-  TDateTime elapsed = end - FBuild.StartTime;
   bool withRoot = options.Contains(eoIncludeXMLRoot);
   if (withRoot) {
     FWriter->WriteLine("Kilnworth Project : " + projectFileName);
@@ -337,63 +348,75 @@ bool TKWLogExporter::DoTextExport(const std::string& logTitle, const std::string
   }
   bool isAction = false;
   auto points = StartPoints(actionID, targetID, false, isAction);
-  ExportLevel(false, points, 0, options, true, isAction, recurse);
+  ExportPoints(false, points, options, isAction, recurse);
   if (withRoot) {
-    int64_t h, m, s;
-    SplitSpan(elapsed, h, m, s);
     FWriter->WriteLine("");
-    FWriter->WriteLine(Format("Elapsed Time : %d hrs, %d min, %d sec.", {h, m, s}));
+    if (FBuild.EndUnknown()) {
+      FWriter->WriteLine("End Time : unknown, the build did not finish (terminated, failed).");
+    } else {
+      int64_t h, m, s;
+      SplitSpan(EndOr(FBuild.EndTime) - FBuild.StartTime, h, m, s);
+      FWriter->WriteLine(Format("Elapsed Time : %d hrs, %d min, %d sec.", {h, m, s}));
+    }
   }
   FWriter->Close();
   return true;
 }
 
-void TKWLogExporter::ExportLevel(bool xml, const std::vector<int32_t>& points, int level, TKWLogExportOptions options,
-                                 bool firstLevel, bool isAction, bool recurse) {
-  const bool errorsOnly = options.Contains(eoErrorActionsOnly);
-  const bool includeHidden = options.Contains(eoIncludeHiddedActions);
-  const bool includeOutput = options.Contains(eoIncludeActionOutput);
+void TKWLogExporter::ExportPoints(bool xml, const std::vector<int32_t>& points, TKWLogExportOptions options,
+                                  bool isAction, bool recurse) {
   for (int32_t point : points) {
-    auto rows = ReadRange(point, firstLevel && isAction);
-    bool childErrors = !rows.empty() && rows.front().HasChildErrors;
-    // Pass 1: the whole range is read before descending.
-    std::vector<TCollected> collected;
-    for (const auto& row : rows) {
-      if (row.LogType == 2) {
-        if (!recurse) continue;
-        collected.push_back({row.LogID, row.LogType, xml ? XMLElement(row, level, options) : TextElement(row, level)});
-        continue;
-      }
-      bool failed = row.Status == 6 || row.Status == 7;
-      bool leftOut = (row.Hidden && !includeHidden && !failed && !childErrors) || (errorsOnly && !failed);
-      if (leftOut) {
-        // With errors only, a row left out still leads to its children.
-        if (errorsOnly) collected.push_back({row.LogID, row.LogType, ""});
-        continue;
-      }
-      collected.push_back({row.LogID, row.LogType, xml ? XMLElement(row, level, options) : TextElement(row, level)});
+    if (isAction) {
+      // An action export starts at the action's own row.
+      auto st = FDb->Prepare(std::string(kRowColumns) + "WHERE LogID = ?");
+      st.BindAll(point);
+      ExportRange(xml, st, 0, 0, options, recurse);
+    } else {
+      ExportRange(xml, ChildrenAt(0, point), 0, 1, options, recurse);
     }
-    // Pass 2.
-    for (const auto& c : collected) {
-      bool hasText = !c.Text.empty();
-      if (hasText) {
-        FWriter->WriteLine(c.Text);
-        if (includeOutput && c.LogType == 3) {
-          if (xml) MessagesXML(c.LogID, level);
-          else MessagesText(c.LogID, level);
-        }
-      }
-      if (recurse) ExportLevel(xml, {c.LogID}, level + 2, options, false, isAction, recurse);
-      if (hasText && xml)
-        FWriter->WriteLine(std::string(static_cast<size_t>(level + 2), ' ') +
-                           (c.LogType == 3 ? "</action>" : "</actionlist>"));
-    }
-    FWriter->Flush();
   }
 }
 
-std::string TKWLogExporter::XMLElement(const TRow& row, int level, TKWLogExportOptions options) const {
-  TDateTime end = row.EndTime == 0 ? Now() : row.EndTime;
+void TKWLogExporter::ExportRange(bool xml, TSqliteStatement& st, int level, size_t depth, TKWLogExportOptions options,
+                                 bool recurse) {
+  const bool errorsOnly = options.Contains(eoErrorActionsOnly);
+  const bool includeHidden = options.Contains(eoIncludeHiddedActions);
+  const bool includeOutput = options.Contains(eoIncludeActionOutput);
+  TRow row;
+  bool first = true;
+  // The first row of a range decides for the hidden rows of the whole range.
+  bool childErrors = false;
+  while (st.Step()) {
+    ReadRow(st, row);
+    if (first) childErrors = row.HasChildErrors;
+    first = false;
+    bool hasText = true;
+    if (row.LogType == 2) {
+      if (!recurse) continue;
+    } else {
+      bool failed = row.Status == 6 || row.Status == 7;
+      bool leftOut = (row.Hidden && !includeHidden && !failed && !childErrors) || (errorsOnly && !failed);
+      // With errors only, a row left out still leads to its children.
+      if (leftOut && !errorsOnly) continue;
+      hasText = !leftOut;
+    }
+    if (hasText) {
+      if (xml) WriteXMLElement(row, level, options);
+      else WriteTextElement(row, level);
+      if (includeOutput && row.LogType == 3) {
+        if (xml) MessagesXML(row.LogID, level);
+        else MessagesText(row.LogID, level);
+      }
+    }
+    if (recurse) ExportRange(xml, ChildrenAt(depth, row.LogID), level + 2, depth + 1, options, recurse);
+    if (hasText && xml)
+      FWriter->WriteLine(std::string(static_cast<size_t>(level + 2), ' ') +
+                         (row.LogType == 3 ? "</action>" : "</actionlist>"));
+  }
+}
+
+void TKWLogExporter::WriteXMLElement(const TRow& row, int level, TKWLogExportOptions options) {
+  TDateTime end = EndOr(row.EndTime);
   std::string s(static_cast<size_t>(level + 2), ' ');
   std::string instance = row.ActionID + std::to_string(row.Instance);
   if (row.LogType == 2) {
@@ -401,7 +424,8 @@ std::string TKWLogExporter::XMLElement(const TRow& row, int level, TKWLogExportO
          Attr("starttime", LogXMLTime(row.StartTime)) + Attr("endtime", LogXMLTime(end)) +
          Attr("runtime", LogXMLTime(end - row.StartTime)) + AttrEscaped("instanceid", instance) +
          Attr("result", Bool01(row.Result)) + Attr("childerrors", Bool01(row.HasChildErrors)) + ">";
-    return s;
+    FWriter->WriteLine(s);
+    return;
   }
   s += "<action " + AttrEscaped("name", row.ItemName) + AttrEscaped("actionname", row.ActionName);
   if (options.Contains(eoIncludeActionType)) s += Attr("actiontype", row.ActionType);
@@ -413,17 +437,17 @@ std::string TKWLogExporter::XMLElement(const TRow& row, int level, TKWLogExportO
        AttrEscaped("actionid", row.ActionID) + AttrEscaped("originalactionid", row.OriginalActionID) +
        AttrEscaped("instanceid", instance) + Attr("result", Bool01(row.Result)) +
        Attr("childerrors", Bool01(row.HasChildErrors)) + ">";
-  return s;
+  FWriter->WriteLine(s);
 }
 
-std::string TKWLogExporter::TextElement(const TRow& row, int level) const {
+void TKWLogExporter::WriteTextElement(const TRow& row, int level) {
   std::string s = FormatDateTime("[hh:nn:ss]", row.StartTime) + std::string(static_cast<size_t>(level + 2), ' ');
-  if (row.LogType == 2) return s + "Target : " + row.ItemName;
-  return s + "Action : " + row.ItemName + " [" + LogActionStatusText(row.Status) + "]";
+  if (row.LogType == 2) FWriter->WriteLine(s + "Target : " + row.ItemName);
+  else FWriter->WriteLine(s + "Action : " + row.ItemName + " [" + LogActionStatusText(row.Status) + "]");
 }
 
 void TKWLogExporter::MessagesXML(int32_t logID, int level) {
-  auto st = FDb->Prepare("SELECT Message, Tag FROM KWMessages WHERE ParentID = ? ORDER BY MessageID");
+  auto st = FDb->Cached("SELECT Message, Tag FROM KWMessages WHERE ParentID = ? ORDER BY MessageID");
   st.BindAll(logID);
   int indent = level + 2;
   bool open = false;
@@ -481,7 +505,7 @@ void TKWLogExporter::MessagesXML(int32_t logID, int level) {
 }
 
 void TKWLogExporter::MessagesText(int32_t logID, int level) {
-  auto st = FDb->Prepare("SELECT Message FROM KWMessages WHERE ParentID = ? ORDER BY MessageID");
+  auto st = FDb->Cached("SELECT Message FROM KWMessages WHERE ParentID = ? ORDER BY MessageID");
   st.BindAll(logID);
   const std::string prefix(static_cast<size_t>(level + 14), ' ');
   while (st.Step()) {

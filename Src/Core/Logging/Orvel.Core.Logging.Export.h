@@ -1,13 +1,14 @@
 #pragma once
 // The XML and text exports of one build's log, and the buffered text-file writer they write
-// through. The log rows are walked level by level through index ranges, so the whole log is
-// streamed and never held in memory.
+// through. The log rows are walked depth first with one open statement per depth, each row
+// written as it is read, so memory follows the nesting depth, never the size of the build.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Core/Logging/Orvel.Core.Logging.HistoryItem.h"
+#include "Core/Logging/Orvel.Core.Logging.SqliteDB.h"
 #include "Core/Orvel.Core.Types.h"
 
 namespace Orvel {
@@ -67,19 +68,22 @@ public:
 
 private:
   struct TRow;
-  struct TCollected;
-  std::vector<TRow> ReadRange(int32_t point, bool byLogID);
+  static void ReadRow(const TSqliteStatement& st, TRow& r);
   std::vector<int32_t> StartPoints(const std::string& actionID, const std::string& targetID, bool xml, bool& isAction);
   void PrepareOutput(const std::string& fileName);
-  void ExportLevel(bool xml, const std::vector<int32_t>& points, int level, TKWLogExportOptions options,
-                   bool firstLevel, bool isAction, bool recurse);
-  std::string XMLElement(const TRow& row, int level, TKWLogExportOptions options) const;
-  std::string TextElement(const TRow& row, int level) const;
+  void ExportPoints(bool xml, const std::vector<int32_t>& points, TKWLogExportOptions options, bool isAction,
+                    bool recurse);
+  // Writes the rows under `point` (or the row `point` itself) and, depth first, theirs.
+  void ExportRange(bool xml, TSqliteStatement& st, int level, size_t depth, TKWLogExportOptions options, bool recurse);
+  // The statement reading the rows under a parent at one depth of the walk.
+  TSqliteStatement& ChildrenAt(size_t depth, int32_t parent);
+  void WriteXMLElement(const TRow& row, int level, TKWLogExportOptions options);
+  void WriteTextElement(const TRow& row, int level);
   void MessagesXML(int32_t logID, int level);
   void MessagesText(int32_t logID, int level);
-  TDateTime BuildEnd() const;
 
   std::shared_ptr<TSqliteDatabase> FDb;
+  std::vector<std::unique_ptr<TSqliteStatement>> FLevels;
   TBuildHistoryRow FBuild;
   std::shared_ptr<IBufferedTextFileBuilder> FWriter;
   std::string FComputerName, FIPAddress;

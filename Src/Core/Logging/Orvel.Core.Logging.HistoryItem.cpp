@@ -61,6 +61,7 @@ TKWBuildHistoryItem::TKWBuildHistoryItem(const std::shared_ptr<TSqliteDatabase>&
     : FDataBase(db), FRow(row) {}
 
 TDateTime TKWBuildHistoryItem::GetRunTime() const {
+  if (FRow.EndUnknown()) return 0;
   TDateTime end = FRow.EndTime == 0 ? Now() : FRow.EndTime;
   return end - FRow.StartTime;
 }
@@ -187,7 +188,10 @@ std::shared_ptr<IKWLogItemCollection> TKWBuildHistoryItem::FindActionsWithDescri
   };
   const std::string esc(1, kLikeEscape);
   const std::string like = "LIKE ? ESCAPE '" + esc + "'";
-  auto pattern = [&](const std::string& text) { return "%" + EscapeLikeText(text) + "%"; };
+  auto pattern = [&](const std::string& text) {
+    std::string p(1, '%');
+    return p.append(EscapeLikeText(text)).append(1, '%');
+  };
   auto db = Database();
   if (startsWith("action:")) {
     auto st = db->Prepare(std::string(kLogItemColumns) + "WHERE BuildID = ? AND LogType > 2 AND ItemName " + like +
@@ -196,16 +200,22 @@ std::shared_ptr<IKWLogItemCollection> TKWBuildHistoryItem::FindActionsWithDescri
     return GetLogActions(st);
   }
   std::string ids;
+  auto addIDs = [&](TSqliteStatement& st) {
+    while (st.Step()) {
+      if (!ids.empty()) ids += ',';
+      ids += std::to_string(st.Int(0));
+    }
+  };
   const std::string inMessages = "SELECT DISTINCT L.LogID FROM KWMessages m, KWLog L WHERE m.ParentID = L.LogID AND "
                                  "L.BuildID = ? AND m.Message " + like;
   if (startsWith("message:")) {
     auto st = db->Prepare(inMessages);
     st.BindAll(FRow.BuildID, pattern(searchText.substr(8)));
-    while (st.Step()) ids += (ids.empty() ? "" : ",") + std::to_string(st.Int(0));
+    addIDs(st);
   } else {
     auto st = db->Prepare(inMessages + " UNION SELECT LogID FROM KWLog WHERE BuildID = ? AND LogType > 2 AND ItemName " + like);
     st.BindAll(FRow.BuildID, pattern(searchText), FRow.BuildID, pattern(searchText));
-    while (st.Step()) ids += (ids.empty() ? "" : ",") + std::to_string(st.Int(0));
+    addIDs(st);
   }
   if (ids.empty()) return nullptr;
   // The list holds only integers the database gave back.

@@ -89,6 +89,8 @@ struct TBuildHistoryRow {
   std::string BuildTitle;
   bool Deleted = false;
   int32_t ErrorActions = 0, IgnoredActions = 0, SkippedActions = 0, SuccessfulActions = 0, TotalActions = 0;
+  // The build never finished: terminated, or its process died.
+  bool EndUnknown() const { return EndTime == kBuildEndUnknown; }
 };
 
 // The columns a history row is read with (in TBuildHistoryRow's order), for "SELECT <these> FROM".

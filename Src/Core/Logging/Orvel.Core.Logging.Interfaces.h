@@ -108,13 +108,19 @@ struct IKWLogMessagesCollection : virtual IInterface {
 };
 
 // The summary of one build.
+// The end time of a build that never finished: terminated, or its process died. Such a build
+// has failed and was stopped; no reader takes it for a date.
+inline constexpr TDateTime kBuildEndUnknown = 2.0;
+
 struct IKWBuildHistoryItem : virtual IInterface {
   ORVEL_INTERFACE(IKWBuildHistoryItem);
   ~IKWBuildHistoryItem() override;
   virtual std::string GetBuildTitle() const = 0;
   virtual TDateTime GetStartTime() const = 0;
+  // 0 while the build runs, kBuildEndUnknown when it never finished.
   virtual TDateTime GetEndTime() const = 0;
-  // End minus start; a build that has not ended runs until now.
+  // End minus start; a build that has not ended runs until now; one that never finished has no
+  // known run time (0).
   virtual TDateTime GetRunTime() const = 0;
   virtual std::string GetBuildID() const = 0;
   virtual bool GetResult() const = 0;

@@ -17,8 +17,7 @@ TSqliteStatement::~TSqliteStatement() {
   if (FOwned) {
     sqlite3_finalize(FStmt);
   } else {
-    sqlite3_reset(FStmt);
-    sqlite3_clear_bindings(FStmt);
+    Reset();
   }
 }
 
@@ -46,6 +45,11 @@ int TSqliteStatement::Execute() {
   while (Step()) {
   }
   return sqlite3_changes(FDb->Handle());
+}
+
+void TSqliteStatement::Reset() {
+  sqlite3_reset(FStmt);
+  sqlite3_clear_bindings(FStmt);
 }
 
 int TSqliteStatement::ColumnCount() const { return sqlite3_column_count(FStmt); }

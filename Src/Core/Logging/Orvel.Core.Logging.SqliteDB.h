@@ -53,6 +53,8 @@ public:
   bool Step();
   // Runs a statement without rows to its end; the number of rows it changed.
   int Execute();
+  // Back to before the first row with nothing bound, for another run.
+  void Reset();
 
   int ColumnCount() const;
   std::string ColumnName(int col) const;

@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <vector>
 
+#include "Core/Logging/Orvel.Core.Logging.HtmlWriter.h"
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Options/Orvel.Core.Options.Logging.h"
 #include "Core/Platform/Orvel.Core.Platform.Xml.h"
@@ -32,6 +35,11 @@ bool SameTextAscii(const std::string& a, const std::string& b) {
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
+}
+
+[[noreturn]] void OutputFailed(const std::string& outputFileName) {
+  throw ExportIOException("Error createing output file : " + std::string(std::strerror(errno)) + " (" + outputFileName +
+                          ")");
 }
 
 std::string OptionsDefaultTemplate() {
@@ -84,8 +92,72 @@ bool TKWLogTransformer::Transform(const std::shared_ptr<IStringExpand>& expander
   }
   std::string stylesheet = StylesheetFor(style, templateFileName);
 
-  auto xml = CoDOMDocument60::Create();
+  // The parameters in the order the processor takes them.
+  std::vector<std::pair<std::string, std::string>> parameters;
+  if (otherParameters) {
+    for (int i = 0; i < otherParameters->Count(); ++i) {
+      std::string name = otherParameters->Names(i);
+      std::string value = otherParameters->ValueFromIndex(i);
+      if (expander) {
+        name = expander->ExpandString(name, true);
+        value = expander->ExpandString(value, true);
+      }
+      if (!name.empty()) parameters.emplace_back(name, value);
+    }
+  }
+  auto flag = [&](const char* name, TKWLogExportOption o) {
+    parameters.emplace_back(name, options.Contains(o) ? "1" : "0");
+  };
+  flag("ErrorsOnly", eoErrorActionsOnly);
+  flag("IncludeOutput", eoIncludeActionOutput);
+  flag("IncludeActionRunTime", eoIncludeActionRunTime);
+  flag("IncludeActionStartTime", eoIncludeActionStartTime);
+  flag("IncludeActionEndTime", eoIncludeActionEndTime);
+  flag("IncludeActionType", eoIncludeActionType);
+  flag("IncludeHeading", eoIncludeHeading);
+  flag("IncludeSummary", eoIncludeSummary);
+  flag("LineNumbers", eoIncludeLineNumbers);
+  flag("IncludeSearch", eoIncludeSearch);
+  if (theme == TLogExportHtmlTheme::Dark) parameters.emplace_back("Theme", "Dark");
+  else if (theme == TLogExportHtmlTheme::Light) parameters.emplace_back("Theme", "Light");
+
   if (!FileExists(xmlFileName)) throw ExportIOException("XML file not found: " + xmlFileName);
+  std::ofstream out;
+  auto openOutput = [&]() -> std::ostream& {
+    try {
+      out.exceptions(std::ios::failbit | std::ios::badbit);
+      out.open(outputFileName, std::ios::binary | std::ios::trunc);
+    } catch (const std::exception&) {
+      OutputFailed(outputFileName);
+    }
+    return out;
+  };
+  auto closeOutput = [&] {
+    try {
+      out.close();
+    } catch (const std::exception&) {
+      OutputFailed(outputFileName);
+    }
+  };
+
+  std::map<std::string, std::string> given;
+  for (const auto& [name, value] : parameters) given.emplace(name, value);
+  // A parameter given twice fails the stylesheet run, which reports it.
+  auto shipped = given.size() == parameters.size() ? ShippedStyle(stylesheet, templateFileName) : std::nullopt;
+  if (shipped) {
+    bool written = false;
+    try {
+      written = WriteShippedLogHTML(xmlFileName, openOutput, *shipped, given);
+    } catch (const std::ios_base::failure&) {
+      OutputFailed(outputFileName);
+    }
+    if (written) {
+      closeOutput();
+      return true;
+    }
+  }
+
+  auto xml = CoDOMDocument60::Create();
   if (!xml->load(xmlFileName))
     throw ExportIOException("Failed to load XML file  : " + xml->parseError().reason + "\r\n File : " + xmlFileName);
 
@@ -95,11 +167,7 @@ bool TKWLogTransformer::Transform(const std::shared_ptr<IStringExpand>& expander
     if (!xsl->load(stylesheet))
       throw ExportIOException("Failed to load stylesheet : " + xsl->parseError().reason + "\r\n File : " + stylesheet);
   } else {
-    // A default stylesheet missing beside the program is taken from the library's own copy.
-    bool isDefault = templateFileName.empty() && (stylesheet == StylesheetFolder() + kFlatLogStylesheet ||
-                                                  stylesheet == StylesheetFolder() + kTreeLogStylesheet);
-    std::optional<std::string_view> embedded;
-    if (isDefault) embedded = FindEmbeddedResource("Stylesheets/" + stylesheet.substr(StylesheetFolder().size()));
+    auto embedded = DefaultStylesheetCopy(stylesheet, templateFileName);
     if (!embedded) throw ExportIOException("Stylesheet not found: " + stylesheet);
     if (!xsl->loadXML(std::string(*embedded)))
       throw ExportIOException("Failed to load stylesheet : " + xsl->parseError().reason + "\r\n File : " + stylesheet);
@@ -109,55 +177,40 @@ bool TKWLogTransformer::Transform(const std::shared_ptr<IStringExpand>& expander
   xslTemplate->putref_stylesheet(xsl);
   auto processor = xslTemplate->createProcessor();
   processor->set_input(xml);
+  for (const auto& [name, value] : parameters) processor->addParameter(name, value);
 
-  if (otherParameters) {
-    for (int i = 0; i < otherParameters->Count(); ++i) {
-      std::string name = otherParameters->Names(i);
-      std::string value = otherParameters->ValueFromIndex(i);
-      if (expander) {
-        name = expander->ExpandString(name, true);
-        value = expander->ExpandString(value, true);
-      }
-      if (!name.empty()) processor->addParameter(name, value);
-    }
-  }
-  auto flag = [&](TKWLogExportOption o) { return std::string(options.Contains(o) ? "1" : "0"); };
-  processor->addParameter("ErrorsOnly", flag(eoErrorActionsOnly));
-  processor->addParameter("IncludeOutput", flag(eoIncludeActionOutput));
-  processor->addParameter("IncludeActionRunTime", flag(eoIncludeActionRunTime));
-  processor->addParameter("IncludeActionStartTime", flag(eoIncludeActionStartTime));
-  processor->addParameter("IncludeActionEndTime", flag(eoIncludeActionEndTime));
-  processor->addParameter("IncludeActionType", flag(eoIncludeActionType));
-  processor->addParameter("IncludeHeading", flag(eoIncludeHeading));
-  processor->addParameter("IncludeSummary", flag(eoIncludeSummary));
-  processor->addParameter("LineNumbers", flag(eoIncludeLineNumbers));
-  processor->addParameter("IncludeSearch", flag(eoIncludeSearch));
-  if (theme == TLogExportHtmlTheme::Dark) processor->addParameter("Theme", "Dark");
-  else if (theme == TLogExportHtmlTheme::Light) processor->addParameter("Theme", "Light");
-
-  std::ofstream out;
-  try {
-    out.exceptions(std::ios::failbit | std::ios::badbit);
-    out.open(outputFileName, std::ios::binary | std::ios::trunc);
-  } catch (const std::exception&) {
-    throw ExportIOException("Error createing output file : " + std::string(std::strerror(errno)) + " (" +
-                            outputFileName + ")");
-  }
-  processor->set_output(&out);
+  processor->set_output(&openOutput());
   bool result = false;
   try {
     result = processor->transform();
   } catch (const std::ios_base::failure&) {
-    throw ExportIOException("Error createing output file : " + std::string(std::strerror(errno)) + " (" +
-                            outputFileName + ")");
+    OutputFailed(outputFileName);
   }
-  try {
-    out.close();
-  } catch (const std::exception&) {
-    throw ExportIOException("Error createing output file : " + std::string(std::strerror(errno)) + " (" +
-                            outputFileName + ")");
-  }
+  closeOutput();
   return result;
+}
+
+std::optional<std::string_view> TKWLogTransformer::DefaultStylesheetCopy(const std::string& stylesheet,
+                                                                        const std::string& templateFileName) const {
+  // A default stylesheet missing beside the program is taken from the library's own copy.
+  bool isDefault = templateFileName.empty() && (stylesheet == StylesheetFolder() + kFlatLogStylesheet ||
+                                                stylesheet == StylesheetFolder() + kTreeLogStylesheet);
+  if (!isDefault) return std::nullopt;
+  return FindEmbeddedResource("Stylesheets/" + stylesheet.substr(StylesheetFolder().size()));
+}
+
+std::optional<TLogExportHTMLStyle> TKWLogTransformer::ShippedStyle(const std::string& stylesheet,
+                                                                   const std::string& templateFileName) const {
+  auto embedded = DefaultStylesheetCopy(stylesheet, templateFileName);
+  if (!embedded) return std::nullopt;
+  // A stylesheet beside the program that differs from the shipped one is run as it is.
+  if (FileExists(stylesheet)) {
+    std::ifstream in(stylesheet, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    if (text != *embedded) return std::nullopt;
+  }
+  return stylesheet.substr(StylesheetFolder().size()) == kTreeLogStylesheet ? TLogExportHTMLStyle::Tree
+                                                                              : TLogExportHTMLStyle::Flat;
 }
 
 std::shared_ptr<IKWLogTransformer> CreateLogTransformer(const std::shared_ptr<IKWApplicationInstance>& application) {

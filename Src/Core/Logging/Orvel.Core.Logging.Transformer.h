@@ -1,9 +1,12 @@
 #pragma once
 // Turns the XML export of a build log into HTML through an XSL stylesheet, handing the export
-// options and the theme to the stylesheet as parameters.
+// options and the theme to the stylesheet as parameters. The shipped stylesheets' pages are
+// written by the streaming HTML writer (Orvel.Core.Logging.HtmlWriter) instead, byte for byte.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "Core/Orvel.Core.Interfaces.h"
 #include "Core/Orvel.Core.Types.h"
@@ -50,6 +53,13 @@ public:
 
 private:
   std::string StylesheetFolder() const;
+  // The library's copy of a default stylesheet chosen without a template.
+  std::optional<std::string_view> DefaultStylesheetCopy(const std::string& stylesheet,
+                                                        const std::string& templateFileName) const;
+  // The style whose page the HTML writer makes, when the chosen stylesheet is a shipped one as
+  // shipped (the XML export's page is then written while it is read, not through XSLT).
+  std::optional<TLogExportHTMLStyle> ShippedStyle(const std::string& stylesheet,
+                                                  const std::string& templateFileName) const;
   std::shared_ptr<IKWApplicationInstance> FApplicationInstance;
   std::string FStylesheetFolder;
   std::function<std::string()> FDefaultTemplate;

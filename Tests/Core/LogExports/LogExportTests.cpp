@@ -302,6 +302,33 @@ TEST(LogExportRunning, RunningBuildEndsNow) {
   EXPECT_GE(m[1].str(), LogXMLTime(before));
 }
 
+TEST(LogExportUnfinished, ABuildThatNeverFinishedHasNoEndToShow) {
+  LogTest::TTempFolder dir;
+  TKWLogArchiveDBImpl db(dir.File("t.kwl8"), nullptr, false);
+  db.Receiver_StartBuild("Cut short", At(0), false, "", false, "tester");
+  std::string buildID = db.GetCurrentBuildID();
+  db.Receiver_StartActionList(LogTest::kListID, "", "Main", 1, 0, At(0));
+  db.Receiver_TerminateBuildNOW();
+  auto item = db.GetBuildLogByBuildID(buildID);
+  EXPECT_EQ(item->GetEndTime(), kBuildEndUnknown);
+  EXPECT_EQ(item->GetRunTime(), 0);
+  std::string out = dir.File("t.xml");
+  ASSERT_TRUE(item->ExportBuildLog(efXML, "", "/p/t.kwp8", out, Opts({eoIncludeXMLRoot})));
+  std::smatch m;
+  std::string xml = ReadFile(out);
+  ASSERT_TRUE(std::regex_search(xml, m, std::regex("<kw6log [^>]*>")));
+  EXPECT_NE(m[0].str().find("starttime=\"20261219100000\" elapsedtime=\"unknown\" result=\"0\" "), std::string::npos)
+      << m[0];
+  EXPECT_EQ(m[0].str().find("endtime"), std::string::npos) << m[0];
+  EXPECT_EQ(m[0].str().find("runtime"), std::string::npos) << m[0];
+  std::string txt = dir.File("t.txt");
+  ASSERT_TRUE(item->ExportBuildLog(efText, "", "/p/t.kwp8", txt, Opts({eoIncludeXMLRoot})));
+  EXPECT_EQ(ReadFile(txt), kBOM + Lines({"Kilnworth Project : /p/t.kwp8", "Start Time : " + DateToStr(At(0)) + " " +
+                                                                             FormatDateTime("t", At(0)),
+                                         "[10:00:00]  Target : Main", "",
+                                         "End Time : unknown, the build did not finish (terminated, failed)."}));
+}
+
 TEST(LogExportTexts, StatusAndTagTexts) {
   const char* statuses[] = {"Completed", "Completed", "Completed", "Running", "Skipped",
                             "Completed", "Error",     "Error Ignored", "Completed", "Skipped"};

@@ -203,7 +203,7 @@ TEST_F(LogArchive, TheCommandLineToolReadsBuildsAndMessages) {
   EXPECT_EQ(out, "cli|2|1\nline 1\nline 2\n");
 }
 
-TEST_F(LogArchive, AKilledBuildLeavesEveryCommittedRow) {
+TEST_F(LogArchive, AKilledBuildKeepsItsCommittedRowsAndReadsAsNotFinished) {
   const int committed = 40;
   int out[2];
   ASSERT_EQ(pipe(out), 0);
@@ -228,10 +228,13 @@ TEST_F(LogArchive, AKilledBuildLeavesEveryCommittedRow) {
       }
     }
   } guard{pid};
-  std::string line;
-  char c;
-  while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-  ASSERT_EQ(line, "READY");
+  auto readLine = [&] {
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  };
+  ASSERT_EQ(readLine(), "READY");
   {
     // While the build writes, another process gets the lock message and nothing is moved.
     TReportCatcher report;
@@ -241,8 +244,8 @@ TEST_F(LogArchive, AKilledBuildLeavesEveryCommittedRow) {
     EXPECT_FALSE(std::filesystem::exists(Dir.File("build.1.kwl8")));
     EXPECT_TRUE(report.Text.empty());
   }
-  // Let it write uncommitted rows for a moment, then kill it mid-write.
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  // Kill it mid-write, once uncommitted rows have reached its archive.
+  ASSERT_EQ(readLine(), "PENDING");
   kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -261,6 +264,32 @@ TEST_F(LogArchive, AKilledBuildLeavesEveryCommittedRow) {
   auto app = std::make_shared<KWTest::TTestLogApplication>();
   auto archive = std::make_shared<TKWLogArchive>();
   ASSERT_TRUE(archive->Open(File(), false, nullptr)) << archive->GetErrorMessage();
+  {
+    // Opening it found the dead build: not finished, failed, its end unknown, everywhere it shows.
+    TStringList ids;
+    archive->GetBuildHistoryIDs(false, ids, false);
+    ASSERT_EQ(ids.Count(), 1);
+    auto killed = archive->GetBuildHistoryItemByID(ids[0]);
+    EXPECT_FALSE(killed->GetResult());
+    EXPECT_EQ(killed->GetEndTime(), kBuildEndUnknown);
+    EXPECT_EQ(killed->GetRunTime(), 0);
+    EXPECT_EQ(killed->GetTotalActions(), committed);
+    int good = -1, bad = -1;
+    archive->GetBuildSuccessRatio(good, bad, 0, 0);
+    EXPECT_EQ(good, 0);
+    EXPECT_EQ(bad, 1);
+    std::string text = Dir.File("killed.txt");
+    TKWLogExportOptions withRoot;
+    withRoot.Include(eoIncludeXMLRoot);
+    ASSERT_TRUE(archive->ExportBuildLog(efText, ids[0], "", "/p/killed.kwp8", text, withRoot));
+    std::ifstream in(text, std::ios::binary);
+    std::string exported((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(exported.find("committed 40 [Completed]\r\n"), std::string::npos) << exported;
+    EXPECT_NE(exported.find("\r\nEnd Time : unknown, the build did not finish (terminated, failed).\r\n"),
+              std::string::npos)
+        << exported;
+    EXPECT_EQ(exported.find("Elapsed Time"), std::string::npos);
+  }
   auto receiver = NewLogReceiver(app);
   receiver->SetArchive(archive);
   KWTest::TBuildPoster post(app->Channel);
@@ -278,6 +307,10 @@ TEST_F(LogArchive, AKilledBuildLeavesEveryCommittedRow) {
   EXPECT_EQ(latest->GetBuildTitle(), "next build");
   EXPECT_EQ(latest->GetTotalActions(), 1);
   EXPECT_TRUE(latest->GetResult());
+  archive->Close();
+  EXPECT_EQ(TRawDb(File()).One("SELECT EndTime, Result, BuildStopped, LastError, TotalActions FROM KWBuildHistory "
+                               "WHERE BuildTitle = 'killed build'"),
+            "2.0|0|1|BUILD TERMINATED|" + count);
 }
 
 TEST_F(LogArchive, AReadOnlyOpenReadsButDoesNotWrite) {

@@ -165,6 +165,49 @@ TEST_F(LogWriter, TerminationWritesItsMarkers) {
   EXPECT_EQ(raw.One("SELECT EndTime, Result, BuildStopped, LastError FROM KWBuildHistory"), "2.0|0|1|BUILD TERMINATED");
 }
 
+TEST_F(LogWriter, AnOpenForWritingClosesOffBuildsWhoseProcessDied) {
+  {
+    auto db = Open();
+    StartBuildWithList(*db, "finished");
+    db->Receiver_EndBuild(true, Now(), 25, false, "", 0);
+    // A build whose process goes without its end: what it committed stays.
+    StartBuildWithList(*db, "dead");
+    struct {
+      int n;
+      TKWActionStatus status;
+      bool ends, group;
+    } actions[] = {{1, bsCompleted, true, false}, {2, bsCompleted, true, false},     {3, bsSkipped, true, false},
+                   {4, bsCompletedSkipped, true, false}, {5, bsError, true, false}, {6, bsErrorIgnored, true, false},
+                   {7, bsCompleted, true, true},  {8, bsRunning, false, false}};
+    for (const auto& a : actions) {
+      StartAction(*db, a.n, 1);
+      if (a.ends)
+        db->Receiver_EndAction(ActionID(a.n), kListID, 1, 1, a.status != bsError, a.status, Now(), a.group);
+    }
+  }
+  const std::string finished = "SELECT EndTime IS NULL, Result, BuildStopped FROM KWBuildHistory WHERE BuildTitle = "
+                               "'finished'";
+  const std::string dead = "SELECT EndTime, Result, BuildStopped, LastError, TotalActions, SuccessfulActions, "
+                           "SkippedActions, ErrorActions, IgnoredActions FROM KWBuildHistory WHERE BuildTitle = 'dead'";
+  // A reader changes nothing.
+  TKWLogArchiveDBImpl(FileName(), nullptr, true);
+  EXPECT_EQ(TRawDb(FileName()).One("SELECT EndTime IS NULL, Result FROM KWBuildHistory WHERE BuildTitle = 'dead'"),
+            "1|1");
+  for (int open = 1; open <= 2; ++open) {
+    Open().reset();
+    TRawDb raw(FileName());
+    EXPECT_EQ(raw.One(dead), "2.0|0|1|BUILD TERMINATED|6|2|2|1|1") << open;
+    EXPECT_EQ(raw.One("SELECT EndTime, Result FROM KWLog WHERE LogType = 1 AND ItemName = 'dead'"), "0.0|0");
+    EXPECT_EQ(raw.One(finished), "0|1|0");
+  }
+  auto db = Open();
+  int good = 0, bad = 0;
+  db->GetBuildSuccessRatio(good, bad, 0, 0);
+  EXPECT_EQ(good, 1);
+  EXPECT_EQ(bad, 1);
+  EXPECT_FALSE(db->GetLatestBuildHistoryItem()->GetResult());
+}
+
 TEST_F(LogWriter, BuildEndWithoutStartChangesNothing) {
   auto db = Open();
   EXPECT_NO_THROW(db->Receiver_EndBuild(true, Now(), 25, false, "", 0));

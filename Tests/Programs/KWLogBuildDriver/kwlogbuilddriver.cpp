@@ -1,7 +1,8 @@
 // Runs a stand-in build that writes through the log receiver into an archive, for the tests that
 // kill a build while it writes. Usage: KWLogBuildDriver <archive> <actions>
-// Writes <actions> actions and commits them, prints "READY", then keeps writing actions in an
-// open transaction until it is killed.
+// Writes <actions> actions and commits them, prints "READY", then writes actions in an open
+// transaction: once the first of them have reached the archive it prints "PENDING", and it goes
+// on writing until it is killed.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -52,10 +53,17 @@ int main(int argc, char** argv) {
   TKWLogArchiveDBImpl::SetCommitInterval(3600 * 1000);
   printf("READY\n");
   fflush(stdout);
+  const int announced = committed + 5;
   for (int i = committed + 1;; ++i) {
     post.StartAction(ActionID(i), 1, "pending " + std::to_string(i));
     post.Message(ActionID(i), 1, "line " + std::to_string(i));
     post.EndAction(ActionID(i), 1, bsCompleted, true);
+    if (i == announced) {
+      post.ExportFlag("pending");
+      receiver->WaitForExportReady("pending");
+      printf("PENDING\n");
+      fflush(stdout);
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 }

@@ -104,7 +104,7 @@
         <tr><td>Project</td><td><xsl:value-of select="@filename"/></td></tr>
         <tr><td>Computer</td><td><xsl:value-of select="@computerName"/> (<xsl:value-of select="@ipAddress"/>)</td></tr>
         <tr><td>Started</td><td><xsl:call-template name="datetime"><xsl:with-param name="v" select="@starttime"/></xsl:call-template></td></tr>
-        <tr><td>Finished</td><td><xsl:call-template name="datetime"><xsl:with-param name="v" select="@endtime"/></xsl:call-template></td></tr>
+        <tr><td>Finished</td><td><xsl:choose><xsl:when test="@endtime"><xsl:call-template name="datetime"><xsl:with-param name="v" select="@endtime"/></xsl:call-template></xsl:when><xsl:otherwise>unknown: the build did not finish</xsl:otherwise></xsl:choose></td></tr>
         <tr><td>Elapsed</td><td><xsl:value-of select="@elapsedtime"/></td></tr>
         <tr><td>Result</td><td>
           <xsl:choose><xsl:when test="@result = '1'">Build succeeded</xsl:when><xsl:otherwise><span class="failed">Build failed</span></xsl:otherwise></xsl:choose>
