@@ -1,5 +1,7 @@
 #include "Core/Messaging/Orvel.Core.Messaging.Dispatchers.h"
 
+#include <pthread.h>
+
 #include <chrono>
 
 #include "Core/Messaging/Orvel.Core.Messaging.Channel.h"
@@ -107,6 +109,7 @@ void TMessageDispatcherBase::ReleaseQueue() {
 
 void TThreadedMessageDispatcher::Init() {
   FThread = std::thread([this] {
+    pthread_setname_np(pthread_self(), "Dispatcher");
     try {
       Execute();
     } catch (...) {
