@@ -1,9 +1,12 @@
 #include "Core/Utils/Orvel.Core.Rtl.Guid.h"
 
+#include <pthread.h>
 #include <sys/random.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 
@@ -11,17 +14,49 @@ namespace Orvel {
 
 bool TGUID::IsEmpty() const { return *this == TGUID{}; }
 
+namespace {
+
+// Random bytes are drawn in blocks: a system call per GUID cost more than the rest of making a
+// stored object (a project load makes tens of thousands). A forked child drops the block it
+// inherited, so it never repeats its parent's GUIDs.
+std::atomic<unsigned> gForkGeneration{0};
+
+struct TRandomBlock {
+  uint8_t Bytes[1024];
+  size_t Used = sizeof Bytes;
+  unsigned Generation = 0;
+};
+thread_local TRandomBlock tRandom;
+
+void TakeRandomBytes(uint8_t* out, size_t count) {
+  static std::once_flag once;
+  std::call_once(once, [] { pthread_atfork(nullptr, nullptr, [] { gForkGeneration.fetch_add(1); }); });
+  TRandomBlock& block = tRandom;
+  unsigned generation = gForkGeneration.load();
+  if (block.Generation != generation || sizeof block.Bytes - block.Used < count) {
+    size_t got = 0;
+    while (got < sizeof block.Bytes) {
+      ssize_t n = getrandom(block.Bytes + got, sizeof block.Bytes - got, 0);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        RaiseLastOSError(errno);
+      }
+      got += static_cast<size_t>(n);
+    }
+    block.Used = 0;
+    block.Generation = generation;
+  }
+  std::memcpy(out, block.Bytes + block.Used, count);
+  // Bytes handed out are not kept.
+  std::memset(block.Bytes + block.Used, 0, count);
+  block.Used += count;
+}
+
+} // namespace
+
 TGUID CreateGUID() {
   uint8_t bytes[16];
-  size_t got = 0;
-  while (got < sizeof bytes) {
-    ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RaiseLastOSError(errno);
-    }
-    got += static_cast<size_t>(n);
-  }
+  TakeRandomBytes(bytes, sizeof bytes);
   bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
   bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
   TGUID g;
@@ -33,12 +68,20 @@ TGUID CreateGUID() {
 }
 
 std::string GUIDToString(const TGUID& g) {
-  std::string s = "{" + IntToHex(g.D1, 8) + "-" + IntToHex(g.D2, 4) + "-" + IntToHex(g.D3, 4) + "-";
-  for (int i = 0; i < 8; ++i) {
-    if (i == 2) s += '-';
-    s += IntToHex(g.D4[i], 2);
-  }
-  s += '}';
+  // Filled in place: every new stored object formats its GUID here, a project load thousands.
+  static const char hex[] = "0123456789ABCDEF";
+  std::string s(38, '-');
+  s[0] = '{';
+  s[37] = '}';
+  auto put = [&](size_t at, uint64_t value, size_t digits) {
+    for (size_t i = digits; i-- > 0; value >>= 4) s[at + i] = hex[value & 0xF];
+  };
+  put(1, g.D1, 8);
+  put(10, g.D2, 4);
+  put(15, g.D3, 4);
+  put(20, g.D4[0], 2);
+  put(22, g.D4[1], 2);
+  for (size_t i = 2; i < 8; ++i) put(25 + 2 * (i - 2), g.D4[i], 2);
   return s;
 }
 
