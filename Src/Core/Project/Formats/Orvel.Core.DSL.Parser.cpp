@@ -42,6 +42,8 @@ void TDSLParser::DoParse(IParseData<TDSLASTNodeType, TDSLParserErrorType>& parse
   FProjectNode.reset();
   FProject.reset();
   FProjectIntf = nullptr;
+  FSelfOf = nullptr;
+  FSelf.reset();
   FWarnings.clear();
   struct TFinish {
     TDSLParser& P;
@@ -51,6 +53,13 @@ void TDSLParser::DoParse(IParseData<TDSLASTNodeType, TDSLParserErrorType>& parse
       Data.SetAST(P.FProjectNode);
     }
   } finish{*this, parseData};
+  struct TForget {
+    TDSLParser& P;
+    ~TForget() {
+      P.FSelfOf = nullptr;
+      P.FSelf.reset();
+    }
+  } forget{*this};
   MatchProject();
 }
 
@@ -277,6 +286,15 @@ void TDSLParser::SetProperty(TSerializableObject& object, const TPropInfo* prop,
   }
 }
 
+const std::shared_ptr<ISerializable>& TDSLParser::SelfOf(TSerializableObject& object) {
+  // Kept while it is asked for: the pointer it holds keeps the object, so the address stays its.
+  if (FSelfOf != &object) {
+    FSelf = object.SelfSerializable();
+    FSelfOf = &object;
+  }
+  return FSelf;
+}
+
 bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std::shared_ptr<ISerializable>& root,
                                          const std::string& typeName, int depth) {
   if (depth > cMaxNesting)
@@ -287,7 +305,7 @@ bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std:
     auto instance = cls->CanCreate() ? cls->CreateInstance() : nullptr;
     child = std::dynamic_pointer_cast<TSerializableObject>(instance);
     if (!child) throw Exception("Invalid Implememtation Class : " + cls->Name());
-    child->CreateEx(parent.SelfSerializable(), "");
+    child->CreateEx(SelfOf(parent), "");
     child->SetObjectStates({osReading});
     child->SetRootObject(root);
     if (MatchObject(*child, root, depth)) {
@@ -302,7 +320,7 @@ bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std:
   if (raise) throw ESerializableClassNotFound(typeName, "class : " + typeName + " not registered");
   // An unknown block is read to its "end" and thrown away.
   auto placeholder = std::make_shared<TSerializableObject>();
-  placeholder->CreateEx(parent.SelfSerializable(), "");
+  placeholder->CreateEx(SelfOf(parent), "");
   placeholder->SetObjectStates({osReading});
   placeholder->SetRootObject(root);
   return MatchObject(*placeholder, root, depth);

@@ -70,6 +70,8 @@ private:
   void ReadPropertyValueQuotedText(std::string& value);
   bool ReadScriptProperty(std::string& value);
   void SetProperty(TSerializableObject& object, const TPropInfo* prop, std::string value);
+  // The object as a stored object, cast once for all the children of a block, not once each.
+  const std::shared_ptr<ISerializable>& SelfOf(TSerializableObject& object);
   std::string DecryptStringWithKey(const std::string& value, const std::string& key);
 
   TDSLTokenKind Kind() const { return FCurrentToken ? FCurrentToken->TokenKind() : TDSLTokenKind::tkEOF; }
@@ -84,6 +86,8 @@ private:
   std::shared_ptr<TSerializableObject> FProject;
   IKWProject* FProjectIntf = nullptr; // FProject as a project, when it is one
   TReaderPropertyLookup FLookup;
+  TSerializableObject* FSelfOf = nullptr;
+  std::shared_ptr<ISerializable> FSelf;
   std::vector<std::string> FWarnings;
 };
 

@@ -266,6 +266,7 @@ void TXMLReader::ReadObject(TSerializableObject& object, TXMLNodeRef element, co
   if (!node) return;
   ICustomPropertyObject* custom = nullptr;
   bool customAsked = false;
+  std::shared_ptr<ISerializable> self;
   std::string name;
   // Walked by sibling links: a list index is a walk of its own, quadratic over large lists.
   for (; node; node = node.NextSibling()) {
@@ -300,7 +301,8 @@ void TXMLReader::ReadObject(TSerializableObject& object, TXMLNodeRef element, co
       continue;
     }
     if (TSerializableClass cls = TSerializationRegistry::FindClass(name)) {
-      auto made = TSerializationRegistry::CreateObject(cls, object.SelfSerializable(), "");
+      if (!self) self = object.SelfSerializable(); // cast once for all the children
+      auto made = TSerializationRegistry::CreateObject(cls, self, "");
       made->SetRootObject(root);
       ReadObject(*made, node, root);
       object.AddChildObject(made);
