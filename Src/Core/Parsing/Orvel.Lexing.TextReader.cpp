@@ -1,6 +1,6 @@
 #include "Core/Parsing/Orvel.Lexing.TextReader.h"
 
-#include <iterator>
+#include <sstream>
 
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -58,8 +58,10 @@ TTextReader::TTextReader(std::string text, int32_t line, int32_t offset) : FOwne
 }
 
 TTextReader::TTextReader(std::istream& stream) {
-  std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-  FOwned = DecodeStreamBytes(bytes);
+  // In blocks: a character at a time costs more than lexing the text.
+  std::ostringstream bytes;
+  if (stream.rdbuf()) bytes << stream.rdbuf();
+  FOwned = DecodeStreamBytes(std::move(bytes).str());
   Load(FOwned);
 }
 

@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <ostream>
+#include <sstream>
 #include <unordered_set>
 
 #include <libexslt/exslt.h>
@@ -209,6 +210,7 @@ void EnsureXmlLibrary() {
 struct TXmlSettings {
   bool PreserveWhiteSpace = false;
   bool Async = true;
+  bool ProhibitEntityReferences = false;
   std::string SelectionNamespaces;
   std::vector<std::pair<std::string, std::string>> Namespaces; // prefix, URI
   std::map<std::string, Variant> Flags;
@@ -281,6 +283,21 @@ const char* TypeText(xmlElementType type) {
   case XML_DOCUMENT_NODE: return "DOCUMENT";
   case XML_DTD_NODE: return "DOCUMENT_TYPE";
   default: return "UNKNOWN";
+  }
+}
+
+// Only elements, documents and fragments show children; an entity reference shares its content
+// with the declaration.
+bool ShowsChildren(xmlElementType type) {
+  return type == XML_ELEMENT_NODE || type == XML_DOCUMENT_NODE || type == XML_HTML_DOCUMENT_NODE ||
+         type == XML_DOCUMENT_FRAG_NODE;
+}
+
+DOMNodeType DomType(xmlElementType type) {
+  switch (type) {
+  case XML_DTD_NODE: return NODE_DOCUMENT_TYPE;
+  case XML_HTML_DOCUMENT_NODE: return NODE_DOCUMENT;
+  default: return type <= XML_NOTATION_NODE ? static_cast<DOMNodeType>(type) : NODE_INVALID;
   }
 }
 
@@ -728,14 +745,7 @@ public:
     default: WrongKind(FNode->type);
     }
   }
-  DOMNodeType nodeType() const override {
-    if (FNs) return NODE_ATTRIBUTE;
-    switch (FNode->type) {
-    case XML_DTD_NODE: return NODE_DOCUMENT_TYPE;
-    case XML_HTML_DOCUMENT_NODE: return NODE_DOCUMENT;
-    default: return FNode->type <= XML_NOTATION_NODE ? static_cast<DOMNodeType>(FNode->type) : NODE_INVALID;
-    }
-  }
+  DOMNodeType nodeType() const override { return FNs ? NODE_ATTRIBUTE : DomType(FNode->type); }
   std::shared_ptr<IXMLDOMNode> parentNode() const override { return IsAttr() ? nullptr : Wrap(FTree, FNode->parent); }
   std::shared_ptr<IXMLDOMNodeList> childNodes() const override {
     return std::make_shared<TXmlChildList>(FTree, HasOwnChildren() ? FNode : nullptr);
@@ -863,17 +873,7 @@ public:
   }
 
 protected:
-  // Entity references share their content with the declaration: it is never shown as children.
-  bool HasOwnChildren() const {
-    if (IsAttr()) return false;
-    switch (FNode->type) {
-    case XML_ELEMENT_NODE:
-    case XML_DOCUMENT_NODE:
-    case XML_HTML_DOCUMENT_NODE:
-    case XML_DOCUMENT_FRAG_NODE: return true;
-    default: return false;
-    }
-  }
+  bool HasOwnChildren() const { return !IsAttr() && ShowsChildren(FNode->type); }
   std::string AttrText() const { return FNs ? S(FNs->href) : AttrValue(Attr()); }
   void SetAttrText(const std::string& value) {
     if (FNs) {
@@ -1134,6 +1134,14 @@ public:
 
 // ---- Parsing -------------------------------------------------------------------------------
 
+// From the stream's position to its end, in blocks (a character at a time costs more than the
+// parse).
+std::string ReadAll(std::istream& stream) {
+  std::ostringstream bytes;
+  if (stream.rdbuf()) bytes << stream.rdbuf();
+  return std::move(bytes).str();
+}
+
 // The declaration's pseudo-attributes as written ("version="1.0" encoding="UTF-8""), when the
 // text starts with one. libxml2 keeps no node for it; the DOM shows it as a processing instruction.
 bool DeclarationData(const std::string& bytes, std::string& data) {
@@ -1170,17 +1178,49 @@ std::string SourceLine(const std::string& bytes, int line) {
   return IsValidUtf8(text) ? text : std::string();
 }
 
-void StripBlankText(xmlNodePtr parent) {
+// The xml:space state of an element: its own attribute, else its parent's (`inherited`).
+bool PreservesSpace(xmlNodePtr element, bool inherited) {
+  if (!element->properties) return inherited;
+  xmlChar* space = xmlGetNsProp(element, BAD_CAST "space", XML_XML_NAMESPACE);
+  if (!space) return inherited;
+  bool preserve = xmlStrEqual(space, BAD_CAST "preserve") ? true : xmlStrEqual(space, BAD_CAST "default") ? false : inherited;
+  xmlFree(space);
+  return preserve;
+}
+
+// The state is handed down the walk: asking each text node's ancestors would cost a walk up
+// per node.
+void StripBlankText(xmlNodePtr parent, bool preserve) {
   for (xmlNodePtr c = parent->children; c;) {
     xmlNodePtr next = c->next;
-    if (c->type == XML_TEXT_NODE && IsBlank(c->content) && xmlNodeGetSpacePreserve(parent) != 1) {
+    if (c->type == XML_TEXT_NODE && !preserve && IsBlank(c->content)) {
       xmlUnlinkNode(c);
       xmlFreeNode(c);
     } else if (c->type == XML_ELEMENT_NODE) {
-      StripBlankText(c);
+      StripBlankText(c, PreservesSpace(c, preserve));
     }
     c = next;
   }
+}
+
+// Stops the parse at the first entity reference that is neither predefined nor a character
+// reference: its text would otherwise be missing from what the document shows.
+struct TEntityRefusal {
+  std::string Name;
+  int Line = 0;
+  int Column = 0;
+};
+
+void RefuseEntityReference(void* ctx, const xmlChar* name) {
+  auto ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  auto* refusal = static_cast<TEntityRefusal*>(ctxt->_private);
+  if (!refusal || !refusal->Name.empty()) return;
+  refusal->Name = S(name);
+  // The input stands just past "&name;".
+  refusal->Line = ctxt->input ? ctxt->input->line : 0;
+  int column = ctxt->input ? ctxt->input->col : 0;
+  refusal->Column = std::max(1, column - static_cast<int>(refusal->Name.size()) - 2);
+  xmlStopParser(ctxt);
 }
 
 // Parses with the safe options; nothing (and the reason in `error`) when the text does not parse.
@@ -1198,9 +1238,26 @@ xmlDocPtr ParseText(const std::string& bytes, const std::string& url, const char
   TErrorScope scope(sink);
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
   if (!ctxt) throw EXMLDOMError("Out of memory");
+  TEntityRefusal refusal;
+  if (settings.ProhibitEntityReferences) {
+    ctxt->_private = &refusal;
+    ctxt->sax->reference = RefuseEntityReference;
+  }
+  // Without white space kept, the parser leaves out the blank text it can tell apart (half the
+  // nodes of an indented file); StripBlankText below still decides what goes.
+  int options = kParseOptions | (settings.PreserveWhiteSpace ? 0 : XML_PARSE_NOBLANKS);
   xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), url.empty() ? nullptr : url.c_str(),
-                                    encoding, kParseOptions);
-  bool ok = doc && ctxt->wellFormed;
+                                    encoding, options);
+  bool ok = doc && ctxt->wellFormed && refusal.Name.empty();
+  if (!refusal.Name.empty()) {
+    sink.Has = true;
+    sink.Message = Format("Entity '%s' is not expanded: only the predefined entities and character references may stand "
+                          "in the text",
+                          {refusal.Name});
+    sink.Code = XML_ERR_UNDECLARED_ENTITY;
+    sink.Line = refusal.Line;
+    sink.Column = refusal.Column;
+  }
   if (!ok) {
     if (doc) xmlFreeDoc(doc);
     doc = nullptr;
@@ -1222,7 +1279,7 @@ xmlDocPtr ParseText(const std::string& bytes, const std::string& url, const char
   }
   xmlFreeParserCtxt(ctxt);
   if (!doc) return nullptr;
-  if (!settings.PreserveWhiteSpace) StripBlankText(reinterpret_cast<xmlNodePtr>(doc));
+  if (!settings.PreserveWhiteSpace) StripBlankText(reinterpret_cast<xmlNodePtr>(doc), false);
   std::string decl;
   if (DeclarationData(bytes, decl)) {
     xmlNodePtr pi = xmlNewDocPI(doc, BAD_CAST "xml", X(decl));
@@ -1371,7 +1428,7 @@ public:
       FUrl.clear();
       return false;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = ReadAll(in);
     char resolved[PATH_MAX];
     std::string url = ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
     if (!LoadBytes(bytes, url, nullptr)) return false;
@@ -1384,8 +1441,7 @@ public:
   }
   bool loadFromStream(std::istream& stream) override {
     FUrl.clear();
-    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    return LoadBytes(bytes, {}, nullptr);
+    return LoadBytes(ReadAll(stream), {}, nullptr);
   }
   TXMLDOMParseError parseError() const override { return FParseError; }
   std::string url() const override { return FUrl; }
@@ -1402,6 +1458,8 @@ public:
       if (!SameText(VarToStr(value), "XPath")) throw EXMLDOMError("Only the XPath selection language is supported.");
     } else if (SameText(name, "SelectionNamespaces")) {
       SetNamespaces(s, VarToStr(value));
+    } else if (SameText(name, "ProhibitEntityReferences")) {
+      s.ProhibitEntityReferences = value.AsBoolean();
     } else if (SameText(name, "ProhibitDTD") || SameText(name, "NewParser") || SameText(name, "AllowDocumentFunction") ||
                SameText(name, "AllowXsltScript")) {
       s.Flags[LowerCase(name)] = value;
@@ -1413,6 +1471,7 @@ public:
     const TXmlSettings& s = *FTree->Settings;
     if (SameText(name, "SelectionLanguage")) return Variant("XPath");
     if (SameText(name, "SelectionNamespaces")) return Variant(s.SelectionNamespaces);
+    if (SameText(name, "ProhibitEntityReferences")) return Variant(s.ProhibitEntityReferences);
     auto it = s.Flags.find(LowerCase(name));
     if (it != s.Flags.end()) return it->second;
     if (SameText(name, "ProhibitDTD") || SameText(name, "NewParser") || SameText(name, "AllowDocumentFunction") ||
@@ -1637,6 +1696,49 @@ std::shared_ptr<IXMLDOMDocument2> NewDocument() {
 }
 
 } // namespace
+
+TXMLNodeRef::TXMLNodeRef(const std::shared_ptr<IXMLDOMNode>& node) {
+  if (!node) return;
+  const TXmlNode* impl = Impl(node);
+  if (!impl->Ns()) FNode = impl->Node();
+}
+
+DOMNodeType TXMLNodeRef::Type() const { return FNode ? DomType(static_cast<xmlNodePtr>(FNode)->type) : NODE_INVALID; }
+
+std::string_view TXMLNodeRef::LocalName() const {
+  auto n = static_cast<xmlNodePtr>(FNode);
+  if (!n || n->type != XML_ELEMENT_NODE || !n->name) return {};
+  return reinterpret_cast<const char*>(n->name);
+}
+
+std::string_view TXMLNodeRef::Prefix() const {
+  auto n = static_cast<xmlNodePtr>(FNode);
+  if (!n || n->type != XML_ELEMENT_NODE || !n->ns || !n->ns->prefix) return {};
+  return reinterpret_cast<const char*>(n->ns->prefix);
+}
+
+std::string_view TXMLNodeRef::Content() const {
+  auto n = static_cast<xmlNodePtr>(FNode);
+  if (!n || !n->content) return {};
+  switch (n->type) {
+  case XML_TEXT_NODE:
+  case XML_CDATA_SECTION_NODE:
+  case XML_COMMENT_NODE:
+  case XML_PI_NODE: return reinterpret_cast<const char*>(n->content);
+  default: return {};
+  }
+}
+
+TXMLNodeRef TXMLNodeRef::FirstChild() const {
+  auto n = static_cast<xmlNodePtr>(FNode);
+  return n && ShowsChildren(n->type) ? TXMLNodeRef(n->children) : TXMLNodeRef();
+}
+
+TXMLNodeRef TXMLNodeRef::NextSibling() const {
+  auto n = static_cast<xmlNodePtr>(FNode);
+  if (!n || n->type == XML_ATTRIBUTE_NODE) return {};
+  return TXMLNodeRef(n->next);
+}
 
 std::shared_ptr<IXMLDOMDocument2> CoFreeThreadedDOMDocument60::Create() { return NewDocument(); }
 std::shared_ptr<IXMLDOMDocument2> CoDOMDocument60::Create() { return NewDocument(); }

@@ -16,6 +16,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Core/Utils/Orvel.Core.Rtl.Interface.h"
@@ -239,8 +240,10 @@ struct IXMLDOMDocument2 : virtual IXMLDOMDocument {
   ORVEL_INTERFACE(IXMLDOMDocument2);
   ~IXMLDOMDocument2() override;
   // "SelectionLanguage" (only "XPath"), "SelectionNamespaces" ("xmlns:a='uri' xmlns:b='uri'"),
-  // and the flags "ProhibitDTD", "NewParser", "AllowDocumentFunction", "AllowXsltScript",
-  // which are kept; any other name raises.
+  // "ProhibitEntityReferences" (false by default: when true, a load fails at the first reference
+  // to an entity other than the predefined ones, with its line and column, so that no text of
+  // the document goes missing), and the flags "ProhibitDTD", "NewParser",
+  // "AllowDocumentFunction", "AllowXsltScript", which are kept; any other name raises.
   virtual void setProperty(const std::string& name, const Variant& value) = 0;
   virtual Variant getProperty(const std::string& name) const = 0;
 };
@@ -270,6 +273,30 @@ struct IXSLProcessor : virtual IInterface {
   // Runs the transformation. EXMLDOMError with the processor's messages when it fails, also
   // when the stylesheet tries to write a file or reach the network.
   virtual bool transform() = 0;
+};
+
+// A node of a document seen without a wrapper object, for readers that visit every node of a
+// large document once. Valid while its document lives and the node stays in it; an empty
+// reference is false.
+class TXMLNodeRef {
+public:
+  TXMLNodeRef() = default;
+  // The node a DOM object wraps (an attribute shown for a namespace declaration gives none).
+  explicit TXMLNodeRef(const std::shared_ptr<IXMLDOMNode>& node);
+
+  explicit operator bool() const { return FNode != nullptr; }
+  DOMNodeType Type() const;
+  // Elements: the name without its prefix, and the prefix (empty without one).
+  std::string_view LocalName() const;
+  std::string_view Prefix() const;
+  // The text of text, CDATA, comment and processing-instruction nodes; empty for the others.
+  std::string_view Content() const;
+  TXMLNodeRef FirstChild() const;
+  TXMLNodeRef NextSibling() const;
+
+private:
+  explicit TXMLNodeRef(void* node) : FNode(node) {}
+  void* FNode = nullptr;
 };
 
 // The creators of the DOM library's objects. Every document is free-threaded in the sense above.

@@ -291,6 +291,49 @@ bool ReadStoredProperty(TSerializableObject& obj, const std::string& name, const
   return false;
 }
 
+namespace {
+
+struct TViewHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+} // namespace
+
+// Keyed by lower-case name: a name is folded once into a buffer on the stack, and the search is a
+// plain hash and compare.
+struct TReaderPropertyLookup::TByName : std::unordered_map<std::string, const TPropInfo*, TViewHash, std::equal_to<>> {};
+
+TReaderPropertyLookup::TReaderPropertyLookup() = default;
+TReaderPropertyLookup::~TReaderPropertyLookup() = default;
+TReaderPropertyLookup::TReaderPropertyLookup(TReaderPropertyLookup&&) noexcept = default;
+TReaderPropertyLookup& TReaderPropertyLookup::operator=(TReaderPropertyLookup&&) noexcept = default;
+
+const TPropInfo* TReaderPropertyLookup::Find(const TClassInfo& cls, std::string_view name) {
+  if (FLastClass != &cls) {
+    auto& table = FByClass[&cls];
+    if (!table) {
+      table = std::make_unique<TByName>();
+      for (const TPropInfo* prop : cls.Properties())
+        if (prop->IsPublished() && prop->IsWritable() && prop->Kind != TTypeKind::tkMethod) (*table)[LowerCase(prop->Name)] = prop;
+    }
+    FLastClass = &cls;
+    FLast = table.get();
+  }
+  char buffer[64];
+  std::string longName;
+  std::string_view key;
+  if (name.size() <= sizeof buffer) {
+    for (size_t i = 0; i < name.size(); ++i) buffer[i] = AsciiLower(name[i]);
+    key = std::string_view(buffer, name.size());
+  } else {
+    longName = LowerCase(name);
+    key = longName;
+  }
+  auto found = FLast->find(key);
+  return found == FLast->end() ? nullptr : found->second;
+}
+
 std::shared_ptr<TSerializableObject> CreateStoredChild(const std::string& typeName, const std::shared_ptr<ISerializable>& parent,
                                                        const std::shared_ptr<ISerializable>& root,
                                                        const std::string& originalClass, const std::string& notFoundMessage) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "Core/Utils/Orvel.Core.Classes.WeakReference.h"
 #include "Core/Utils/Orvel.Core.Rtl.Set.h"
@@ -258,6 +259,27 @@ bool ReadStoredProperty(TSerializableObject& obj, const std::string& name, const
 std::shared_ptr<TSerializableObject> CreateStoredChild(const std::string& typeName, const std::shared_ptr<ISerializable>& parent,
                                                        const std::shared_ptr<ISerializable>& root,
                                                        const std::string& originalClass, const std::string& notFoundMessage);
+
+// The properties a reader sets on objects of a class, found by name without regard to case:
+// published, writable and no methods (of two properties with one name, the later in the class's
+// list). Each class's table is built on its first use and kept for the life of the lookup, so a
+// reader keeps one for the length of a read instead of building a table per object.
+class TReaderPropertyLookup {
+public:
+  TReaderPropertyLookup();
+  ~TReaderPropertyLookup();
+  TReaderPropertyLookup(TReaderPropertyLookup&&) noexcept;
+  TReaderPropertyLookup& operator=(TReaderPropertyLookup&&) noexcept;
+
+  const TPropInfo* Find(const TClassInfo& cls, std::string_view name);
+
+private:
+  struct TByName;
+  std::unordered_map<const TClassInfo*, std::unique_ptr<TByName>> FByClass;
+  // Properties of one object come one after another: the last table saves a search per property.
+  const TClassInfo* FLastClass = nullptr;
+  const TByName* FLast = nullptr;
+};
 
 // Marks an object as being read or written for the scope of one reader or writer step; the
 // states go back to empty also when the step fails.

@@ -168,6 +168,8 @@ std::string EscapeForXML(const std::string& text, bool escapeQuotes, bool cdataM
 }
 
 std::string UnEscapeForXML(const std::string& text) {
+  // Every pass below needs one of these: most values go back as they are.
+  if (text.find_first_of("&\n[") == std::string::npos) return text;
   std::string s = ReplaceAll(text, "&quot;", "\"");
   s = ReplaceAll(s, "&#39;", "'");
   s = ReplaceAll(s, "&gt;", ">");

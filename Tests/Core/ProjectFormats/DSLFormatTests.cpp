@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <sstream>
 
 #include "Core/Parsing/Orvel.Lexing.TextReader.h"
@@ -335,4 +337,43 @@ TEST(DSLFormat, DeepNestingEndsTheLoadWithAnError) {
   auto p = ReadText(text + "end");
   ASSERT_TRUE(p);
   EXPECT_EQ(p->Children.size(), 1u);
+}
+
+// A NUL would end the text where it stands and drop the rest: the load fails and names its place.
+TEST(DSLFormat, ANulCharacterFailsTheLoadWithItsPlace) {
+  using namespace std::string_literals;
+  struct TCase {
+    std::string Text;
+    std::string Message;
+  };
+  const std::string head = "Error parsing project. Errors Reported: Error 1 ";
+  const TCase cases[] = {
+      {"project\r\nbegin\r\n  name = a\0b\r\nend"s, head + "[3],[11] The text holds a NUL character.\r\n"},
+      {"project\r\nbegin\r\n  name = ab\r\n\0  count = 2\r\nend"s, head + "[4],[1] The text holds a NUL character.\r\n"},
+      {"\0project\r\nbegin\r\nend"s, head + "[1],[1] The text holds a NUL character.\r\n"},
+      {"project\nbegin\r  name = \"zo\xC3\xAB\0\"\r\nend"s, head + "[3],[14] The text holds a NUL character.\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.Text), c.Message);
+}
+
+// Whatever the bytes, a load that fails says why: kwcmd prints the message and nothing else.
+TEST(DSLFormat, RandomBytesLoadOrFailWithAReason) {
+  RegisterFormatTestClasses();
+  std::mt19937 random(20261219);
+  const std::string heads[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "project\r\nbegin\r\n", "project\r\nbegin\r\n  name = \""};
+  for (int i = 0; i < 400; ++i) {
+    std::string bytes = heads[static_cast<size_t>(i) % std::size(heads)];
+    size_t length = random() % 300;
+    for (size_t k = 0; k < length; ++k) bytes += static_cast<char>(random() % 256);
+    std::istringstream in(bytes);
+    try {
+      TDSLProjectReader(kw8, &TFmtProject::StaticClassInfo()).LoadFromStream(in);
+    } catch (const Exception& e) {
+      // A NUL inside the message would end it where a host prints it.
+      const std::string& message = e.Message();
+      EXPECT_EQ(message.find('\0'), std::string::npos) << "bytes " << i;
+      EXPECT_GT(std::string_view(e.what()).size(), std::string_view("Error parsing project. Errors Reported: ").size())
+          << "bytes " << i << ": " << message;
+    }
+  }
 }

@@ -205,3 +205,45 @@ TEST(XMLFormat, WriterFailureWritesNothing) {
   EXPECT_FALSE(TXMLProjectWriter().WriteToStream(p, out, nullptr, true));
   EXPECT_TRUE(out.str().empty());
 }
+
+// An entity the reader does not expand would cut the value it stands in ("MSG[&x;]" read as
+// "MSG["): the load fails and names the entity's line and column. The predefined entities and
+// character references read whole.
+TEST(XMLFormat, EntitiesThatAreNotExpandedFailTheLoad) {
+  const std::string head = "<?xml version=\"1.0\"?>\n";
+  const std::string body = "<kilnworth><project><name>MSG[&x;]</name></project></kilnworth>";
+  struct TCase {
+    const char* What;
+    std::string Text;
+    const char* Where; // the end of the message
+  };
+  const TCase cases[] = {
+      {"declared in the document", head + "<!DOCTYPE kilnworth [<!ENTITY x \"text\">]>\n" + body, "\r\nLine : 3\r\nChar : 31"},
+      {"external", head + "<!DOCTYPE kilnworth [<!ENTITY x SYSTEM \"secret.txt\">]>\n" + body, "\r\nLine : 3\r\nChar : 31"},
+      {"undefined, with a DTD that is not read", head + "<!DOCTYPE kilnworth SYSTEM \"kw.dtd\">\n" + body,
+       "\r\nLine : 3\r\nChar : 31"},
+      {"undefined, without a DTD", head + body, "\r\nLine : 2\r\nChar : "},
+  };
+  for (const auto& c : cases) {
+    try {
+      ReadXML(c.Text);
+      ADD_FAILURE() << c.What << ": loaded";
+    } catch (const std::exception& e) {
+      std::string m = e.what();
+      EXPECT_NE(m.find("'x'"), std::string::npos) << c.What << ": " << m;
+      EXPECT_NE(m.find(c.Where), std::string::npos) << c.What << ": " << m;
+    }
+  }
+  // The project reader says why too.
+  std::istringstream in(cases[0].Text);
+  try {
+    TXMLProjectReader(kw8, &TFmtProject::StaticClassInfo()).LoadFromStream(in);
+    FAIL();
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Error loading project: ", 0), 0u) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Line : 3"), std::string::npos) << e.what();
+  }
+  auto p = ReadXML(head + "<kilnworth><project><name>MSG[&amp;lt;&#65;&#x42;&amp;amp;&quot;]</name></project></kilnworth>");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->Name, "MSG[<AB&\"]");
+}

@@ -30,7 +30,27 @@ TDSLTokenKind GetKeyword(std::string_view word, bool allowProject) {
   return TDSLTokenKind::tkText;
 }
 
-TDSLLexer::TDSLLexer(std::shared_ptr<ITextReader> reader) : TBaseLexer(std::move(reader)) {}
+TDSLLexer::TDSLLexer(std::shared_ptr<ITextReader> reader)
+    : TBaseLexer(std::move(reader)), FText(dynamic_cast<TTextReader*>(FReader.get())) {}
+
+template <class TKeep>
+void TDSLLexer::ReadWhile(TKeep keep) {
+  if (FText) {
+    FText->ReadWhile(keep);
+    return;
+  }
+  while (keep(FReader->Current())) FReader->Read();
+}
+
+namespace {
+
+// Lambdas rather than functions, so that each scan is compiled with its test inline.
+constexpr auto IsWordChar = [](TTextChar c) { return c != 0 && c != '\t' && c != '\n' && c != '\r' && c != ' '; };
+constexpr auto IsBlankChar = [](TTextChar c) { return c == ' ' || c == '\t'; };
+// What a quoted run reads past at once: anything but its end, a quote and a line end.
+constexpr auto IsQuotedChar = [](TTextChar c) { return c != 0 && c != '"' && c != '\n' && c != '\r'; };
+
+} // namespace
 
 TDSLLexer::TTokenType TDSLLexer::PeekNext() {
   bool script = FReadingScript;
@@ -115,11 +135,7 @@ TDSLLexer::TTokenType TDSLLexer::Lex() {
 }
 
 TDSLLexer::TTokenType TDSLLexer::TextProc() {
-  for (;;) {
-    TTextChar n = FReader->Current();
-    if (n == 0 || n == '\t' || n == '\n' || n == '\r' || n == ' ') break;
-    FReader->Read();
-  }
+  ReadWhile(IsWordChar);
   std::string_view text = FReader->GetContent();
   auto b = static_cast<size_t>(FState.TokenStartByte);
   auto e = static_cast<size_t>(FReader->GetByteOffset());
@@ -135,7 +151,9 @@ TDSLLexer::TTokenType TDSLLexer::QuotedTextProc() {
   bool closed = false;
   int lines = 0;
   int32_t lineStart = 0;
-  while (FReader->Current() != 0) {
+  for (;;) {
+    ReadWhile(IsQuotedChar);
+    if (FReader->Current() == 0) break;
     TTextChar c = FReader->Read();
     if (c == '"') {
       // The quote closes the run unless an odd number of backslashes stands right before it.
@@ -173,7 +191,7 @@ TDSLLexer::TTokenType TDSLLexer::QuotedTextProc() {
 }
 
 TDSLLexer::TTokenType TDSLLexer::WhiteSpaceProc() {
-  while (FReader->Current() == ' ' || FReader->Current() == '\t') FReader->Read();
+  ReadWhile(IsBlankChar);
   return CreateToken(TDSLTokenKind::tkWhiteSpace, false, "White Space");
 }
 

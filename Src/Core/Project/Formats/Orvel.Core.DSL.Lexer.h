@@ -39,7 +39,12 @@ private:
   TTokenType QuotedTextProc();
   TTokenType WhiteSpaceProc();
   TTokenType CRLFProc(TTextChar first);
+  // Reads while `keep` accepts the current character (never a NUL).
+  template <class TKeep>
+  void ReadWhile(TKeep keep);
 
+  // The reader as its own class when it is one: runs are scanned without a call per character.
+  TTextReader* FText = nullptr;
   bool FReadingScript = false;
 };
 

@@ -41,6 +41,9 @@ std::shared_ptr<ILexer<TDSLTokenKind>> TDSLParser::CreateLexer(const std::shared
 void TDSLParser::DoParse(IParseData<TDSLASTNodeType, TDSLParserErrorType>& parseData) {
   FProjectNode.reset();
   FProject.reset();
+  FProjectIntf = nullptr;
+  FSelfOf = nullptr;
+  FSelf.reset();
   FWarnings.clear();
   struct TFinish {
     TDSLParser& P;
@@ -50,12 +53,18 @@ void TDSLParser::DoParse(IParseData<TDSLASTNodeType, TDSLParserErrorType>& parse
       Data.SetAST(P.FProjectNode);
     }
   } finish{*this, parseData};
+  struct TForget {
+    TDSLParser& P;
+    ~TForget() {
+      P.FSelfOf = nullptr;
+      P.FSelf.reset();
+    }
+  } forget{*this};
   MatchProject();
 }
 
 TCryptoAlgorithm TDSLParser::Algorithm() const {
-  if (auto* project = dynamic_cast<IKWProject*>(FProject.get())) return project->GetCryptoAlgorithm();
-  return TCryptoAlgorithm::Blowfish;
+  return FProjectIntf ? FProjectIntf->GetCryptoAlgorithm() : TCryptoAlgorithm::Blowfish;
 }
 
 void TDSLParser::SkipWhiteSpace() {
@@ -86,6 +95,7 @@ bool TDSLParser::MatchProject() {
     return false;
   }
   FProject = project;
+  FProjectIntf = dynamic_cast<IKWProject*>(project.get());
   FProjectNode = std::make_shared<TProjectASTNode>(project);
   FProjectNode->SetStartTextPosition(CurrentToken().StartPosition());
   AdvanceToNext();
@@ -115,11 +125,10 @@ bool TDSLParser::MatchObject(TSerializableObject& object, const std::shared_ptr<
       Obj.SetObjectStates({});
     }
   } loaded{object};
-  const TPropertyLookup& lookup = GeneratePropertyLookupFor(object);
   while (Kind() != TK::tkEOF) {
     SkipWhiteSpaceAndNewLines();
     if (Kind() == TK::tkText) {
-      if (!MatchProperty(object, root, lookup, depth)) return false;
+      if (!MatchProperty(object, root, depth)) return false;
     } else if (Kind() == TK::tkEnd) {
       return MatchObjectEnd();
     } else {
@@ -152,19 +161,19 @@ bool TDSLParser::MatchObjectEnd() {
   return false;
 }
 
-bool TDSLParser::MatchProperty(TSerializableObject& object, const std::shared_ptr<ISerializable>& root,
-                               const TPropertyLookup& lookup, int depth) {
+bool TDSLParser::MatchProperty(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, int depth) {
   if (Kind() != TK::tkText) {
     ReportError(TDSLParserErrorType::ExpectedPropertyName);
     return false;
   }
-  std::string name = LowerCase(CurrentToken().Text());
+  // A view of the source text, which lives for the whole parse.
+  std::string_view name = CurrentToken().Text();
   AdvanceToNext();
   SkipWhiteSpace();
   switch (Kind()) {
-    case TK::tkEquals: return MatchPropertyValue(object, name, lookup);
-    case TK::tkLineEnd: return MatchObjectWithRecovery(object, root, name, depth + 1);
-    case TK::tkGreaterThan: return MatchScriptProperty(object, name, lookup);
+    case TK::tkEquals: return MatchPropertyValue(object, name);
+    case TK::tkLineEnd: return MatchObjectWithRecovery(object, root, LowerCase(name), depth + 1);
+    case TK::tkGreaterThan: return MatchScriptProperty(object, name);
     default:
       ReportError(TDSLParserErrorType::ExpectedEqualsOrGreaterThanOrLineEnd);
       return false;
@@ -214,29 +223,30 @@ void TDSLParser::ReadPropertyValueQuotedText(std::string& value) {
   }
 }
 
-bool TDSLParser::MatchPropertyValue(TSerializableObject& object, const std::string& name, const TPropertyLookup& lookup) {
+bool TDSLParser::MatchPropertyValue(TSerializableObject& object, std::string_view name) {
   std::string value;
   bool ok = ReadPropertyValue(value);
   try {
-    std::string key = name;
+    std::string_view key = name;
     if (StartsText("as.", key)) {
-      if (!ok) throw Exception("Failed to read property " + name);
-      key = key.substr(3);
+      if (!ok) return false;
+      key.remove_prefix(3);
       if (auto* custom = dynamic_cast<ICustomPropertyObject*>(&object)) {
-        if (custom->HasProperty(key)) {
+        std::string lower = LowerCase(key);
+        if (custom->HasProperty(lower)) {
           try {
-            custom->UpdateProperty(key, value);
+            custom->UpdateProperty(lower, value);
           } catch (const std::exception& e) {
-            FWarnings.push_back(name + ": " + e.what());
+            FWarnings.push_back("as." + lower + ": " + e.what());
           }
         }
         return true;
       }
     }
-    auto it = lookup.find(key);
-    if (it == lookup.end()) return true;
-    if (!ok) throw Exception("Failed to read property " + name);
-    SetProperty(object, it->second, value);
+    const TPropInfo* prop = FLookup.Find(object.ClassType(), key);
+    if (!prop) return true;
+    if (!ok) return false;
+    SetProperty(object, prop, std::move(value));
     return true;
   } catch (const ESerializableClassNotFound&) {
     throw;
@@ -253,8 +263,7 @@ std::string TDSLParser::DecryptStringWithKey(const std::string& value, const std
   }
 }
 
-void TDSLParser::SetProperty(TSerializableObject& object, const TPropInfo* prop, const std::string& text) {
-  std::string value = text;
+void TDSLParser::SetProperty(TSerializableObject& object, const TPropInfo* prop, std::string value) {
   if (prop->Kind == TTypeKind::tkEnumeration && prop->Enum)
     value = TSerializationRegistry::GetEnumValueAlias(*prop->Enum, value);
   if (prop->IsStringKind()) {
@@ -277,6 +286,15 @@ void TDSLParser::SetProperty(TSerializableObject& object, const TPropInfo* prop,
   }
 }
 
+const std::shared_ptr<ISerializable>& TDSLParser::SelfOf(TSerializableObject& object) {
+  // Kept while it is asked for: the pointer it holds keeps the object, so the address stays its.
+  if (FSelfOf != &object) {
+    FSelf = object.SelfSerializable();
+    FSelfOf = &object;
+  }
+  return FSelf;
+}
+
 bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std::shared_ptr<ISerializable>& root,
                                          const std::string& typeName, int depth) {
   if (depth > cMaxNesting)
@@ -287,7 +305,7 @@ bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std:
     auto instance = cls->CanCreate() ? cls->CreateInstance() : nullptr;
     child = std::dynamic_pointer_cast<TSerializableObject>(instance);
     if (!child) throw Exception("Invalid Implememtation Class : " + cls->Name());
-    child->CreateEx(parent.SelfSerializable(), "");
+    child->CreateEx(SelfOf(parent), "");
     child->SetObjectStates({osReading});
     child->SetRootObject(root);
     if (MatchObject(*child, root, depth)) {
@@ -302,24 +320,23 @@ bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std:
   if (raise) throw ESerializableClassNotFound(typeName, "class : " + typeName + " not registered");
   // An unknown block is read to its "end" and thrown away.
   auto placeholder = std::make_shared<TSerializableObject>();
-  placeholder->CreateEx(parent.SelfSerializable(), "");
+  placeholder->CreateEx(SelfOf(parent), "");
   placeholder->SetObjectStates({osReading});
   placeholder->SetRootObject(root);
   return MatchObject(*placeholder, root, depth);
 }
 
-bool TDSLParser::MatchScriptProperty(TSerializableObject& object, const std::string& name, const TPropertyLookup& lookup) {
+bool TDSLParser::MatchScriptProperty(TSerializableObject& object, std::string_view name) {
   AdvanceToNext();
   std::string value;
   if (!ReadScriptProperty(value)) return false;
-  auto it = lookup.find(name);
-  if (it != lookup.end()) {
+  if (const TPropInfo* prop = FLookup.Find(object.ClassType(), name)) {
     try {
-      SetPropAsString(object, it->second, value);
+      SetPropAsString(object, prop, value);
     } catch (const std::exception& e) {
       std::printf("%s\n", e.what());
       std::fflush(stdout);
-      FWarnings.push_back(it->second->Name + ": " + e.what());
+      FWarnings.push_back(prop->Name + ": " + e.what());
     }
   }
   return true;
@@ -359,16 +376,6 @@ bool TDSLParser::ReadScriptProperty(std::string& value) {
     value.append(line, spaces, std::string::npos);
   }));
   return true;
-}
-
-const TDSLParser::TPropertyLookup& TDSLParser::GeneratePropertyLookupFor(const TSerializableObject& object) {
-  const TClassInfo* cls = &object.ClassType();
-  auto it = FLookups.find(cls);
-  if (it != FLookups.end()) return it->second;
-  TPropertyLookup lookup;
-  for (const TPropInfo* prop : cls->Properties())
-    if (prop->IsPublished() && prop->IsWritable() && prop->Kind != TTypeKind::tkMethod) lookup[LowerCase(prop->Name)] = prop;
-  return FLookups.emplace(cls, std::move(lookup)).first->second;
 }
 
 } // namespace Orvel

@@ -17,6 +17,8 @@
 
 namespace Orvel {
 
+struct IKWProject;
+
 ORVEL_ENUM_CLASS(TDSLASTNodeType, atProject)
 ORVEL_ENUM_CLASS(TDSLParserErrorType, ExpectedProject, ExpectedBegin, ExpectedScriptBegin, ExpectedEnd, ExpectedScriptEnd,
                  ExpectedEquals, ExpectedLineEnd, ExpectedEqualsOrGreaterThanOrLineEnd, ExpectedText, ExpectedPropertyName,
@@ -55,23 +57,21 @@ protected:
   void DoParse(IParseData<TDSLASTNodeType, TDSLParserErrorType>& parseData) override;
 
 private:
-  using TPropertyLookup = std::unordered_map<std::string, const TPropInfo*>;
-
   bool MatchProject();
   bool MatchObject(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, int depth);
   bool MatchObjectEnd();
-  bool MatchProperty(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, const TPropertyLookup& lookup,
-                     int depth);
-  bool MatchPropertyValue(TSerializableObject& object, const std::string& name, const TPropertyLookup& lookup);
+  bool MatchProperty(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, int depth);
+  bool MatchPropertyValue(TSerializableObject& object, std::string_view name);
   bool MatchObjectWithRecovery(TSerializableObject& parent, const std::shared_ptr<ISerializable>& root,
                                const std::string& typeName, int depth);
-  bool MatchScriptProperty(TSerializableObject& object, const std::string& name, const TPropertyLookup& lookup);
+  bool MatchScriptProperty(TSerializableObject& object, std::string_view name);
   bool ReadPropertyValue(std::string& value);
   void ReadPropertyValueText(std::string& value);
   void ReadPropertyValueQuotedText(std::string& value);
   bool ReadScriptProperty(std::string& value);
-  const TPropertyLookup& GeneratePropertyLookupFor(const TSerializableObject& object);
-  void SetProperty(TSerializableObject& object, const TPropInfo* prop, const std::string& value);
+  void SetProperty(TSerializableObject& object, const TPropInfo* prop, std::string value);
+  // The object as a stored object, cast once for all the children of a block, not once each.
+  const std::shared_ptr<ISerializable>& SelfOf(TSerializableObject& object);
   std::string DecryptStringWithKey(const std::string& value, const std::string& key);
 
   TDSLTokenKind Kind() const { return FCurrentToken ? FCurrentToken->TokenKind() : TDSLTokenKind::tkEOF; }
@@ -84,7 +84,10 @@ private:
   TSerializableClass FRootClass;
   std::shared_ptr<TProjectASTNode> FProjectNode;
   std::shared_ptr<TSerializableObject> FProject;
-  std::unordered_map<const TClassInfo*, TPropertyLookup> FLookups;
+  IKWProject* FProjectIntf = nullptr; // FProject as a project, when it is one
+  TReaderPropertyLookup FLookup;
+  TSerializableObject* FSelfOf = nullptr;
+  std::shared_ptr<ISerializable> FSelf;
   std::vector<std::string> FWarnings;
 };
 

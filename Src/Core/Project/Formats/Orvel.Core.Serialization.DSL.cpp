@@ -166,7 +166,36 @@ void TDSLWriter::WriteValue(const std::string& rawName, const std::string& value
 
 // ---- Reader ------------------------------------------------------------------------------------
 
+namespace {
+
+const char* const cParseErrorHead = "Error parsing project. Errors Reported: ";
+
+std::string ErrorEntry(int index, int line, int column, std::string_view description) {
+  return "Error " + std::to_string(index) + " [" + std::to_string(line) + "],[" + std::to_string(column) + "] " +
+         std::string(description) + "\r\n";
+}
+
+// A NUL would end the text where it stands and drop the rest without a word; it is refused with
+// its place, counted as the lexer counts (CR LF, CR and LF end lines; columns in UTF-16 units).
+void RefuseNul(std::string_view text) {
+  size_t nul = text.find('\0');
+  if (nul == std::string_view::npos) return;
+  int line = 1;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < nul; ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n')) {
+      ++line;
+      lineStart = i + 1;
+    }
+  }
+  int column = static_cast<int>(Utf16Length(text.substr(lineStart, nul - lineStart))) + 1;
+  throw Exception(cParseErrorHead + ErrorEntry(1, line, column, "The text holds a NUL character."));
+}
+
+} // namespace
+
 std::shared_ptr<ISerializable> TDSLReader::Parse(const std::shared_ptr<ITextReader>& reader) {
+  RefuseNul(reader->GetContent());
   TDSLParser parser(FRootClass);
   auto result = parser.Parse(reader);
   FWarnings = parser.Warnings();
@@ -176,10 +205,9 @@ std::shared_ptr<ISerializable> TDSLReader::Parse(const std::shared_ptr<ITextRead
     for (int i = 0; i < errors.Count(); ++i) {
       auto error = errors.Items(i);
       const TTextPosition& start = error->TextPositionRange().GetStartPosition();
-      text += "Error " + std::to_string(i + 1) + " [" + std::to_string(start.GetLine()) + "],[" +
-              std::to_string(start.GetCharacter()) + "] " + error->ErrorDescription() + "\r\n";
+      text += ErrorEntry(i + 1, start.GetLine(), start.GetCharacter(), error->ErrorDescription());
     }
-    throw Exception("Error parsing project. Errors Reported: " + text);
+    throw Exception(cParseErrorHead + text);
   }
   auto node = std::dynamic_pointer_cast<TProjectASTNode>(result->GetAST());
   return node ? node->GetProject() : nullptr;

@@ -1,6 +1,7 @@
 #include "Core/Project/Formats/Orvel.Core.Serialization.XML.h"
 
 #include <cstdio>
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <unordered_map>
@@ -19,6 +20,17 @@ namespace {
 TCryptoAlgorithm AlgorithmOf(const ISerializable* object) {
   if (auto* project = dynamic_cast<const IKWProject*>(object)) return project->GetCryptoAlgorithm();
   return TCryptoAlgorithm::Blowfish;
+}
+
+// The name of an element as nodeName gives it ("prefix:name").
+std::string QualifiedName(TXMLNodeRef element) {
+  std::string_view prefix = element.Prefix();
+  if (prefix.empty()) return std::string(element.LocalName());
+  return std::string(prefix) + ":" + std::string(element.LocalName());
+}
+
+std::string LowerName(TXMLNodeRef element) {
+  return element.Prefix().empty() ? LowerCase(element.LocalName()) : LowerCase(QualifiedName(element));
 }
 
 } // namespace
@@ -142,42 +154,35 @@ bool TXMLReader::FinishLoad(bool ok) {
   return ok;
 }
 
-bool TXMLReader::LoadFile(const std::string& fileName) {
+bool TXMLReader::Load(const std::function<bool(IXMLDOMDocument& document)>& load) {
   FErrorString.clear();
   try {
-    FDocument = CoFreeThreadedDOMDocument60::Create();
-    FDocument->set_preserveWhiteSpace(false);
-    return FinishLoad(FDocument->load(fileName));
+    auto document = CoFreeThreadedDOMDocument60::Create();
+    document->set_preserveWhiteSpace(false);
+    // An entity the reader would not expand would cut the value it stands in.
+    document->setProperty("ProhibitEntityReferences", true);
+    FDocument = document;
+    return FinishLoad(load(*document));
   } catch (const std::exception& e) {
     FErrorString = e.what();
     return false;
   }
+}
+
+bool TXMLReader::LoadFile(const std::string& fileName) {
+  return Load([&](IXMLDOMDocument& document) { return document.load(fileName); });
 }
 
 bool TXMLReader::LoadFromStream(std::istream& stream) {
-  FErrorString.clear();
-  try {
-    FDocument = CoFreeThreadedDOMDocument60::Create();
-    FDocument->set_preserveWhiteSpace(false);
+  return Load([&](IXMLDOMDocument& document) {
     stream.clear();
     stream.seekg(0);
-    return FinishLoad(XMLLoadFromStream(FDocument, stream));
-  } catch (const std::exception& e) {
-    FErrorString = e.what();
-    return false;
-  }
+    return document.loadFromStream(stream);
+  });
 }
 
 bool TXMLReader::LoadFromXMLString(const std::string& text) {
-  FErrorString.clear();
-  try {
-    FDocument = CoFreeThreadedDOMDocument60::Create();
-    FDocument->set_preserveWhiteSpace(false);
-    return FinishLoad(FDocument->loadXML(text));
-  } catch (const std::exception& e) {
-    FErrorString = e.what();
-    return false;
-  }
+  return Load([&](IXMLDOMDocument& document) { return document.loadXML(text); });
 }
 
 bool TXMLReader::LoadFromXMLDoc(std::shared_ptr<IXMLDOMDocument> document) {
@@ -208,23 +213,40 @@ std::shared_ptr<ISerializable> TXMLReader::Deserialize(const std::shared_ptr<ISe
   object->SetObjectStates({osReading});
   object->SetRootObject(root);
   std::shared_ptr<ISerializable> self = object;
-  ReadObject(*object, root ? root : self);
+  ReadObject(*object, TXMLNodeRef(element), root ? root : self);
   object->SetObjectStates({});
   return object;
 }
 
-std::string TXMLReader::ReadValue(const std::shared_ptr<IXMLDOMNode>& element) const {
-  auto first = element->firstChild();
-  if (!first) return {};
-  if (first->nodeType() == NODE_CDATA_SECTION) {
-    if (auto cdata = std::dynamic_pointer_cast<IXMLDOMCharacterData>(first)) return UnEscapeForXML(cdata->data());
+std::string TXMLReader::ReadValue(TXMLNodeRef element) {
+  TXMLNodeRef first = element.FirstChild();
+  switch (first.Type()) {
+  case NODE_TEXT:
+  case NODE_CDATA_SECTION:
+  case NODE_COMMENT:
+  case NODE_PROCESSING_INSTRUCTION: return UnEscapeForXML(std::string(first.Content()));
+  default: return {};
   }
-  Variant value = first->nodeValue();
-  if (value.IsNull() || value.IsEmpty()) return {};
-  return UnEscapeForXML(VarToStr(value));
 }
 
-void TXMLReader::ReadObject(TSerializableObject& object, const std::shared_ptr<ISerializable>& root) {
+void TXMLReader::ReadProperty(TSerializableObject& object, const TPropInfo* prop, TXMLNodeRef element) {
+  try {
+    std::string value = ReadValue(element);
+    if (prop->Kind == TTypeKind::tkEnumeration && prop->Enum)
+      value = TSerializationRegistry::GetEnumValueAlias(*prop->Enum, value);
+    if (auto* enc = prop->GetAttribute<SerializeEncryptedAttribute>(); enc && !value.empty()) {
+      value = enc->Password.empty() ? TCryptoUtils::DecryptString(FCryptoAlgorithm, value)
+                                    : TCryptoUtils::DecryptStringWithKey(FCryptoAlgorithm, value, enc->Password);
+    }
+    SetPropAsString(object, prop, value);
+  } catch (const std::exception& e) {
+    std::printf("%s\n", e.what());
+    std::fflush(stdout);
+    FWarnings.push_back(prop->Name + ": " + e.what());
+  }
+}
+
+void TXMLReader::ReadObject(TSerializableObject& object, TXMLNodeRef element, const std::shared_ptr<ISerializable>& root) {
   if (!FHaveProject) {
     FCryptoAlgorithm = AlgorithmOf(root.get());
     FHaveProject = true;
@@ -240,58 +262,49 @@ void TXMLReader::ReadObject(TSerializableObject& object, const std::shared_ptr<I
       Obj.SetObjectStates({});
     }
   } loaded{object};
-  auto element = FCurrentElement;
-  if (!element->hasChildNodes()) return;
-  std::unordered_map<std::string, const TPropInfo*> lookup;
-  for (const TPropInfo* prop : object.ClassType().Properties())
-    if (prop->IsPublished() && prop->IsWritable() && prop->Kind != TTypeKind::tkMethod) lookup[LowerCase(prop->Name)] = prop;
-  auto* custom = dynamic_cast<ICustomPropertyObject*>(&object);
+  TXMLNodeRef node = element.FirstChild();
+  if (!node) return;
+  ICustomPropertyObject* custom = nullptr;
+  bool customAsked = false;
+  std::shared_ptr<ISerializable> self;
+  std::string name;
   // Walked by sibling links: a list index is a walk of its own, quadratic over large lists.
-  for (auto node = element->firstChild(); node; node = node->nextSibling()) {
-    if (node->nodeType() == NODE_COMMENT || node->nodeType() == NODE_PROCESSING_INSTRUCTION) continue;
-    if (node->nodeType() != NODE_ELEMENT)
-      throw Exception("Unexpected content in the element " + element->nodeName());
-    auto child = std::dynamic_pointer_cast<IXMLDOMElement>(node);
-    std::string name = LowerCase(child->nodeName());
+  for (; node; node = node.NextSibling()) {
+    DOMNodeType type = node.Type();
+    if (type == NODE_COMMENT || type == NODE_PROCESSING_INSTRUCTION) continue;
+    if (type != NODE_ELEMENT) throw Exception("Unexpected content in the element " + QualifiedName(element));
+    // Most elements are properties, found without a lower-case copy of the name.
+    if (node.Prefix().empty() && !StartsText("as.", node.LocalName()))
+      if (const TPropInfo* prop = FLookup.Find(object.ClassType(), node.LocalName())) {
+        ReadProperty(object, prop, node);
+        continue;
+      }
+    name = LowerName(node);
     if (StartsText("as.", name)) {
-      name = name.substr(3);
-      if (custom && custom->HasProperty(name)) {
+      if (!customAsked) {
+        custom = dynamic_cast<ICustomPropertyObject*>(&object);
+        customAsked = true;
+      }
+      std::string key = name.substr(3);
+      if (custom && custom->HasProperty(key)) {
         try {
-          custom->UpdateProperty(name, ReadValue(child));
+          custom->UpdateProperty(key, ReadValue(node));
         } catch (const std::exception& e) {
-          FWarnings.push_back(name + ": " + e.what());
+          FWarnings.push_back(key + ": " + e.what());
         }
         continue;
       }
+      name = std::move(key);
     }
-    if (auto it = lookup.find(name); it != lookup.end()) {
-      const TPropInfo* prop = it->second;
-      try {
-        std::string value = ReadValue(child);
-        if (prop->Kind == TTypeKind::tkEnumeration && prop->Enum)
-          value = TSerializationRegistry::GetEnumValueAlias(*prop->Enum, value);
-        if (auto* enc = prop->GetAttribute<SerializeEncryptedAttribute>(); enc && !value.empty()) {
-          value = enc->Password.empty() ? TCryptoUtils::DecryptString(FCryptoAlgorithm, value)
-                                        : TCryptoUtils::DecryptStringWithKey(FCryptoAlgorithm, value, enc->Password);
-        }
-        SetPropAsString(object, prop, value);
-      } catch (const std::exception& e) {
-        std::printf("%s\n", e.what());
-        std::fflush(stdout);
-        FWarnings.push_back(prop->Name + ": " + e.what());
-      }
+    if (const TPropInfo* prop = FLookup.Find(object.ClassType(), name)) {
+      ReadProperty(object, prop, node);
       continue;
     }
-    if (TSerializationRegistry::FindClass(name)) {
-      auto made = TSerializationRegistry::CreateObject(TSerializationRegistry::FindClass(name), object.SelfSerializable(), "");
+    if (TSerializableClass cls = TSerializationRegistry::FindClass(name)) {
+      if (!self) self = object.SelfSerializable(); // cast once for all the children
+      auto made = TSerializationRegistry::CreateObject(cls, self, "");
       made->SetRootObject(root);
-      FCurrentElement = child;
-      struct TUp {
-        TXMLReader& R;
-        std::shared_ptr<IXMLDOMElement> E;
-        ~TUp() { R.FCurrentElement = E; }
-      } up{*this, element};
-      ReadObject(*made, root);
+      ReadObject(*made, node, root);
       object.AddChildObject(made);
       continue;
     }

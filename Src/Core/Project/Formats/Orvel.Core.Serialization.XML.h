@@ -3,6 +3,7 @@
 // named by its stored type name; its property elements (lower-case names) come first, then its
 // custom properties ("as." + name), then its children. Values are escaped for XML before they
 // go into the document, so element text is escaped twice in the file and a CDATA section once.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -73,9 +74,13 @@ public:
   const std::vector<std::string>& Warnings() const { return FWarnings; }
 
 private:
+  // A new document made for reading, loaded by `load`.
+  bool Load(const std::function<bool(IXMLDOMDocument& document)>& load);
   bool FinishLoad(bool ok);
-  void ReadObject(TSerializableObject& object, const std::shared_ptr<ISerializable>& root);
-  std::string ReadValue(const std::shared_ptr<IXMLDOMNode>& element) const;
+  void ReadObject(TSerializableObject& object, TXMLNodeRef element, const std::shared_ptr<ISerializable>& root);
+  // Sets a property from its element; a value the property refuses becomes a warning.
+  void ReadProperty(TSerializableObject& object, const TPropInfo* prop, TXMLNodeRef element);
+  static std::string ReadValue(TXMLNodeRef element);
 
   std::shared_ptr<IXMLDOMDocument> FDocument;
   std::shared_ptr<IXMLDOMElement> FCurrentElement;
@@ -84,6 +89,7 @@ private:
   bool FHaveProject = false;
   std::string FErrorString;
   std::vector<std::string> FWarnings;
+  TReaderPropertyLookup FLookup;
 };
 
 // Copies an object through the XML text: a new object of the same stored type with the same
