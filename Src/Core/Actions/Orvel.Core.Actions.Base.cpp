@@ -191,7 +191,6 @@ TKWAction::~TKWAction() {
 void TKWAction::Init() {
   if (FScriptsCreated) return;
   FScriptsCreated = true;
-  AddActionScripts();
   if (auto images = ActionImageManagerIfAny()) FImageIndex = images->GetImageIndexByClass(&ClassType());
 }
 
@@ -233,7 +232,9 @@ void TKWAction::GetChildren(const TSerializeChildProc& proc) {
   TSerializableObject::GetChildren(proc);
   if (FChildActions)
     for (const auto& child : TKWActionArray(*FChildActions)) proc(child);
-  for (const auto& script : FScripts)
+  // Scripts never made have no text to store.
+  if (FScriptsMade.load(std::memory_order_acquire))
+    for (const auto& script : FScripts)
     if (!IsBlank(script->GetScript())) proc(script);
   for (const auto& monitor : FOutputMonitors)
     if (auto s = std::dynamic_pointer_cast<ISerializable>(monitor)) proc(s);
@@ -332,6 +333,36 @@ std::string TKWAction::GetActionPackage() const {
 
 // ---- Scripts -----------------------------------------------------------------------------------
 
+namespace {
+// Making an action's scripts is rare and short; one lock serves every action. It is re-entrant:
+// making them adds scripts, which looks them up.
+std::recursive_mutex& ScriptsLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+} // namespace
+
+void TKWAction::EnsureScripts() const {
+  if (FScriptsMade.load(std::memory_order_acquire) || !FScriptsCreated) return;
+  std::lock_guard guard(ScriptsLock());
+  if (FScriptsMade.load(std::memory_order_relaxed) || FScriptsMaking) return;
+  FScriptsMaking = true;
+  try {
+    const_cast<TKWAction*>(this)->AddActionScripts();
+  } catch (...) {
+    FScriptsMaking = false;
+    throw;
+  }
+  FScriptsMaking = false;
+  FScriptsMade.store(true, std::memory_order_release);
+}
+
+bool TKWAction::MayHaveScript(const std::string& name) const {
+  if (!FScriptsMade.load(std::memory_order_acquire)) return false;
+  auto script = GetScriptByName(name);
+  return script && !IsBlank(script->GetScript());
+}
+
 void TKWAction::AddActionScripts() {
   InitStandardScriptParams(AddScript("Condition"), false);
   if (IsComment()) return;
@@ -340,6 +371,7 @@ void TKWAction::AddActionScripts() {
 }
 
 std::shared_ptr<IKWActionScript> TKWAction::AddScript(const std::string& name) {
+  EnsureScripts();
   if (auto existing = GetScriptByName(name)) return existing;
   auto script = CreateScriptObject();
   script->SetName(name);
@@ -349,6 +381,7 @@ std::shared_ptr<IKWActionScript> TKWAction::AddScript(const std::string& name) {
 }
 
 std::shared_ptr<IKWActionScript> TKWAction::GetScript(int index) const {
+  EnsureScripts();
   if (index < 0 || index >= GetScriptCount()) return nullptr;
   return FScripts[static_cast<size_t>(index)];
 }
@@ -359,21 +392,26 @@ std::shared_ptr<IKWActionScript> TKWAction::GetScriptByName(const std::string& n
 }
 
 int TKWAction::GetIndexOfScript(const std::string& name) const {
+  EnsureScripts();
   for (size_t i = 0; i < FScripts.size(); ++i)
     if (SameText(FScripts[i]->GetName(), name)) return static_cast<int>(i);
   return -1;
 }
 
 void TKWAction::ClearScripts() {
+  std::lock_guard guard(ScriptsLock());
   FScripts.clear();
-  AddActionScripts();
+  FScriptsMade.store(false, std::memory_order_release);
+  EnsureScripts();
 }
 
 void TKWAction::SetDefaultScriptLang(const std::string& language) {
+  EnsureScripts();
   for (const auto& s : FScripts) s->SetScriptLanguage(language);
 }
 
 bool TKWAction::ActionHasScript() const {
+  if (!FScriptsMade.load(std::memory_order_acquire)) return false;
   for (const auto& s : FScripts)
     if (!SameText(s->GetName(), "Condition") && !IsBlank(s->GetScript())) return true;
   return false;
@@ -386,6 +424,7 @@ bool TKWAction::ActionHasCondition() const {
 
 void TKWAction::AttachScript(const std::shared_ptr<IKWActionScript>& script) {
   if (IsComment()) return;
+  EnsureScripts();
   const std::string name = script->GetName();
   bool attached = false;
   for (auto& s : FScripts) {
@@ -929,7 +968,7 @@ bool TKWAction::InternalExecute() {
 
 bool TKWAction::OnRetryAllows() {
   if (FRetryCount >= FMaxRetryAttempts) return false;
-  auto script = GetScriptByName("OnRetry");
+  auto script = MayHaveScript("OnRetry") ? GetScriptByName("OnRetry") : nullptr;
   if (!script || IsBlank(script->GetScript())) return true;
   auto params = script->GetParams();
   auto context = GetActionContext();
@@ -1117,7 +1156,7 @@ void TKWAction::SendMessage(const std::string& text, TStatusTag tag) {
   if (FMonitorSuspendCount == 0 && !suppress) MonitorActionOutput(line, lineTag, suppress);
   if (suppress) return;
   // The script object of the message is made only for an OnStatusMessage script or a log buffer.
-  auto script = FInStatusMessage ? nullptr : GetScriptByName("OnStatusMessage");
+  auto script = FInStatusMessage || !MayHaveScript("OnStatusMessage") ? nullptr : GetScriptByName("OnStatusMessage");
   if ((script && !IsBlank(script->GetScript())) || (FLogBuffer && !FInStatusMessage)) {
     auto message = std::make_shared<TActionStatusMessageScriptImpl>(line, lineTag, "");
     ProcessStatusMessage(*message);

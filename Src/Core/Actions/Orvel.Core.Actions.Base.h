@@ -190,7 +190,11 @@ public:
   std::shared_ptr<IKWActionScript> GetCondition() const override { return GetScriptByName("Condition"); }
   std::shared_ptr<IKWActionScript> GetScript(int index) const override;
   std::shared_ptr<IKWActionScript> GetScriptByName(const std::string& name) const override;
-  int GetScriptCount() const override { return static_cast<int>(FScripts.size()); }
+  int GetScriptCount() const override {
+    EnsureScripts();
+    return static_cast<int>(FScripts.size());
+  }
+  bool MayHaveScript(const std::string& name) const override;
   int GetIndexOfScript(const std::string& name) const;
   std::shared_ptr<IKWActionScript> AddScript(const std::string& name);
   void ClearScripts();
@@ -485,7 +489,12 @@ private:
 
   // Identity, scripts and attached objects.
   std::string FOriginalActionID;
-  std::vector<std::shared_ptr<IKWActionScript>> FScripts;
+  // The scripts are made when first asked for (EnsureScripts), not with the action: most actions
+  // of a large project never have one, and five script objects each were most of its memory.
+  mutable std::vector<std::shared_ptr<IKWActionScript>> FScripts;
+  mutable std::atomic<bool> FScriptsMade{false};
+  mutable bool FScriptsMaking = false; // under the scripts' lock, on the thread making them
+  void EnsureScripts() const;
   bool FScriptsCreated = false;
   TOutputMonitorList FOutputMonitors;
   std::shared_ptr<IActionBreakPoint> FBreakPoint;

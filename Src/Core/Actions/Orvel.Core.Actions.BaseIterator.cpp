@@ -18,7 +18,7 @@ const std::string kRule(54, '-');
 // Runs one loop event with its number parameter; a failure is framed in the log and raised.
 void CallLoopScript(TKWAction& action, const std::string& name, const char* numberParam, int number,
                     bool perIteration) {
-  auto script = action.GetScriptByName(name);
+  auto script = action.MayHaveScript(name) ? action.GetScriptByName(name) : nullptr;
   if (!script || script->GetScript().empty()) return;
   auto params = script->GetParams();
   Variant self;

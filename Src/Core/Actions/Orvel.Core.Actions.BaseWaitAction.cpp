@@ -86,7 +86,7 @@ void TBaseWaitAction::TerminateAction() {
 
 // Runs one of the two script events when it has text. False when it could not be run.
 bool TBaseWaitAction::RunWaitScript(const std::string& name, int64_t elapsed, bool* fail) {
-  auto script = GetScriptByName(name);
+  auto script = MayHaveScript(name) ? GetScriptByName(name) : nullptr;
   if (!script || Trim(script->GetScript()).empty()) return true;
   auto params = script->GetParams();
   Variant action;

@@ -298,7 +298,7 @@ bool TKWExecuteAbstractAction::InterpretProcessResult(const std::shared_ptr<IPro
 }
 
 bool TKWExecuteAbstractAction::OnInterpretResultScript(bool result) {
-  auto script = GetScriptByName("OnInterpretResult");
+  auto script = MayHaveScript("OnInterpretResult") ? GetScriptByName("OnInterpretResult") : nullptr;
   if (!script || Trim(script->GetScript()).empty()) return result;
   auto params = script->GetParams();
   Variant action;

@@ -475,6 +475,12 @@ struct IKWAction : virtual ISerializable {
   virtual std::shared_ptr<IKWActionScript> GetScript(int index) const = 0;
   virtual std::shared_ptr<IKWActionScript> GetScriptByName(const std::string& name) const = 0;
   virtual int GetScriptCount() const = 0;
+  // False only when the script of that name certainly has no text, answered without making the
+  // action's scripts: the run asks it of every action before it looks for the script itself.
+  virtual bool MayHaveScript(const std::string& name) const {
+    (void)name;
+    return true;
+  }
   virtual TOutputMonitorList& GetOutputMonitors() = 0;
   virtual bool GetNodeCollapsed() const = 0; // 30
   virtual void SetNodeCollapsed(bool value) = 0;

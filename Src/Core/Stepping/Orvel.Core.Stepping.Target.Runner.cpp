@@ -1168,6 +1168,7 @@ void TTargetRunner::ReleaseScriptEngine(const std::shared_ptr<IKWActionScriptEng
 }
 
 bool TTargetRunner::CheckCondition(const std::shared_ptr<IKWAction>& action, bool& skip) {
+  if (!action->MayHaveScript("Condition")) return true;
   auto condition = action->GetCondition();
   if (!condition || IsBlankText(condition->GetScript())) return true;
   const std::string language = condition->GetScriptLanguage();
@@ -1206,6 +1207,7 @@ bool TTargetRunner::CheckCondition(const std::shared_ptr<IKWAction>& action, boo
 }
 
 bool TTargetRunner::DoBeforeScript(const std::shared_ptr<IKWAction>& action, bool& skip) {
+  if (!action->MayHaveScript("BeforeAction")) return true;
   auto script = action->GetScriptByName("BeforeAction");
   if (!script || IsBlankText(script->GetScript())) return true;
   auto params = script->GetParams();
@@ -1234,6 +1236,7 @@ bool TTargetRunner::DoBeforeScript(const std::shared_ptr<IKWAction>& action, boo
 }
 
 bool TTargetRunner::DoAfterScript(const std::shared_ptr<IKWAction>& action, bool& actionResult, bool& continueFlag) {
+  if (!action->MayHaveScript("AfterAction")) return true;
   auto script = action->GetScriptByName("AfterAction");
   if (!script || IsBlankText(script->GetScript())) return true;
   auto params = script->GetParams();

@@ -177,6 +177,26 @@ TEST_F(RunCycleTest, AStatusMessageReadsWithCrLfBreaksWithOrWithoutALogBuffer) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "a\r\nb\r\nc\r\nd"), texts.end());
 }
 
+TEST_F(RunCycleTest, ScriptsAreMadeWhenFirstAskedForAndRunWhenTheyHaveText) {
+  // A run of an action without scripts never makes them; asking for one makes the standard set,
+  // and a text set on it makes the run take it.
+  auto a = NewAction({true});
+  EXPECT_TRUE(Run(a));
+  EXPECT_FALSE(a->MayHaveScript("BeforeAction"));
+  EXPECT_FALSE(a->ActionHasScript());
+  EXPECT_EQ(a->GetScriptCount(), 5);
+  auto before = a->GetScriptByName("BeforeAction");
+  ASSERT_NE(before, nullptr);
+  ASSERT_NE(before->GetParams()->GetParamByName("SkipAction"), nullptr);
+  EXPECT_FALSE(a->MayHaveScript("BeforeAction"));
+  before->SetScript("x = 1");
+  EXPECT_TRUE(a->MayHaveScript("BeforeAction"));
+  EXPECT_TRUE(a->ActionHasScript());
+  a->ClearScripts();
+  EXPECT_EQ(a->GetScriptCount(), 5);
+  EXPECT_FALSE(a->MayHaveScript("BeforeAction"));
+}
+
 TEST_F(RunCycleTest, RunCountsShowInTheStatusText) {
   auto a = NewAction({true});
   EXPECT_EQ(a->GetStatusText(), "");
