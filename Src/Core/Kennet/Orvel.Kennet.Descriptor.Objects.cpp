@@ -162,6 +162,10 @@ std::vector<std::string> TVariableNamespaceDescriptor::GetMemberNames() const {
   return out;
 }
 
+bool TVariableNamespaceDescriptor::HasMember(std::string_view name) const {
+  return FVariableNamespace->GetVariable(std::string(name)) != nullptr;
+}
+
 Variant TVariableNamespaceDescriptor::GetValue() { throw Exception("Namespace does not have a value."); }
 
 bool TVariableNamespaceDescriptor::TryGetMember(std::string_view name, TDescriptorPtr& d) {

@@ -94,6 +94,8 @@ public:
       : FVariableNamespace(std::move(ns)), FAntiRecursion(antiRecursion), FMaskPasswords(maskPasswords) {}
   std::string GetObjectTypeName() const override { return "namespace"; }
   std::vector<std::string> GetMemberNames() const override;
+  // Through the namespace's index, not its list of names.
+  bool HasMember(std::string_view name) const override;
   Variant GetValue() override; // raises "Namespace does not have a value."
   std::string ToString() override { return GetValue().AsString(); }
   bool TryGetMember(std::string_view name, TDescriptorPtr& d) override;
