@@ -1,7 +1,9 @@
 #include "Core/Kennet/Orvel.Kennet.ExpressionEngine.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "Core/Kennet/Orvel.Kennet.Descriptor.Objects.h"
 #include "Core/Kennet/Orvel.Kennet.Descriptor.Values.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
@@ -25,12 +27,53 @@ std::string_view Slice(std::string_view text, int64_t from, int64_t to) {
   return text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
 }
 
-void AddPlainText(std::string_view text, int64_t from, int64_t to, TExpressionEngine::TDescriptorList& list) {
-  if (auto piece = Slice(text, from, to); !piece.empty()) list.push_back(Text(std::string(piece)));
+// One piece of an expanded text: a run of it as written (plain text, an escape, an invalid
+// reference) or the value of a reference, which may be missing.
+struct TPiece {
+  std::string_view Plain;
+  std::shared_ptr<IDescriptor> Value;
+  bool IsValue = false;
+};
+using TPieces = std::vector<TPiece>;
+
+void AddPlainText(std::string_view text, int64_t from, int64_t to, TPieces& pieces) {
+  if (auto piece = Slice(text, from, to); !piece.empty()) pieces.push_back({piece, nullptr, false});
 }
 
-std::string SourceText(std::string_view text, const std::shared_ptr<IASTNode<N>>& node) {
-  return std::string(Slice(text, node->GetStartTextPosition().GetByteOffset(), node->GetEndTextPosition().GetByteOffset()));
+std::string_view SourceText(std::string_view text, IASTNode<N>& node) {
+  const TTextPositionRange& range = node.GetTextPositionRange();
+  return Slice(text, range.GetStartPosition().GetByteOffset(), range.GetEndPosition().GetByteOffset());
+}
+
+// One piece stays as it is (a reference alone keeps its type); several are joined as text. The
+// values are all read before any is turned into text, as they always were.
+std::shared_ptr<IDescriptor> Join(TPieces& pieces, size_t sizeHint) {
+  if (pieces.size() == 1) return pieces.front().IsValue ? std::move(pieces.front().Value) : Text(std::string(pieces.front().Plain));
+  std::string joined;
+  joined.reserve(sizeHint);
+  for (const auto& piece : pieces) {
+    if (!piece.IsValue) joined += piece.Plain;
+    else if (piece.Value) joined += piece.Value->ToString();
+  }
+  return Text(std::move(joined));
+}
+
+// The node class behind a node of the engine's own parser (the parser makes each kind with one class).
+template <class TNodeClass>
+TNodeClass& NodeAs(IASTNode<N>& node) {
+  return static_cast<TNodeClass&>(KennetNode(node));
+}
+
+// The guard's key of a variable: its full name lower-cased, as LowerCase makes it.
+std::string GuardKey(const IVariable& variable) {
+  std::string key = variable.GetFullName();
+  for (char& c : key) c = AsciiLower(c);
+  return key;
+}
+
+bool MayHoldReferences(const TKennetParser& parser, std::string_view text) {
+  const auto& options = parser.GetOptions();
+  return TKennetParser::MayHoldReferences(text, options->GetIgnoreDollarExpressions(), options->GetIgnorePercentExpressions());
 }
 
 // How a variable's value is shown: the kind its type, or for a variant its value, stands for.
@@ -150,14 +193,13 @@ std::shared_ptr<IDescriptor> TExpressionEngine::InternalExpandExpression(std::st
 bool TExpressionEngine::InternalTryExpand(std::string_view text, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
                                           std::string& errorMessage, std::shared_ptr<IDescriptor>& descriptor) {
   errorMessage.clear();
-  if (text.empty()) {
-    descriptor = Text(std::string());
+  // A text nothing can start a reference in parses to no reference: it is its own value.
+  if (!MayHoldReferences(*FParser, text)) {
+    descriptor = Text(std::string(text));
     return true;
   }
   try {
-    TDescriptorList list;
-    GetDescriptorsIn(text, antiRecursion, list, errorMessage);
-    descriptor = list.empty() ? Text(std::string(text)) : CoerceToSame(list);
+    descriptor = ValueOfText(text, antiRecursion, errorMessage);
   } catch (const Exception& e) {
     errorMessage = e.Message();
     return false;
@@ -235,12 +277,14 @@ std::shared_ptr<IDescriptor> TExpressionEngine::GetVariableValue(const std::shar
   auto ownText = [&] { return defaults ? variable->GetDefaultValue() : variable->GetAsString(expander, *antiRecursion, true); };
   if (!expand) return Text(ownText());
   const bool guarded = !variable->GetIsMacro();
-  const std::string key = LowerCase(variable->GetFullName());
+  const std::string key = guarded ? GuardKey(*variable) : std::string();
   if (guarded && !antiRecursion->TryPushVariable(key))
     throw EVariableRecursionException("Recursive Variable reference found : " + variable->GetName());
   std::shared_ptr<IDescriptor> result;
   try {
-    result = InternalExpandExpression(ownText(), antiRecursion);
+    std::string own = ownText();
+    // The usual value holds no reference: it is taken as it is, without a parse.
+    result = MayHoldReferences(*FParser, own) ? InternalExpandExpression(own, antiRecursion) : Text(std::move(own));
   } catch (...) {
     if (guarded) antiRecursion->TryPopVariable(key);
     throw;
@@ -250,8 +294,99 @@ std::shared_ptr<IDescriptor> TExpressionEngine::GetVariableValue(const std::shar
   return result;
 }
 
-void TExpressionEngine::GetDescriptorsIn(std::string_view text, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
-                                         TDescriptorList& list, std::string& errorMessage) {
+bool TExpressionEngine::TryValueOfReferences(std::string_view text, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
+                                             std::shared_ptr<IDescriptor>& value) {
+  if (!FLooksUpPlainReferences || !FVariableNameSpace || std::memchr(text.data(), 0, text.size())) return false;
+  const auto& options = FParser->GetOptions();
+  const bool percent = !options->GetIgnorePercentExpressions();
+  const bool dollar = !options->GetIgnoreDollarExpressions();
+  // The escapes and references of the text in order, found as the parser's loop finds them; each
+  // reference is resolved where the parse would resolve it, before any is evaluated.
+  struct TItem {
+    size_t Begin, End;
+    std::string_view Escaped;
+    std::shared_ptr<IVariable> Variable;
+    std::shared_ptr<IDescriptor> Read; // what resolving a variable with an effect made
+    bool Expand = true;
+    std::shared_ptr<IKennetParseData> Parsed; // a reference of another form, parsed alone
+  };
+  std::vector<TItem> items;
+  items.reserve(16);
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    const bool isPercent = percent && text[i] == '%';
+    const bool isDollar = dollar && text[i] == '$';
+    if (!isPercent && !isDollar) {
+      ++i;
+      continue;
+    }
+    if (isPercent && i + 1 < n && text[i + 1] == '%') {
+      items.push_back({i, i + 2, "%", nullptr, nullptr, true, nullptr});
+      i += 2;
+      continue;
+    }
+    if (isDollar && i + 1 < n && text[i + 1] == '$') {
+      if (i + 2 < n && text[i + 2] == '(') items.push_back({i, i + 3, "$(", nullptr, nullptr, true, nullptr});
+      i += i + 2 < n && text[i + 2] == '(' ? 3 : 2;
+      continue;
+    }
+    if (isDollar && (i + 1 == n || text[i + 1] != '(')) {
+      ++i;
+      continue;
+    }
+    size_t name = i + (isPercent ? 1 : 2);
+    const bool expand = !(name < n && text[name] == '!');
+    if (!expand) ++name;
+    size_t end = name;
+    while (end < n && !TKennetLexer::EndsText(static_cast<unsigned char>(text[end]))) ++end;
+    if (end > name && text[name] != '!' && end < n && text[end] == (isPercent ? '%' : ')')) {
+      std::shared_ptr<IVariable> variable;
+      if (!FVariableNameSpace->TryResolveVariable(std::string(text.substr(name, end - name)), variable) || !variable) return false;
+      std::shared_ptr<IDescriptor> read;
+      if (!TVariableDescriptor::ReadsWithoutEffect(*variable))
+        read = std::make_shared<TVariableDescriptor>(variable, *antiRecursion, FMaskPasswordVars);
+      items.push_back({i, end + 1, {}, std::move(variable), std::move(read), expand, nullptr});
+      i = end + 1;
+      continue;
+    }
+    auto parsed = FParser->ParseReference(text, i);
+    const auto& source = parsed->GetAST();
+    if (parsed->HasErrors() || !source || source->GetChildNodeCount() != 1) return false;
+    const TTextPositionRange& range = source->GetChildNodes().First()->GetTextPositionRange();
+    const auto after = static_cast<size_t>(range.GetEndPosition().GetByteOffset());
+    if (static_cast<size_t>(range.GetStartPosition().GetByteOffset()) != i || after <= i || after > n) return false;
+    items.push_back({i, after, {}, nullptr, nullptr, true, std::move(parsed)});
+    i = after;
+  }
+  TPieces pieces;
+  pieces.reserve(2 * items.size() + 1);
+  size_t at = 0;
+  for (auto& item : items) {
+    AddPlainText(text, static_cast<int64_t>(at), static_cast<int64_t>(item.Begin), pieces);
+    at = item.End;
+    if (!item.Escaped.empty()) {
+      pieces.push_back({item.Escaped, nullptr, false});
+    } else if (item.Variable) {
+      pieces.push_back({{}, GetVariableValue(item.Variable, antiRecursion, false, item.Expand), true});
+    } else {
+      const auto& node = item.Parsed->GetAST()->GetChildNodes().First();
+      if (node->GetNodeType() == N::VariableExpression)
+        pieces.push_back({{}, ValueOfVariableReference(node, antiRecursion), true});
+      else if (node->GetNodeType() == N::ObjectExpression)
+        pieces.push_back({{}, ValueOfObjectReference(node, antiRecursion), true});
+      else
+        pieces.push_back({SourceText(text, *node), nullptr, false});
+    }
+  }
+  AddPlainText(text, static_cast<int64_t>(at), -1, pieces);
+  value = Join(pieces, text.size());
+  return true;
+}
+
+std::shared_ptr<IDescriptor> TExpressionEngine::ValueOfText(std::string_view text,
+                                                            const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
+                                                            std::string& errorMessage) {
+  if (std::shared_ptr<IDescriptor> value; TryValueOfReferences(text, antiRecursion, value)) return value;
   // The parse result keeps the tree alive while nested expansions use the same parser.
   auto parser = FParser;
   auto result = parser->Parse(text);
@@ -261,41 +396,34 @@ void TExpressionEngine::GetDescriptorsIn(std::string_view text, const std::share
     errorMessage += errors.Items(i)->ErrorDescription();
   }
   const auto& source = result->GetAST();
-  if (!source || source->GetChildNodeCount() == 0) return;
+  if (!source || source->GetChildNodeCount() == 0) return Text(std::string(text));
+  TPieces pieces;
+  pieces.reserve(2 * static_cast<size_t>(source->GetChildNodeCount()) + 1);
   int64_t at = 0;
   for (const auto& child : source->GetChildNodes()) {
-    AddPlainText(text, at, child->GetStartTextPosition().GetByteOffset(), list);
-    at = child->GetEndTextPosition().GetByteOffset();
-    auto kennet = std::dynamic_pointer_cast<IASTKennetNode>(child);
-    if (kennet && kennet->GetIsInvalid()) {
-      list.push_back(Text(SourceText(text, child)));
+    const TTextPositionRange& range = child->GetTextPositionRange();
+    AddPlainText(text, at, range.GetStartPosition().GetByteOffset(), pieces);
+    at = range.GetEndPosition().GetByteOffset();
+    if (KennetNode(*child).GetIsInvalid()) {
+      pieces.push_back({SourceText(text, *child), nullptr, false});
       continue;
     }
     switch (child->GetNodeType()) {
-      case N::VariableExpression: list.push_back(ValueOfVariableReference(child, antiRecursion)); break;
-      case N::ObjectExpression: list.push_back(ValueOfObjectReference(child, antiRecursion)); break;
-      case N::Escaped:
-        list.push_back(Text(std::dynamic_pointer_cast<IASTEscapedNode>(child)->GetUnEscapedValue()));
-        break;
-      default: list.push_back(Text(SourceText(text, child))); break;
+      case N::VariableExpression: pieces.push_back({{}, ValueOfVariableReference(child, antiRecursion), true}); break;
+      case N::ObjectExpression: pieces.push_back({{}, ValueOfObjectReference(child, antiRecursion), true}); break;
+      case N::Escaped: pieces.push_back({NodeAs<TEscapedNode>(*child).GetUnEscapedValue(), nullptr, false}); break;
+      default: pieces.push_back({SourceText(text, *child), nullptr, false}); break;
     }
   }
-  AddPlainText(text, at, -1, list);
-}
-
-std::shared_ptr<IDescriptor> TExpressionEngine::CoerceToSame(TDescriptorList& list) {
-  if (list.size() == 1) return list.front();
-  std::string joined;
-  for (const auto& d : list)
-    if (d) joined += d->ToString();
-  return Text(std::move(joined));
+  AddPlainText(text, at, -1, pieces);
+  return Join(pieces, text.size());
 }
 
 void TExpressionEngine::SetFunctionParameters(const TNode& node, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion) {
   if (node->GetChildNodeCount() == 0) return;
   for (const auto& child : node->GetChildNodes()) {
     if (child->GetNodeType() != N::FunctionExpression) continue;
-    auto function = std::dynamic_pointer_cast<IASTFunctionExpressionNode>(child);
+    auto& function = NodeAs<TFunctionExpressionNode>(*child);
     std::vector<std::string> parameters;
     if (child->GetChildNodeCount() > 0)
       for (const auto& parameter : child->GetChildNodes()) {
@@ -304,7 +432,8 @@ void TExpressionEngine::SetFunctionParameters(const TNode& node, const std::shar
         if (!value) break;
         parameters.push_back(value->ToString());
       }
-    if (auto f = std::dynamic_pointer_cast<IFunctionDescriptor>(function->GetDescriptor())) f->SetParameters(std::move(parameters));
+    if (const auto& descriptor = function.GetDescriptor())
+      if (auto* f = descriptor->AsFunctionDescriptor()) f->SetParameters(std::move(parameters));
   }
 }
 
@@ -312,17 +441,18 @@ std::shared_ptr<IDescriptor> TExpressionEngine::ValueOfVariableReference(const T
                                                                          const std::shared_ptr<IVariableAntiRecursion>& antiRecursion) {
   SetFunctionParameters(node, antiRecursion);
   if (node->GetChildNodeCount() == 0) return Text(std::string());
-  auto expression = std::dynamic_pointer_cast<IASTVariableExpressionNode>(node);
+  auto& expression = NodeAs<TVariableExpressionNode>(*node);
   const auto& last = node->GetChildNodes().Last();
   switch (last->GetNodeType()) {
     case N::VariableName: {
-      if (const auto& variable = expression->GetVariable()) {
-        auto vd = std::dynamic_pointer_cast<IVariableDescriptor>(expression->GetDescriptor());
-        return GetVariableValue(variable, antiRecursion, vd && vd->GetUseDefault(), expression->GetExpandExpression());
+      if (const auto& variable = expression.GetVariable()) {
+        const auto& descriptor = expression.GetDescriptor();
+        auto* vd = descriptor ? descriptor->AsVariableDescriptor() : nullptr;
+        return GetVariableValue(variable, antiRecursion, vd && vd->GetUseDefault(), expression.GetExpandExpression());
       }
-      return Text(std::dynamic_pointer_cast<IASTNameNode>(last)->GetName());
+      return Text(NodeAs<TVariableNameNode>(*last).GetName());
     }
-    case N::FunctionExpression: return std::dynamic_pointer_cast<IASTFunctionExpressionNode>(last)->GetDescriptor();
+    case N::FunctionExpression: return NodeAs<TFunctionExpressionNode>(*last).GetDescriptor();
     default: return Text(std::string());
   }
 }
@@ -333,9 +463,9 @@ std::shared_ptr<IDescriptor> TExpressionEngine::ValueOfObjectReference(const TNo
   if (node->GetChildNodeCount() > 0) {
     const auto& last = node->GetChildNodes().Last();
     switch (last->GetNodeType()) {
-      case N::ObjectName: return std::dynamic_pointer_cast<IASTObjectNameNode>(last)->GetDescriptor();
-      case N::ObjectProperty: return std::dynamic_pointer_cast<IASTObjectPropertyNode>(last)->GetDescriptor();
-      case N::FunctionExpression: return std::dynamic_pointer_cast<IASTFunctionExpressionNode>(last)->GetDescriptor();
+      case N::ObjectName: return NodeAs<TObjectNameNode>(*last).GetDescriptor();
+      case N::ObjectProperty: return NodeAs<TObjectPropertyNode>(*last).GetDescriptor();
+      case N::FunctionExpression: return NodeAs<TFunctionExpressionNode>(*last).GetDescriptor();
       default: break;
     }
   }
@@ -347,12 +477,12 @@ std::shared_ptr<IDescriptor> TExpressionEngine::ValueOfPiece(const TNode& node,
   switch (node->GetNodeType()) {
     case N::ObjectExpression: return ValueOfObjectReference(node, antiRecursion);
     case N::VariableExpression: return ValueOfVariableReference(node, antiRecursion);
-    case N::ObjectName: return std::dynamic_pointer_cast<IASTObjectNameNode>(node)->GetDescriptor();
-    case N::ObjectProperty: return std::dynamic_pointer_cast<IASTObjectPropertyNode>(node)->GetDescriptor();
-    case N::FunctionExpression: return std::dynamic_pointer_cast<IASTFunctionExpressionNode>(node)->GetDescriptor();
+    case N::ObjectName: return NodeAs<TObjectNameNode>(*node).GetDescriptor();
+    case N::ObjectProperty: return NodeAs<TObjectPropertyNode>(*node).GetDescriptor();
+    case N::FunctionExpression: return NodeAs<TFunctionExpressionNode>(*node).GetDescriptor();
     case N::Literal:
     case N::SingleQuotedText:
-    case N::DoubleQuotedText: return Text(std::dynamic_pointer_cast<IASTLiteralNode>(node)->GetStringLiteral());
+    case N::DoubleQuotedText: return Text(NodeAs<TLiteralNode>(*node).GetStringLiteral());
     default: throw Exception("Unknown node type passed to GetValueOf IASTFunctionParameterNode.");
   }
 }
@@ -363,13 +493,13 @@ std::shared_ptr<IDescriptor> TExpressionEngine::ValueOfParameter(const TNode& no
                                                                  const std::shared_ptr<IVariableAntiRecursion>& antiRecursion) {
   SetFunctionParameters(node, antiRecursion);
   if (node->GetChildNodeCount() == 0) return nullptr;
-  TDescriptorList pieces;
+  TPieces pieces;
   for (const auto& piece : node->GetChildNodes()) {
     auto value = ValueOfPiece(piece, antiRecursion);
     if (!value) return nullptr;
-    pieces.push_back(std::move(value));
+    pieces.push_back({{}, std::move(value), true});
   }
-  return CoerceToSame(pieces);
+  return Join(pieces, 0);
 }
 
 } // namespace Orvel
