@@ -1,6 +1,7 @@
 #include "Core/Kennet/Orvel.Kennet.ExpressionEngine.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "Core/Kennet/Orvel.Kennet.Descriptor.Objects.h"
@@ -33,11 +34,23 @@ struct TPiece {
   std::string_view Plain;
   std::shared_ptr<IDescriptor> Value;
   bool IsValue = false;
+
+  static TPiece Of(std::string_view plain) {
+    TPiece piece;
+    piece.Plain = plain;
+    return piece;
+  }
+  static TPiece Of(std::shared_ptr<IDescriptor> value) {
+    TPiece piece;
+    piece.Value = std::move(value);
+    piece.IsValue = true;
+    return piece;
+  }
 };
 using TPieces = std::vector<TPiece>;
 
 void AddPlainText(std::string_view text, int64_t from, int64_t to, TPieces& pieces) {
-  if (auto piece = Slice(text, from, to); !piece.empty()) pieces.push_back({piece, nullptr, false});
+  if (auto piece = Slice(text, from, to); !piece.empty()) pieces.push_back(TPiece::Of(piece));
 }
 
 std::string_view SourceText(std::string_view text, IASTNode<N>& node) {
@@ -70,6 +83,16 @@ std::string GuardKey(const IVariable& variable) {
   for (char& c : key) c = AsciiLower(c);
   return key;
 }
+
+// The bytes that end a name, as the lexer ends a text run (every byte of a character outside
+// ASCII continues it).
+constexpr std::array<bool, 256> kEndsName = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 128; ++c) table[static_cast<size_t>(c)] = TKennetLexer::EndsText(static_cast<TTextChar>(c));
+  return table;
+}();
+
+bool EndsName(char c) { return kEndsName[static_cast<unsigned char>(c)]; }
 
 bool MayHoldReferences(const TKennetParser& parser, std::string_view text) {
   const auto& options = parser.GetOptions();
@@ -245,37 +268,51 @@ std::shared_ptr<IDescriptor> TExpressionEngine::ExpandVariable(const std::shared
 std::shared_ptr<IDescriptor> TExpressionEngine::GetVariableValue(const std::shared_ptr<IVariable>& variable,
                                                                  const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
                                                                  bool useDefault, bool expand) {
+  return VariableValue(variable, antiRecursion, useDefault, expand, nullptr);
+}
+
+std::shared_ptr<IDescriptor> TExpressionEngine::VariableValue(const std::shared_ptr<IVariable>& variable,
+                                                              const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
+                                                              bool useDefault, bool expand, TTextOut* out) {
+  // A text of the variable's own goes to `out` when there is one, without a descriptor.
+  auto ownPiece = [out](std::string text) -> std::shared_ptr<IDescriptor> {
+    if (!out) return Text(std::move(text));
+    out->Text = std::move(text);
+    out->Taken = true;
+    return nullptr;
+  };
   const bool defaults = useDefault || FDefaults;
   auto expander = ExpanderFunc();
   auto value = [&] { return variable->GetAsVariant(expander, *antiRecursion, true); };
-  const std::string format = variable->GetFormatString();
+  // The format is read only for the kinds it applies to.
+  auto format = [&] { return variable->GetFormatString(); };
   switch (KindOf(*variable)) {
     case TValueKind::None: return Text(std::string());
     case TValueKind::Integer: {
       Variant v = value();
-      if (!format.empty()) return Text(Format(format, {static_cast<long long>(v.AsInt64())}));
+      if (const std::string f = format(); !f.empty()) return Text(Format(f, {static_cast<long long>(v.AsInt64())}));
       return std::make_shared<TIntegerDescriptor>(v.AsInt64());
     }
     case TValueKind::Double: {
       Variant v = value();
-      if (!format.empty()) return Text(Format(format, {v.AsDouble()}));
+      if (const std::string f = format(); !f.empty()) return Text(Format(f, {v.AsDouble()}));
       return std::make_shared<TNumericDescriptor>(v.AsDouble());
     }
     case TValueKind::DateTime: {
       Variant v = value();
-      if (!format.empty()) return Text(FormatDateTime(format, v.AsDateTime()));
+      if (const std::string f = format(); !f.empty()) return Text(FormatDateTime(f, v.AsDateTime()));
       return std::make_shared<TDateTimeDescriptor>(v.AsDateTime());
     }
     case TValueKind::Boolean: return std::make_shared<TBooleanDescriptor>(value().AsBoolean());
     case TValueKind::Password:
       // A password is a literal: its text is never expanded again, so a "%" in a secret stays as
       // written and never ends up quoted in an expansion error.
-      if (FMaskPasswordVars) return Text("*****");
-      return Text(defaults ? variable->GetDefaultValue() : variable->GetAsString(expander, *antiRecursion, true));
+      if (FMaskPasswordVars) return ownPiece("*****");
+      return ownPiece(defaults ? variable->GetDefaultValue() : variable->GetAsString(expander, *antiRecursion, true));
     case TValueKind::String: break;
   }
   auto ownText = [&] { return defaults ? variable->GetDefaultValue() : variable->GetAsString(expander, *antiRecursion, true); };
-  if (!expand) return Text(ownText());
+  if (!expand) return ownPiece(ownText());
   const bool guarded = !variable->GetIsMacro();
   const std::string key = guarded ? GuardKey(*variable) : std::string();
   if (guarded && !antiRecursion->TryPushVariable(key))
@@ -284,7 +321,7 @@ std::shared_ptr<IDescriptor> TExpressionEngine::GetVariableValue(const std::shar
   try {
     std::string own = ownText();
     // The usual value holds no reference: it is taken as it is, without a parse.
-    result = MayHoldReferences(*FParser, own) ? InternalExpandExpression(own, antiRecursion) : Text(std::move(own));
+    result = MayHoldReferences(*FParser, own) ? InternalExpandExpression(own, antiRecursion) : ownPiece(std::move(own));
   } catch (...) {
     if (guarded) antiRecursion->TryPopVariable(key);
     throw;
@@ -296,37 +333,43 @@ std::shared_ptr<IDescriptor> TExpressionEngine::GetVariableValue(const std::shar
 
 bool TExpressionEngine::TryValueOfReferences(std::string_view text, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
                                              std::shared_ptr<IDescriptor>& value) {
-  if (!FLooksUpPlainReferences || !FVariableNameSpace || std::memchr(text.data(), 0, text.size())) return false;
+  if (!FLooksUpPlainReferences || !FVariableNameSpace || !FAntiRecursion || std::memchr(text.data(), 0, text.size())) return false;
   const auto& options = FParser->GetOptions();
   const bool percent = !options->GetIgnorePercentExpressions();
   const bool dollar = !options->GetIgnoreDollarExpressions();
   // The escapes and references of the text in order, found as the parser's loop finds them; each
-  // reference is resolved where the parse would resolve it, before any is evaluated.
+  // reference is resolved where the parse would resolve it, before any is evaluated, and with the
+  // parser's guard.
   struct TItem {
+    TItem(size_t begin, size_t end, std::string_view escaped) : Begin(begin), End(end), Escaped(escaped) {}
     size_t Begin, End;
     std::string_view Escaped;
     std::shared_ptr<IVariable> Variable;
     std::shared_ptr<IDescriptor> Read; // what resolving a variable with an effect made
     bool Expand = true;
     std::shared_ptr<IKennetParseData> Parsed; // a reference of another form, parsed alone
+    std::shared_ptr<IDescriptor> Call;        // the function of "Name.Function()"
   };
   std::vector<TItem> items;
   items.reserve(16);
   const size_t n = text.size();
+  constexpr size_t kNone = std::string_view::npos;
+  size_t nextPercent = percent ? text.find('%') : kNone;
+  size_t nextDollar = dollar ? text.find('$') : kNone;
   for (size_t i = 0; i < n;) {
-    const bool isPercent = percent && text[i] == '%';
-    const bool isDollar = dollar && text[i] == '$';
-    if (!isPercent && !isDollar) {
-      ++i;
-      continue;
-    }
+    if (nextPercent != kNone && nextPercent < i) nextPercent = text.find('%', i);
+    if (nextDollar != kNone && nextDollar < i) nextDollar = text.find('$', i);
+    i = std::min(nextPercent, nextDollar);
+    if (i == kNone) break;
+    const bool isPercent = i == nextPercent;
+    const bool isDollar = !isPercent;
     if (isPercent && i + 1 < n && text[i + 1] == '%') {
-      items.push_back({i, i + 2, "%", nullptr, nullptr, true, nullptr});
+      items.emplace_back(i, i + 2, "%");
       i += 2;
       continue;
     }
     if (isDollar && i + 1 < n && text[i + 1] == '$') {
-      if (i + 2 < n && text[i + 2] == '(') items.push_back({i, i + 3, "$(", nullptr, nullptr, true, nullptr});
+      if (i + 2 < n && text[i + 2] == '(') items.emplace_back(i, i + 3, "$(");
       i += i + 2 < n && text[i + 2] == '(' ? 3 : 2;
       continue;
     }
@@ -338,49 +381,120 @@ bool TExpressionEngine::TryValueOfReferences(std::string_view text, const std::s
     const bool expand = !(name < n && text[name] == '!');
     if (!expand) ++name;
     size_t end = name;
-    while (end < n && !TKennetLexer::EndsText(static_cast<unsigned char>(text[end]))) ++end;
+    while (end < n && !EndsName(text[end])) ++end;
     if (end > name && text[name] != '!' && end < n && text[end] == (isPercent ? '%' : ')')) {
       std::shared_ptr<IVariable> variable;
       if (!FVariableNameSpace->TryResolveVariable(std::string(text.substr(name, end - name)), variable) || !variable) return false;
       std::shared_ptr<IDescriptor> read;
       if (!TVariableDescriptor::ReadsWithoutEffect(*variable))
-        read = std::make_shared<TVariableDescriptor>(variable, *antiRecursion, FMaskPasswordVars);
-      items.push_back({i, end + 1, {}, std::move(variable), std::move(read), expand, nullptr});
+        read = std::make_shared<TVariableDescriptor>(variable, *FAntiRecursion, FMaskPasswordVars);
+      TItem& item = items.emplace_back(i, end + 1, std::string_view());
+      item.Variable = std::move(variable);
+      item.Read = std::move(read);
+      item.Expand = expand;
       i = end + 1;
       continue;
+    }
+    // "Name.Function()" or "Name.Function": resolved as the parser resolves it (the name hinted as
+    // a namespace, the member as a function of what it named); any other outcome is parsed.
+    const char closing = isPercent ? '%' : ')';
+    size_t member = end + 1, memberEnd = member;
+    while (memberEnd < n && !EndsName(text[memberEnd])) ++memberEnd;
+    size_t after = memberEnd + (memberEnd + 1 < n && text[memberEnd] == '(' && text[memberEnd + 1] == ')' ? 2 : 0);
+    if (expand && end > name && text[name] != '!' && end < n && text[end] == '.' && memberEnd > member && text[member] != '!' &&
+        after < n && text[after] == closing) {
+      if (auto call = ResolveCall(text.substr(name, end - name), text.substr(member, memberEnd - member))) {
+        items.emplace_back(i, after + 1, std::string_view()).Call = std::move(call);
+        i = after + 1;
+        continue;
+      }
     }
     auto parsed = FParser->ParseReference(text, i);
     const auto& source = parsed->GetAST();
     if (parsed->HasErrors() || !source || source->GetChildNodeCount() != 1) return false;
     const TTextPositionRange& range = source->GetChildNodes().First()->GetTextPositionRange();
-    const auto after = static_cast<size_t>(range.GetEndPosition().GetByteOffset());
+    after = static_cast<size_t>(range.GetEndPosition().GetByteOffset());
     if (static_cast<size_t>(range.GetStartPosition().GetByteOffset()) != i || after <= i || after > n) return false;
-    items.push_back({i, after, {}, nullptr, nullptr, true, std::move(parsed)});
+    items.emplace_back(i, after, std::string_view()).Parsed = std::move(parsed);
     i = after;
   }
-  TPieces pieces;
-  pieces.reserve(2 * items.size() + 1);
+  if (items.empty()) {
+    value = Text(std::string(text));
+    return true;
+  }
+  // Texts are joined as they come; the values of descriptors are turned into text in their
+  // places only once every reference is evaluated, as the join of a parsed text does. A
+  // reference alone keeps its own value.
+  const bool alone = items.size() == 1 && items.front().Begin == 0 && items.front().End == n;
+  std::string joined;
+  joined.reserve(n);
+  std::vector<std::pair<size_t, std::shared_ptr<IDescriptor>>> values;
   size_t at = 0;
   for (auto& item : items) {
-    AddPlainText(text, static_cast<int64_t>(at), static_cast<int64_t>(item.Begin), pieces);
+    joined += text.substr(at, item.Begin - at);
     at = item.End;
     if (!item.Escaped.empty()) {
-      pieces.push_back({item.Escaped, nullptr, false});
+      joined += item.Escaped;
+    } else if (item.Call) {
+      // A call without arguments, as SetFunctionParameters hands them over.
+      if (auto* function = item.Call->AsFunctionDescriptor()) function->SetParameters({});
+      values.emplace_back(joined.size(), item.Call);
     } else if (item.Variable) {
-      pieces.push_back({{}, GetVariableValue(item.Variable, antiRecursion, false, item.Expand), true});
+      TTextOut out;
+      auto descriptor = VariableValue(item.Variable, antiRecursion, false, item.Expand, &out);
+      if (out.Taken)
+        joined += out.Text;
+      else
+        values.emplace_back(joined.size(), std::move(descriptor));
     } else {
       const auto& node = item.Parsed->GetAST()->GetChildNodes().First();
       if (node->GetNodeType() == N::VariableExpression)
-        pieces.push_back({{}, ValueOfVariableReference(node, antiRecursion), true});
+        values.emplace_back(joined.size(), ValueOfVariableReference(node, antiRecursion));
       else if (node->GetNodeType() == N::ObjectExpression)
-        pieces.push_back({{}, ValueOfObjectReference(node, antiRecursion), true});
+        values.emplace_back(joined.size(), ValueOfObjectReference(node, antiRecursion));
       else
-        pieces.push_back({SourceText(text, *node), nullptr, false});
+        joined += SourceText(text, *node);
     }
   }
-  AddPlainText(text, static_cast<int64_t>(at), -1, pieces);
-  value = Join(pieces, text.size());
+  joined += text.substr(at);
+  if (alone && values.size() == 1) {
+    value = std::move(values.front().second);
+    return true;
+  }
+  if (values.empty()) {
+    value = Text(std::move(joined));
+    return true;
+  }
+  std::string result;
+  result.reserve(joined.size() + 16 * values.size());
+  size_t from = 0;
+  for (const auto& [offset, descriptor] : values) {
+    result.append(joined, from, offset - from);
+    from = offset;
+    if (descriptor) result += descriptor->ToString();
+  }
+  result.append(joined, from);
+  value = Text(std::move(result));
   return true;
+}
+
+std::shared_ptr<IDescriptor> TExpressionEngine::ResolveCall(std::string_view name, std::string_view member) {
+  // The resolver's state around one reference, as the parser keeps it.
+  FResolver->PushState();
+  struct TPop {
+    IObjectTypeResolver& Resolver;
+    ~TPop() { Resolver.PopState(); }
+  } pop{*FResolver};
+  FResolver->Reset();
+  N kind = N::VariableNamespace;
+  std::shared_ptr<IDescriptor> descriptor;
+  if (!FResolver->Resolve(name, {}, FAntiRecursion, kind, descriptor) || kind != N::VariableName || !descriptor ||
+      !descriptor->AsVariableDescriptor())
+    return nullptr;
+  kind = N::FunctionExpression;
+  std::shared_ptr<IDescriptor> function;
+  if (!FResolver->Resolve(member, {}, FAntiRecursion, kind, function) || kind != N::FunctionExpression || !function) return nullptr;
+  return function;
 }
 
 std::shared_ptr<IDescriptor> TExpressionEngine::ValueOfText(std::string_view text,
@@ -405,14 +519,14 @@ std::shared_ptr<IDescriptor> TExpressionEngine::ValueOfText(std::string_view tex
     AddPlainText(text, at, range.GetStartPosition().GetByteOffset(), pieces);
     at = range.GetEndPosition().GetByteOffset();
     if (KennetNode(*child).GetIsInvalid()) {
-      pieces.push_back({SourceText(text, *child), nullptr, false});
+      pieces.push_back(TPiece::Of(SourceText(text, *child)));
       continue;
     }
     switch (child->GetNodeType()) {
-      case N::VariableExpression: pieces.push_back({{}, ValueOfVariableReference(child, antiRecursion), true}); break;
-      case N::ObjectExpression: pieces.push_back({{}, ValueOfObjectReference(child, antiRecursion), true}); break;
-      case N::Escaped: pieces.push_back({NodeAs<TEscapedNode>(*child).GetUnEscapedValue(), nullptr, false}); break;
-      default: pieces.push_back({SourceText(text, *child), nullptr, false}); break;
+      case N::VariableExpression: pieces.push_back(TPiece::Of(ValueOfVariableReference(child, antiRecursion))); break;
+      case N::ObjectExpression: pieces.push_back(TPiece::Of(ValueOfObjectReference(child, antiRecursion))); break;
+      case N::Escaped: pieces.push_back(TPiece::Of(NodeAs<TEscapedNode>(*child).GetUnEscapedValue())); break;
+      default: pieces.push_back(TPiece::Of(SourceText(text, *child))); break;
     }
   }
   AddPlainText(text, at, -1, pieces);
@@ -497,7 +611,7 @@ std::shared_ptr<IDescriptor> TExpressionEngine::ValueOfParameter(const TNode& no
   for (const auto& piece : node->GetChildNodes()) {
     auto value = ValueOfPiece(piece, antiRecursion);
     if (!value) return nullptr;
-    pieces.push_back({{}, std::move(value), true});
+    pieces.push_back(TPiece::Of(std::move(value)));
   }
   return Join(pieces, 0);
 }

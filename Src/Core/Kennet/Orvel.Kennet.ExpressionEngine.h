@@ -65,9 +65,21 @@ public:
 
 private:
   using TNode = std::shared_ptr<IASTNode<TKennetASTNodeType>>;
+  struct TTextOut {
+    std::string Text;
+    bool Taken = false;
+  };
+  // As GetVariableValue; with `out`, a text descriptor of the variable's own text is handed over
+  // as its text instead (a caller joining pieces wants nothing else of it).
+  std::shared_ptr<IDescriptor> VariableValue(const std::shared_ptr<IVariable>& variable,
+                                             const std::shared_ptr<IVariableAntiRecursion>& antiRecursion, bool useDefault,
+                                             bool expand, TTextOut* out);
   std::shared_ptr<TKennetParser> NewParser(bool copyPercentFlag) const;
   // Parses a text that may hold references and joins its pieces (one piece stays as it is); the
   // parse errors are added to the message.
+  // The function that "name.member" calls, resolved as the parser resolves that reference; nothing
+  // when the names stand for anything else.
+  std::shared_ptr<IDescriptor> ResolveCall(std::string_view name, std::string_view member);
   bool TryValueOfReferences(std::string_view text, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
                             std::shared_ptr<IDescriptor>& value);
   std::shared_ptr<IDescriptor> ValueOfText(std::string_view text, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,

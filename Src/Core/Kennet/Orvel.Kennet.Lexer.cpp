@@ -6,17 +6,6 @@ template class TBaseLexer<TTokenKind>;
 
 namespace {
 
-// Characters that end a text run; everything outside ASCII continues it.
-constexpr bool StopsText(TTextChar c) {
-  switch (c) {
-    case 0: case '\t': case '\n': case '\r': case ' ': case '"': case '$': case '%': case '\'':
-    case '(': case ')': case ',': case '.': case '[': case ']': case '\\':
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The token kind of a character that is a token by itself, or tkText for one that is not.
 constexpr TTokenKind SingleCharacterKind(char c) {
   switch (c) {
@@ -52,8 +41,6 @@ int32_t UnitsOf(std::string_view s, size_t from, size_t to) {
 }
 
 } // namespace
-
-bool TKennetLexer::EndsText(TTextChar c) { return StopsText(c); }
 
 TKennetLexer::TKennetLexer(std::shared_ptr<ITextReader> reader)
     : TBaseLexer(std::move(reader)), FText(dynamic_cast<TTextReader*>(FReader.get())) {}
@@ -101,7 +88,7 @@ bool TKennetLexer::SkipPlainText(bool stopAtPercent, bool stopAtDollar, TTokenTy
     kind = TTokenKind::tkWhiteSpace;
     while (first > start && IsBlank(s[first - 1])) --first;
   } else if (kind == TTokenKind::tkText) {
-    while (first > start && !StopsText(static_cast<unsigned char>(s[first - 1]))) --first;
+    while (first > start && !EndsText(static_cast<unsigned char>(s[first - 1]))) --first;
     // A "!" that starts a token is a token of its own; inside a run it is text.
     while (first + 1 < end && s[first] == '!') ++first;
     if (s[first] == '!') kind = TTokenKind::tkExclamation;
@@ -132,7 +119,7 @@ bool TKennetLexer::StartAt(size_t byteOffset) {
 }
 
 TKennetLexer::TTokenType TKennetLexer::TextProc() {
-  auto inRun = [](TTextChar c) { return !StopsText(c); };
+  auto inRun = [](TTextChar c) { return !EndsText(c); };
   if (FText)
     FText->ReadWhile(inRun);
   else

@@ -14,7 +14,15 @@ public:
   explicit TKennetLexer(std::string text);
 
   // True for the characters that end a text run (and so a name); everything outside ASCII continues it.
-  static bool EndsText(TTextChar c);
+  static constexpr bool EndsText(TTextChar c) {
+    switch (c) {
+      case 0: case '\t': case '\n': case '\r': case ' ': case '"': case '$': case '%': case '\'':
+      case '(': case ')': case ',': case '.': case '[': case ']': case '\\':
+        return true;
+      default:
+        return false;
+    }
+  }
 
   bool IsNewLineToken(TTokenKind kind) const override { return kind == TTokenKind::tkLineEnd; }
   TTokenKind GetEndTokenID() const override { return TTokenKind::tkEOF; }

@@ -200,7 +200,9 @@ TEST_F(ExpressionEngineTest, PlainReferencesLookedUpGiveTheWholeParsesResults) {
                          "%B%%B%",      "%Unknown%",     "a %B% %Unknown% b", "%B% %S.SubString(2,3)% %B%",
                          "%S.SubString(%Count%,2)%", "%",  "abc %",         "%My Var%",        "%project.B%",
                          "%B",          "$(B",           "$(B%",          "%!!B%",           "%N.Trim()%|%N%",
-                         "%Project%",   "%B% %Project.X%", "\xC3\xA9%B%\xF0\x9F\x98\x80", "%S.Nope()% %B%", "$(S.Length)"};
+                         "%Project%",   "%B% %Project.X%", "\xC3\xA9%B%\xF0\x9F\x98\x80", "%S.Nope()% %B%", "$(S.Length)",
+                         "%N.Trim()%-%N.Trim%-$(N.ToUpper())", "%Count.Round()%", "%N.Trim( )%", "%M.Trim()%", "%P.Trim()%",
+                         "%Unknown.Trim()%", "%Project.B%x", "%N.Trim().ToUpper()%", "%N.Length%", "%B.Trim()x%", "%B.Trim(%"};
   for (const char* text : texts) {
     for (bool mask : {false, true}) {
       auto parsed = Engine(mask);
