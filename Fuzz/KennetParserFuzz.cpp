@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Core/Kennet/KennetTestWorld.h"
 #include "Core/Parsing/Orvel.Lexing.TextReader.h"
@@ -27,34 +28,59 @@ void Check(bool ok, const char* what, std::string_view text) {
   if (!ok) Broken(what, text);
 }
 
-void CheckPosition(const TTextPosition& p, std::string_view text) {
+// ByteToUtf16Pos of every byte offset of the text (its size included), found in one walk: a
+// position check then costs a look-up instead of a count from the start of the text. An offset
+// inside a character counts the bytes before it one unit each, as a count of the cut text does.
+std::vector<size_t> Utf16Positions(std::string_view text) {
+  std::vector<size_t> positions(text.size() + 1);
+  size_t units = 0;
+  for (size_t i = 0; i < text.size();) {
+    size_t next = i;
+    const char32_t c = NextCodePoint(text, next);
+    for (size_t k = i; k < next; ++k) positions[k] = units + (k - i) + 1;
+    units += c >= 0x10000 ? 2 : 1;
+    i = next;
+  }
+  positions[text.size()] = units + 1;
+  return positions;
+}
+
+struct TChecked {
+  std::string_view Text;
+  std::vector<size_t> Positions;
+};
+
+void CheckPosition(const TTextPosition& p, const TChecked& in) {
+  const std::string_view text = in.Text;
   Check(p.GetByteOffset() >= 0 && static_cast<size_t>(p.GetByteOffset()) <= text.size(), "byte offset outside the text", text);
-  Check(static_cast<size_t>(p.GetOffset()) == ByteToUtf16Pos(text, static_cast<size_t>(p.GetByteOffset())),
+  Check(static_cast<size_t>(p.GetOffset()) == in.Positions[static_cast<size_t>(p.GetByteOffset())],
         "UTF-16 offset does not match the byte offset", text);
 }
 
-void CheckNode(const std::shared_ptr<IASTNode<TKennetASTNodeType>>& node, std::string_view text, int depth) {
+void CheckNode(const std::shared_ptr<IASTNode<TKennetASTNodeType>>& node, const TChecked& in, int depth) {
+  const std::string_view text = in.Text;
   Check(depth < 1000, "tree too deep", text);
   const TTextPosition start = node->GetStartTextPosition();
   const TTextPosition end = node->GetEndTextPosition();
-  CheckPosition(start, text);
-  CheckPosition(end, text);
+  CheckPosition(start, in);
+  CheckPosition(end, in);
   Check(start.GetByteOffset() <= end.GetByteOffset(), "node ends before it starts", text);
   if (node->GetChildNodeCount() == 0) return;
   int64_t at = start.GetByteOffset();
   for (const auto& child : node->GetChildNodes()) {
     Check(child->GetParentNode() == node, "child without its parent link", text);
     Check(child->GetStartTextPosition().GetByteOffset() >= at, "children overlap or leave their parent", text);
-    CheckNode(child, text, depth + 1);
+    CheckNode(child, in, depth + 1);
     at = child->GetEndTextPosition().GetByteOffset();
   }
   Check(at <= end.GetByteOffset(), "a child ends after its parent", text);
 }
 
-void CheckResult(const IKennetParseData& data, std::string_view text) {
+void CheckResult(const IKennetParseData& data, const TChecked& in) {
+  const std::string_view text = in.Text;
   Check(data.GetAST() != nullptr, "no tree", text);
   Check(data.GetAST()->IsType(TKennetASTNodeType::Source), "the root is not a source node", text);
-  CheckNode(data.GetAST(), text, 0);
+  CheckNode(data.GetAST(), in, 0);
   const bool validInput = IsValidUtf8(text);
   for (int i = 0; i < data.Errors().Count(); ++i) {
     const std::string& d = data.Errors().Items(i)->ErrorDescription();
@@ -86,8 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(resolver->Depth == 0, "resolver state not balanced", text);
     auto full = parser.Parse(std::make_shared<TTextReader>(text));
     Check(resolver->Depth == 0, "resolver state not balanced", text);
-    CheckResult(*quick, text);
-    CheckResult(*full, text);
+    const TChecked checked{text, Utf16Positions(text)};
+    CheckResult(*quick, checked);
+    CheckResult(*full, checked);
     Check(quick->GetRange().IsEqualTo(full->GetRange()), "shortcut range differs", text);
     Check(quick->GetAST()->GetTextPositionRange().ToString() == full->GetAST()->GetTextPositionRange().ToString(),
           "shortcut source range differs", text);

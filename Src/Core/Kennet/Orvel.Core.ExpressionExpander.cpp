@@ -26,11 +26,11 @@ std::string Run(TMode mode, const std::shared_ptr<IExpressionEngineOptions>& opt
   const bool ignoreDollar = options && options->GetIgnoreDollarExpressions();
   const bool ignorePercent = options && options->GetIgnorePercentExpressions();
   if (!TKennetParser::MayHoldReferences(text, ignoreDollar, ignorePercent)) return text;
-  auto root = TRootDescriptorFactory::For_Runtime(project);
-  auto resolver = std::make_shared<TKennetResolver>(ns, root, mask);
+  auto resolver = TKennetResolver::ForProject(ns, project, mask);
   // The guard belongs to the caller and outlives the engine.
   auto guard = BorrowAntiRecursion(antiRecursion);
-  auto engine = MakeObject<TExpressionEngine>(options, resolver, ns, root, guard, mask);
+  auto engine = MakeObject<TExpressionEngine>(options, resolver, ns, nullptr, guard, mask);
+  engine->SetLooksUpPlainReferences(true);
   auto descriptor = mode == TMode::Defaults ? engine->ExpandExpressionDefaults(text, guard, throwIfNotParsable)
                                             : engine->ExpandExpression(text, guard, throwIfNotParsable);
   return descriptor ? descriptor->ToString() : std::string();

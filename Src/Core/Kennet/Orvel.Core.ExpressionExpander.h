@@ -1,7 +1,8 @@
 #pragma once
 // The one entry point that expands a text for a project and a variable namespace: variable and
-// expression references between percent signs or as "$(…)". Every call builds its own root
-// descriptor, resolver and engine; nothing survives between two calls but what the variables hold.
+// expression references between percent signs or as "$(…)". Every call builds its own resolver
+// and engine (and the root descriptor once a reference looks among the root's members); nothing
+// survives between two calls but what the variables hold.
 #include <memory>
 #include <string>
 

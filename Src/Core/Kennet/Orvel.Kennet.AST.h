@@ -128,6 +128,12 @@ private:
   bool FIsInvalid = false;
 };
 
+// The class behind every node of a reference tree: the classes of this unit are the only ones
+// made for these node kinds, so a node reaches its class without a dynamic cast.
+inline TKennetASTNodeBase& KennetNode(IASTNode<TKennetASTNodeType>& node) {
+  return static_cast<TKennetASTNodeBase&>(*node.AsNodeBase());
+}
+
 class TSourceASTNode : public TKennetASTNodeBase, public virtual IASTSourceNode {
 public:
   ~TSourceASTNode() override;

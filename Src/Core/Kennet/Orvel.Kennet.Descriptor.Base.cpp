@@ -19,7 +19,9 @@ std::string TBaseDescriptor::ToString() {
 }
 
 TDescriptorPtr TBaseDescriptor::Self() const {
-  return std::const_pointer_cast<IDescriptor>(SharedAs<IDescriptor>());
+  // Shares the object's ownership and points at its descriptor part: no cast to look it up.
+  auto* self = const_cast<TBaseDescriptor*>(this);
+  return TDescriptorPtr(self->shared_from_this(), static_cast<IDescriptor*>(self));
 }
 
 std::string DescriptorValueText(const Variant& value) {

@@ -1,11 +1,14 @@
 #include "Core/Kennet/Orvel.Kennet.Descriptor.Objects.h"
+
 #include "Core/Kennet/Orvel.Kennet.Descriptor.TriggerFiles.h"
+#include "Core/Messaging/Orvel.Core.Messaging.Secrets.h"
 #include "Core/Scripting/Orvel.Core.TriggerFiles.h"
 
 #include <map>
 #include <mutex>
 
 #include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Variables/Orvel.Core.Variables.AntiRecursion.h"
 
 namespace Orvel {
 
@@ -113,8 +116,27 @@ std::shared_ptr<IRootDescriptor> TRootDescriptorFactory::For_Runtime(const std::
 
 // ---- Variables and namespaces ------------------------------------------------------------------
 
+// Reading such a variable only hands out what it holds: it may wait until the value is wanted.
+bool TVariableDescriptor::ReadsWithoutEffect(const IVariable& v) {
+  return !v.GetIsProxy() && !v.GetIsMacro() && !v.GetMakeEnv() && v.GetVariableScope() != vtEnvironment &&
+         (v.GetVariableType() != btString || v.GetFormatString().empty());
+}
+
 TVariableDescriptor::TVariableDescriptor(std::shared_ptr<IVariable> variable, IVariableAntiRecursion& antiRecursion, bool maskValue)
-    : FVariable(std::move(variable)) {
+    : FVariable(std::move(variable)), FMaskValue(maskValue) {
+  if (!ReadsWithoutEffect(*FVariable)) FActualDescriptor = Read(antiRecursion);
+}
+
+const TDescriptorPtr& TVariableDescriptor::ActualDescriptor() const {
+  if (!FActualDescriptor) {
+    // Such a read never consults the guard.
+    TVariableAntiRecursion unused;
+    FActualDescriptor = Read(unused);
+  }
+  return FActualDescriptor;
+}
+
+TDescriptorPtr TVariableDescriptor::Read(IVariableAntiRecursion& antiRecursion) const {
   switch (FVariable->GetVariableType()) {
     case btVariant: {
       Variant v = FVariable->GetAsVariant(antiRecursion, true);
@@ -123,24 +145,22 @@ TVariableDescriptor::TVariableDescriptor(std::shared_ptr<IVariable> variable, IV
         text = v.IsInterface() ? std::string() : VarToStr(v);
       } catch (const Exception&) {
       }
-      FActualDescriptor = std::make_shared<TTextDescriptor>(text);
-      break;
+      return std::make_shared<TTextDescriptor>(text);
     }
-    case btString: FActualDescriptor = std::make_shared<TTextDescriptor>(FVariable->GetAsString(antiRecursion, true)); break;
+    case btString: return std::make_shared<TTextDescriptor>(FVariable->GetAsString(antiRecursion, true));
     case btInteger:
-    case btDouble:
-      FActualDescriptor = std::make_shared<TNumericDescriptor>(FVariable->GetAsVariant(antiRecursion, true).AsDouble());
-      break;
-    case btDateTime:
-      FActualDescriptor = std::make_shared<TDateTimeDescriptor>(FVariable->GetAsVariant(antiRecursion, true).AsDateTime());
-      break;
-    case btBoolean:
-      FActualDescriptor = std::make_shared<TBooleanDescriptor>(FVariable->GetAsVariant(antiRecursion, true).AsBoolean());
-      break;
-    case btPassword:
-      FActualDescriptor = std::make_shared<TTextDescriptor>(maskValue ? std::string("****") : FVariable->GetAsString(antiRecursion, true));
-      break;
+    case btDouble: return std::make_shared<TNumericDescriptor>(FVariable->GetAsVariant(antiRecursion, true).AsDouble());
+    case btDateTime: return std::make_shared<TDateTimeDescriptor>(FVariable->GetAsVariant(antiRecursion, true).AsDateTime());
+    case btBoolean: return std::make_shared<TBooleanDescriptor>(FVariable->GetAsVariant(antiRecursion, true).AsBoolean());
+    case btPassword: {
+      if (FMaskValue) return std::make_shared<TTextDescriptor>(std::string("****"));
+      // Handed out in the clear (a member of it, say): the build's messages mask it from now on.
+      std::string secret = FVariable->GetAsString(antiRecursion, true);
+      TBuildSecrets::Add(secret);
+      return std::make_shared<TTextDescriptor>(std::move(secret));
+    }
   }
+  return nullptr;
 }
 
 std::string TVariableDescriptor::GetReturnTypeName() const {
@@ -160,6 +180,10 @@ std::vector<std::string> TVariableNamespaceDescriptor::GetMemberNames() const {
   std::vector<std::string> out;
   for (auto& v : FVariableNamespace->Variables()) out.push_back(v->GetName());
   return out;
+}
+
+bool TVariableNamespaceDescriptor::HasMember(std::string_view name) const {
+  return FVariableNamespace->GetVariable(std::string(name)) != nullptr;
 }
 
 Variant TVariableNamespaceDescriptor::GetValue() { throw Exception("Namespace does not have a value."); }

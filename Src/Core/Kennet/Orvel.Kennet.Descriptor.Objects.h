@@ -67,24 +67,31 @@ public:
 
 class TVariableDescriptor : public TBaseDescriptor, public virtual IVariableDescriptor {
 public:
-  // Reads the variable now, with the guard and raising.
+  // Reads the variable now, with the guard and raising. A variable whose reading has no effect
+  // and cannot fail (not a macro, a proxy or mirrored from the environment, and no format to
+  // apply) is read when its value or a member is first asked for: most references never ask.
   TVariableDescriptor(std::shared_ptr<IVariable> variable, IVariableAntiRecursion& antiRecursion, bool maskValue);
   std::string GetDescription() const override { return FVariable->GetComment(); }
   std::string GetObjectTypeName() const override { return "variable"; }
   std::string GetReturnTypeName() const override;
-  std::vector<std::string> GetMemberNames() const override { return FActualDescriptor->GetMemberNames(); }
-  bool HasMember(std::string_view name) const override { return FActualDescriptor->HasMember(name); }
-  Variant GetValue() override { return FActualDescriptor->GetValue(); }
-  bool TryGetMember(std::string_view name, TDescriptorPtr& d) override { return FActualDescriptor->TryGetMember(name, d); }
+  std::vector<std::string> GetMemberNames() const override { return ActualDescriptor()->GetMemberNames(); }
+  bool HasMember(std::string_view name) const override { return ActualDescriptor()->HasMember(name); }
+  Variant GetValue() override { return ActualDescriptor()->GetValue(); }
+  bool TryGetMember(std::string_view name, TDescriptorPtr& d) override { return ActualDescriptor()->TryGetMember(name, d); }
   std::shared_ptr<IVariable> Variable() const override { return FVariable; }
   bool GetUseDefault() const override { return FUseDefault; }
   void SetUseDefault(bool value) override { FUseDefault = value; }
-  const TDescriptorPtr& ActualDescriptor() const { return FActualDescriptor; }
+  const TDescriptorPtr& ActualDescriptor() const;
   const char* DescriptorClassName() const override { return "TVariableDescriptor"; }
+  // True for a variable the constructor leaves to be read later.
+  static bool ReadsWithoutEffect(const IVariable& variable);
 
 private:
+  TDescriptorPtr Read(IVariableAntiRecursion& antiRecursion) const;
+
   std::shared_ptr<IVariable> FVariable;
-  TDescriptorPtr FActualDescriptor;
+  mutable TDescriptorPtr FActualDescriptor;
+  bool FMaskValue;
   bool FUseDefault = false;
 };
 
@@ -94,6 +101,8 @@ public:
       : FVariableNamespace(std::move(ns)), FAntiRecursion(antiRecursion), FMaskPasswords(maskPasswords) {}
   std::string GetObjectTypeName() const override { return "namespace"; }
   std::vector<std::string> GetMemberNames() const override;
+  // Through the namespace's index, not its list of names.
+  bool HasMember(std::string_view name) const override;
   Variant GetValue() override; // raises "Namespace does not have a value."
   std::string ToString() override { return GetValue().AsString(); }
   bool TryGetMember(std::string_view name, TDescriptorPtr& d) override;

@@ -75,6 +75,8 @@ public:
   std::string GetObjectTypeName() const override { return "string"; }
   std::vector<std::string> GetMemberNames() const override;
   Variant GetValue() override { return Variant(FValue); }
+  // The text itself, without a round trip through a Variant (a text value is never empty).
+  std::string ToString() override { return FValue; }
   bool TryGetMember(std::string_view name, TDescriptorPtr& d) override;
   std::string TextValue() const override { return FValue; }
   void SetTextValue(const std::string& value) override { FValue = value; }

@@ -19,8 +19,6 @@ public:
 
 class TExpressionEngine : public TWeakReferencedObject, public virtual IExpressionEngine {
 public:
-  using TDescriptorList = std::vector<std::shared_ptr<IDescriptor>>;
-
   TExpressionEngine(std::shared_ptr<IExpressionEngineOptions> options, std::shared_ptr<IObjectTypeResolver> resolver,
                     std::shared_ptr<IVariableNameSpace> variableNamespace, std::shared_ptr<IRootDescriptor> rootDescriptor,
                     std::shared_ptr<IVariableAntiRecursion> antiRecursion, bool maskPasswordVars);
@@ -39,6 +37,11 @@ public:
   void SetVariableNameSpace(const std::shared_ptr<IVariableNameSpace>& nameSpace) override { FVariableNameSpace = nameSpace; }
   void PushState() override;
   void PopState() override;
+  // For an engine whose resolver is the expander's own (TKennetResolver::ForProject over this
+  // engine's namespace, masking as this engine does): a reference that names a variable alone is
+  // then found in the namespace as that resolver finds it, and only the other references of a
+  // text are parsed, each alone. A text with anything the parser would report is parsed whole.
+  void SetLooksUpPlainReferences(bool value) { FLooksUpPlainReferences = value; }
 
   // The variable-expander callback handed to the variables this engine reads: expands `value`
   // with a parser of its own, against this engine's namespace (the namespace argument is not
@@ -54,10 +57,6 @@ public:
   std::shared_ptr<IDescriptor> GetVariableValue(const std::shared_ptr<IVariable>& variable,
                                                 const std::shared_ptr<IVariableAntiRecursion>& antiRecursion, bool useDefault,
                                                 bool expand);
-  void GetDescriptorsIn(std::string_view text, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion, TDescriptorList& list,
-                        std::string& errorMessage);
-  // One piece stays as it is; several are joined as text.
-  static std::shared_ptr<IDescriptor> CoerceToSame(TDescriptorList& list);
   bool InternalTryExpand(std::string_view text, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
                          std::string& errorMessage, std::shared_ptr<IDescriptor>& descriptor);
   // As ExpandExpression raising, with a plain exception.
@@ -66,7 +65,25 @@ public:
 
 private:
   using TNode = std::shared_ptr<IASTNode<TKennetASTNodeType>>;
+  struct TTextOut {
+    std::string Text;
+    bool Taken = false;
+  };
+  // As GetVariableValue; with `out`, a text descriptor of the variable's own text is handed over
+  // as its text instead (a caller joining pieces wants nothing else of it).
+  std::shared_ptr<IDescriptor> VariableValue(const std::shared_ptr<IVariable>& variable,
+                                             const std::shared_ptr<IVariableAntiRecursion>& antiRecursion, bool useDefault,
+                                             bool expand, TTextOut* out);
   std::shared_ptr<TKennetParser> NewParser(bool copyPercentFlag) const;
+  // Parses a text that may hold references and joins its pieces (one piece stays as it is); the
+  // parse errors are added to the message.
+  // The function that "name.member" calls, resolved as the parser resolves that reference; nothing
+  // when the names stand for anything else.
+  std::shared_ptr<IDescriptor> ResolveCall(std::string_view name, std::string_view member);
+  bool TryValueOfReferences(std::string_view text, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
+                            std::shared_ptr<IDescriptor>& value);
+  std::shared_ptr<IDescriptor> ValueOfText(std::string_view text, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
+                                           std::string& errorMessage);
   void SetFunctionParameters(const TNode& node, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion);
   std::shared_ptr<IDescriptor> ValueOfVariableReference(const TNode& node, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion);
   std::shared_ptr<IDescriptor> ValueOfObjectReference(const TNode& node, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion);
@@ -83,6 +100,7 @@ private:
   bool FDefaults = false;
   std::shared_ptr<IVariableAntiRecursion> FAntiRecursion;
   bool FMaskPasswordVars;
+  bool FLooksUpPlainReferences = false;
 };
 
 } // namespace Orvel

@@ -43,9 +43,16 @@ ORVEL_DECLARE_EXCEPTION(EInvalidExpressionException, Exception);
 // ---- Descriptors -------------------------------------------------------------------------------
 
 // A typed value with members: what a reference evaluates into.
+struct IVariableDescriptor;
+struct IFunctionDescriptor;
+
 struct IDescriptor : virtual IInterface {
   ORVEL_INTERFACE(IDescriptor);
   ~IDescriptor() override;
+  // What a dynamic cast to the interface gives, without its cost on the expansion path: the two
+  // interfaces below answer themselves.
+  virtual IVariableDescriptor* AsVariableDescriptor() { return nullptr; }
+  virtual IFunctionDescriptor* AsFunctionDescriptor() { return nullptr; }
   virtual std::string GetDescription() const = 0;
   virtual std::string GetObjectTypeName() const = 0;
   virtual std::string GetReturnTypeName() const = 0;
@@ -62,6 +69,7 @@ struct IDescriptor : virtual IInterface {
 struct IVariableDescriptor : virtual IDescriptor {
   ORVEL_INTERFACE(IVariableDescriptor);
   ~IVariableDescriptor() override;
+  IVariableDescriptor* AsVariableDescriptor() override { return this; }
   virtual std::shared_ptr<IVariable> Variable() const = 0;
   virtual bool GetUseDefault() const = 0;
   virtual void SetUseDefault(bool value) = 0;
@@ -70,6 +78,7 @@ struct IVariableDescriptor : virtual IDescriptor {
 struct IFunctionDescriptor : virtual IDescriptor {
   ORVEL_INTERFACE(IFunctionDescriptor);
   ~IFunctionDescriptor() override;
+  IFunctionDescriptor* AsFunctionDescriptor() override { return this; }
   // The argument texts of the call, set before the value is read.
   virtual void SetParameters(std::vector<std::string> parameters) = 0;
 };

@@ -30,18 +30,6 @@ std::string_view UpToNul(std::string_view text) {
   return nul ? text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data())) : text;
 }
 
-bool HasNonAscii(std::string_view s) {
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, s.data() + i, 8);
-    if (word & 0x8080808080808080ull) return true;
-  }
-  for (; i < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) >= 0x80) return true;
-  return false;
-}
-
 std::string Got(std::string_view head, std::string_view token) {
   std::string s(head);
   s += " but got \"";
@@ -84,7 +72,7 @@ TKennetParser::TParseDataPtr TKennetParser::Parse(std::string_view text) {
 
   // Plain text only: the tree and the ranges a full parse would give, without tokenising.
   std::string_view s = UpToNul(text);
-  const int32_t units = HasNonAscii(s) ? static_cast<int32_t>(Utf16Length(s)) : static_cast<int32_t>(s.size());
+  const int32_t units = static_cast<int32_t>(Utf16UnitsOf(s));
   // CR LF is one line end, as are a lone CR and a lone LF.
   int32_t lineEnds = 0;
   if (!s.empty()) {
@@ -112,10 +100,21 @@ TKennetParser::TParseDataPtr TKennetParser::Parse(std::string_view text) {
   return result;
 }
 
+TKennetParser::TParseDataPtr TKennetParser::ParseReference(std::string_view text, size_t byteOffset) {
+  struct TRestore {
+    size_t& At;
+    ~TRestore() { At = std::string_view::npos; }
+  } restore{FReferenceAt};
+  FReferenceAt = byteOffset;
+  return TBase::Parse(text);
+}
+
 // ---- Kit ---------------------------------------------------------------------------------------------
 
 std::shared_ptr<ILexer<K>> TKennetParser::CreateLexer(const std::shared_ptr<ITextReader>& reader) {
-  return std::make_shared<TKennetLexer>(reader);
+  auto lexer = std::make_shared<TKennetLexer>(reader);
+  FKennetLexer = lexer.get();
+  return lexer;
 }
 
 std::string TKennetParser::GetErrorString(E kind, std::string_view text1, std::string_view text2) const {
@@ -181,11 +180,16 @@ void TKennetParser::DoParse(IKennetParseData& parseData) {
     FSourceNode.reset();
   };
   try {
-    ParseSource();
+    if (FReferenceAt == std::string_view::npos)
+      ParseSource();
+    else
+      ParseOneReference();
   } catch (...) {
+    FKennetLexer = nullptr;
     store();
     throw;
   }
+  FKennetLexer = nullptr;
   store();
 }
 
@@ -226,7 +230,7 @@ bool TKennetParser::Resolve(std::string_view name, N& kind, std::shared_ptr<IDes
 void TKennetParser::AttachVariable(TVariableExpressionNode& expression, const std::shared_ptr<IDescriptor>& descriptor,
                                    bool inNamespace) {
   expression.SetDescriptor(descriptor);
-  auto variableDescriptor = std::dynamic_pointer_cast<IVariableDescriptor>(descriptor);
+  IVariableDescriptor* variableDescriptor = descriptor ? descriptor->AsVariableDescriptor() : nullptr;
   std::shared_ptr<IVariable> variable = variableDescriptor ? variableDescriptor->Variable() : nullptr;
   expression.SetVariable(variable);
   // An environment variable named through its namespace reads its default value.
@@ -262,7 +266,7 @@ void TKennetParser::ParseSource() {
       if (!PercentRule(FSourceNode)) break;
     } else if (dollar && Current().IsKind(K::tkDollar)) {
       if (!DollarRule(FSourceNode)) break;
-    } else {
+    } else if (!SkipPlainText(percent, dollar)) {
       AdvanceToNext();
     }
   }
@@ -272,6 +276,27 @@ void TKennetParser::ParseSource() {
     FSourceNode->SetEndTextPosition(CurrentEnd());
   else
     FSourceNode->SetEndTextPosition(FPrevToken ? FPrevToken->EndPosition() : FSourceNode->GetStartTextPosition());
+}
+
+void TKennetParser::ParseOneReference() {
+  FResolver->Reset();
+  FDepth = 0;
+  FSourceNode = std::make_shared<TSourceASTNode>();
+  if (!FKennetLexer || !FKennetLexer->StartAt(FReferenceAt)) throw Exception("A reference is parsed from the usual reader only.");
+  FSourceNode->SetStartTextPosition(FLexer->TextPosition());
+  AdvanceToNext();
+  if (Current().IsKind(K::tkPercent)) PercentRule(FSourceNode);
+  else if (Current().IsKind(K::tkDollar)) DollarRule(FSourceNode);
+  FSourceNode->SetEndTextPosition(FPrevToken ? FPrevToken->EndPosition() : FSourceNode->GetStartTextPosition());
+}
+
+bool TKennetParser::SkipPlainText(bool percent, bool dollar) {
+  TToken<K> last;
+  if (!FKennetLexer || !FKennetLexer->SkipPlainText(percent, dollar, last)) return false;
+  // What the steps over the plain tokens would leave: the last of them is the previous token.
+  FPrevToken = last;
+  FCurrentToken = FLexer->Next();
+  return true;
 }
 
 bool TKennetParser::PercentRule(const TNodeBasePtr& parent) {

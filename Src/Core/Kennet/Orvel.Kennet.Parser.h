@@ -56,6 +56,11 @@ public:
 
   using TBase::Parse;
   TParseDataPtr Parse(std::string_view text) override;
+  // Parses only the reference that starts at the byte offset (at a "%" or "$(" that is not an
+  // escape), resolving its names as the parse of the whole text does; the source node holds it
+  // alone. Positions count from the reference, and error messages lack the text before it, so a
+  // caller that needs them parses the whole text.
+  TParseDataPtr ParseReference(std::string_view text, size_t byteOffset);
 
   // True when something in the text (up to a NUL, where reading stops) can start a reference or
   // an escape: a "%" or a "$(". A text without one parses to a source node without children.
@@ -80,6 +85,9 @@ private:
   using TNodeBasePtr = std::shared_ptr<TKennetASTNodeBase>;
 
   void ParseSource();
+  void ParseOneReference();
+  // As AdvanceToNext until a reference or a line end is current, in one scan of the text.
+  bool SkipPlainText(bool percent, bool dollar);
   bool PercentRule(const TNodeBasePtr& parent);
   bool DollarRule(const TNodeBasePtr& parent);
   bool Reference(const TNodeBasePtr& parent, TTokenKind closing, const TTextPosition& start);
@@ -113,6 +121,10 @@ private:
   std::shared_ptr<IObjectTypeResolver> FResolver;
   std::shared_ptr<IVariableAntiRecursion> FAntiRecursion;
   std::shared_ptr<IKennetParserOptions> FOptions;
+  // The lexer of the parse under way, as made by CreateLexer.
+  TKennetLexer* FKennetLexer = nullptr;
+  // Where ParseReference starts; npos for a parse of the whole text.
+  size_t FReferenceAt = std::string_view::npos;
   int FDepth = 0;
 };
 

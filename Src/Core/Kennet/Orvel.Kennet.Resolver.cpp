@@ -1,6 +1,7 @@
 #include "Core/Kennet/Orvel.Kennet.Resolver.h"
 
 #include <string>
+#include <utility>
 
 #include "Core/Kennet/Orvel.Kennet.Descriptor.Objects.h"
 
@@ -13,6 +14,18 @@ TKennetResolver::TKennetResolver(std::shared_ptr<IVariableNameSpace> variableNam
     : FVariableNamespace(std::move(variableNamespace)), FRootDescriptor(std::move(rootDescriptor)), FMaskPasswords(maskPasswords) {}
 
 TKennetResolver::~TKennetResolver() = default;
+
+std::shared_ptr<TKennetResolver> TKennetResolver::ForProject(std::shared_ptr<IVariableNameSpace> variableNamespace,
+                                                             std::shared_ptr<IKWProject> project, bool maskPasswords) {
+  auto resolver = std::make_shared<TKennetResolver>(std::move(variableNamespace), nullptr, maskPasswords);
+  resolver->FRootProject = std::move(project);
+  return resolver;
+}
+
+const std::shared_ptr<IRootDescriptor>& TKennetResolver::Root() {
+  if (FRootProject) FRootDescriptor = TRootDescriptorFactory::For_Runtime(std::exchange(FRootProject, nullptr));
+  return FRootDescriptor;
+}
 
 bool TKennetResolver::Resolve(std::string_view name, std::string_view, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
                               TKennetASTNodeType& kind, std::shared_ptr<IDescriptor>& descriptor) {
@@ -51,7 +64,8 @@ void TKennetResolver::PopState() {
 }
 
 bool TKennetResolver::RootMember(std::string_view name, TKennetASTNodeType& kind, std::shared_ptr<IDescriptor>& descriptor) {
-  if (!FRootDescriptor || !FRootDescriptor->TryGetMember(name, descriptor)) return false;
+  const auto& root = Root();
+  if (!root || !root->TryGetMember(name, descriptor)) return false;
   FPrevDescriptor = descriptor;
   kind = N::ObjectName;
   return true;
@@ -62,7 +76,7 @@ bool TKennetResolver::PrevMember(std::string_view name, TKennetASTNodeType& kind
   if (!FPrevDescriptor || !FPrevDescriptor->TryGetMember(name, member) || !member) return false;
   descriptor = std::move(member);
   FPrevDescriptor = descriptor;
-  kind = std::dynamic_pointer_cast<IFunctionDescriptor>(descriptor) ? N::FunctionExpression : N::ObjectProperty;
+  kind = descriptor->AsFunctionDescriptor() ? N::FunctionExpression : N::ObjectProperty;
   return true;
 }
 

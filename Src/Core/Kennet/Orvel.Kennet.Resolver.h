@@ -14,6 +14,11 @@ public:
   TKennetResolver(std::shared_ptr<IVariableNameSpace> variableNamespace, std::shared_ptr<IRootDescriptor> rootDescriptor,
                   bool maskPasswords);
   ~TKennetResolver() override;
+  // With the root of the project's members (TRootDescriptorFactory::For_Runtime), made when a name
+  // is first looked for among them: most references name variables, and making the root asks
+  // every member provider. Without a project the root has no members and is never made.
+  static std::shared_ptr<TKennetResolver> ForProject(std::shared_ptr<IVariableNameSpace> variableNamespace,
+                                                     std::shared_ptr<IKWProject> project, bool maskPasswords);
 
   // The hint is tried first, then a member of the thing resolved last, a root member, a
   // namespace and a variable.
@@ -30,6 +35,7 @@ private:
     std::shared_ptr<IDescriptor> PrevDescriptor;
   };
 
+  const std::shared_ptr<IRootDescriptor>& Root();
   bool RootMember(std::string_view name, TKennetASTNodeType& kind, std::shared_ptr<IDescriptor>& descriptor);
   bool PrevMember(std::string_view name, TKennetASTNodeType& kind, std::shared_ptr<IDescriptor>& descriptor);
   bool Namespace(std::string_view name, IVariableAntiRecursion& antiRecursion, std::shared_ptr<IDescriptor>& descriptor);
@@ -38,6 +44,8 @@ private:
 
   std::shared_ptr<IVariableNameSpace> FVariableNamespace;
   std::shared_ptr<IRootDescriptor> FRootDescriptor;
+  // The project whose root is still to be made.
+  std::shared_ptr<IKWProject> FRootProject;
   std::shared_ptr<IVariableNameSpace> FResolvedNamespace;
   std::shared_ptr<IDescriptor> FPrevDescriptor;
   std::vector<TStackItem> FStack;

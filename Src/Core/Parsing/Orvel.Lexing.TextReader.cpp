@@ -1,5 +1,7 @@
 #include "Core/Parsing/Orvel.Lexing.TextReader.h"
 
+#include <cstring>
+#include <iterator>
 #include <sstream>
 
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
@@ -45,7 +47,21 @@ std::string DecodeStreamBytes(std::string_view bytes) {
 
 [[noreturn]] void NotImplemented() { throw Exception("Not Implemented!"); }
 
+bool HasNonAscii(std::string_view s) {
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080ull) return true;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return true;
+  return false;
+}
+
 } // namespace
+
+size_t Utf16UnitsOf(std::string_view text) { return HasNonAscii(text) ? Utf16Length(text) : text.size(); }
 
 TTextReader::TTextReader(std::string text) : FOwned(std::move(text)) { Load(FOwned); }
 
@@ -68,7 +84,7 @@ TTextReader::TTextReader(std::istream& stream) {
 void TTextReader::Load(std::string_view text) {
   if (text.size() > kMaxTextBytes) throw EArgumentException("Text too long to read");
   FString = text;
-  FLength = static_cast<int32_t>(Utf16Length(text));
+  FLength = static_cast<int32_t>(Utf16UnitsOf(text));
   FPosition = FLength == 0 ? -1 : 1;
   FByte = 0;
   FLine = 1;

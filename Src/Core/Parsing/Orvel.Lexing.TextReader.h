@@ -11,6 +11,10 @@
 
 namespace Orvel {
 
+// The UTF-16 code units of a text (Utf16Length); a text of ASCII only is its byte count, found at a
+// word compare per eight bytes.
+size_t Utf16UnitsOf(std::string_view text);
+
 class TTextReader final : public virtual ITextReader {
 public:
   // Tag for a reader that reads the caller's text in place; the text must outlive the reader.

@@ -53,6 +53,7 @@ public:
   TASTNodeBase(const TASTNodeBase&) = delete;
   TASTNodeBase& operator=(const TASTNodeBase&) = delete;
 
+  TASTNodeBase* AsNodeBase() override { return this; }
   // Called after a child was appended; raise to refuse it.
   virtual void ChildAdded(const TNode& child) { (void)child; }
   TNodeKind GetNodeType() const override = 0;
@@ -61,11 +62,8 @@ public:
 
   TNode GetParentNode() const override { return FParentNode.lock(); }
   void SetParentNode(const TNode& parent) { FParentNode = parent; }
-  int GetChildNodeCount() const override { return FChildNodes ? FChildNodes->Count() : 0; }
-  TASTNodeList<TNodeKind>& GetChildNodes() override {
-    if (!FChildNodes) FChildNodes = std::make_unique<TASTNodeList<TNodeKind>>(this);
-    return *FChildNodes;
-  }
+  int GetChildNodeCount() const override { return FChildNodes.Count(); }
+  TASTNodeList<TNodeKind>& GetChildNodes() override { return FChildNodes; }
   std::string ToString() const override { return {}; }
   int32_t GetLength() const override { return FTextPositionRange.GetLength(); }
   int32_t GetStartOffset() const { return FTextPositionRange.GetStartPosition().GetOffset(); }
@@ -88,8 +86,7 @@ public:
     return parent->FindAncestor(kind);
   }
   TNode FindNode(int32_t offset) override {
-    if (!FChildNodes) return nullptr;
-    for (const TNode& child : *FChildNodes)
+    for (const TNode& child : FChildNodes)
       if (child->Contains(offset)) return child;
     return nullptr;
   }
@@ -111,7 +108,8 @@ public:
 
 private:
   std::weak_ptr<IASTNode<TNodeKind>> FParentNode;
-  std::unique_ptr<TASTNodeList<TNodeKind>> FChildNodes;
+  // Held in the node: most nodes of a tree have children, and a list made apart costs an allocation each.
+  TASTNodeList<TNodeKind> FChildNodes{this};
   TTextPositionRange FTextPositionRange;
 };
 

@@ -14,17 +14,23 @@ namespace Orvel {
 
 template <class TNodeKind>
 class TASTNodeList;
+template <class TNodeKind>
+class TASTNodeBase;
 
 template <class TNodeKind>
 struct IASTNode : virtual IInterface {
   ORVEL_INTERFACE(IASTNode);
   using TNode = std::shared_ptr<IASTNode<TNodeKind>>;
 
+  // The kit's node class behind the interface, from which a language reaches its own node
+  // classes with a static cast (the interfaces are virtual bases, so only a dynamic cast could).
+  virtual TASTNodeBase<TNodeKind>* AsNodeBase() = 0;
+
   virtual TNodeKind GetNodeType() const = 0;
   virtual TNode GetParentNode() const = 0;
-  // 0 while the node has no child list.
+  // 0 while the node has no children.
   virtual int GetChildNodeCount() const = 0;
-  // The owned child list, made on first request.
+  // The owned child list.
   virtual TASTNodeList<TNodeKind>& GetChildNodes() = 0;
   virtual std::string GetDisplayText() const = 0;
   virtual std::string ToString() const = 0;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.Interfaces.h"
@@ -88,6 +89,12 @@ void TCustomVariable::CreateEx(const std::shared_ptr<ISerializable>& parentObjec
 
 std::string TCustomVariable::GetRenamedProperty(const std::string& name) {
   return SameText(name, "BasicType") ? "VariableType" : name;
+}
+
+void TCustomVariable::SetName(const std::string& value) {
+  if (value == FName) return;
+  std::string old = std::exchange(FName, value);
+  if (auto ns = FVariableNamespace.lock()) ns->VariableRenamed(*this, old);
 }
 
 std::string TCustomVariable::GetDefaultValue() const { return FDefaultValue.IsEmptyOrNull() ? std::string() : VarToStr(FDefaultValue); }
@@ -366,6 +373,13 @@ TVariableProxy::~TVariableProxy() = default;
 TSerializableObject* TVariableProxy::GetImplementation() {
   auto* s = dynamic_cast<ISerializable*>(FVariable.get());
   return s ? s->GetImplementation() : this;
+}
+
+void TVariableProxy::SetName(const std::string& value) {
+  std::string old = FVariable->GetName();
+  if (value == old) return;
+  FVariable->SetName(value);
+  if (auto ns = FVariableNamespace.lock()) ns->VariableRenamed(*this, old);
 }
 
 IVariableInternals& TVariableProxy::Internals() const {

@@ -19,7 +19,8 @@ public:
   std::string GetRenamedProperty(const std::string& name) override;
 
   std::string GetName() const override { return FName; }
-  void SetName(const std::string& value) override { FName = value; }
+  // Tells the namespace the variable is bound to, which finds it by name.
+  void SetName(const std::string& value) override;
   std::string GetGroupName() const override { return FGroupName; }
   void SetGroupName(const std::string& value) override { FGroupName = value; }
   std::string GetDefaultValue() const override;
@@ -126,7 +127,8 @@ public:
   TSerializableObject* GetImplementation() override;
 
   std::string GetName() const override { return FVariable->GetName(); }
-  void SetName(const std::string& value) override { FVariable->SetName(value); }
+  // Tells the proxy's own namespace too.
+  void SetName(const std::string& value) override;
   std::string GetGroupName() const override { return FVariable->GetGroupName(); }
   void SetGroupName(const std::string& value) override { FVariable->SetGroupName(value); }
   std::string GetDefaultValue() const override { return FVariable->GetDefaultValue(); }

@@ -5,14 +5,19 @@
 namespace Orvel {
 
 bool TVariableAntiRecursion::TryPushVariable(const std::string& name) {
-  if (std::find(FAntiRecursionStack.begin(), FAntiRecursionStack.end(), name) != FAntiRecursionStack.end()) return false;
-  FAntiRecursionStack.push_back(name);
+  const auto top = FAntiRecursionStack.begin() + static_cast<std::ptrdiff_t>(FDepth);
+  if (std::find(FAntiRecursionStack.begin(), top, name) != top) return false;
+  if (FDepth < FAntiRecursionStack.size())
+    FAntiRecursionStack[FDepth] = name;
+  else
+    FAntiRecursionStack.push_back(name);
+  ++FDepth;
   return true;
 }
 
 bool TVariableAntiRecursion::TryPopVariable(const std::string& name) {
-  if (FAntiRecursionStack.empty() || FAntiRecursionStack.back() != name) return false;
-  FAntiRecursionStack.pop_back();
+  if (FDepth == 0 || FAntiRecursionStack[FDepth - 1] != name) return false;
+  --FDepth;
   return true;
 }
 

@@ -11,10 +11,13 @@ class TVariableAntiRecursion : public virtual IVariableAntiRecursion {
 public:
   bool TryPushVariable(const std::string& name) override;
   bool TryPopVariable(const std::string& name) override;
-  size_t Depth() const { return FAntiRecursionStack.size(); }
+  size_t Depth() const { return FDepth; }
 
 private:
+  // The names below FDepth are on the stack; the strings above it are kept for their storage,
+  // so the pushes and pops of one expansion do not allocate again and again.
   std::vector<std::string> FAntiRecursionStack;
+  size_t FDepth = 0;
 };
 
 // A caller's guard handed to code that takes a shared pointer, without taking ownership: the

@@ -185,6 +185,9 @@ struct IVariableNameSpace : virtual IInterface {
   virtual void Assign(const std::shared_ptr<IVariableNameSpace>& value) = 0;
   // The expander bound to this namespace that every variable added to it gets.
   virtual TVariableExpanderFunc ExpandExpressionFunc() = 0;
+  // Told by a variable bound to this namespace that its name changed, so lookups find it under
+  // the new name; a variable this namespace does not hold under the old name is ignored.
+  virtual void VariableRenamed(const IVariable& variable, const std::string& oldName) = 0;
 };
 
 } // namespace Orvel

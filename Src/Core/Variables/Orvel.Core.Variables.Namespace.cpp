@@ -1,6 +1,7 @@
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
 #include "Core/Messaging/Orvel.Core.Messaging.h"
@@ -191,7 +192,17 @@ bool TVariableNamespace::IsVariableOverridden(const std::shared_ptr<IVariableNam
 
 void TVariableNamespace::RemoveVariable(const std::string& variableName) {
   std::lock_guard guard(FLock);
-  FVariables.erase(LowerCase(variableName));
+  if (FVariables.erase(LowerCase(variableName)) > 0) Changed();
+}
+
+void TVariableNamespace::VariableRenamed(const IVariable& variable, const std::string& oldName) {
+  std::lock_guard guard(FLock);
+  auto it = FVariables.find(LowerCase(oldName));
+  if (it == FVariables.end() || it->second.get() != &variable) return;
+  std::shared_ptr<IVariable> renamed = std::move(it->second);
+  FVariables.erase(it);
+  FVariables[LowerCase(renamed->GetName())] = std::move(renamed);
+  Changed();
 }
 
 TVariableType TVariableNamespace::GetVariableType(const std::string& variableName) {
@@ -295,27 +306,28 @@ std::shared_ptr<IVariableNameSpace> TVariableNamespace::Copy() {
 }
 
 TVariableList TVariableNamespace::Variables() {
-  TVariableList list;
-  {
-    std::lock_guard guard(FLock);
-    list.reserve(FVariables.size());
-    for (auto& [key, v] : FVariables) list.push_back(v);
+  std::lock_guard guard(FLock);
+  if (!FOrderValid) {
+    std::vector<std::pair<std::string, std::shared_ptr<IVariable>>> named;
+    named.reserve(FVariables.size());
+    for (auto& [key, v] : FVariables) named.emplace_back(v->GetName(), v);
+    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return CompareText(a.first, b.first) < 0; });
+    FOrdered.clear();
+    FOrdered.reserve(named.size());
+    for (auto& [name, v] : named) FOrdered.push_back(std::move(v));
+    FOrderValid = true;
   }
-  std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return CompareText(a->GetName(), b->GetName()) < 0; });
-  return list;
+  return FOrdered;
 }
 
 TVariableList TVariableNamespace::AllVariables(TVariableScopes scopeFilter) {
   TVariableList out;
-  std::vector<std::string> seen;
+  // A name seen in an inner namespace hides the same name further out.
+  std::unordered_set<std::string, TTextHash, TTextEqual> seen;
   for (std::shared_ptr<IVariableNameSpace> ns = SharedAs<IVariableNameSpace>(); ns; ns = ns->GetParentNamespace()) {
     if (!scopeFilter.IsEmpty() && !scopeFilter.Contains(ns->GetNameSpaceScope())) continue;
-    for (auto& v : ns->Variables()) {
-      std::string key = LowerCase(v->GetName());
-      if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
-      seen.push_back(key);
-      out.push_back(v);
-    }
+    for (auto& v : ns->Variables())
+      if (seen.insert(v->GetName()).second) out.push_back(std::move(v));
   }
   return out;
 }
@@ -344,6 +356,7 @@ void TVariableNamespace::AddVariable(const std::shared_ptr<IVariable>& variable)
   variable->SetVariableNamespace(self);
   variable->SetNamespace(FName);
   FVariables[LowerCase(variable->GetName())] = variable;
+  Changed();
 }
 
 std::shared_ptr<IVariable> TVariableNamespace::AddVariable(const std::string& name, const std::string& groupName, TVariableType type,
@@ -410,6 +423,7 @@ void TVariableNamespace::RemoveProxies() {
     if (it->second->GetIsProxy()) {
       it->second->SetExpander(nullptr);
       it = FVariables.erase(it);
+      Changed();
     } else {
       ++it;
     }
@@ -419,6 +433,7 @@ void TVariableNamespace::RemoveProxies() {
 void TVariableNamespace::Clear() {
   std::lock_guard guard(FLock);
   FVariables.clear();
+  Changed();
 }
 
 std::shared_ptr<IKWProject> TVariableNamespace::GetProject() const {

@@ -89,6 +89,7 @@ public:
   void SetProject(const std::shared_ptr<IInterface>& project) override;
   void Assign(const std::shared_ptr<IVariableNameSpace>& value) override;
   TVariableExpanderFunc ExpandExpressionFunc() override;
+  void VariableRenamed(const IVariable& variable, const std::string& oldName) override;
 
   // Posts the change announcements of the macros of the chain (not system ones).
   void ResetDependantMacros();
@@ -102,10 +103,17 @@ private:
   void PostChange(const std::string& name, const Variant& value, TVariableScope scope, bool isReset);
   std::shared_ptr<IVariable> ResolveLocked(const std::string& name);
 
+  // Marks the name-ordered list for remaking; called under the lock by every change of FVariables.
+  void Changed() { FOrderValid = false; }
+
   std::string FID;
   std::string FName = "No name";
   std::weak_ptr<IVariableNameSpace> FParentNamespace;
+  // The index of lookups by name, keyed by the lower-cased name.
   std::unordered_map<std::string, std::shared_ptr<IVariable>> FVariables;
+  // The variables in name order, as Variables() lists them; remade on the first listing after a change.
+  TVariableList FOrdered;
+  bool FOrderValid = true;
   mutable std::recursive_mutex FLock;
   TVariableScope FNameSpaceScope = vtLocal;
   std::weak_ptr<IKWProject> FProject;

@@ -171,3 +171,53 @@ TEST_F(ExpressionEngineTest, VariableValuesFollowTheirTypes) {
   ASSERT_TRUE(Engine()->TryExpand("%F.Round()%", Guard, d, message)) << message;
   EXPECT_EQ(d->ToString(), "2");
 }
+
+// A value is taken as it is when it holds no reference, but the guard still sees the variable:
+// a reset whose default names the variable itself fails, whatever its current value holds.
+TEST_F(ExpressionEngineTest, AValueWithoutReferencesIsStillGuarded) {
+  auto x = Add("X", "%X%!");
+  x->SetAsString("plain");
+  TVariableAntiRecursion guard;
+  try {
+    x->Reset(Ns->ExpandExpressionFunc(), guard, true);
+    FAIL() << "no recursion found";
+  } catch (const EVariableResetException& e) {
+    EXPECT_NE(e.Message().find("Recursive Variable reference found : X"), std::string::npos) << e.Message();
+  }
+  EXPECT_EQ(guard.Depth(), 0u);
+  EXPECT_EQ(Expand("[%X%]"), "[plain]");
+}
+
+// Looking plain references up in the namespace gives what a parse of the whole text gives: the
+// value, the type of a reference alone, and every failure with its message.
+TEST_F(ExpressionEngineTest, PlainReferencesLookedUpGiveTheWholeParsesResults) {
+  Ns->AddVariable("M", "", btString, "", "%B%-%Count%", false, true, false, "", "");
+  auto fmt = Add("Fmt", "x");
+  fmt->SetFormatString("<%s>");
+  Reset();
+  const char* texts[] = {"%A%",         "$(A)",          "%!T%",          "x%B%y%Count%z",   "%Count%",
+                         "%T%",         "%M%|%M%",       "%Fmt%",         "%P%/%B%",         "50%% $$( $$x $5 $",
+                         "%B%%B%",      "%Unknown%",     "a %B% %Unknown% b", "%B% %S.SubString(2,3)% %B%",
+                         "%S.SubString(%Count%,2)%", "%",  "abc %",         "%My Var%",        "%project.B%",
+                         "%B",          "$(B",           "$(B%",          "%!!B%",           "%N.Trim()%|%N%",
+                         "%Project%",   "%B% %Project.X%", "\xC3\xA9%B%\xF0\x9F\x98\x80", "%S.Nope()% %B%", "$(S.Length)",
+                         "%N.Trim()%-%N.Trim%-$(N.ToUpper())", "%Count.Round()%", "%N.Trim( )%", "%M.Trim()%", "%P.Trim()%",
+                         "%Unknown.Trim()%", "%Project.B%x", "%N.Trim().ToUpper()%", "%N.Length%", "%B.Trim()x%", "%B.Trim(%"};
+  for (const char* text : texts) {
+    for (bool mask : {false, true}) {
+      auto parsed = Engine(mask);
+      auto looked = Engine(mask);
+      looked->SetLooksUpPlainReferences(true);
+      std::shared_ptr<IDescriptor> a, b;
+      std::string aMessage, bMessage;
+      const bool aOk = parsed->TryExpand(text, Guard, a, aMessage);
+      const bool bOk = looked->TryExpand(text, Guard, b, bMessage);
+      EXPECT_EQ(aOk, bOk) << text;
+      EXPECT_EQ(aMessage, bMessage) << text;
+      ASSERT_EQ(a == nullptr, b == nullptr) << text;
+      if (!a) continue;
+      EXPECT_EQ(a->ToString(), b->ToString()) << text;
+      EXPECT_EQ(a->GetObjectTypeName(), b->GetObjectTypeName()) << text;
+    }
+  }
+}

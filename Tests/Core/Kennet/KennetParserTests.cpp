@@ -293,6 +293,97 @@ TEST_F(KennetParserTest, PlainTextShortcutGivesTheFullParsesResult) {
   EXPECT_FALSE(TKennetParser::MayHoldReferences("x$(", true, false));
 }
 
+namespace {
+
+// A reader the lexer does not know as the usual one, so it reads every token of plain text one
+// by one instead of moving over plain text in one scan.
+class TForwardingReader : public virtual ITextReader {
+public:
+  explicit TForwardingReader(const std::string& text) : R(std::make_shared<TTextReader>(text)) {}
+  TTextReaderMark GetMark() const override { return R->GetMark(); }
+  void SetMark(const TTextReaderMark& mark) override { R->SetMark(mark); }
+  bool GetHasStackEntries() const override { return R->GetHasStackEntries(); }
+  bool GetIsAtEnd() const override { return R->GetIsAtEnd(); }
+  bool GetIsAtStart() const override { return R->GetIsAtStart(); }
+  int32_t GetLength() const override { return R->GetLength(); }
+  int32_t GetOffset() const override { return R->GetOffset(); }
+  void SetOffset(int32_t offset) override { R->SetOffset(offset); }
+  int64_t GetByteOffset() const override { return R->GetByteOffset(); }
+  int32_t GetLine() const override { return R->GetLine(); }
+  void SetLine(int32_t line) override { R->SetLine(line); }
+  std::string_view GetContent() const override { return R->GetContent(); }
+  void SetContent(std::string text) override { R->SetContent(std::move(text)); }
+  const char* GetOrigin() const override { return R->GetOrigin(); }
+  std::string SubString(int32_t index, int32_t count) const override { return R->SubString(index, count); }
+  TTextChar Peek() override { return R->Peek(); }
+  TTextChar Peek(int32_t count) override { return R->Peek(count); }
+  TTextChar PeekReverse(int32_t count) override { return R->PeekReverse(count); }
+  TTextChar PeekReverse() override { return R->PeekReverse(); }
+  bool Pop() override { return R->Pop(); }
+  bool PopAll() override { return R->PopAll(); }
+  void Push() override { R->Push(); }
+  void Drop() override { R->Drop(); }
+  TTextChar Current() const override { return R->Current(); }
+  TTextChar Read() override { return R->Read(); }
+  TTextChar ReadReverse() override { return R->ReadReverse(); }
+  bool ReadTo(TTextChar c) override { return R->ReadTo(c); }
+  bool ReadReverseTo(TTextChar c) override { return R->ReadReverseTo(c); }
+  bool ReadReverseTo(TTextChar c, std::string& text) override { return R->ReadReverseTo(c, text); }
+  bool ReadTo(TTextChar c, std::string& text) override { return R->ReadTo(c, text); }
+
+private:
+  std::shared_ptr<TTextReader> R;
+};
+
+// Every node's range with its byte offsets, depth first.
+std::string Ranges(const std::shared_ptr<IASTKennetNodeBase>& node) {
+  std::string s = node->GetTextPositionRange().ToString() + std::to_string(node->GetStartTextPosition().GetByteOffset()) + "-" +
+                  std::to_string(node->GetEndTextPosition().GetByteOffset()) + ";";
+  if (node->GetChildNodeCount() > 0)
+    for (const auto& child : node->GetChildNodes()) s += Ranges(child);
+  return s;
+}
+
+} // namespace
+
+// Moving over plain text in one scan gives the tree, the ranges, the errors (with the tokens
+// around them) and the range of a parse that reads every token.
+TEST_F(KennetParserTest, PlainTextScanGivesTheTokenByTokenResult) {
+  const std::string texts[] = {"Building %A% %B%.%Count% for $(S) done.",
+                               "a!b %A%",
+                               "x !%A% !!%A% !ab%A% a!!%A%",
+                               "tab\t %A%\t\t%",
+                               "line one\r\nline two %A%\rthree\n%B%\n",
+                               "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80 %A%\xF0\x9F\x98\x80%Unknown%",
+                               "quotes ' and \" and [x] (y), z. back\\slash %A%",
+                               "ends with a lone %",
+                               "50%% of $$( and $5 then %My Var% never read",
+                               "words before an error %S.Nope(%",
+                               std::string("text\0 %A%", 10),
+                               "\xFF\xC3 broken %A% \xE2\x82",
+                               "%A%plain%B%"};
+  // A "%" at the end is an empty reference, whose message shows the last plain token before it
+  // and as much of the text before that as the token leaves room for.
+  const std::string endings[] = {"x !", "x !!", "a!!", " !ab", "tab\t ", "wide \xC3\xA9t\xF0\x9F\x98\x80", "quote '",
+                                 "quote \"", "(y)", "z.", "back\\", "[x]", "a,", "US$", "$$", "line\r\nnext", "cr\r", "a b  c"};
+  std::vector<std::string> all(std::begin(texts), std::end(texts));
+  for (const std::string& ending : endings) all.push_back("%A% and then words enough to fill the context of a message " + ending + "%");
+  for (const std::string& text : all) {
+    for (int flags = 0; flags < 4; ++flags) {
+      auto options = std::make_shared<TKennetParserOptions>();
+      options->SetIgnoreDollarExpressions(flags & 1);
+      options->SetIgnorePercentExpressions(flags & 2);
+      TKennetParser parser(options, std::make_shared<TFakeResolver>(World), nullptr);
+      auto scanned = parser.Parse(std::make_shared<TTextReader>(text));
+      auto stepped = parser.Parse(std::make_shared<TForwardingReader>(text));
+      EXPECT_EQ(Dump(scanned->GetAST(), text), Dump(stepped->GetAST(), text)) << text << " " << flags;
+      EXPECT_EQ(Ranges(scanned->GetAST()), Ranges(stepped->GetAST())) << text << " " << flags;
+      EXPECT_EQ(Errors(*scanned), Errors(*stepped)) << text << " " << flags;
+      EXPECT_EQ(scanned->GetRange().ToString(), stepped->GetRange().ToString()) << text << " " << flags;
+    }
+  }
+}
+
 // Inputs the fuzzer found: after a failure, nodes ended before their children, or past a NUL
 // that ended the text.
 TEST_F(KennetParserTest, NodeRangesNestAlsoAfterFailures) {

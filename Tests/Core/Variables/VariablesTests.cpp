@@ -332,3 +332,48 @@ TEST_F(VariablesTest, NamespacesPersistNameAndVariablesAndCloneIndependently) {
   copy->SetVariableValue("A", Variant("shared"));
   EXPECT_EQ(VarToStr(ns->GetVariableValue("A")), "shared") << "a copy shares the variable objects";
 }
+
+// The index of names follows every change, and listings keep their name order after each one.
+TEST_F(VariablesTest, LookupsAndListingsFollowAddsRemovesRenamesAndClears) {
+  auto project = NewNamespace("Project", vtProject);
+  auto local = NewNamespace("Local", vtLocal, project);
+  auto names = [](const TVariableList& list) {
+    std::vector<std::string> out;
+    for (const auto& v : list) out.push_back(v->GetName());
+    return out;
+  };
+  auto c = Add(project, "Charlie", "c");
+  Add(project, "alpha", "a");
+  auto b = Add(project, "Bravo", "b");
+  EXPECT_EQ(names(project->Variables()), (std::vector<std::string>{"alpha", "Bravo", "Charlie"}));
+
+  c->SetName("Delta");
+  EXPECT_EQ(project->GetVariable("delta"), c);
+  EXPECT_EQ(project->GetVariable("Charlie"), nullptr) << "the old name no longer finds it";
+  EXPECT_EQ(local->ResolveVariable("DELTA"), c);
+  b->SetName("Zulu");
+  EXPECT_EQ(names(project->Variables()), (std::vector<std::string>{"alpha", "Delta", "Zulu"}));
+
+  // A proxy renamed through its own namespace is found there under the new name as well.
+  local->InsertProxyOf(b, vtLocal);
+  auto proxy = local->GetVariable("zulu");
+  ASSERT_TRUE(proxy && proxy->GetIsProxy());
+  proxy->SetName("Yankee");
+  EXPECT_EQ(local->GetVariable("yankee"), proxy);
+  EXPECT_EQ(project->GetVariable("Yankee"), b);
+  EXPECT_EQ(names(local->AllVariables({})), (std::vector<std::string>{"Yankee", "alpha", "Delta"}))
+      << "an inner name hides the same name further out";
+
+  project->RemoveVariable("ALPHA");
+  EXPECT_EQ(project->GetVariable("alpha"), nullptr);
+  EXPECT_EQ(names(project->Variables()), (std::vector<std::string>{"Delta", "Yankee"}));
+  auto unbound = TVariableFactory::Create();
+  unbound->SetName("Loose");
+  unbound->SetName("Free");
+  EXPECT_EQ(project->GetCount(), 2) << "a variable of no namespace renames nothing";
+  project->Clear();
+  EXPECT_EQ(project->GetVariable("Delta"), nullptr);
+  EXPECT_TRUE(project->Variables().empty());
+  Add(project, "Echo", "e");
+  EXPECT_EQ(names(local->AllVariables({})), (std::vector<std::string>{"Yankee", "Echo"}));
+}
