@@ -320,12 +320,20 @@ std::shared_ptr<IDescriptor> TExpressionEngine::VariableValue(const std::shared_
   auto ownText = [&] { return defaults ? variable->GetDefaultValue() : variable->GetAsString(expander, *antiRecursion, true); };
   if (!expand) return ownPiece(ownText());
   const bool guarded = !variable->GetIsMacro();
+  // With nothing on the guard the push cannot fail, and reading a variable that is not a macro
+  // does not look at the guard: a value read first that holds no reference needs no push or pop.
+  const bool readFirst = guarded && antiRecursion->IsEmpty();
+  std::string own;
+  if (readFirst) {
+    own = ownText();
+    if (!MayHoldReferences(*FParser, own)) return ownPiece(std::move(own));
+  }
   const std::string key = guarded ? GuardKey(*variable) : std::string();
   if (guarded && !antiRecursion->TryPushVariable(key))
     throw EVariableRecursionException("Recursive Variable reference found : " + variable->GetName());
   std::shared_ptr<IDescriptor> result;
   try {
-    std::string own = ownText();
+    if (!readFirst) own = ownText();
     // The usual value holds no reference: it is taken as it is, without a parse.
     result = MayHoldReferences(*FParser, own) ? InternalExpandExpression(own, antiRecursion) : ownPiece(std::move(own));
   } catch (...) {

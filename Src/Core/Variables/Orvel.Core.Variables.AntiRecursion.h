@@ -11,6 +11,7 @@ class TVariableAntiRecursion : public virtual IVariableAntiRecursion {
 public:
   bool TryPushVariable(const std::string& name) override;
   bool TryPopVariable(const std::string& name) override;
+  bool IsEmpty() const override { return FDepth == 0; }
   size_t Depth() const { return FDepth; }
 
 private:

@@ -32,6 +32,8 @@ struct IVariableAntiRecursion : virtual IInterface {
   virtual bool TryPushVariable(const std::string& name) = 0;
   // Pops the name when it is on top; false (and no change) otherwise.
   virtual bool TryPopVariable(const std::string& name) = 0;
+  // True when no name is on the stack: a push would then succeed whatever the name.
+  virtual bool IsEmpty() const = 0;
 };
 
 // Expands a text for a variable: in default-value mode or not, against a namespace.
