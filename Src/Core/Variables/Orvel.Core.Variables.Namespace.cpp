@@ -260,8 +260,23 @@ void TVariableNamespace::AppendToVariable(const std::string& variableName, const
   }
 }
 
+bool TVariableNamespace::HoldsMacros() {
+  std::lock_guard guard(FLock);
+  for (const auto& [key, v] : FVariables)
+    if (v->GetIsMacro() && v->GetVariableScope() != vtSystem) return true;
+  return false;
+}
+
 void TVariableNamespace::ResetDependantMacros() {
   if (!GetMessageChannel()) return;
+  // Most chains hold no macro: finding that out needs no list of every variable (a build sets a
+  // variable in nearly every action). A namespace of another kind may hold some.
+  bool anyMacro = false;
+  for (std::shared_ptr<IVariableNameSpace> ns = SharedAs<IVariableNameSpace>(); ns && !anyMacro; ns = ns->GetParentNamespace()) {
+    auto* own = dynamic_cast<TVariableNamespace*>(ns.get());
+    anyMacro = !own || own->HoldsMacros();
+  }
+  if (!anyMacro) return;
   for (auto& v : AllVariables({})) {
     if (!v->GetIsMacro() || v->GetVariableScope() == vtSystem) continue;
     Variant value;

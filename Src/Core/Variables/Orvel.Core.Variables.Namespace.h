@@ -102,6 +102,8 @@ private:
                TVariableScopes scopeFilter, bool thisNameSpaceOnly, bool includeProxies);
   void PostChange(const std::string& name, const Variant& value, TVariableScope scope, bool isReset);
   std::shared_ptr<IVariable> ResolveLocked(const std::string& name);
+  // Whether a variable of this namespace is a macro (of any scope but system).
+  bool HoldsMacros();
 
   // Marks the name-ordered list for remaking; called under the lock by every change of FVariables.
   void Changed() { FOrderValid = false; }
