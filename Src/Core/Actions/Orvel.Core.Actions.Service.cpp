@@ -89,8 +89,6 @@ TKWBitmap WidenToImage(const TKWBitmap& b) {
   return wide;
 }
 
-std::string TypeKeyOf(const TKWActionTypeData& t) { return t.ActionTypeID.empty() ? t.ActionClass->Name() : t.ActionTypeID; }
-
 class TBuildActionTestInfo : public IBuildActionInfo {
 public:
   explicit TBuildActionTestInfo(const TKWActionTypeData& data) : FData(data) {}

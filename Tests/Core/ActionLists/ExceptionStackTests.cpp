@@ -74,7 +74,7 @@ TEST_F(ExceptionStackTest, AFrameFindsItsBlockPastCommentsAndDisabledActions) {
     EXPECT_EQ(frame.GetCatchAction() != nullptr, c.Catch) << c.Spelling;
     EXPECT_EQ(frame.GetFinallyAction() != nullptr, c.Finally) << c.Spelling;
     EXPECT_EQ(frame.GetEndAction() != nullptr, c.End) << c.Spelling;
-    if (c.End) EXPECT_TRUE(frame.GetEndAction()->GetEnabled()) << c.Spelling;
+    if (c.End) { EXPECT_TRUE(frame.GetEndAction()->GetEnabled()) << c.Spelling; }
     EXPECT_EQ(frame.GetCurrentBlock(), ebNone);
   }
 }

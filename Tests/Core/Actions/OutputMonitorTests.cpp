@@ -204,7 +204,7 @@ TEST_F(OutputMonitorTest, VariableBehavioursStoreWhatWasFound) {
     Run({{"take v1 v2", TStatusTag::Error}, {"then v3", TStatusTag::Information}, {"none", TStatusTag::Information}});
     EXPECT_EQ(VarToStr(NS->GetVariableValue("OUT")), c.Expected) << EnumName(c.Behaviour);
     EXPECT_EQ(Logged("take v1 v2")->Tag, TStatusTag::Information);
-    if (!c.Message.empty()) EXPECT_TRUE(Logged(c.Message)) << c.Message;
+    if (!c.Message.empty()) { EXPECT_TRUE(Logged(c.Message)) << c.Message; }
   }
 }
 

@@ -403,7 +403,7 @@ TEST_F(ProgramRunAsTest, WithoutRootTheRunFailsAndNamesNoPassword) {
       if (geteuid() == 0) Dropped = seteuid(uid) == 0;
     }
     ~TDropRoot() {
-      if (Dropped) EXPECT_EQ(seteuid(0), 0);
+      if (Dropped) { EXPECT_EQ(seteuid(0), 0); }
     }
   };
   bool result;

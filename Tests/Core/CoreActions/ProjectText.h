@@ -23,8 +23,8 @@ inline TNode A(std::string type, std::vector<std::pair<std::string, std::string>
 struct TList {
   std::string Name;
   std::vector<TNode> Actions;
-  std::vector<TNode> Parameters; // "target.arg" nodes
-  std::string TargetID;           // none: the reader makes one
+  std::vector<TNode> Parameters = {}; // "target.arg" nodes
+  std::string TargetID = {};           // none: the reader makes one
 };
 
 struct TVar {

@@ -188,7 +188,7 @@ TEST_F(IncludeProjectTest, ASharedNamespaceLetsTheIncludedProjectChangeTheHostsV
 
 TEST_F(IncludeProjectTest, ARecursionIsRefusedThroughRelativePathsLinksAndCycles) {
   // A project that includes itself, spelled four ways.
-  for (const std::string& spelling : {"self.kwp8", "./self.kwp8", "sub/../self.kwp8", "link.kwp8", "%KWPROJECT%"}) {
+  for (std::string spelling : {"self.kwp8", "./self.kwp8", "sub/../self.kwp8", "link.kwp8", "%KWPROJECT%"}) {
     auto self = Write("self.kwp8", ProjectText({{"Default", {Include(spelling)}}}));
     std::error_code ec;
     fs::remove(Path("link.kwp8"), ec);

@@ -310,6 +310,6 @@ TEST(DebugTargetNested, PassesInterruptsOnOnlyWhenTheNestedStateAllowsThem) {
     target->InteruptWithSkipPauseInterval();
     EXPECT_EQ(inner->Log(), c.Expected) << EnumName(c.State) << " " << EnumName(c.NextType);
     EXPECT_EQ(completion.Calls, c.CanTerminate ? 1 : 0) << "a passed-on terminate reports the nested completion";
-    if (c.CanTerminate) EXPECT_EQ(completion.Target, inner);
+    if (c.CanTerminate) { EXPECT_EQ(completion.Target, inner); }
   }
 }

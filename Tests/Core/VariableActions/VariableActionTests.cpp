@@ -170,7 +170,7 @@ TEST_F(VariableActionTest, ModifiersChangeTheTextAndSayWhatTheyDid) {
     a->FDoExpandExpression = false;
     ASSERT_TRUE(Run(a)) << c.input << "\n" << Dump();
     EXPECT_EQ(Text("V"), c.result) << EnumName(c.modifier) << " " << c.input;
-    if (c.message) EXPECT_TRUE(Logged(c.message, TStatusTag::Information)) << Dump();
+    if (c.message) { EXPECT_TRUE(Logged(c.message, TStatusTag::Information)) << Dump(); }
     EXPECT_TRUE(Logged(std::string("Variable V set to (string): ") + c.result, TStatusTag::Information)) << Dump();
     EXPECT_TRUE(Logged("Success", TStatusTag::Success));
   }

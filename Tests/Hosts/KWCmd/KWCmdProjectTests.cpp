@@ -196,7 +196,7 @@ TEST_F(KWCmdProjectTest, SetVariableOfAPasswordNeverWritesItInClear) {
   EXPECT_NE(rows.find("Variable SECRET set to: *****"), std::string::npos) << "the archive holds the run\n" << rows;
   EXPECT_EQ(rows.find("s3cr3t-value"), std::string::npos) << rows;
   for (const std::string& file : {archive, archive + "-wal"})
-    if (fs::exists(file)) EXPECT_EQ(FileBytes(file).find("s3cr3t-value"), std::string::npos) << file;
+    if (fs::exists(file)) { EXPECT_EQ(FileBytes(file).find("s3cr3t-value"), std::string::npos) << file; }
 }
 
 TEST_F(KWCmdProjectTest, CopyFilesCopiesATreeAndKeepsModificationTimes) {

@@ -82,7 +82,7 @@ TEST_F(KWCmdSecretTest, ARevealedPasswordReachesNoConsoleExportOrArchive) {
   EXPECT_FALSE(texts.empty());
   for (const auto& value : texts) EXPECT_FALSE(holds(value)) << value;
   for (const auto& file : {archive, archive + "-wal", archive + "-journal"})
-    if (fs::exists(file)) EXPECT_FALSE(holds(ReadAll(file))) << file;
+    if (fs::exists(file)) { EXPECT_FALSE(holds(ReadAll(file))) << file; }
 }
 
 } // namespace

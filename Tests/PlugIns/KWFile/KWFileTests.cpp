@@ -380,9 +380,10 @@ TEST_F(KWFileTest, ExistingDestinationsFollowTheChosenRule) {
     EXPECT_EQ(Run(a), c.result) << c.name << "\n" << Dump();
     EXPECT_EQ(ReadFile(dst / "a.txt"), c.content) << c.name;
     EXPECT_TRUE(LoggedContaining(c.line)) << c.name << "\n" << Dump();
-    if (!c.result && std::string(c.name) != "skip")
+    if (!c.result && std::string(c.name) != "skip") {
       EXPECT_TRUE(Logged("Failed to copy File : " + S(src / "a.txt") + " -> " + S(dst / "a.txt"), TStatusTag::Error))
           << Dump();
+    }
     fs::permissions(dst / "a.txt", fs::perms::owner_write, fs::perm_options::add);
   }
 }
@@ -528,7 +529,7 @@ TEST_F(KWFileTest, ExecuteProgramCapturesOutputAndJudgesExitCodes) {
     EXPECT_EQ(Run(p), c.result) << c.script << " " << c.comparator << "\n" << Dump();
     const std::string code = std::string(c.script).substr(5);
     EXPECT_EQ(GetPropAsString(*p, "ReturnCode"), code);
-    if (!c.result) EXPECT_TRUE(Logged("Program returned code  : " + code, TStatusTag::Error)) << Dump();
+    if (!c.result) { EXPECT_TRUE(Logged("Program returned code  : " + code, TStatusTag::Error)) << Dump(); }
     EXPECT_FALSE(LoggedContaining(" returned : ")) << "no generic failure line";
   }
 }
