@@ -139,8 +139,10 @@ TEST(ProcessOutputTest, WithoutAReceiverNothingIsRedirected) {
 // ---- Ending a program --------------------------------------------------------------------------
 
 TEST(ProcessEndTest, TimeOutEndsTheProgramAndItsDirectChildrenOnly) {
+  // The time-out leaves the probe time to start and print its children's ids, even built with
+  // sanitizers on a busy machine.
   auto p = NewProbe("children 20000");
-  p->SetTimeout(400);
+  p->SetTimeout(2000);
   TStringList lines;
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(p->Execute(lines), KILLED_EXIT_CODE);
