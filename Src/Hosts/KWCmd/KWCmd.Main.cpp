@@ -29,6 +29,7 @@
 #include "Core/Stepping/Orvel.Core.Stepping.Project.Runner.h"
 #include "Core/Utils/Orvel.Core.Rtl.MainThread.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 #include "Core/Utils/Orvel.Core.Utils.Windows.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
@@ -75,37 +76,16 @@ std::string EscapeForLine(std::string_view text) {
     out += kHex[c >> 4];
     out += kHex[c & 0xF];
   };
-  auto continuation = [&](size_t i) { return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
   for (size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      if (c < 0x20 || c == 0x7F)
-        escape(c);
-      else
-        out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    // The length of a well-formed sequence starting here (no overlong forms, no surrogates, at
-    // most U+10FFFF), or 0.
-    size_t length = 0;
-    unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if (c >= 0xC2 && c <= 0xDF)
-      length = 2;
-    else if (c >= 0xE0 && c <= 0xEF)
-      length = (c == 0xE0 && next < 0xA0) || (c == 0xED && next > 0x9F) ? 0 : 3;
-    else if (c >= 0xF0 && c <= 0xF4)
-      length = (c == 0xF0 && next < 0x90) || (c == 0xF4 && next > 0x8F) ? 0 : 4;
-    for (size_t k = 1; k < length; ++k)
-      if (!continuation(i + k)) length = 0;
-    bool c1Control = c == 0xC2 && length == 2 && next <= 0x9F;
-    if (length == 0 || c1Control) {
-      for (size_t k = 0; k < (c1Control ? 2 : 1); ++k) escape(static_cast<unsigned char>(text[i + k]));
-      i += c1Control ? 2 : 1;
-      continue;
-    }
-    out.append(text.substr(i, length));
-    i += length;
+    size_t next = i;
+    const char32_t cp = NextCodePoint(text, next);
+    // A malformed byte decodes as U+FFFD and advances one byte; a real U+FFFD takes three.
+    const bool malformed = cp == 0xFFFD && next == i + 1;
+    if (malformed || cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F))
+      for (size_t k = i; k < next; ++k) escape(static_cast<unsigned char>(text[k]));
+    else
+      out.append(text.substr(i, next - i));
+    i = next;
   }
   return out;
 }
