@@ -77,7 +77,7 @@ void TOrvelMessageChannel::HandleError(const std::string& message) {
 void TOrvelMessageChannel::PostMessage(const std::shared_ptr<IMessage>& message) {
   if (!GetEnabled()) return;
   // Before any dispatcher holds the message: no receiver ever sees a revealed secret.
-  if (TBuildSecrets::Any()) message->VisitTexts([](std::string& text) { TBuildSecrets::MaskInPlace(text); });
+  if (TBuildSecrets::Any()) message->VisitTexts(TBuildSecrets::Masker());
   TMessagingControl::PushbackIfNeeded();
   auto subscribers = Subscribers();
   for (const auto& s : *subscribers) {

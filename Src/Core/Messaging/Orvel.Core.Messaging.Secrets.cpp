@@ -73,11 +73,19 @@ void TBuildSecrets::Add(std::string_view value) {
 
 bool TBuildSecrets::Any() { return Store().Any.load(std::memory_order_acquire); }
 
-bool TBuildSecrets::MaskInPlace(std::string& text) {
-  if (!Any() || text.empty()) return false;
+namespace {
+bool MaskAll(std::string& text, const TSecretList& secrets) {
   bool changed = false;
-  for (const auto& secret : *Snapshot()) changed = MaskOne(text, secret) || changed;
+  if (!text.empty())
+    for (const auto& secret : secrets) changed = MaskOne(text, secret) || changed;
   return changed;
+}
+} // namespace
+
+bool TBuildSecrets::MaskInPlace(std::string& text) { return Any() && MaskAll(text, *Snapshot()); }
+
+TRecordTextVisitor TBuildSecrets::Masker() {
+  return [secrets = Snapshot()](std::string& text) { MaskAll(text, *secrets); };
 }
 
 std::string TBuildSecrets::Mask(std::string text) {

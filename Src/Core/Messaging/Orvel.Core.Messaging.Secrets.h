@@ -11,6 +11,8 @@
 
 namespace Orvel {
 
+using TRecordTextVisitor = std::function<void(std::string&)>;
+
 class TBuildSecrets {
 public:
   static constexpr size_t kMinInnerLength = 4;
@@ -22,10 +24,11 @@ public:
   // Replaces every occurrence of a known secret in `text`; answers whether anything changed.
   static bool MaskInPlace(std::string& text);
   static std::string Mask(std::string text);
+  // A visitor that masks the texts it is handed with the secrets known now: a record's texts take
+  // the list once, not once each.
+  static TRecordTextVisitor Masker();
   // Forgets every secret (tests).
   static void Clear();
 };
-
-using TRecordTextVisitor = std::function<void(std::string&)>;
 
 } // namespace Orvel
