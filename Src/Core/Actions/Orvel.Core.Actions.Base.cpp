@@ -235,7 +235,7 @@ void TKWAction::GetChildren(const TSerializeChildProc& proc) {
   // Scripts never made have no text to store.
   if (FScriptsMade.load(std::memory_order_acquire))
     for (const auto& script : FScripts)
-    if (!IsBlank(script->GetScript())) proc(script);
+      if (!IsBlank(script->GetScript())) proc(script);
   for (const auto& monitor : FOutputMonitors)
     if (auto s = std::dynamic_pointer_cast<ISerializable>(monitor)) proc(s);
 }
@@ -1156,8 +1156,7 @@ void TKWAction::SendMessage(const std::string& text, TStatusTag tag) {
   if (FMonitorSuspendCount == 0 && !suppress) MonitorActionOutput(line, lineTag, suppress);
   if (suppress) return;
   // The script object of the message is made only for an OnStatusMessage script or a log buffer.
-  auto script = FInStatusMessage || !MayHaveScript("OnStatusMessage") ? nullptr : GetScriptByName("OnStatusMessage");
-  if ((script && !IsBlank(script->GetScript())) || (FLogBuffer && !FInStatusMessage)) {
+  if (!FInStatusMessage && (FLogBuffer || MayHaveScript("OnStatusMessage"))) {
     auto message = std::make_shared<TActionStatusMessageScriptImpl>(line, lineTag, "");
     ProcessStatusMessage(*message);
   } else {
