@@ -133,7 +133,7 @@ bool TKWCustomPropertySetDispatchWrapper::InvokeMethodOrGet(TDispID id, Variant&
   }
 }
 
-bool TKWCustomPropertySetDispatchWrapper::InvokePropertyPut(TDispID id, const Variant& value) {
+bool TKWCustomPropertySetDispatchWrapper::InvokePropertyPut(TDispID id, const Variant& value, const std::vector<Variant>& /*indexArgs*/) {
   if (id < 10 || id - 10 >= FStore->Count()) return false;
   FStore->Item(id - 10)->SetValue(value);
   return true;

@@ -7,10 +7,17 @@ namespace Orvel {
 
 ORVEL_DEFINE_CLASS(TKWInterfacedDispatchWrapper, b) { (void)b; }
 
+IKWDispatchWrapper::~IKWDispatchWrapper() = default;
 TKWInterfacedDispatchWrapper::~TKWInterfacedDispatchWrapper() = default;
 
+HRESULT TKWInterfacedDispatchWrapper::GetTypeInfoCount(unsigned& count) {
+  count = 0;
+  return S_OK;
+}
+
 HRESULT TKWInterfacedDispatchWrapper::GetIDsOfNames(const std::vector<std::string>& names, std::vector<TDispID>& ids) {
-  ids.assign(names.size(), DISPID_UNKNOWN);
+  if (names.empty()) return DISP_E_UNKNOWNNAME;
+  if (ids.size() < names.size()) ids.resize(names.size(), DISPID_UNKNOWN);
   for (size_t i = 0; i < names.size(); ++i) {
     ids[i] = GetIDOfName(names[i]);
     if (ids[i] == DISPID_UNKNOWN) return DISP_E_UNKNOWNNAME;
@@ -18,31 +25,52 @@ HRESULT TKWInterfacedDispatchWrapper::GetIDsOfNames(const std::vector<std::strin
   return S_OK;
 }
 
-HRESULT TKWInterfacedDispatchWrapper::Invoke(TDispID id, TInvokeKind kind, std::vector<Variant>& args, Variant* result,
+TDispMemberKind TKWInterfacedDispatchWrapper::GetMemberKind(TDispID id) {
+  return id == DISPID_UNKNOWN ? TDispMemberKind::dmkUnknown : MemberKind(id);
+}
+
+HRESULT TKWInterfacedDispatchWrapper::Invoke(TDispID id, uint16_t flags, TDispParams& params, Variant* result,
                                               TExcepInfo* excepInfo) {
   if (id == DISPID_UNKNOWN) return DISP_E_MEMBERNOTFOUND;
+  const uint16_t withoutMethod = flags & ~DISPATCH_METHOD;
+  const bool call = flags == DISPATCH_METHOD || withoutMethod == DISPATCH_PROPERTYGET;
+  const bool put = withoutMethod == DISPATCH_PROPERTYPUT || withoutMethod == DISPATCH_PROPERTYPUTREF ||
+                   withoutMethod == (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
+  if (!call && !put) return DISP_E_MEMBERNOTFOUND;
   try {
-    bool handled;
-    if (kind == TInvokeKind::PropertyPut) {
-      handled = InvokePropertyPut(id, args.empty() ? Variant() : args.back());
-    } else {
-      Variant value;
-      handled = InvokeMethodOrGet(id, value, static_cast<int>(args.size()), args);
-      if (result) *result = value;
+    if (put) {
+      if (params.Args.empty()) return E_FAIL;
+      std::vector<Variant> index;
+      if (!params.NamedArgs.empty())
+        for (size_t i = params.Args.size(); i-- > 1;) index.push_back(params.Args[i].Deref());
+      return InvokePropertyPut(id, params.Args[0].Deref(), index) ? S_OK : E_FAIL;
     }
-    return handled ? S_OK : E_FAIL;
+    std::vector<Variant> args;
+    args.reserve(params.Args.size());
+    for (size_t i = params.Args.size(); i-- > 0;) args.push_back(params.Args[i].Deref());
+    Variant value;
+    if (result) value = *result;
+    if (!InvokeMethodOrGet(id, value, static_cast<int>(args.size()), args)) return E_FAIL;
+    // By-reference arguments get what the member left in their place.
+    for (size_t i = 0; i < args.size(); ++i)
+      if (Variant* target = params.Args[args.size() - 1 - i].RefTarget()) *target = args[i];
+    if (result) *result = std::move(value);
+    return S_OK;
   } catch (const Exception& e) {
-    if (excepInfo) *excepInfo = TExcepInfo{e.ClassName(), e.Message(), DISP_E_EXCEPTION};
+    FillExcepInfo(excepInfo, e);
     return DISP_E_EXCEPTION;
   } catch (const std::exception& e) {
-    if (excepInfo) *excepInfo = TExcepInfo{"Exception", e.what(), DISP_E_EXCEPTION};
+    // Not of the engine's own error classes, but letting it cross a script engine's frames
+    // would end the process.
+    FillExcepInfo(excepInfo, e);
     return DISP_E_EXCEPTION;
   }
 }
 
 TDispID TKWInterfacedDispatchWrapper::GetIDOfName(const std::string&) { return DISPID_UNKNOWN; }
 bool TKWInterfacedDispatchWrapper::InvokeMethodOrGet(TDispID, Variant&, int, std::vector<Variant>&) { return false; }
-bool TKWInterfacedDispatchWrapper::InvokePropertyPut(TDispID, const Variant&) { return false; }
+bool TKWInterfacedDispatchWrapper::InvokePropertyPut(TDispID, const Variant&, const std::vector<Variant>&) { return false; }
+TDispMemberKind TKWInterfacedDispatchWrapper::MemberKind(TDispID) { return TDispMemberKind::dmkUnknown; }
 
 TDispID TKWInterfacedDispatchWrapper::ReflectedIDOfName(const std::string& name) const {
   const TClassInfo& cls = ClassType();
@@ -53,6 +81,15 @@ TDispID TKWInterfacedDispatchWrapper::ReflectedIDOfName(const std::string& name)
   for (size_t i = 0; i < props.size(); ++i)
     if (props[i]->IsPublished() && SameText(props[i]->Name, name)) return static_cast<TDispID>(methods.size() + i + 1);
   return DISPID_UNKNOWN;
+}
+
+TDispMemberKind TKWInterfacedDispatchWrapper::ReflectedMemberKind(TDispID id) const {
+  const TClassInfo& cls = ClassType();
+  if (id < 1) return TDispMemberKind::dmkUnknown;
+  const size_t index = static_cast<size_t>(id - 1);
+  if (index < cls.Methods().size()) return TDispMemberKind::dmkMethod;
+  if (index - cls.Methods().size() < cls.Properties().size()) return TDispMemberKind::dmkProperty;
+  return TDispMemberKind::dmkUnknown;
 }
 
 bool TKWInterfacedDispatchWrapper::InvokeReflected(TDispID id, TInvokeKind kind, std::vector<Variant>& args, Variant& result) {

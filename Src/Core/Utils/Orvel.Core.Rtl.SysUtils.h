@@ -21,9 +21,13 @@ public:
   void SetMessage(std::string message) { FMessage = std::move(message); }
   // The class name of the exception as scripts and logs show it ("EIoCException").
   virtual const char* ClassName() const noexcept { return "Exception"; }
+  // The help topic of the error, reported to scripts with it (0 when none).
+  int HelpContext() const noexcept { return FHelpContext; }
+  void SetHelpContext(int value) noexcept { FHelpContext = value; }
 
 private:
   std::string FMessage;
+  int FHelpContext = 0;
 };
 
 // Declares a specific exception class: inherits the base's constructors and reports its own name.

@@ -40,6 +40,8 @@ constexpr TVarType varString = 0x0100;
 constexpr TVarType varUString = 0x0102;
 constexpr TVarType varTypeMask = 0x0FFF;
 constexpr TVarType varArray = 0x2000;
+// A reference to another variant (automation by-reference arguments): the callee may write it.
+constexpr TVarType varByRef = 0x4000;
 
 ORVEL_DECLARE_EXCEPTION(EVariantError, Exception);
 ORVEL_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError);
@@ -78,6 +80,17 @@ public:
   // An integer value with an explicit integer type code (varSmallint, varByte, …).
   static Variant FromInteger(int64_t value, TVarType type);
   static Variant Error(int32_t code) { Variant v; v.FType = varError; v.FInt = code; return v; }
+  // A by-reference variant pointing at `target`, which must outlive it (type varByRef|varVariant).
+  static Variant ByRef(Variant& target) {
+    Variant v;
+    v.FType = varByRef | varVariant;
+    v.FInt = reinterpret_cast<intptr_t>(&target);
+    return v;
+  }
+  bool IsByRef() const { return (FType & varByRef) != 0; }
+  Variant* RefTarget() const { return IsByRef() ? reinterpret_cast<Variant*>(static_cast<intptr_t>(FInt)) : nullptr; }
+  // The variant a by-reference variant points at, or this one.
+  const Variant& Deref() const { return IsByRef() ? *RefTarget() : *this; }
 
   TVarType VarType() const { return FType; }
   bool IsEmpty() const { return FType == varEmpty; }

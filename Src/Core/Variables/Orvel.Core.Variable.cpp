@@ -30,9 +30,9 @@ bool TryScriptDate(const Variant& v, TDateTime& dt) {
   auto call = [&](const char* name, int& out) {
     std::vector<TDispID> ids;
     if (Failed(disp->GetIDsOfNames({name}, ids))) return false;
-    std::vector<Variant> args;
+    TDispParams none;
     Variant r;
-    if (Failed(disp->Invoke(ids[0], TInvokeKind::Method, args, &r, nullptr))) return false;
+    if (Failed(disp->Invoke(ids[0], DISPATCH_METHOD, none, &r, nullptr))) return false;
     out = r.AsInteger();
     return true;
   };

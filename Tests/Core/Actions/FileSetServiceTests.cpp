@@ -44,13 +44,12 @@ Variant Call(IDispatch& target, const std::string& name, std::vector<Variant> ar
   const TDispID id = IdOf(target, name);
   EXPECT_NE(id, DISPID_UNKNOWN) << name;
   Variant result;
-  EXPECT_EQ(target.Invoke(id, args.empty() ? TInvokeKind::PropertyGet : TInvokeKind::Method, args, &result, nullptr), S_OK) << name;
+  EXPECT_EQ(DispatchInvoke(target, id, args.empty() ? DISPATCH_PROPERTYGET : DISPATCH_METHOD, args, &result, nullptr), S_OK) << name;
   return result;
 }
 
 HRESULT Put(IDispatch& target, const std::string& name, Variant value) {
-  std::vector<Variant> args{std::move(value)};
-  return target.Invoke(IdOf(target, name), TInvokeKind::PropertyPut, args, nullptr, nullptr);
+  return DispatchInvoke(target, IdOf(target, name), DISPATCH_PROPERTYPUT, {std::move(value)}, nullptr, nullptr);
 }
 
 } // namespace

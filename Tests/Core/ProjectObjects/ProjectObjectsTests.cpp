@@ -94,7 +94,7 @@ Variant Call(IDispatch& target, const std::string& name, std::vector<Variant> ar
   std::vector<TDispID> ids;
   HRESULT r = target.GetIDsOfNames({name}, ids);
   Variant result;
-  if (Succeeded(r)) r = target.Invoke(ids[0], TInvokeKind::Method, args, &result, nullptr);
+  if (Succeeded(r)) r = DispatchInvoke(target, ids[0], DISPATCH_METHOD, args, &result, nullptr);
   if (hr) *hr = r;
   return result;
 }

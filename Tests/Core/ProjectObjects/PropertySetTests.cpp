@@ -152,7 +152,7 @@ TEST_F(PropertySetTest, CustomSetsRoundTripTheirTypedValues) {
   ASSERT_EQ(disp->GetIDsOfNames({"label"}, ids), S_OK);
   std::vector<Variant> args;
   Variant result;
-  ASSERT_EQ(disp->Invoke(ids[0], TInvokeKind::PropertyGet, args, &result, nullptr), S_OK);
+  ASSERT_EQ(DispatchInvoke(*disp, ids[0], DISPATCH_PROPERTYGET, args, &result, nullptr), S_OK);
   EXPECT_EQ(result.AsString(), "x");
 }
 

@@ -24,6 +24,6 @@ TEST(TriggerFilesTest, LoadsEntriesInDocumentOrderAndWritesOne) {
   ASSERT_EQ(list.GetIDsOfNames({"count", "item"}, ids), S_OK);
   std::vector<Variant> args;
   Variant result;
-  ASSERT_EQ(list.Invoke(ids[0], TInvokeKind::PropertyGet, args, &result, nullptr), S_OK);
+  ASSERT_EQ(DispatchInvoke(list, ids[0], DISPATCH_PROPERTYGET, args, &result, nullptr), S_OK);
   EXPECT_EQ(result.AsInteger(), 2);
 }

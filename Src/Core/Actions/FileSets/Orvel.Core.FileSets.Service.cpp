@@ -124,7 +124,7 @@ bool TKWFileSetWrapperImpl::InvokeMethodOrGet(TDispID id, Variant& result, int a
   }
 }
 
-bool TKWFileSetWrapperImpl::InvokePropertyPut(TDispID id, const Variant& value) {
+bool TKWFileSetWrapperImpl::InvokePropertyPut(TDispID id, const Variant& value, const std::vector<Variant>& /*indexArgs*/) {
   if (id == 206) {
     Set_OutputSeparatorType(value.AsInteger());
     return true;

@@ -41,7 +41,7 @@ public:
   // FileName 210, IsEmpty 211.
   TDispID GetIDOfName(const std::string& name) override;
   bool InvokeMethodOrGet(TDispID id, Variant& result, int argCount, std::vector<Variant>& args) override;
-  bool InvokePropertyPut(TDispID id, const Variant& value) override;
+  bool InvokePropertyPut(TDispID id, const Variant& value, const std::vector<Variant>& indexArgs) override;
 
 private:
   std::shared_ptr<IKWFileSet> FFileSet;
