@@ -22,7 +22,6 @@ IKWOptionsDef::~IKWOptionsDef() = default;
 ICustomOptionsService::~ICustomOptionsService() = default;
 IKWOptionPage::~IKWOptionPage() = default;
 IKWOptionPageOwner::~IKWOptionPageOwner() = default;
-IKWScriptGlobalWrapperRegistry::~IKWScriptGlobalWrapperRegistry() = default;
 
 namespace {
 
@@ -346,8 +345,7 @@ void ResetRegisteredOptionsList() {
 void InitOptionsService() {
   TStartupTrace::Record("InitOptionsService");
   if (!TCoreIoCRegister::IsRegistered<ICoreScriptingService>()) return;
-  if (auto registry = std::dynamic_pointer_cast<IKWScriptGlobalWrapperRegistry>(CoreScriptingService()))
-    registry->RegisterGlobalWrapper(&TOptionsAPIGlobalWrapper::StaticClassInfo());
+  CoreScriptingService()->RegisterGlobalWrapper(&TOptionsAPIGlobalWrapper::StaticClassInfo());
 }
 
 void ShutDownOptionsService() {

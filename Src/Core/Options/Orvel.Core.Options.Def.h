@@ -11,6 +11,7 @@
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
 #include "Core/Orvel.Core.Interfaces.h"
 #include "Core/Options/Orvel.Core.Options.Interfaces.h"
+#include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 
 namespace Orvel {
@@ -182,17 +183,10 @@ private:
 
 // What scripts reach the options through: GetOptionsObject(name) gives the option object found
 // by FindOptionsObject as a script object (not owned by the script), else Null.
-class TOptionsAPIGlobalWrapper : public TObject {
-  ORVEL_CLASS(TOptionsAPIGlobalWrapper, TObject)
+class TOptionsAPIGlobalWrapper : public TGlobalWrapper {
+  ORVEL_CLASS(TOptionsAPIGlobalWrapper, TGlobalWrapper)
 public:
   Variant GetOptionsObject(const std::string& name);
-};
-
-// The scripting service takes global wrapper classes through this interface when it offers it.
-struct IKWScriptGlobalWrapperRegistry : virtual IInterface {
-  ORVEL_INTERFACE(IKWScriptGlobalWrapperRegistry);
-  ~IKWScriptGlobalWrapperRegistry() override;
-  virtual void RegisterGlobalWrapper(const TClassInfo* wrapperClass) = 0;
 };
 
 } // namespace Orvel

@@ -212,6 +212,12 @@ struct TParamInfo {
   std::string TypeName;
   bool ByRef = false; // var parameter: the script gets the changed value back
 };
+// The one parameter of a script procedure or function.
+inline TParamInfo TParamsInfoOfArray() { return TParamInfo{"Args", "TParamsArray", false}; }
+
+// The whole argument list of a call as the script wrote it: what script procedures and script
+// functions receive instead of converted parameters.
+using TParamsArray = std::vector<Variant>;
 
 class TMethodInfo : public TAttributeHolder {
 public:
@@ -475,6 +481,26 @@ public:
   template <class R, class C, class... A>
   TMethodBuilder Method(const char* name, R (C::*method)(A...) const) {
     return AddMethod<R, A...>(name, [method](TObject& o, A... a) -> R { return (static_cast<const T&>(o).*method)(std::forward<A>(a)...); });
+  }
+  // A method that takes the script's arguments as they are (a script procedure, or with a
+  // Variant result a script function).
+  template <class R, class C>
+    requires(std::is_void_v<R> || std::is_same_v<R, Variant>)
+  TMethodBuilder ScriptMethod(const char* name, R (C::*method)(const TParamsArray&)) {
+    auto m = std::make_unique<TMethodInfo>();
+    m->Name = name;
+    m->Owner = &FInfo;
+    if constexpr (!std::is_void_v<R>) m->ResultType = "Variant";
+    m->Params.push_back(TParamsInfoOfArray());
+    m->Invoke = [method](TObject& o, std::vector<Variant>& args) -> Variant {
+      if constexpr (std::is_void_v<R>) {
+        (static_cast<T&>(o).*method)(args);
+        return Variant();
+      } else {
+        return (static_cast<T&>(o).*method)(args);
+      }
+    };
+    return TMethodBuilder(FInfo.AddMethod(std::move(m)));
   }
 
 private:

@@ -18,9 +18,31 @@
 namespace KWTest {
 
 // Records every constant and global wrapper registered, in order (repeats included).
-class TRecordingScriptingService : public virtual Orvel::ICoreScriptingService,
-                                   public virtual Orvel::IKWScriptGlobalWrapperRegistry {
+class TRecordingScriptingService : public virtual Orvel::ICoreScriptingService {
 public:
+  Orvel::Variant GetDispatchWrapper(const std::shared_ptr<Orvel::TObject>& instance, bool owned) override {
+    Orvel::Variant v;
+    WrapObject(std::dynamic_pointer_cast<Orvel::IInterface>(instance), owned, v);
+    return v;
+  }
+  Orvel::Variant GetDispatchWrapper2(const std::shared_ptr<Orvel::TObject>& instance, bool owned) override {
+    return GetDispatchWrapper(instance, owned);
+  }
+  Orvel::Variant GetDispatchWrapper3(const std::shared_ptr<Orvel::TObject>& instance, bool owned) override {
+    return GetDispatchWrapper(instance, owned);
+  }
+  std::shared_ptr<Orvel::TObject> ObjectFromVar(const Orvel::Variant& value) override {
+    return std::dynamic_pointer_cast<Orvel::TObject>(value.AsInterface());
+  }
+  void RegisterEnumConstants(const Orvel::TEnumInfo&) override {}
+  void RegisterSetConstants(const Orvel::TEnumInfo&) override {}
+  void RegisterScriptProc(const Orvel::TClassInfo* cls, const std::string& name, const std::string& alias) override {
+    RegisterMethod(cls, name, alias);
+  }
+  void RegisterScriptFunction(const Orvel::TClassInfo* cls, const std::string& name, const std::string& alias) override {
+    RegisterMethod(cls, name, alias);
+  }
+  void RegisterGlobalObject(const std::string&, const std::shared_ptr<Orvel::IDispatch>&) override {}
   void WrapObject(const std::shared_ptr<Orvel::IInterface>& obj, bool owned, Orvel::Variant& result) override {
     Wrapped.push_back({obj, owned});
     result = obj ? Orvel::Variant(obj) : Orvel::Variant();
