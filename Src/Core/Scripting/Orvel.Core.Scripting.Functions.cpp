@@ -2,6 +2,13 @@
 
 namespace Orvel {
 
+namespace {
+thread_local std::weak_ptr<IKWAction> tScriptAction;
+}
+
+void SetScriptThreadAction(const std::shared_ptr<IKWAction>& action) { tScriptAction = action; }
+std::shared_ptr<IKWAction> ScriptThreadAction() { return tScriptAction.lock(); }
+
 THostHook<TSetEstimatedProgressTotalMethod> SetEstimatedProgressTotalMethod;
 THostHook<TSetBuildStatusMethodEx> SetBuildStatusMethodEx;
 

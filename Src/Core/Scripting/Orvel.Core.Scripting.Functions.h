@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <memory>
 #include <string>
 
 namespace Orvel {
@@ -32,6 +33,13 @@ private:
   mutable std::mutex FLock;
   F FMethod;
 };
+
+struct IKWAction;
+
+// The action whose script runs on this thread: an engine sets it while it is bound to an action,
+// so that global script functions (MessageBox in a build without a window) can log through it.
+void SetScriptThreadAction(const std::shared_ptr<IKWAction>& action);
+std::shared_ptr<IKWAction> ScriptThreadAction();
 
 extern THostHook<TSetEstimatedProgressTotalMethod> SetEstimatedProgressTotalMethod;
 extern THostHook<TSetBuildStatusMethodEx> SetBuildStatusMethodEx;
