@@ -34,8 +34,11 @@ if(NOT "${KW_DUK_CONFIG_OLD}" STREQUAL "${KW_DUK_CONFIG}")
   file(WRITE ${KW_DUK_CONFIG_OUT} "${KW_DUK_CONFIG}")
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KW_DUKTAPE_SOURCE_DIR}/duk_config.h)
-target_sources(Orvel.Core PRIVATE ${KW_DUKTAPE_DIR}/duktape.c)
-# Not our code: its own warnings are not ours to mend.
-set_source_files_properties(${KW_DUKTAPE_DIR}/duktape.c PROPERTIES COMPILE_OPTIONS "-w;-O2")
+# The engine is compiled inside our unit that reads its object layout (it includes duktape.c).
+set(KW_DUKTAPE_UNIT ${CMAKE_SOURCE_DIR}/Src/Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeInternals.c)
+target_sources(Orvel.Core PRIVATE ${KW_DUKTAPE_UNIT})
+# The engine's own warnings are not ours to mend; it is always optimised (scripts run in it).
+set_source_files_properties(${KW_DUKTAPE_UNIT} PROPERTIES COMPILE_OPTIONS "-w;-O2"
+  OBJECT_DEPENDS "${KW_DUKTAPE_DIR}/duktape.c;${KW_DUKTAPE_DIR}/duk_config.h")
 target_include_directories(Orvel.Core BEFORE PUBLIC ${KW_DUKTAPE_DIR})
 target_link_libraries(Orvel.Core PRIVATE m)

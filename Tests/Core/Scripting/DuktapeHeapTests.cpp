@@ -1,10 +1,44 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <thread>
 
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.Duktape.h"
 
 using namespace Orvel;
+
+namespace {
+
+// Evaluates in the realm's current environment: the result as text, or "error: " + message.
+std::string Eval(duk_context* ctx, const char* code) {
+  std::string out;
+  if (duk_peval_string(ctx, code) != 0) out = "error: ";
+  out += duk_safe_to_string(ctx, -1);
+  duk_pop(ctx);
+  return out;
+}
+
+// Serves "Dyn" as an owner's name with a stored integer.
+class TNames : public IDukGlobalNames {
+public:
+  std::map<std::string, int, std::less<>> Values{{"Dyn", 10}};
+  bool HasName(std::string_view name) override { return Values.count(std::string(name)) > 0; }
+  bool GetName(duk_context* ctx, std::string_view name) override {
+    auto it = Values.find(name);
+    if (it == Values.end()) return false;
+    duk_push_int(ctx, it->second);
+    return true;
+  }
+  bool SetName(duk_context* ctx, std::string_view name, duk_idx_t valueIndex) override {
+    auto it = Values.find(name);
+    if (it == Values.end()) return false;
+    it->second = duk_to_int(ctx, valueIndex);
+    return true;
+  }
+};
+
+} // namespace
 
 // The engine is built with the interrupt check, the debugger and proxies; the shipped library
 // has neither of the first two, so a wrong build configuration shows here first.
@@ -13,10 +47,7 @@ TEST(DuktapeHeapTest, BuiltWithTheHostChecks) {
   FAIL() << "duk_config.h is not the generated one";
 #endif
   TDukHeap heap;
-  duk_context* ctx = heap.Context();
-  ASSERT_EQ(duk_peval_string(ctx, "typeof Proxy + ':' + (6 * 7)"), 0);
-  EXPECT_STREQ(duk_get_string(ctx, -1), "function:42");
-  duk_pop(ctx);
+  EXPECT_EQ(Eval(heap.Context(), "typeof Proxy + ':' + (6 * 7)"), "function:42");
 }
 
 TEST(DuktapeHeapTest, AnEndlessLoopEndsWhenInterrupted) {
@@ -24,12 +55,52 @@ TEST(DuktapeHeapTest, AnEndlessLoopEndsWhenInterrupted) {
   duk_context* ctx = heap.Context();
   std::thread stopper([&] { heap.Interrupt(); });
   // The loop runs until the flag is seen, however late the other thread sets it.
-  const int rc = duk_peval_string(ctx, "while (true) {}");
+  const std::string result = Eval(ctx, "while (true) {}");
   stopper.join();
-  EXPECT_NE(rc, 0);
+  EXPECT_EQ(result.rfind("error: RangeError", 0), 0u) << result;
   heap.ClearInterrupt();
-  duk_pop(ctx);
-  ASSERT_EQ(duk_peval_string(ctx, "1 + 1"), 0) << "the heap stays usable";
-  EXPECT_EQ(duk_get_int(ctx, -1), 2);
-  duk_pop(ctx);
+  EXPECT_EQ(Eval(ctx, "1 + 1"), "2") << "the heap stays usable";
+}
+
+TEST(DukRealmTest, EveryOpenStartsFromAFreshGlobalEnvironment) {
+  TNames names;
+  TDukRealm realm(&names);
+  realm.Open();
+  duk_context* ctx = realm.Context();
+  EXPECT_EQ(Eval(ctx, "var x = 1; function f() { return x + 1; } y = 5; escape = null; f()"), "2");
+  EXPECT_EQ(Eval(ctx, "f = function () { return 7; }; f() + y"), "12") << "a declared function can be replaced";
+  EXPECT_EQ(Eval(ctx, "Dyn + 1"), "11");
+  EXPECT_EQ(Eval(ctx, "Dyn = 42; Dyn"), "42");
+  EXPECT_EQ(names.Values["Dyn"], 42) << "an assignment to an owner's name goes to the owner";
+  EXPECT_EQ(Eval(ctx, "Nope"), "error: ReferenceError: identifier 'Nope' undefined");
+
+  realm.Open();
+  ctx = realm.Context();
+  EXPECT_EQ(Eval(ctx, "typeof x + typeof f + typeof y"), "undefinedundefinedundefined");
+  EXPECT_EQ(Eval(ctx, "escape('a b')"), "a%20b") << "a built-in the last script overwrote is back";
+  EXPECT_EQ(realm.RebuiltEnvironments(), 0) << "nothing built in was changed, so nothing was rebuilt";
+}
+
+TEST(DukRealmTest, AChangedBuiltInDoesNotReachTheNextOpen) {
+  struct TCase {
+    const char* change;
+    const char* check;
+    const char* pristine;
+  } cases[] = {
+      {"String.prototype.shout = function () { return this + '!'; }", "typeof ''.shout", "undefined"},
+      {"Math.max = function () { return -1; }", "Math.max(1, 2)", "2"},
+      {"delete JSON.stringify", "typeof JSON.stringify", "function"},
+      {"Array.prototype.push.extra = 1", "typeof [].push.extra", "undefined"},
+      {"Object.freeze(Math)", "Object.isFrozen(Math)", "false"},
+      {"Object.prototype[0] = 'x'", "({})[0] === undefined", "true"},
+  };
+  TDukRealm realm;
+  int rebuilt = 0;
+  for (const auto& c : cases) {
+    realm.Open();
+    EXPECT_EQ(Eval(realm.Context(), c.change).rfind("error", 0), std::string::npos) << c.change;
+    realm.Open();
+    EXPECT_EQ(Eval(realm.Context(), c.check), c.pristine) << c.change;
+    EXPECT_EQ(realm.RebuiltEnvironments(), ++rebuilt) << c.change;
+  }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeInternals.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 
 // Duktape calls this now and then while it runs bytecode (configured in duk_config.h).
@@ -22,6 +23,92 @@ namespace {
   std::abort();
 }
 
+constexpr const char* kRealmKey = "\xFF" "OrvelRealm";
+constexpr const char* kThreadKey = "\xFF" "OrvelRealmThread";
+constexpr const char* kPristineGlobalKey = "\xFF" "OrvelPristineGlobal";
+
+TDukRealm* RealmOf(duk_context* ctx) {
+  duk_push_heap_stash(ctx);
+  duk_get_prop_string(ctx, -1, kRealmKey);
+  auto* realm = static_cast<TDukRealm*>(duk_get_pointer(ctx, -1));
+  duk_pop_2(ctx);
+  return realm;
+}
+
+// Trap arguments: target, key, (value,) receiver. Symbols and other non-text keys are the
+// target's business.
+bool KeyText(duk_context* ctx, std::string_view& key) {
+  if (!duk_is_string(ctx, 1) || duk_is_symbol(ctx, 1)) return false;
+  duk_size_t len = 0;
+  const char* s = duk_get_lstring(ctx, 1, &len);
+  key = std::string_view(s, len);
+  return true;
+}
+
+duk_ret_t TrapHas(duk_context* ctx) {
+  std::string_view key;
+  bool found = false;
+  if (KeyText(ctx, key)) {
+    duk_push_global_object(ctx);
+    if (orvel_duk_raw_get_own(ctx, -1, key.data(), key.size())) found = true;
+  }
+  if (!found) {
+    duk_dup(ctx, 1);
+    found = duk_has_prop(ctx, 0);
+  }
+  if (!found && !key.empty())
+    if (auto* names = RealmOf(ctx)->Names()) found = names->HasName(key);
+  duk_push_boolean(ctx, found);
+  return 1;
+}
+
+duk_ret_t TrapGet(duk_context* ctx) {
+  std::string_view key;
+  const bool text = KeyText(ctx, key);
+  if (text) {
+    duk_push_global_object(ctx);
+    if (orvel_duk_raw_get_own(ctx, -1, key.data(), key.size())) return 1;
+    duk_pop(ctx);
+  }
+  duk_dup(ctx, 1);
+  if (!text || duk_has_prop(ctx, 0)) {
+    duk_dup(ctx, 1);
+    duk_get_prop(ctx, 0);
+    return 1;
+  }
+  if (auto* names = RealmOf(ctx)->Names())
+    if (names->GetName(ctx, key)) return 1;
+  duk_push_undefined(ctx);
+  return 1;
+}
+
+duk_ret_t TrapSet(duk_context* ctx) {
+  std::string_view key;
+  if (KeyText(ctx, key)) {
+    duk_push_global_object(ctx);
+    duk_dup(ctx, 2);
+    if (orvel_duk_raw_put_own(ctx, -2, key.data(), key.size())) {
+      duk_push_true(ctx);
+      return 1;
+    }
+    duk_pop_2(ctx);
+    duk_dup(ctx, 1);
+    if (!duk_has_prop(ctx, 0))
+      if (auto* names = RealmOf(ctx)->Names())
+        if (names->SetName(ctx, key, 2)) {
+          duk_push_true(ctx);
+          return 1;
+        }
+  }
+  // Own property of the run's target: a built-in of the same name is shadowed, not changed.
+  duk_dup(ctx, 1);
+  duk_dup(ctx, 2);
+  duk_def_prop(ctx, 0, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_ENUMERABLE |
+                          DUK_DEFPROP_SET_CONFIGURABLE);
+  duk_push_true(ctx);
+  return 1;
+}
+
 } // namespace
 
 TDukHeap::TDukHeap() {
@@ -31,6 +118,67 @@ TDukHeap::TDukHeap() {
 
 TDukHeap::~TDukHeap() {
   if (FContext) duk_destroy_heap(FContext);
+}
+
+TDukRealm::TDukRealm(IDukGlobalNames* names) : FNames(names) {
+  duk_context* ctx = FHeap.Context();
+  duk_push_heap_stash(ctx);
+  duk_push_pointer(ctx, this);
+  duk_put_prop_string(ctx, -2, kRealmKey);
+  duk_pop(ctx);
+  NewEnvironment();
+}
+
+TDukRealm::~TDukRealm() = default;
+
+void TDukRealm::NewEnvironment() {
+  duk_context* ctx = FHeap.Context();
+  duk_push_heap_stash(ctx);
+  duk_push_thread_new_globalenv(ctx);
+  FThread = duk_get_context(ctx, -1);
+  duk_put_prop_string(ctx, -2, kThreadKey); // keeps the thread (and drops the previous one)
+  duk_pop(ctx);
+  // The thread's own global object, kept before anything replaces it: the built-ins' home. (The
+  // global stash belongs to the global object, so it is the heap stash that keeps it.)
+  duk_push_heap_stash(FThread);
+  duk_push_global_object(FThread);
+  duk_put_prop_string(FThread, -2, kPristineGlobalKey);
+  duk_pop(FThread);
+  FPristine = Fingerprint();
+  FUsed = false;
+}
+
+uint64_t TDukRealm::Fingerprint() const {
+  duk_push_heap_stash(FThread);
+  duk_get_prop_string(FThread, -1, kPristineGlobalKey);
+  const uint64_t print = orvel_duk_builtins_fingerprint(FThread, -1);
+  duk_pop_2(FThread);
+  return print;
+}
+
+void TDukRealm::Open() {
+  if (FUsed && Fingerprint() != FPristine) {
+    ++FRebuilt;
+    NewEnvironment();
+  }
+  FUsed = true;
+  duk_context* ctx = FThread;
+  // The global object of this Open: a proxy over an empty target whose prototype is the thread's
+  // own global object, where the built-ins stay untouched.
+  duk_push_bare_object(ctx);
+  duk_push_heap_stash(ctx);
+  duk_get_prop_string(ctx, -1, kPristineGlobalKey);
+  duk_remove(ctx, -2);
+  duk_set_prototype(ctx, -2);
+  duk_push_bare_object(ctx);
+  duk_push_c_function(ctx, TrapHas, 2);
+  duk_put_prop_string(ctx, -2, "has");
+  duk_push_c_function(ctx, TrapGet, 3);
+  duk_put_prop_string(ctx, -2, "get");
+  duk_push_c_function(ctx, TrapSet, 4);
+  duk_put_prop_string(ctx, -2, "set");
+  duk_push_proxy(ctx, 0);
+  duk_set_global_object(ctx);
 }
 
 } // namespace Orvel

@@ -1,0 +1,31 @@
+#pragma once
+/* What the JavaScript host needs of Duktape beyond its public API. These routines are compiled in
+ * the same translation unit as the engine (Orvel.Core.Scripting.DuktapeInternals.c includes
+ * duktape.c), because they read the engine's object layout. */
+#include <stdint.h>
+
+#include "duktape.h"
+
+#if defined(__cplusplus)
+extern "C" {
+#endif
+
+/* Pushes the own property `key` of the object at obj_idx as stored in its property table, without
+ * any proxy behaviour, and answers 1; answers 0 (nothing pushed) when there is none. Function
+ * declarations of a script whose global object is a proxy land there. */
+int orvel_duk_raw_get_own(duk_context *ctx, duk_idx_t obj_idx, const char *key, duk_size_t key_len);
+
+/* Replaces the value of the own property `key` stored in the property table of the object at
+ * obj_idx by the value on top of the stack (popped), without proxy behaviour; answers 0 and pops
+ * nothing when the object has no such property (or it is an accessor). */
+int orvel_duk_raw_put_own(duk_context *ctx, duk_idx_t obj_idx, const char *key, duk_size_t key_len);
+
+/* A fingerprint of the current thread's built-in objects (constructors, prototypes, Math, JSON, …),
+ * of the original global object at global_idx (the thread's own one is replaced at each Open), and
+ * of the objects their own properties hold: every property key, value, attribute, array item,
+ * prototype and extensibility. Any change a script makes to a built-in changes it. */
+uint64_t orvel_duk_builtins_fingerprint(duk_context *ctx, duk_idx_t global_idx);
+
+#if defined(__cplusplus)
+}
+#endif
