@@ -14,13 +14,16 @@ file(MAKE_DIRECTORY ${KW_DUKTAPE_DIR})
 configure_file(${KW_DUKTAPE_SOURCE_DIR}/duktape.c ${KW_DUKTAPE_DIR}/duktape.c COPYONLY)
 configure_file(${KW_DUKTAPE_SOURCE_DIR}/duktape.h ${KW_DUKTAPE_DIR}/duktape.h COPYONLY)
 file(READ ${KW_DUKTAPE_SOURCE_DIR}/duk_config.h KW_DUK_CONFIG)
-foreach(option DUK_USE_INTERRUPT_COUNTER DUK_USE_DEBUGGER_SUPPORT DUK_USE_DEBUGGER_INSPECT)
+# DUK_USE_CPP_EXCEPTIONS: the engine is compiled as C++ and unwinds with exceptions instead of
+# longjmp, so the destructors of our native functions run when a script error passes through
+# them, and a C++ exception they raise becomes a script error.
+foreach(option DUK_USE_INTERRUPT_COUNTER DUK_USE_DEBUGGER_SUPPORT DUK_USE_DEBUGGER_INSPECT DUK_USE_CPP_EXCEPTIONS)
   string(REPLACE "#undef ${option}\n" "#define ${option}\n" KW_DUK_CONFIG "${KW_DUK_CONFIG}")
 endforeach()
 string(REPLACE "#undef DUK_USE_EXEC_TIMEOUT_CHECK\n"
   "#if defined(__cplusplus)\nextern \"C\"\n#endif\nint orvel_duk_exec_timeout_check(void *udata);\n#define DUK_USE_EXEC_TIMEOUT_CHECK(udata) orvel_duk_exec_timeout_check((udata))\n"
   KW_DUK_CONFIG "${KW_DUK_CONFIG}")
-foreach(option DUK_USE_INTERRUPT_COUNTER DUK_USE_DEBUGGER_SUPPORT DUK_USE_EXEC_TIMEOUT_CHECK)
+foreach(option DUK_USE_INTERRUPT_COUNTER DUK_USE_DEBUGGER_SUPPORT DUK_USE_EXEC_TIMEOUT_CHECK DUK_USE_CPP_EXCEPTIONS)
   string(FIND "${KW_DUK_CONFIG}" "#define ${option}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "duk_config.h of duktape-dev has no '#undef ${option}' line to turn on")
@@ -38,7 +41,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KW_DUKTAPE_SOUR
 set(KW_DUKTAPE_UNIT ${CMAKE_SOURCE_DIR}/Src/Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeInternals.c)
 target_sources(Orvel.Core PRIVATE ${KW_DUKTAPE_UNIT})
 # The engine's own warnings are not ours to mend; it is always optimised (scripts run in it).
-set_source_files_properties(${KW_DUKTAPE_UNIT} PROPERTIES COMPILE_OPTIONS "-w;-O2"
+set_source_files_properties(${KW_DUKTAPE_UNIT} PROPERTIES LANGUAGE CXX COMPILE_OPTIONS "-w;-O2;-xc++"
   OBJECT_DEPENDS "${KW_DUKTAPE_DIR}/duktape.c;${KW_DUKTAPE_DIR}/duk_config.h")
 target_include_directories(Orvel.Core BEFORE PUBLIC ${KW_DUKTAPE_DIR})
 target_link_libraries(Orvel.Core PRIVATE m)

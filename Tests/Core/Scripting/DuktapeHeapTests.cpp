@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.Duktape.h"
+#include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 
 using namespace Orvel;
 
@@ -103,4 +104,33 @@ TEST(DukRealmTest, AChangedBuiltInDoesNotReachTheNextOpen) {
     EXPECT_EQ(Eval(realm.Context(), c.check), c.pristine) << c.change;
     EXPECT_EQ(realm.RebuiltEnvironments(), ++rebuilt) << c.change;
   }
+}
+
+namespace {
+
+int gAlive = 0;
+struct TCounted {
+  TCounted() { ++gAlive; }
+  ~TCounted() { --gAlive; }
+};
+
+// A native function that holds an object while an error leaves it: a thrown exception, or a
+// script error raised through the engine.
+duk_ret_t NativeThatFails(duk_context* ctx) {
+  TCounted held;
+  if (duk_get_int(ctx, 0) == 1) throw Exception("native failure");
+  return duk_error(ctx, DUK_ERR_TYPE_ERROR, "engine failure");
+}
+
+} // namespace
+
+TEST(DuktapeHeapTest, ErrorsUnwindNativeFramesWithTheirDestructors) {
+  TDukHeap heap;
+  duk_context* ctx = heap.Context();
+  duk_push_c_function(ctx, NativeThatFails, 1);
+  duk_put_global_string(ctx, "fail");
+  EXPECT_EQ(Eval(ctx, "try { fail(1); } catch (e) { String(e); }"),
+            "TypeError: caught invalid c++ std::exception 'native failure' (perhaps thrown by user code)");
+  EXPECT_EQ(Eval(ctx, "try { fail(2); } catch (e) { e.message; }"), "engine failure");
+  EXPECT_EQ(gAlive, 0) << "the held object was destroyed on the way out both times";
 }
