@@ -1,0 +1,129 @@
+#pragma once
+// The debugging side of the script host: one debug application per process, a read-only document
+// for every opened script, debuggers that are told of each break and resume it. Our own layer in
+// place of the system's script debugging; the names and values follow the conventions script
+// debuggers were written against.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/Platform/Orvel.Core.Platform.Com.h"
+
+namespace Orvel {
+
+enum TBREAKREASON {
+  BREAKREASON_STEP = 0,
+  BREAKREASON_BREAKPOINT = 1,
+  BREAKREASON_DEBUGGER_BLOCK = 2,
+  BREAKREASON_HOST_INITIATED = 3,
+  BREAKREASON_LANGUAGE_INITIATED = 4,
+  BREAKREASON_DEBUGGER_HALT = 5,
+  BREAKREASON_ERROR = 6,
+  BREAKREASON_JIT = 7
+};
+enum TBreakResumeAction {
+  BREAKRESUMEACTION_ABORT = 0,
+  BREAKRESUMEACTION_CONTINUE = 1,
+  BREAKRESUMEACTION_STEP_INTO = 2,
+  BREAKRESUMEACTION_STEP_OVER = 3,
+  BREAKRESUMEACTION_STEP_OUT = 4,
+  BREAKRESUMEACTION_IGNORE = 5
+};
+enum TErrorResumeAction {
+  ERRORRESUMEACTION_ReexecuteErrorStatement = 0,
+  ERRORRESUMEACTION_AbortCallAndReturnErrorToCaller = 1,
+  ERRORRESUMEACTION_SkipErrorStatement = 2
+};
+enum TBreakPointState { BREAKPOINT_DELETED = 0, BREAKPOINT_DISABLED = 1, BREAKPOINT_ENABLED = 2 };
+enum TDocumentNameType {
+  DOCUMENTNAMETYPE_APPNODE = 0,
+  DOCUMENTNAMETYPE_TITLE = 1,
+  DOCUMENTNAMETYPE_FILE_TAIL = 2,
+  DOCUMENTNAMETYPE_URL = 3,
+  DOCUMENTNAMETYPE_UNIQUE_TITLE = 4
+};
+constexpr int DEBUG_TEXT_ISREADONLY = 1;
+constexpr int kAllScriptThreads = -2;
+
+struct IDebugApplication;
+
+// The document of one opened script.
+struct IDebugDocumentHelper : virtual IInterface {
+  ORVEL_INTERFACE(IDebugDocumentHelper);
+  ~IDebugDocumentHelper() override;
+  virtual std::string GetName(TDocumentNameType type) const = 0;
+  virtual const std::string& GetText() const = 0;
+  virtual int GetAttributes() const = 0;
+  virtual bool IsAttached() const = 0;
+};
+
+// A script thread stopped at a break, as a debugger sees it.
+struct IRemoteDebugApplicationThread : virtual IInterface {
+  ORVEL_INTERFACE(IRemoteDebugApplicationThread);
+  ~IRemoteDebugApplicationThread() override;
+  virtual std::shared_ptr<IDebugApplication> GetApplication() = 0;
+  virtual std::shared_ptr<IDebugDocumentHelper> GetDocument() = 0;
+  // The line of the break, counted from 1 in the document's text.
+  virtual int GetBreakLine() = 0;
+};
+
+struct IApplicationDebugger : virtual IInterface {
+  ORVEL_INTERFACE(IApplicationDebugger);
+  ~IApplicationDebugger() override;
+  virtual HRESULT QueryAlive() = 0;
+  virtual HRESULT onDebugOutput(const std::string& text) = 0;
+  // The thread waits until the debugger resumes it through ResumeFromBreakPoint (at once or from
+  // any thread later).
+  virtual HRESULT onHandleBreakPoint(const std::shared_ptr<IRemoteDebugApplicationThread>& thread, TBREAKREASON reason,
+                                     const std::string& error) = 0;
+  virtual HRESULT onClose() = 0;
+  virtual HRESULT onDebuggerEvent(const TGUID& iid, const std::shared_ptr<IInterface>& event) = 0;
+};
+
+struct IDebugApplication : virtual IInterface {
+  ORVEL_INTERFACE(IDebugApplication);
+  ~IDebugApplication() override;
+  virtual void SetName(const std::string& name) = 0;
+  virtual std::string GetName() const = 0;
+  virtual HRESULT ConnectDebugger(const std::shared_ptr<IApplicationDebugger>& debugger) = 0;
+  virtual HRESULT DisconnectDebugger() = 0;
+  virtual std::shared_ptr<IApplicationDebugger> GetDebugger() = 0;
+  virtual bool FIsAutoJitDebugEnabled() = 0;
+  virtual bool FCanJitDebug() = 0;
+  virtual HRESULT ResumeFromBreakPoint(const std::shared_ptr<IRemoteDebugApplicationThread>& thread,
+                                       TBreakResumeAction action, TErrorResumeAction errorAction) = 0;
+  // Called on the script's thread at a break: tells the debugger and waits for its word.
+  virtual TBreakResumeAction HandleBreakPoint(const std::shared_ptr<IRemoteDebugApplicationThread>& thread,
+                                              TBREAKREASON reason, const std::string& error) = 0;
+  virtual void AddDocument(const std::shared_ptr<IDebugDocumentHelper>& document) = 0;
+  virtual void RemoveDocument(const std::shared_ptr<IDebugDocumentHelper>& document) = 0;
+  virtual std::vector<std::shared_ptr<IDebugDocumentHelper>> GetDocuments() = 0;
+  virtual HRESULT Close() = 0;
+};
+
+struct IProcessDebugManager : virtual IInterface {
+  ORVEL_INTERFACE(IProcessDebugManager);
+  ~IProcessDebugManager() override;
+  virtual std::shared_ptr<IDebugApplication> CreateApplication() = 0;
+  virtual HRESULT AddApplication(const std::shared_ptr<IDebugApplication>& application, uint32_t& cookie) = 0;
+  virtual HRESULT RemoveApplication(uint32_t cookie) = 0;
+  // A document "Orvel" (short and long name) of the script text, read-only, attached to the
+  // application.
+  virtual std::shared_ptr<IDebugDocumentHelper> CreateDebugDocumentHelper(const std::shared_ptr<IDebugApplication>& application,
+                                                                          const std::string& text) = 0;
+};
+
+// Our own debugger for hosts answers this, so that a site never replaces it by the dummy one.
+struct IOrvelActiveScriptDebugger : virtual IInterface {
+  ORVEL_INTERFACE(IOrvelActiveScriptDebugger);
+  ~IOrvelActiveScriptDebugger() override;
+  virtual std::shared_ptr<IDebugApplication> GetApplication() = 0;
+};
+
+// The debugger that lets every break pass at once.
+struct IDummyApplicationDebugger : virtual IApplicationDebugger {
+  ORVEL_INTERFACE(IDummyApplicationDebugger);
+  ~IDummyApplicationDebugger() override;
+};
+
+} // namespace Orvel
