@@ -62,6 +62,12 @@ TEST_F(TidewellContextTest, AFreshRootIsEmptyAndNotUnderTheServer) {
   EXPECT_EQ(AutomationVarType(DispatchGet(*Context, "isrunningundertidewell")), VT_BOOL);
   EXPECT_FALSE(DispatchGet(*Context, "isrunningundertidewell").AsBoolean());
   EXPECT_EQ(Context, TidewellContext::TidewellContext()) << "one root per process";
+  ASSERT_TRUE(Context->LoadFromFile(Fixture("context.xml")));
+  TidewellContext::ShutDown();
+  auto next = TidewellContext::TidewellContext();
+  EXPECT_NE(next, Context);
+  EXPECT_FALSE(next->GetIsRunningUnderTidewell()) << "after a shut-down the root is made anew, empty";
+  EXPECT_EQ(next->GetBuild()->GetBuildNumber(), 0);
 }
 
 TEST_F(TidewellContextTest, TheFileFillsTheTreeNativeCodeReads) {
@@ -178,6 +184,13 @@ TEST_F(TidewellContextTest, ScriptsReachEveryMemberByItsLowerCaseName) {
   EXPECT_EQ(Read(*Context, {"build", "startedat"}).AsDouble(), EncodeDateTime(2024, 3, 5, 14, 30, 15, 0));
 
   auto build = AsDispatch(DispatchGet(*Context, "build"));
+  // Every member of a plain object is read, never called.
+  for (auto& [object, name] : std::vector<std::pair<std::shared_ptr<IDispatch>, std::string>>{
+           {std::dynamic_pointer_cast<IDispatch>(Context), "Build"}, {build, "version"}, {build, "StartedAt"}}) {
+    std::vector<TDispID> ids;
+    ASSERT_EQ(object->GetIDsOfNames({name}, ids), S_OK) << name;
+    EXPECT_EQ(object->GetMemberKind(ids[0]), TDispMemberKind::dmkProperty) << name;
+  }
   for (const char* name : {"elapsed", "hasnewchanges", "workspacepath", "changesset"})
     EXPECT_EQ(ReadCode(*build, name), DISP_E_UNKNOWNNAME) << name;
   // The variables, the error text and the auto-load flag are for native code only.
