@@ -35,6 +35,10 @@ std::shared_ptr<IProjectObjectList> TKWProjectObjectDesignServiceImpl::GetObject
 
 void TKWProjectObjectDesignServiceImpl::SetProject(const std::shared_ptr<IKWProject>& project) { FProject = project; }
 
+TDispMemberKind TKWProjectObjectDesignServiceImpl::MemberKind(TDispID id) {
+  return id == 200 || id == 201 ? TDispMemberKind::dmkMethod : TDispMemberKind::dmkUnknown;
+}
+
 TDispID TKWProjectObjectDesignServiceImpl::GetIDOfName(const std::string& name) {
   if (SameText(name, "GetObjectList")) return 200;
   if (SameText(name, "GetRegisteredObject")) return 201;

@@ -28,6 +28,7 @@ protected:
   // "GetObjectList" 200, "GetRegisteredObject" 201.
   TDispID GetIDOfName(const std::string& name) override;
   bool InvokeMethodOrGet(TDispID id, Variant& result, int argCount, std::vector<Variant>& args) override;
+  TDispMemberKind MemberKind(TDispID id) override;
 
 private:
   std::shared_ptr<IKWProject> FProject;

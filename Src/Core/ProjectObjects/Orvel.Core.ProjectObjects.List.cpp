@@ -189,6 +189,15 @@ int TKWProjectObjectList::LockRefCount(const std::string& name, const std::strin
   return 0;
 }
 
+TDispMemberKind TKWProjectObjectList::MemberKind(TDispID id) {
+  switch (id) {
+  case 200: return TDispMemberKind::dmkProperty;
+  case 201: return TDispMemberKind::dmkMethod;
+  case 202: return TDispMemberKind::dmkIndexedProperty;
+  default: return TDispMemberKind::dmkUnknown;
+  }
+}
+
 TDispID TKWProjectObjectList::GetIDOfName(const std::string& name) {
   if (SameText(name, "Count") || SameText(name, "Get_Count")) return 200;
   if (SameText(name, "FindObjectByName")) return 201;

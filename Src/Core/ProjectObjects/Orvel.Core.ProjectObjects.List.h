@@ -43,6 +43,7 @@ protected:
   // "Count" or "Get_Count" 200, "FindObjectByName" 201, "ProjectObjects" 202.
   TDispID GetIDOfName(const std::string& name) override;
   bool InvokeMethodOrGet(TDispID id, Variant& result, int argCount, std::vector<Variant>& args) override;
+  TDispMemberKind MemberKind(TDispID id) override;
 
 private:
   struct TListItem {

@@ -59,6 +59,10 @@ void TKWProjectObjectServiceImpl::ReleaseObject(const std::shared_ptr<IProjectOb
   if (auto root = RootService()) root->ReleaseObject(object);
 }
 
+TDispMemberKind TKWProjectObjectServiceImpl::MemberKind(TDispID id) {
+  return id >= 201 && id <= 206 ? TDispMemberKind::dmkMethod : TDispMemberKind::dmkUnknown;
+}
+
 TDispID TKWProjectObjectServiceImpl::GetIDOfName(const std::string& name) {
   for (int i = 0; i < 6; ++i)
     if (SameText(name, kMembers[i])) return 201 + i;

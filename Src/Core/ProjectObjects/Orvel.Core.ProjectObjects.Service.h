@@ -32,6 +32,7 @@ protected:
   // 201 "RegisterObject" … 206 "ReleaseObject"; object arguments must be project objects.
   TDispID GetIDOfName(const std::string& name) override;
   bool InvokeMethodOrGet(TDispID id, Variant& result, int argCount, std::vector<Variant>& args) override;
+  TDispMemberKind MemberKind(TDispID id) override;
 
 private:
   std::shared_ptr<IProjectObjectService> RootService() const;

@@ -100,6 +100,13 @@ std::shared_ptr<IProperty> TKWCustomPropertySetDispatchWrapper::Entry(const std:
   return e;
 }
 
+// The four calls, the type name, then the store's entries.
+TDispMemberKind TKWCustomPropertySetDispatchWrapper::MemberKind(TDispID id) {
+  if (id >= 0 && id <= 3) return TDispMemberKind::dmkMethod;
+  if (id == 4 || (id >= 10 && id - 10 < FStore->Count())) return TDispMemberKind::dmkProperty;
+  return TDispMemberKind::dmkUnknown;
+}
+
 TDispID TKWCustomPropertySetDispatchWrapper::GetIDOfName(const std::string& name) {
   std::string n = LowerCase(name);
   if (n == "hasproperty") return 0;

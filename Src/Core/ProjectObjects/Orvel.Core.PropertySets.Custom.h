@@ -51,6 +51,7 @@ public:
 protected:
   TDispID GetIDOfName(const std::string& name) override;
   bool InvokeMethodOrGet(TDispID id, Variant& result, int argCount, std::vector<Variant>& args) override;
+  TDispMemberKind MemberKind(TDispID id) override;
   bool InvokePropertyPut(TDispID id, const Variant& value, const std::vector<Variant>& indexArgs) override;
 
 private:

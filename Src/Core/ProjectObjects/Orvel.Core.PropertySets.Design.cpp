@@ -22,6 +22,10 @@ std::shared_ptr<IPropertySetList> TPropertySetDesignService::GetPropertySetList(
   return PropertySetListOfKinds(sets, typeNames);
 }
 
+TDispMemberKind TPropertySetDesignService::MemberKind(TDispID id) {
+  return id == 200 ? TDispMemberKind::dmkMethod : TDispMemberKind::dmkUnknown;
+}
+
 TDispID TPropertySetDesignService::GetIDOfName(const std::string& name) {
   return SameText(name, "GetPropertySetList") ? 200 : DISPID_UNKNOWN;
 }

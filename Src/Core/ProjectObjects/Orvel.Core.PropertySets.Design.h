@@ -25,6 +25,7 @@ public:
   // Scripts: GetPropertySetList 200.
   TDispID GetIDOfName(const std::string& name) override;
   bool InvokeMethodOrGet(TDispID id, Variant& result, int argCount, std::vector<Variant>& args) override;
+  TDispMemberKind MemberKind(TDispID id) override;
 };
 
 // The design service from the service container; nothing before it is registered.

@@ -22,6 +22,15 @@ std::shared_ptr<IPropertySet> TKWPropertySetList::PropertySets(int index) {
   return FItems[static_cast<size_t>(index)];
 }
 
+TDispMemberKind TKWPropertySetList::MemberKind(TDispID id) {
+  switch (id) {
+  case 201: return TDispMemberKind::dmkProperty;
+  case 202: return TDispMemberKind::dmkMethod;
+  case 203: return TDispMemberKind::dmkIndexedProperty;
+  default: return TDispMemberKind::dmkUnknown;
+  }
+}
+
 TDispID TKWPropertySetList::GetIDOfName(const std::string& name) {
   if (SameText(name, "Count")) return 201;
   if (SameText(name, "FindPropertySetByName")) return 202;

@@ -21,6 +21,7 @@ public:
   // Scripts: Count 201, FindPropertySetByName 202, PropertySets 203.
   TDispID GetIDOfName(const std::string& name) override;
   bool InvokeMethodOrGet(TDispID id, Variant& result, int argCount, std::vector<Variant>& args) override;
+  TDispMemberKind MemberKind(TDispID id) override;
 
 private:
   std::vector<std::shared_ptr<IPropertySet>> FItems;

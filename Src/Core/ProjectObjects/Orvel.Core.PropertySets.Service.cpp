@@ -88,6 +88,10 @@ int32_t TKWPropertySetServiceImpl::GetPropertySetByIndex(int index, std::shared_
   }
 }
 
+TDispMemberKind TKWPropertySetServiceImpl::MemberKind(TDispID id) {
+  return id >= 101 && id <= 104 ? TDispMemberKind::dmkMethod : TDispMemberKind::dmkUnknown;
+}
+
 TDispID TKWPropertySetServiceImpl::GetIDOfName(const std::string& name) {
   if (SameText(name, "GetPropertySetList")) return 101;
   if (SameText(name, "GetPropertySetByName")) return 102;

@@ -27,6 +27,7 @@ public:
   // GetPropertySetByIndex 104.
   TDispID GetIDOfName(const std::string& name) override;
   bool InvokeMethodOrGet(TDispID id, Variant& result, int argCount, std::vector<Variant>& args) override;
+  TDispMemberKind MemberKind(TDispID id) override;
 
 private:
   // The project's own sets in list order, then the root project's.

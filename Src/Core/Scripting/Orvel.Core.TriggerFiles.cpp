@@ -28,6 +28,11 @@ std::string TKWTriggerFileInfo::ToXMLString() const {
   return out + "</values></FileModificationItem>";
 }
 
+TDispMemberKind TKWTriggerFileInfo::MemberKind(TDispID id) {
+  if (id == 100) return TDispMemberKind::dmkMethod;
+  return id > 100 && id <= 105 ? TDispMemberKind::dmkProperty : TDispMemberKind::dmkUnknown;
+}
+
 TDispID TKWTriggerFileInfo::GetIDOfName(const std::string& name) {
   static const char* const names[] = {"ToString", "FileName", "Version", "UserName", "Comment", "Action"};
   for (int i = 0; i < 6; ++i)
@@ -104,6 +109,17 @@ std::string TKWTriggerFiles::ToString() const {
   std::string out;
   for (const auto& item : FItems) out += item->ToString() + "\r\n";
   return out;
+}
+
+TDispMemberKind TKWTriggerFiles::MemberKind(TDispID id) {
+  switch (id) {
+  case 100: return TDispMemberKind::dmkIndexedProperty;
+  case 102: return TDispMemberKind::dmkMethod;
+  case 101:
+  case 103:
+  case 104: return TDispMemberKind::dmkProperty;
+  default: return TDispMemberKind::dmkUnknown;
+  }
 }
 
 TDispID TKWTriggerFiles::GetIDOfName(const std::string& name) {

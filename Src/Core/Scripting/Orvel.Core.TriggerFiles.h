@@ -25,6 +25,7 @@ public:
 protected:
   TDispID GetIDOfName(const std::string& name) override;
   bool InvokeMethodOrGet(TDispID id, Variant& result, int argCount, std::vector<Variant>& args) override;
+  TDispMemberKind MemberKind(TDispID id) override;
 
 private:
   std::string FFileName, FVersion, FUserName, FComment, FAction;
@@ -45,6 +46,7 @@ public:
 protected:
   TDispID GetIDOfName(const std::string& name) override;
   bool InvokeMethodOrGet(TDispID id, Variant& result, int argCount, std::vector<Variant>& args) override;
+  TDispMemberKind MemberKind(TDispID id) override;
 
 private:
   std::vector<std::shared_ptr<IKWTriggerFileInfo>> FItems;

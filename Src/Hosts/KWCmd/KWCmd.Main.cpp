@@ -25,6 +25,8 @@
 #include "Core/Messaging/Orvel.Core.Messaging.Secrets.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Orvel.Core.ReturnCodes.h"
+#include "Core/Scripting/Orvel.Core.TidewellContext.h"
+#include "Core/Scripting/Orvel.Core.TriggerFiles.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Project.Runner.h"
 #include "Core/Utils/Orvel.Core.Rtl.MainThread.h"
@@ -316,12 +318,51 @@ std::string BuildFailure(const TProjectRunner& runner) {
   return WithReason("the build failed: action \"" + action + "\" failed", errors);
 }
 
+// Loads the CI server's context into the process-wide root and builds the trigger files from its
+// change sets. Why it cannot be used, with the code to exit with, or nothing. A file of the wrong
+// context version counts as unusable: the build would run without what the server meant to give it.
+std::string LoadCIContext(const std::string& path, int& code) {
+  const std::string what = "unable to load the CI context " + path;
+  std::error_code ec;
+  code = rcFileNotFound;
+  if (!fs::exists(path, ec)) return "CI context " + path + " does not exist";
+  code = rcInitError;
+  // Only a regular file is opened: opening a FIFO would wait for a writer.
+  if (!fs::is_regular_file(path, ec)) return WithReason(what, "not a regular file");
+  auto context = TidewellContext::TidewellContext();
+  try {
+    if (!context->LoadFromFile(path)) return WithReason(what, "it cannot be read as XML");
+  } catch (const std::exception& e) {
+    return WithReason(what, e.what());
+  }
+  if (!context->GetIsRunningUnderTidewell()) return WithReason(what, context->GetErrors());
+  TriggerFiles()->LoadFromTidewellContext(context);
+  code = rcOK;
+  return {};
+}
+
+// The context's variables when it asks for them to become project variables, else none.
+std::vector<std::shared_ptr<ITidewellContextVariable>> CIVariables(const KWCmd::TOptions& options) {
+  std::vector<std::shared_ptr<ITidewellContextVariable>> found;
+  if (options.CIContext.empty()) return found;
+  auto context = TidewellContext::TidewellContext();
+  if (!context->GetAutoLoadVariables()) return found;
+  auto variables = context->GetVariables();
+  for (int i = 0; i < variables->GetCount(); ++i) found.push_back(variables->GetVariable(i));
+  return found;
+}
+
 struct TRunOutcome {
   bool Result = true;
   std::string Failure;
 };
 
 int Run(const KWCmd::TOptions& options) {
+  if (!options.CIContext.empty()) {
+    int code = rcOK;
+    std::string problem = LoadCIContext(options.CIContext, code);
+    if (!problem.empty()) return Fail(code, problem);
+  }
   auto app = std::make_shared<TKWApplication>(true);
   try {
     app->LoadProject(options.Project, TProjectLogMode::DontLoad);
@@ -350,6 +391,22 @@ int Run(const KWCmd::TOptions& options) {
     if (!list) return Fail(rcInvalidArgs, "unknown action list \"" + name + "\" in " + options.Project);
     toRun.push_back(list);
   }
+  // The server's variables are the project's from here on, so --var may set them too. A name the
+  // project defines keeps its definition and takes the server's value after the defaults.
+  const auto ciVariables = CIVariables(options);
+  for (const auto& ci : ciVariables) {
+    try {
+      auto ns = app->GetVariableNameSpace();
+      auto variable = ProjectVariable(ns, ci->GetName());
+      if (!variable)
+        ns->AddVariable(ci->GetName(), "", btString, "", "", false, false, false, "", "");
+      else if (variable->GetIsMacro())
+        return Fail(rcErrorSettingVariable, "variable \"" + ci->GetName() + "\" of the CI context is a macro in " +
+                                                options.Project + " and cannot be set");
+    } catch (const std::exception& e) {
+      return Fail(rcErrorSettingVariable, WithReason("unable to define variable " + ci->GetName() + " of the CI context", e.what()));
+    }
+  }
   // So is every --var name: a name the project does not define is refused, not added.
   for (const auto& [name, value] : options.Vars) {
     std::string problem = VariableProblem(app->GetVariableNameSpace(), name, options.Project);
@@ -372,12 +429,22 @@ int Run(const KWCmd::TOptions& options) {
   }
   auto archive = app->GetLogFile();
   if (!options.Quiet && archive && archive->GetIsOpen()) std::cout << "Log: " << archive->GetFileName() << std::endl;
+  if (!options.Quiet && !options.CIContext.empty())
+    std::cout << "CI context: " << options.CIContext << " (" << TriggerFiles()->GetCount() << " changed files)" << std::endl;
 
-  // Variables: defaults first (this also zeroes the error counters of the run), then the command line.
+  // Variables: defaults first (this also zeroes the error counters of the run), then the CI
+  // context's, then the command line.
   try {
     app->ResetVariables();
   } catch (const std::exception& e) {
     return Fail(rcErrorSettingVariable, WithReason("unable to reset the project variables", e.what()));
+  }
+  for (const auto& ci : ciVariables) {
+    try {
+      ProjectVariable(app->GetVariableNameSpace(), ci->GetName())->SetAsString(ci->GetValue());
+    } catch (const std::exception& e) {
+      return Fail(rcErrorSettingVariable, WithReason("unable to set variable " + ci->GetName() + " of the CI context", e.what()));
+    }
   }
   for (const auto& [name, value] : options.Vars) {
     try {

@@ -95,6 +95,13 @@ bool ParseCommandLine(int argc, const char* const* argv, TOptions& options, std:
         return false;
       }
       options.LogFile = value;
+    } else if (name == "--ci-context") {
+      if (!takeValue()) return false;
+      if (value.empty()) {
+        error = "option --ci-context needs a file name";
+        return false;
+      }
+      options.CIContext = value;
     } else if (name == "--export-log") {
       if (!takeValue() || !ParseExport(value, options, error)) return false;
     } else {
@@ -127,6 +134,9 @@ std::string UsageText() {
          "  --log FILE               write the build log into archive FILE\n"
          "  --export-log FORMAT:FILE export the build's log after the run (xml, html or text;\n"
          "                           repeatable, in the order given)\n"
+         "  --ci-context FILE        load the CI server's context FILE before the run: its changed\n"
+         "                           files become the trigger files and, when it asks for it, its\n"
+         "                           variables become project variables\n"
          "  -q, --quiet              print only warnings, errors and the result\n"
          "  -h, --help               print this help and exit\n"
          "  --version                print the version and exit\n";

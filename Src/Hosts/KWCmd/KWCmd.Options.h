@@ -22,6 +22,8 @@ struct TOptions {
   std::string LogFile;
   // In the order given: each one is written after the build.
   std::vector<TLogExport> Exports;
+  // The continuous-integration server's context file, loaded before the build.
+  std::string CIContext;
   bool Quiet = false;
   bool Help = false;
   bool Version = false;

@@ -62,6 +62,13 @@ void TKWFileSetWrapperImpl::Set_OutputSeparatorType(int value) { FFileSet->SetOu
 
 void TKWFileSetWrapperImpl::Set_OutputQuoteType(int value) { FFileSet->SetOutputQuoting(QuoteOf(value)); }
 
+// Refresh to GetFileList are methods, FileName is read with its index, the rest are properties.
+TDispMemberKind TKWFileSetWrapperImpl::MemberKind(TDispID id) {
+  if (id >= 201 && id <= 205) return TDispMemberKind::dmkMethod;
+  if (id == 210) return TDispMemberKind::dmkIndexedProperty;
+  return id >= 206 && id <= 211 ? TDispMemberKind::dmkProperty : TDispMemberKind::dmkUnknown;
+}
+
 TDispID TKWFileSetWrapperImpl::GetIDOfName(const std::string& name) {
   static const char* const kNames[] = {"Refresh",         "ExpandedBaseDirectory", "GetFileListEx", "GetTotalSize",
                                        "GetFileList",     "OutputSeparatorType",   "OutputQuoteType", "Name",
@@ -150,6 +157,15 @@ std::shared_ptr<IFileSet> TKWFileSetListImpl::FindFileSetByName(const std::strin
 
 std::shared_ptr<IFileSet> TKWFileSetListImpl::FileSets(int index) {
   return index >= 0 && index < Count() ? FItems[static_cast<size_t>(index)] : nullptr;
+}
+
+TDispMemberKind TKWFileSetListImpl::MemberKind(TDispID id) {
+  switch (id) {
+  case 201: return TDispMemberKind::dmkProperty;
+  case 202: return TDispMemberKind::dmkMethod;
+  case 203: return TDispMemberKind::dmkIndexedProperty;
+  default: return TDispMemberKind::dmkUnknown;
+  }
 }
 
 TDispID TKWFileSetListImpl::GetIDOfName(const std::string& name) {
@@ -268,6 +284,10 @@ int32_t TKWFileSetServiceImpl::ReleaseFileSet(const std::shared_ptr<IFileSet>& f
   } catch (const std::exception& e) {
     return SafeCallException(e);
   }
+}
+
+TDispMemberKind TKWFileSetServiceImpl::MemberKind(TDispID id) {
+  return id >= 200 && id <= 203 ? TDispMemberKind::dmkMethod : TDispMemberKind::dmkUnknown;
 }
 
 TDispID TKWFileSetServiceImpl::GetIDOfName(const std::string& name) {

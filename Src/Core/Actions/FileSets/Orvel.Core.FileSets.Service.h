@@ -41,6 +41,7 @@ public:
   // FileName 210, IsEmpty 211.
   TDispID GetIDOfName(const std::string& name) override;
   bool InvokeMethodOrGet(TDispID id, Variant& result, int argCount, std::vector<Variant>& args) override;
+  TDispMemberKind MemberKind(TDispID id) override;
   bool InvokePropertyPut(TDispID id, const Variant& value, const std::vector<Variant>& indexArgs) override;
 
 private:
@@ -59,6 +60,7 @@ public:
   // Scripts: Count 201, FindFileSetByName 202, FileSets 203.
   TDispID GetIDOfName(const std::string& name) override;
   bool InvokeMethodOrGet(TDispID id, Variant& result, int argCount, std::vector<Variant>& args) override;
+  TDispMemberKind MemberKind(TDispID id) override;
 
 private:
   std::vector<std::shared_ptr<IFileSet>> FItems;
@@ -83,6 +85,7 @@ public:
   // Scripts: GetFileSetList 200, GetFileSetByName 201, GetFileSetByIndex 202, GetFileSetIndex 203.
   TDispID GetIDOfName(const std::string& name) override;
   bool InvokeMethodOrGet(TDispID id, Variant& result, int argCount, std::vector<Variant>& args) override;
+  TDispMemberKind MemberKind(TDispID id) override;
 
 private:
   // The project's own file sets in list order, then the root project's.
