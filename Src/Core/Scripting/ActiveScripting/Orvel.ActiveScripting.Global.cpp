@@ -16,6 +16,11 @@ IProcessDebugManager::~IProcessDebugManager() = default;
 IOrvelActiveScriptDebugger::~IOrvelActiveScriptDebugger() = default;
 IDummyApplicationDebugger::~IDummyApplicationDebugger() = default;
 TOrvelDebugThread::~TOrvelDebugThread() = default;
+IActiveScriptError::~IActiveScriptError() = default;
+IActiveScriptSite::~IActiveScriptSite() = default;
+IActiveScript::~IActiveScript() = default;
+IActiveScriptParse::~IActiveScriptParse() = default;
+IActiveScriptDebug::~IActiveScriptDebug() = default;
 
 namespace {
 

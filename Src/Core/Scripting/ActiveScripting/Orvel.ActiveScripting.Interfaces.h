@@ -127,3 +127,91 @@ struct IDummyApplicationDebugger : virtual IApplicationDebugger {
 };
 
 } // namespace Orvel
+
+namespace Orvel {
+
+// ---- Script engines and their host site -----------------------------------------------------------
+
+enum TScriptState {
+  SCRIPTSTATE_UNINITIALIZED = 0,
+  SCRIPTSTATE_STARTED = 1,
+  SCRIPTSTATE_CONNECTED = 2,
+  SCRIPTSTATE_DISCONNECTED = 3,
+  SCRIPTSTATE_CLOSED = 4,
+  SCRIPTSTATE_INITIALIZED = 5
+};
+constexpr uint32_t SCRIPTITEM_ISVISIBLE = 2;
+constexpr uint32_t SCRIPTITEM_ISSOURCE = 4;
+constexpr uint32_t SCRIPTITEM_GLOBALMEMBERS = 8;
+constexpr uint32_t SCRIPTTEXT_ISEXPRESSION = 0x20;
+constexpr uint32_t SCRIPTTEXT_HOSTMANAGESSOURCE = 0x80;
+constexpr uint32_t SCRIPTINFO_IUNKNOWN = 1;
+constexpr uint32_t SCRIPTINFO_ITYPEINFO = 2;
+constexpr uint32_t SCRIPTTHREADID_ALL = static_cast<uint32_t>(-2);
+constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = static_cast<HRESULT>(0x8002802Bu);
+// What a script call that the host interrupted reports.
+inline constexpr const char* kScriptInterrupted = "Script execution interrupted.";
+
+// A script error: its record and position (line counted from 0, as engines report it).
+struct IActiveScriptError : virtual IInterface {
+  ORVEL_INTERFACE(IActiveScriptError);
+  ~IActiveScriptError() override;
+  virtual HRESULT GetExceptionInfo(TExcepInfo& info) = 0;
+  // charPosition is -1 when the engine knows no column.
+  virtual HRESULT GetSourcePosition(uint32_t& sourceContext, uint32_t& line, int32_t& charPosition) = 0;
+  virtual HRESULT GetSourceLineText(std::string& text) = 0;
+};
+
+// The host's side of an engine: named items, errors, state changes.
+struct IActiveScriptSite : virtual IInterface {
+  ORVEL_INTERFACE(IActiveScriptSite);
+  ~IActiveScriptSite() override;
+  virtual HRESULT GetLCID(uint32_t& lcid) = 0;
+  // mask SCRIPTINFO_IUNKNOWN asks for the item's object, SCRIPTINFO_ITYPEINFO for its type.
+  virtual HRESULT GetItemInfo(const std::string& name, uint32_t mask, std::shared_ptr<IDispatch>& item,
+                              std::shared_ptr<IInterface>& typeInfo) = 0;
+  virtual HRESULT GetDocVersionString(std::string& version) = 0;
+  virtual HRESULT OnScriptTerminate(const Variant* result, const TExcepInfo* info) = 0;
+  virtual HRESULT OnStateChange(TScriptState state) = 0;
+  // S_OK when the host handled the error.
+  virtual HRESULT OnScriptError(const std::shared_ptr<IActiveScriptError>& error) = 0;
+  virtual HRESULT OnEnterScript() = 0;
+  virtual HRESULT OnLeaveScript() = 0;
+};
+
+// A script engine as a host drives it.
+struct IActiveScript : virtual IInterface {
+  ORVEL_INTERFACE(IActiveScript);
+  ~IActiveScript() override;
+  virtual HRESULT SetScriptSite(const std::shared_ptr<IActiveScriptSite>& site) = 0;
+  virtual HRESULT SetScriptState(TScriptState state) = 0;
+  virtual HRESULT GetScriptState(TScriptState& state) = 0;
+  virtual HRESULT Close() = 0;
+  virtual HRESULT AddNamedItem(const std::string& name, uint32_t flags) = 0;
+  // The script's routines as an automation object (its "code object").
+  virtual HRESULT GetScriptDispatch(const std::string& itemName, std::shared_ptr<IDispatch>& dispatch) = 0;
+  // Any thread: ends the running call; `info` describes why.
+  virtual HRESULT InterruptScriptThread(uint32_t threadId, const TExcepInfo& info, uint32_t flags) = 0;
+};
+
+struct IActiveScriptParse : virtual IInterface {
+  ORVEL_INTERFACE(IActiveScriptParse);
+  ~IActiveScriptParse() override;
+  virtual HRESULT InitNew() = 0;
+  // Text run when the engine starts (or at once when it runs already); with
+  // SCRIPTTEXT_ISEXPRESSION evaluated into `result`. Errors go to the site's OnScriptError.
+  virtual HRESULT ParseScriptText(const std::string& code, const std::string& itemName, uint32_t sourceContext,
+                                  uint32_t startingLine, uint32_t flags, Variant* result, TExcepInfo* info) = 0;
+};
+
+// Breakpoints of the engine's scripts, set before it starts.
+struct IActiveScriptDebug : virtual IInterface {
+  ORVEL_INTERFACE(IActiveScriptDebug);
+  ~IActiveScriptDebug() override;
+  virtual HRESULT SetDebugDocument(const std::shared_ptr<IDebugApplication>& application,
+                                   const std::shared_ptr<IDebugDocumentHelper>& document) = 0;
+  // Lines counted from 1 in the parsed text.
+  virtual HRESULT SetBreakPoints(const std::vector<int>& lines) = 0;
+};
+
+} // namespace Orvel

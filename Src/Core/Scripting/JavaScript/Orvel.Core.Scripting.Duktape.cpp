@@ -26,6 +26,7 @@ namespace {
 constexpr const char* kRealmKey = "\xFF" "OrvelRealm";
 constexpr const char* kThreadKey = "\xFF" "OrvelRealmThread";
 constexpr const char* kPristineGlobalKey = "\xFF" "OrvelPristineGlobal";
+constexpr const char* kTargetKey = "\xFF" "OrvelRunTarget";
 
 TDukRealm* RealmOf(duk_context* ctx) {
   duk_push_heap_stash(ctx);
@@ -170,6 +171,10 @@ void TDukRealm::Open() {
   duk_get_prop_string(ctx, -1, kPristineGlobalKey);
   duk_remove(ctx, -2);
   duk_set_prototype(ctx, -2);
+  duk_push_heap_stash(ctx);
+  duk_dup(ctx, -2);
+  duk_put_prop_string(ctx, -2, kTargetKey);
+  duk_pop(ctx);
   duk_push_bare_object(ctx);
   duk_push_c_function(ctx, TrapHas, 2);
   duk_put_prop_string(ctx, -2, "has");
@@ -179,6 +184,26 @@ void TDukRealm::Open() {
   duk_put_prop_string(ctx, -2, "set");
   duk_push_proxy(ctx, 0);
   duk_set_global_object(ctx);
+}
+
+bool TDukRealm::PushScriptGlobal(std::string_view name) {
+  duk_context* ctx = FThread;
+  duk_push_global_object(ctx);
+  if (orvel_duk_raw_get_own(ctx, -1, name.data(), name.size())) {
+    duk_remove(ctx, -2);
+    return true;
+  }
+  duk_pop(ctx);
+  // Assigned globals are own properties of the run's target (its prototype holds the built-ins).
+  duk_push_heap_stash(ctx);
+  duk_get_prop_string(ctx, -1, kTargetKey);
+  duk_remove(ctx, -2);
+  if (duk_is_object(ctx, -1) && orvel_duk_raw_get_own(ctx, -1, name.data(), name.size())) {
+    duk_remove(ctx, -2);
+    return true;
+  }
+  duk_pop(ctx);
+  return false;
 }
 
 } // namespace Orvel

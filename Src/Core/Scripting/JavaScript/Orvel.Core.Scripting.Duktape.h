@@ -58,6 +58,9 @@ public:
   duk_context* Context() const { return FThread; }
   // A fresh global environment.
   void Open();
+  // Pushes a global the scripts of this Open defined (declared or assigned) and answers true;
+  // pushes nothing for any other name (built-ins and the owner's names included).
+  bool PushScriptGlobal(std::string_view name);
   // How many Opens had to make a new environment because a script changed a built-in.
   int RebuiltEnvironments() const { return FRebuilt; }
 

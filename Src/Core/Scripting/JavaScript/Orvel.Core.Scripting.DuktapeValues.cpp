@@ -131,14 +131,7 @@ duk_ret_t TrapGet(duk_context* ctx) {
       else duk_push_undefined(ctx);
       return duk_ret_t{1};
     }
-    switch (holder->Object->GetMemberKind(id)) {
-      case TDispMemberKind::dmkMethod: PushMemberFunction(ctx, holder->Object, id, DISPATCH_METHOD); break;
-      case TDispMemberKind::dmkIndexedProperty: PushMemberFunction(ctx, holder->Object, id, DISPATCH_PROPERTYGET); break;
-      case TDispMemberKind::dmkProperty: InvokeAndPush(ctx, *holder->Object, id, DISPATCH_PROPERTYGET, {}); break;
-      case TDispMemberKind::dmkUnknown:
-        InvokeAndPush(ctx, *holder->Object, id, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {});
-        break;
-    }
+    PushMember(ctx, holder->Object, id);
     return duk_ret_t{1};
   });
 }
@@ -156,9 +149,7 @@ duk_ret_t TrapSet(duk_context* ctx) {
     if (!holder || !holder->Object) throw Exception("The object is no longer available");
     TDispID id;
     if (!LookUp(*holder->Object, TextAt(ctx, 1), id)) ThrowCallError(ctx, DISP_E_UNKNOWNNAME, TExcepInfo{});
-    TExcepInfo info;
-    const HRESULT hr = DispatchInvoke(*holder->Object, id, DISPATCH_PROPERTYPUT, {VariantAt(ctx, 2)}, nullptr, &info);
-    if (Failed(hr)) ThrowCallError(ctx, hr, info);
+    PutMember(ctx, *holder->Object, id, 2);
     duk_push_true(ctx);
     return duk_ret_t{1};
   });
@@ -228,6 +219,21 @@ bool IsDate(duk_context* ctx, duk_idx_t index) {
 }
 
 } // namespace
+
+void PushMember(duk_context* ctx, const std::shared_ptr<IDispatch>& object, TDispID id) {
+  switch (object->GetMemberKind(id)) {
+    case TDispMemberKind::dmkMethod: PushMemberFunction(ctx, object, id, DISPATCH_METHOD); break;
+    case TDispMemberKind::dmkIndexedProperty: PushMemberFunction(ctx, object, id, DISPATCH_PROPERTYGET); break;
+    case TDispMemberKind::dmkProperty: InvokeAndPush(ctx, *object, id, DISPATCH_PROPERTYGET, {}); break;
+    case TDispMemberKind::dmkUnknown: InvokeAndPush(ctx, *object, id, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {}); break;
+  }
+}
+
+void PutMember(duk_context* ctx, IDispatch& object, TDispID id, duk_idx_t valueIndex) {
+  TExcepInfo info;
+  const HRESULT hr = DispatchInvoke(object, id, DISPATCH_PROPERTYPUT, {VariantAt(ctx, valueIndex)}, nullptr, &info);
+  if (Failed(hr)) ThrowCallError(ctx, hr, info);
+}
 
 void PushText(duk_context* ctx, std::string_view utf8) {
   bool wide = false;

@@ -28,6 +28,12 @@ void PushDispatch(duk_context* ctx, const std::shared_ptr<IDispatch>& object);
 // The automation object behind a script object made by PushDispatch, or nothing.
 std::shared_ptr<IDispatch> DispatchAt(duk_context* ctx, duk_idx_t index);
 
+// Pushes what a script reads for a member: a function that calls it for a method or an indexed
+// property, the value for a property (a failure becomes a script Error).
+void PushMember(duk_context* ctx, const std::shared_ptr<IDispatch>& object, TDispID id);
+// Assigns a member; a failure becomes a script Error.
+void PutMember(duk_context* ctx, IDispatch& object, TDispID id, duk_idx_t valueIndex);
+
 // Raises a script Error with the text of a failed automation call (never returns).
 [[noreturn]] void ThrowCallError(duk_context* ctx, HRESULT code, const TExcepInfo& info);
 

@@ -1,0 +1,332 @@
+#include "Core/Scripting/JavaScript/Orvel.Core.Scripting.JavaScript.h"
+
+#include "Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeValues.h"
+#include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
+
+namespace Orvel {
+
+const TGUID CLSID_OrvelJavaScript = StringToGUID("{6F1B8C2E-3A54-4E0B-9D7A-2C5E8F40B1A7}");
+
+// A syntax error, as engines of this kind report it.
+constexpr HRESULT OLESCRIPT_E_SYNTAX = static_cast<HRESULT>(0x80020101u);
+
+namespace {
+
+constexpr const char* kDocumentName = "Orvel";
+
+// The script's routines as an automation object: names are looked up among what the script
+// defined, and each gets a number on first use.
+class TDukCodeObject : public virtual IDispatch {
+public:
+  explicit TDukCodeObject(std::weak_ptr<TDukActiveScript> engine) : FEngine(std::move(engine)) {}
+  HRESULT GetIDsOfNames(const std::vector<std::string>& names, std::vector<TDispID>& ids) override {
+    ids.assign(names.size(), DISPID_UNKNOWN);
+    auto engine = FEngine.lock();
+    if (names.empty()) return E_INVALIDARG;
+    if (!engine || !engine->HasRoutine(names[0])) return DISP_E_UNKNOWNNAME;
+    for (size_t i = 0; i < FNames.size(); ++i)
+      if (FNames[i] == names[0]) {
+        ids[0] = static_cast<TDispID>(i + 1);
+        return names.size() == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+      }
+    FNames.push_back(names[0]);
+    ids[0] = static_cast<TDispID>(FNames.size());
+    return names.size() == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+  }
+  HRESULT Invoke(TDispID id, uint16_t flags, TDispParams& params, Variant* result, TExcepInfo* info) override {
+    auto engine = FEngine.lock();
+    if (!engine || id < 1 || static_cast<size_t>(id) > FNames.size()) return DISP_E_MEMBERNOTFOUND;
+    if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
+    std::vector<Variant> args = SourceOrderArgs(params);
+    for (auto& a : args) a = Variant(a.Deref());
+    return engine->CallRoutine(FNames[static_cast<size_t>(id - 1)], args, result, info);
+  }
+  TDispMemberKind GetMemberKind(TDispID) override { return TDispMemberKind::dmkMethod; }
+
+private:
+  std::weak_ptr<TDukActiveScript> FEngine;
+  std::vector<std::string> FNames;
+};
+
+// The line of the text at `line` (from 0), for error reports.
+std::string LineOf(const std::string& code, uint32_t line) {
+  size_t start = 0;
+  for (uint32_t i = 0; i < line && start != std::string::npos; ++i) {
+    start = code.find('\n', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (start == std::string::npos || start > code.size()) return {};
+  size_t end = code.find('\n', start);
+  std::string text = code.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  return text;
+}
+
+} // namespace
+
+void RegisterJavaScriptEngineClass() {
+  static const bool done = [] {
+    auto factory = [] { return std::static_pointer_cast<IInterface>(std::make_shared<TDukActiveScript>()); };
+    TComClassRegistry::Register(CLSID_OrvelJavaScript, "JavaScript", factory);
+    // The older name of the language reaches the same engine.
+    TComClassRegistry::Register(StringToGUID("{6F1B8C2E-3A54-4E0B-9D7A-2C5E8F40B1A8}"), "JScript", factory);
+    return true;
+  }();
+  (void)done;
+}
+
+TDukScriptError::~TDukScriptError() = default;
+
+HRESULT TDukScriptError::GetExceptionInfo(TExcepInfo& info) {
+  info = TExcepInfo{};
+  info.Description = FDescription;
+  info.Source = "JavaScript";
+  info.scode = DISP_E_EXCEPTION;
+  return S_OK;
+}
+
+HRESULT TDukScriptError::GetSourcePosition(uint32_t& sourceContext, uint32_t& line, int32_t& charPosition) {
+  sourceContext = FContext;
+  line = FLine;
+  charPosition = -1;
+  return S_OK;
+}
+
+HRESULT TDukScriptError::GetSourceLineText(std::string& text) {
+  text = FLineText;
+  return S_OK;
+}
+
+TDukActiveScript::TDukActiveScript() : FRealm(this) {}
+TDukActiveScript::~TDukActiveScript() = default;
+
+HRESULT TDukActiveScript::SetScriptSite(const std::shared_ptr<IActiveScriptSite>& site) {
+  FSite = site;
+  return S_OK;
+}
+
+HRESULT TDukActiveScript::InitNew() {
+  FRealm.Open();
+  FItems.clear();
+  FPending.clear();
+  FLastItem = static_cast<size_t>(-1);
+  FState = SCRIPTSTATE_INITIALIZED;
+  return S_OK;
+}
+
+HRESULT TDukActiveScript::GetScriptState(TScriptState& state) {
+  state = FState;
+  return S_OK;
+}
+
+HRESULT TDukActiveScript::SetScriptState(TScriptState state) {
+  if (state == SCRIPTSTATE_INITIALIZED) {
+    if (FState == SCRIPTSTATE_UNINITIALIZED || FState == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
+    FState = SCRIPTSTATE_INITIALIZED;
+    return S_OK;
+  }
+  if (state != SCRIPTSTATE_STARTED && state != SCRIPTSTATE_CONNECTED) return E_NOTIMPL;
+  if (FState == SCRIPTSTATE_UNINITIALIZED || FState == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
+  if (FDebugApplication && !FDebug) {
+    FDebug = std::make_unique<TDukDebugSession>(FRealm.Context(), FDebugApplication, FDebugDocument, kDocumentName);
+    FDebug->SetBreakPoints(FBreakLines);
+  }
+  FState = state;
+  auto pending = std::move(FPending);
+  FPending.clear();
+  for (const auto& p : pending) Execute(p.Code, p.Context, p.StartingLine, false, false, nullptr, nullptr);
+  return S_OK;
+}
+
+HRESULT TDukActiveScript::Close() {
+  FDebug.reset();
+  FDebugApplication.reset();
+  FDebugDocument.reset();
+  FBreakLines.clear();
+  FItems.clear();
+  FPending.clear();
+  FLastItem = static_cast<size_t>(-1);
+  FSite.reset();
+  FState = SCRIPTSTATE_CLOSED;
+  return S_OK;
+}
+
+HRESULT TDukActiveScript::AddNamedItem(const std::string& name, uint32_t flags) {
+  for (auto& item : FItems)
+    if (item.Name == name) {
+      item = TItem{name, flags, nullptr, false};
+      FLastItem = static_cast<size_t>(-1);
+      return S_OK;
+    }
+  FItems.push_back(TItem{name, flags, nullptr, false});
+  return S_OK;
+}
+
+HRESULT TDukActiveScript::GetScriptDispatch(const std::string&, std::shared_ptr<IDispatch>& dispatch) {
+  dispatch = std::make_shared<TDukCodeObject>(weak_from_this());
+  return S_OK;
+}
+
+HRESULT TDukActiveScript::InterruptScriptThread(uint32_t, const TExcepInfo&, uint32_t) {
+  FInterrupted = true;
+  FRealm.Heap().Interrupt();
+  return S_OK;
+}
+
+HRESULT TDukActiveScript::ParseScriptText(const std::string& code, const std::string&, uint32_t sourceContext,
+                                          uint32_t startingLine, uint32_t flags, Variant* result, TExcepInfo* info) {
+  if (result) *result = Variant();
+  const bool expression = (flags & SCRIPTTEXT_ISEXPRESSION) != 0;
+  if (FState == SCRIPTSTATE_UNINITIALIZED || FState == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
+  if (FState == SCRIPTSTATE_INITIALIZED) {
+    if (expression) return Execute(code, sourceContext, startingLine, true, true, nullptr, info);
+    FPending.push_back(TPending{code, sourceContext, startingLine});
+    return S_OK;
+  }
+  return Execute(code, sourceContext, startingLine, expression, false, result, info);
+}
+
+HRESULT TDukActiveScript::SetDebugDocument(const std::shared_ptr<IDebugApplication>& application,
+                                           const std::shared_ptr<IDebugDocumentHelper>& document) {
+  FDebugApplication = application;
+  FDebugDocument = document;
+  return S_OK;
+}
+
+HRESULT TDukActiveScript::SetBreakPoints(const std::vector<int>& lines) {
+  FBreakLines = lines;
+  if (FDebug) FDebug->SetBreakPoints(lines);
+  return S_OK;
+}
+
+IDispatch* TDukActiveScript::ItemObject(TItem& item) {
+  if (!item.Asked && FSite) {
+    item.Asked = true;
+    std::shared_ptr<IInterface> typeInfo;
+    if (Failed(FSite->GetItemInfo(item.Name, SCRIPTINFO_IUNKNOWN, item.Object, typeInfo))) item.Object.reset();
+  }
+  return item.Object.get();
+}
+
+bool TDukActiveScript::HasName(std::string_view name) {
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    TItem& item = FItems[i];
+    if (!(item.Flags & SCRIPTITEM_GLOBALMEMBERS)) {
+      if (item.Name == name && ItemObject(item)) {
+        FLastName = std::string(name);
+        FLastItem = i;
+        FLastId = DISPID_UNKNOWN;
+        return true;
+      }
+      continue;
+    }
+    IDispatch* object = ItemObject(item);
+    if (!object) continue;
+    std::vector<TDispID> ids;
+    if (Succeeded(object->GetIDsOfNames({std::string(name)}, ids)) && !ids.empty() && ids[0] != DISPID_UNKNOWN) {
+      FLastName = std::string(name);
+      FLastItem = i;
+      FLastId = ids[0];
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TDukActiveScript::GetName(duk_context* ctx, std::string_view name) {
+  if ((FLastItem >= FItems.size() || FLastName != name) && !HasName(name)) return false;
+  TItem& item = FItems[FLastItem];
+  if (FLastId == DISPID_UNKNOWN) Duk::PushDispatch(ctx, item.Object);
+  else Duk::PushMember(ctx, item.Object, FLastId);
+  return true;
+}
+
+bool TDukActiveScript::SetName(duk_context* ctx, std::string_view name, duk_idx_t valueIndex) {
+  if ((FLastItem >= FItems.size() || FLastName != name) && !HasName(name)) return false;
+  if (FLastId == DISPID_UNKNOWN) return false; // an item's own name: the script shadows it
+  Duk::PutMember(ctx, *FItems[FLastItem].Object, FLastId, valueIndex);
+  return true;
+}
+
+bool TDukActiveScript::HasRoutine(const std::string& name) {
+  duk_context* ctx = FRealm.Context();
+  if (!FRealm.PushScriptGlobal(name)) return false;
+  const bool function = duk_is_function(ctx, -1);
+  duk_pop(ctx);
+  return function;
+}
+
+HRESULT TDukActiveScript::CallRoutine(const std::string& name, const std::vector<Variant>& args, Variant* result,
+                                      TExcepInfo* info) {
+  duk_context* ctx = FRealm.Context();
+  if (!FRealm.PushScriptGlobal(name)) return DISP_E_MEMBERNOTFOUND;
+  if (FSite) FSite->OnEnterScript();
+  FInterrupted = false;
+  FRealm.Heap().ClearInterrupt();
+  for (const auto& a : args) Duk::PushVariant(ctx, a);
+  HRESULT hr = S_OK;
+  if (duk_pcall(ctx, static_cast<duk_idx_t>(args.size())) != 0) {
+    hr = ReportError(0, 0, "", info);
+  } else if (result) {
+    *result = Duk::VariantAt(ctx, -1);
+  }
+  duk_pop(ctx);
+  FRealm.Heap().ClearInterrupt();
+  if (FSite) FSite->OnLeaveScript();
+  return hr;
+}
+
+HRESULT TDukActiveScript::Execute(const std::string& code, uint32_t sourceContext, uint32_t startingLine, bool expression,
+                                  bool compileOnly, Variant* result, TExcepInfo* info) {
+  duk_context* ctx = FRealm.Context();
+  FInterrupted = false;
+  FRealm.Heap().ClearInterrupt();
+  Duk::PushText(ctx, code);
+  duk_push_string(ctx, kDocumentName);
+  if (duk_pcompile(ctx, expression ? DUK_COMPILE_EVAL : 0) != 0) {
+    const HRESULT hr = ReportError(sourceContext, startingLine, code, info);
+    duk_pop(ctx);
+    return hr == DISP_E_EXCEPTION ? OLESCRIPT_E_SYNTAX : hr;
+  }
+  if (compileOnly) {
+    duk_pop(ctx);
+    return S_OK;
+  }
+  if (FSite) FSite->OnEnterScript();
+  HRESULT hr = S_OK;
+  if (duk_pcall(ctx, 0) != 0) hr = ReportError(sourceContext, startingLine, code, info);
+  else if (result) *result = Duk::VariantAt(ctx, -1);
+  duk_pop(ctx);
+  FRealm.Heap().ClearInterrupt();
+  if (FSite) FSite->OnLeaveScript();
+  return hr;
+}
+
+HRESULT TDukActiveScript::ReportError(uint32_t sourceContext, uint32_t startingLine, const std::string& code,
+                                      TExcepInfo* info) {
+  duk_context* ctx = FRealm.Context();
+  std::string message;
+  uint32_t line = 0;
+  if (FInterrupted) {
+    message = kScriptInterrupted;
+  } else {
+    if (duk_is_error(ctx, -1)) {
+      duk_get_prop_string(ctx, -1, "message");
+      message = Duk::TextAt(ctx, -1);
+      duk_pop(ctx);
+      duk_get_prop_string(ctx, -1, "lineNumber");
+      const int lineNumber = duk_get_int_default(ctx, -1, 0);
+      duk_pop(ctx);
+      if (lineNumber > 0) line = static_cast<uint32_t>(lineNumber - 1);
+    } else {
+      message = Duk::TextAt(ctx, -1);
+    }
+  }
+  line += startingLine;
+  auto error = std::make_shared<TDukScriptError>(message, line, sourceContext, LineOf(code, line - startingLine));
+  if (FSite) FSite->OnScriptError(error);
+  if (info) error->GetExceptionInfo(*info);
+  return DISP_E_EXCEPTION;
+}
+
+} // namespace Orvel

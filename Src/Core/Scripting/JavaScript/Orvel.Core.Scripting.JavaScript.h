@@ -1,0 +1,110 @@
+#pragma once
+// The JavaScript script engine as the script host drives it (created by the programmatic id
+// "JavaScript" through the class registry). It keeps one heap for its life; every InitNew gives
+// the script a fresh global environment. Named items are global names; the members of global
+// items are reached as global names too, in the order the items were added.
+#include <atomic>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Interfaces.h"
+#include "Core/Scripting/JavaScript/Orvel.Core.Scripting.Duktape.h"
+#include "Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeDebug.h"
+
+namespace Orvel {
+
+// The class id under which the engine is registered.
+extern const TGUID CLSID_OrvelJavaScript;
+// Registers the engine class under "JavaScript" (and "JScript"); idempotent.
+void RegisterJavaScriptEngineClass();
+
+// What failed in a script, for the host: line counted from 0, no column (the engine gives none).
+class TDukScriptError : public virtual IActiveScriptError {
+public:
+  TDukScriptError(std::string description, uint32_t line, uint32_t sourceContext, std::string lineText)
+      : FDescription(std::move(description)), FLine(line), FContext(sourceContext), FLineText(std::move(lineText)) {}
+  ~TDukScriptError() override;
+  HRESULT GetExceptionInfo(TExcepInfo& info) override;
+  HRESULT GetSourcePosition(uint32_t& sourceContext, uint32_t& line, int32_t& charPosition) override;
+  HRESULT GetSourceLineText(std::string& text) override;
+
+private:
+  std::string FDescription;
+  uint32_t FLine;
+  uint32_t FContext;
+  std::string FLineText;
+};
+
+class TDukActiveScript : public virtual IActiveScript,
+                         public virtual IActiveScriptParse,
+                         public virtual IActiveScriptDebug,
+                         public IDukGlobalNames,
+                         public std::enable_shared_from_this<TDukActiveScript> {
+public:
+  TDukActiveScript();
+  ~TDukActiveScript() override;
+
+  HRESULT SetScriptSite(const std::shared_ptr<IActiveScriptSite>& site) override;
+  HRESULT SetScriptState(TScriptState state) override;
+  HRESULT GetScriptState(TScriptState& state) override;
+  HRESULT Close() override;
+  HRESULT AddNamedItem(const std::string& name, uint32_t flags) override;
+  HRESULT GetScriptDispatch(const std::string& itemName, std::shared_ptr<IDispatch>& dispatch) override;
+  HRESULT InterruptScriptThread(uint32_t threadId, const TExcepInfo& info, uint32_t flags) override;
+
+  HRESULT InitNew() override;
+  // In the initialized state an expression is only compiled (a syntax check), never run.
+  HRESULT ParseScriptText(const std::string& code, const std::string& itemName, uint32_t sourceContext,
+                          uint32_t startingLine, uint32_t flags, Variant* result, TExcepInfo* info) override;
+
+  HRESULT SetDebugDocument(const std::shared_ptr<IDebugApplication>& application,
+                           const std::shared_ptr<IDebugDocumentHelper>& document) override;
+  HRESULT SetBreakPoints(const std::vector<int>& lines) override;
+
+  // Global names of the items.
+  bool HasName(std::string_view name) override;
+  bool GetName(duk_context* ctx, std::string_view name) override;
+  bool SetName(duk_context* ctx, std::string_view name, duk_idx_t valueIndex) override;
+
+  // The code object's work: calls the script's routine of that name.
+  HRESULT CallRoutine(const std::string& name, const std::vector<Variant>& args, Variant* result, TExcepInfo* info);
+  bool HasRoutine(const std::string& name);
+  TDukRealm& Realm() { return FRealm; }
+
+private:
+  struct TItem {
+    std::string Name;
+    uint32_t Flags = 0;
+    std::shared_ptr<IDispatch> Object; // asked of the site on first use
+    bool Asked = false;
+  };
+  struct TPending {
+    std::string Code;
+    uint32_t Context;
+    uint32_t StartingLine;
+  };
+  IDispatch* ItemObject(TItem& item);
+  // Runs (or with `compileOnly` compiles) a text; a failure is reported to the site.
+  HRESULT Execute(const std::string& code, uint32_t sourceContext, uint32_t startingLine, bool expression,
+                  bool compileOnly, Variant* result, TExcepInfo* info);
+  HRESULT ReportError(uint32_t sourceContext, uint32_t startingLine, const std::string& code, TExcepInfo* info);
+
+  TDukRealm FRealm;
+  std::shared_ptr<IActiveScriptSite> FSite;
+  TScriptState FState = SCRIPTSTATE_UNINITIALIZED;
+  std::vector<TItem> FItems;
+  std::vector<TPending> FPending;
+  std::atomic<bool> FInterrupted{false};
+  std::shared_ptr<IDebugApplication> FDebugApplication;
+  std::shared_ptr<IDebugDocumentHelper> FDebugDocument;
+  std::unique_ptr<TDukDebugSession> FDebug;
+  std::vector<int> FBreakLines;
+  // The last global-member look-up (HasName is followed by GetName or SetName).
+  std::string FLastName;
+  size_t FLastItem = static_cast<size_t>(-1);
+  TDispID FLastId = DISPID_UNKNOWN;
+};
+
+} // namespace Orvel
