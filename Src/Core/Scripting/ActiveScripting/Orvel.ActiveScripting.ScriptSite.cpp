@@ -1,0 +1,288 @@
+#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.ScriptSite.h"
+
+#include <algorithm>
+
+#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.ClassWrapper.h"
+#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.ConstantsWrapper.h"
+#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.DummyDebugger.h"
+#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Global.h"
+#include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+
+namespace Orvel {
+
+IOrvelActiveScriptingControl::~IOrvelActiveScriptingControl() = default;
+
+namespace {
+
+constexpr uint32_t kVisible = SCRIPTITEM_ISVISIBLE;
+constexpr uint32_t kVisibleGlobal = SCRIPTITEM_ISVISIBLE | SCRIPTITEM_GLOBALMEMBERS;
+
+class TUserVarWrapper : public virtual IDispatch {
+public:
+  explicit TUserVarWrapper(std::weak_ptr<IOrvelActiveScriptingControl> control) : FControl(std::move(control)) {}
+  HRESULT GetIDsOfNames(const std::vector<std::string>& names, std::vector<TDispID>& ids) override {
+    ids.assign(names.size(), DISPID_UNKNOWN);
+    auto control = FControl.lock();
+    if (names.empty() || !control) return DISP_E_UNKNOWNNAME;
+    ids[0] = control->GetUserVarID(names[0]);
+    return ids[0] == DISPID_UNKNOWN ? DISP_E_UNKNOWNNAME : S_OK;
+  }
+  HRESULT Invoke(TDispID id, uint16_t flags, TDispParams& params, Variant* result, TExcepInfo* info) override {
+    if (id == DISPID_UNKNOWN) return DISP_E_MEMBERNOTFOUND;
+    auto control = FControl.lock();
+    if (!control) return DISP_E_MEMBERNOTFOUND;
+    try {
+      if (flags >= 1 && flags <= 3) {
+        Variant value;
+        control->GetUserVar(id, value);
+        if (result) *result = value;
+        return S_OK;
+      }
+      const uint16_t put = flags & ~DISPATCH_METHOD;
+      if ((put == 4 || put == 8 || put == 12) && !params.Args.empty()) return control->SetUserVar(id, params.Args[0].Deref());
+      return DISP_E_MEMBERNOTFOUND;
+    } catch (const Exception& e) {
+      FillExcepInfo(info, e);
+      return DISP_E_EXCEPTION;
+    }
+  }
+  TDispMemberKind GetMemberKind(TDispID) override { return TDispMemberKind::dmkProperty; }
+
+private:
+  std::weak_ptr<IOrvelActiveScriptingControl> FControl;
+};
+
+} // namespace
+
+std::shared_ptr<IDispatch> CreateUserVarWrapper(const std::weak_ptr<IOrvelActiveScriptingControl>& control) {
+  return std::make_shared<TUserVarWrapper>(control);
+}
+
+TOrvelActiveScriptSite::TOrvelActiveScriptSite(std::weak_ptr<IOrvelActiveScriptingControl> control)
+    : FScriptControl(std::move(control)) {}
+
+TOrvelActiveScriptSite::~TOrvelActiveScriptSite() {
+  if (FCachedScript) FCachedScript->Close();
+}
+
+void TOrvelActiveScriptSite::AddItem(const std::string& name, const std::shared_ptr<IDispatch>& disp, bool global) {
+  auto it = FItems.find(name);
+  std::shared_ptr<IOrvelItemInfo> item;
+  if (it != FItems.end()) {
+    item = it->second;
+    item->SetDispatch(disp);
+    item->SetGlobal(global);
+  } else {
+    item = NewItemInfo(disp, global);
+    FItems[name] = item;
+    FItemOrder.push_back(name);
+  }
+  if (!item->GetAdded() && FActiveScript) {
+    const uint32_t flags = global ? (kVisibleGlobal | SCRIPTITEM_ISSOURCE) : (kVisible | SCRIPTITEM_ISSOURCE);
+    if (Succeeded(FActiveScript->AddNamedItem(name, flags))) item->SetAdded(true);
+    else RemoveItem(name);
+  } else if (item->GetAdded() && FActiveScript) {
+    // A new object under a name the engine has: it asks for the object again.
+    FActiveScript->AddNamedItem(name, global ? kVisibleGlobal : kVisible);
+  }
+}
+
+void TOrvelActiveScriptSite::RemoveItem(const std::string& name) {
+  FItems.erase(name);
+  std::erase(FItemOrder, name);
+}
+
+void TOrvelActiveScriptSite::Reset() {
+  FItems.clear();
+  FItemOrder.clear();
+}
+
+void TOrvelActiveScriptSite::AddNamedItemsToScript() {
+  for (const auto& name : FItemOrder) {
+    auto& item = FItems[name];
+    FActiveScript->AddNamedItem(name, item->GetGlobal() ? kVisibleGlobal : kVisible);
+    item->SetAdded(true);
+  }
+  auto addOwn = [&](const std::string& name, const std::shared_ptr<IDispatch>& disp, bool global) {
+    auto item = NewItemInfo(disp, global);
+    item->SetAdded(true);
+    if (!FItems.count(name)) FItemOrder.push_back(name);
+    FItems[name] = item;
+    FActiveScript->AddNamedItem(name, global ? kVisibleGlobal : kVisible);
+  };
+  auto constants = CreateConstantsWrapper();
+  addOwn("@@@", constants, true);
+  addOwn("KWConstants", constants, false);
+  addOwn("@@@@", CreateUserVarWrapper(FScriptControl), true);
+  addOwn("@@@@@", GetClassDispatchWrapper(), true);
+  for (const TClassInfo* cls : ScriptGlobalWrapperClasses()) {
+    if (FItems.count(cls->Name())) continue;
+    auto disp = std::dynamic_pointer_cast<IDispatch>(cls->CreateInstance());
+    if (disp) addOwn(cls->Name(), disp, true);
+  }
+  for (const auto& [name, disp] : ScriptGlobalObjects()) {
+    if (FItems.count(name)) continue;
+    addOwn(name, disp, false);
+  }
+}
+
+void TOrvelActiveScriptSite::DefineDebugDocBlock(const std::string& text) {
+  auto manager = GetPDM();
+  auto debug = std::dynamic_pointer_cast<IActiveScriptDebug>(FActiveScript);
+  if (!manager || !debug) return;
+  FDebugHelper = manager->CreateDebugDocumentHelper(GetDebugApplication(), text);
+  FSrcLen = text.size();
+  FSourceContext = 1;
+  debug->SetDebugDocument(GetDebugApplication(), FDebugHelper);
+}
+
+void TOrvelActiveScriptSite::SetDebugBreakPoints() {
+  auto control = FScriptControl.lock();
+  auto debug = std::dynamic_pointer_cast<IActiveScriptDebug>(FActiveScript);
+  if (!control || !debug || !FDebugHelper) return;
+  std::vector<int> lines;
+  control->GetBreakPoints(lines);
+  if (!lines.empty()) debug->SetBreakPoints(lines);
+}
+
+void TOrvelActiveScriptSite::Open() {
+  auto control = FScriptControl.lock();
+  if (!control) throw Exception("The script host is gone");
+  const std::string text = control->InternalGetScriptText();
+  const std::string language = control->GetLanguage();
+  if (FCachedScript && SameText(FCachedLanguage, language)) {
+    FActiveScript = FCachedScript;
+  } else {
+    FCachedScript.reset();
+    TGUID clsid;
+    if (!TComClassRegistry::CLSIDFromProgID(language, clsid)) throw EOleSysError("", CO_E_CLASSSTRING);
+    FActiveScript = std::dynamic_pointer_cast<IActiveScript>(CreateComObject(clsid));
+    if (!FActiveScript) throw EOleSysError("", E_NOINTERFACE);
+    FCachedScript = FActiveScript;
+    FCachedLanguage = language;
+  }
+  FScriptParse = std::dynamic_pointer_cast<IActiveScriptParse>(FActiveScript);
+  if (!FScriptParse) {
+    FActiveScript.reset();
+    throw EOleSysError("", E_NOINTERFACE);
+  }
+  OleCheck(FScriptParse->InitNew());
+  OleCheck(FActiveScript->SetScriptSite(shared_from_this()));
+  AddNamedItemsToScript();
+  FSourceContext = 0;
+  if (!FDisableDebugger) DefineDebugDocBlock(text);
+  FScriptParse->ParseScriptText(text, "", FSourceContext, 0, SCRIPTTEXT_HOSTMANAGESSOURCE, nullptr, nullptr);
+  if (!FDisableDebugger) SetDebugBreakPoints();
+  OleCheck(FActiveScript->SetScriptState(SCRIPTSTATE_STARTED));
+}
+
+void TOrvelActiveScriptSite::Close() {
+  if (FActiveScript) {
+    FActiveScript->Close();
+    FActiveScript->SetScriptSite(nullptr);
+    Reset();
+  }
+  if (FDebugHelper) {
+    if (auto app = GetDebugApplication()) app->RemoveDocument(FDebugHelper);
+  }
+  FActiveScript.reset();
+  FScriptParse.reset();
+  FDebugHelper.reset();
+}
+
+HRESULT TOrvelActiveScriptSite::Eval(const std::string& expression, Variant& value) {
+  value = Variant::Null();
+  if (!FScriptParse) return E_UNEXPECTED;
+  return FScriptParse->ParseScriptText(expression, "", FSourceContext, 0, SCRIPTTEXT_ISEXPRESSION, &value, nullptr);
+}
+
+HRESULT TOrvelActiveScriptSite::ExecuteStatement(const std::string& statement) {
+  if (!FScriptParse) return E_UNEXPECTED;
+  return FScriptParse->ParseScriptText(statement, "", FSourceContext, 0, 0, nullptr, nullptr);
+}
+
+bool TOrvelActiveScriptSite::CheckSyntax(const std::string& text, int& errLine, int& errChar, std::string& errMessage) {
+  if (!FActiveScript) return false;
+  OleCheck(FActiveScript->SetScriptState(SCRIPTSTATE_INITIALIZED));
+  const HRESULT hr = FScriptParse->ParseScriptText(text, "", FSourceContext, 0, SCRIPTTEXT_ISEXPRESSION, nullptr, nullptr);
+  OleCheck(FActiveScript->SetScriptState(SCRIPTSTATE_STARTED));
+  if (Failed(hr)) {
+    errLine = FLastErrorLine;
+    errChar = FLastErrorChar;
+    errMessage = FLastErrorMsg;
+  }
+  return Succeeded(hr);
+}
+
+std::shared_ptr<IDispatch> TOrvelActiveScriptSite::GetCodeObject() {
+  std::shared_ptr<IDispatch> code;
+  if (FActiveScript) FActiveScript->GetScriptDispatch("", code);
+  return code;
+}
+
+void TOrvelActiveScriptSite::InterruptScript() {
+  // The engine stays open: closing it here would pull it from under the thread that runs the
+  // call; the host closes it on that thread once the call has ended.
+  if (auto script = FActiveScript) {
+    TExcepInfo info;
+    info.Description = kScriptInterrupted;
+    script->InterruptScriptThread(SCRIPTTHREADID_ALL, info, 0);
+  }
+}
+
+void TOrvelActiveScriptSite::SetDisableDebugger(bool value) {
+  FDisableDebugger = value;
+  auto application = GetDebugApplication();
+  if (!application) return;
+  auto current = application->GetDebugger();
+  const bool ours = std::dynamic_pointer_cast<IOrvelActiveScriptDebugger>(current) != nullptr;
+  if ((!value && application->FIsAutoJitDebugEnabled() && application->FCanJitDebug()) || ours) {
+    if (!value && !ours) application->DisconnectDebugger();
+    return;
+  }
+  if (!std::dynamic_pointer_cast<IDummyApplicationDebugger>(current)) {
+    application->DisconnectDebugger();
+    application->ConnectDebugger(std::make_shared<TOrvelActiveScriptingDummyDebugger>());
+  }
+}
+
+HRESULT TOrvelActiveScriptSite::GetLCID(uint32_t& lcid) {
+  lcid = 0x0409;
+  return S_OK;
+}
+
+HRESULT TOrvelActiveScriptSite::GetItemInfo(const std::string& name, uint32_t mask, std::shared_ptr<IDispatch>& item,
+                                            std::shared_ptr<IInterface>& typeInfo) {
+  item.reset();
+  typeInfo.reset();
+  if (name.empty()) return E_NOTIMPL;
+  if (mask & SCRIPTINFO_IUNKNOWN) {
+    auto it = FItems.find(name);
+    if (it == FItems.end() || !it->second->GetDispatch()) return TYPE_E_ELEMENTNOTFOUND;
+    item = it->second->GetDispatch();
+    return S_OK;
+  }
+  return TYPE_E_ELEMENTNOTFOUND; // no type information here
+}
+
+HRESULT TOrvelActiveScriptSite::GetDocVersionString(std::string& version) {
+  version = "12345";
+  return S_OK;
+}
+
+HRESULT TOrvelActiveScriptSite::OnScriptError(const std::shared_ptr<IActiveScriptError>& error) {
+  TExcepInfo info;
+  error->GetExceptionInfo(info);
+  uint32_t context = 0, line = 0;
+  int32_t character = 0;
+  error->GetSourcePosition(context, line, character);
+  HRESULT answer = E_FAIL;
+  if (FOnError) answer = FOnError(error);
+  FLastErrorLine = static_cast<int>(line) + 1;
+  FLastErrorChar = character;
+  FLastErrorMsg = info.Description;
+  return answer;
+}
+
+} // namespace Orvel

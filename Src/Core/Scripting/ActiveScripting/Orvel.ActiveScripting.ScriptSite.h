@@ -1,0 +1,96 @@
+#pragma once
+// The host's site of a script engine: it creates the engine of the script's language by
+// programmatic id, gives it the named items (its own, the constants, the user variables, the
+// classes, the global wrappers and global objects), the script text with its debug document and
+// breakpoints, and hears of its errors. A site keeps the engine it made for as long as the
+// language stays the same, so that its heap is reused from one Open to the next.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Interfaces.h"
+#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Internal.h"
+
+namespace Orvel {
+
+// The site's view of the host that owns it.
+struct IOrvelActiveScriptingControl : virtual IInterface {
+  ORVEL_INTERFACE(IOrvelActiveScriptingControl);
+  ~IOrvelActiveScriptingControl() override;
+  virtual std::string InternalGetScriptText() = 0;
+  virtual std::string GetLanguage() = 0;
+  // Line and character counted from 0; `handled` says whether the owner took care of it.
+  virtual void ScriptError(const TExcepInfo& info, bool& handled, int line, int character) = 0;
+  virtual bool GetUserVar(int number, Variant& value) = 0;
+  virtual HRESULT SetUserVar(int number, const Variant& value) = 0;
+  virtual int GetUserVarID(const std::string& name) = 0;
+  virtual void GetBreakPoints(std::vector<int>& lines) = 0;
+};
+
+// A script object of every name the host's owner serves as a user variable.
+std::shared_ptr<IDispatch> CreateUserVarWrapper(const std::weak_ptr<IOrvelActiveScriptingControl>& control);
+
+class TOrvelActiveScriptSite : public virtual IActiveScriptSite, public std::enable_shared_from_this<TOrvelActiveScriptSite> {
+public:
+  using TErrorHandler = std::function<HRESULT(const std::shared_ptr<IActiveScriptError>& error)>;
+
+  explicit TOrvelActiveScriptSite(std::weak_ptr<IOrvelActiveScriptingControl> control);
+  ~TOrvelActiveScriptSite() override;
+
+  bool GetFailed() const { return FFailed; }
+  void SetFailed(bool value) { FFailed = value; }
+  void SetOnError(TErrorHandler handler) { FOnError = std::move(handler); }
+  void AddItem(const std::string& name, const std::shared_ptr<IDispatch>& disp, bool global);
+  void RemoveItem(const std::string& name);
+  void Reset();
+  void Open();
+  void Close();
+  bool IsOpen() const { return static_cast<bool>(FActiveScript); }
+  // Errors reach OnScriptError; the result code is answered.
+  HRESULT Eval(const std::string& expression, Variant& value);
+  HRESULT ExecuteStatement(const std::string& statement);
+  bool CheckSyntax(const std::string& text, int& errLine, int& errChar, std::string& errMessage);
+  std::shared_ptr<IDispatch> GetCodeObject();
+  // Any thread: ends the running call.
+  void InterruptScript();
+  bool GetDisableDebugger() const { return FDisableDebugger; }
+  void SetDisableDebugger(bool value);
+  int LastErrorLine() const { return FLastErrorLine; }
+  int LastErrorChar() const { return FLastErrorChar; }
+  const std::string& LastErrorMsg() const { return FLastErrorMsg; }
+  const std::shared_ptr<IDebugDocumentHelper>& DebugDocument() const { return FDebugHelper; }
+
+  HRESULT GetLCID(uint32_t& lcid) override;
+  HRESULT GetItemInfo(const std::string& name, uint32_t mask, std::shared_ptr<IDispatch>& item,
+                      std::shared_ptr<IInterface>& typeInfo) override;
+  HRESULT GetDocVersionString(std::string& version) override;
+  HRESULT OnScriptTerminate(const Variant*, const TExcepInfo*) override { return S_OK; }
+  HRESULT OnStateChange(TScriptState) override { return S_OK; }
+  HRESULT OnScriptError(const std::shared_ptr<IActiveScriptError>& error) override;
+  HRESULT OnEnterScript() override { return S_OK; }
+  HRESULT OnLeaveScript() override { return S_OK; }
+
+private:
+  void AddNamedItemsToScript();
+  void DefineDebugDocBlock(const std::string& text);
+  void SetDebugBreakPoints();
+
+  std::weak_ptr<IOrvelActiveScriptingControl> FScriptControl;
+  std::map<std::string, std::shared_ptr<IOrvelItemInfo>> FItems;
+  std::vector<std::string> FItemOrder; // the order items were added in
+  std::shared_ptr<IActiveScript> FActiveScript;
+  std::shared_ptr<IActiveScriptParse> FScriptParse;
+  std::shared_ptr<IActiveScript> FCachedScript; // kept across Close for the same language
+  std::string FCachedLanguage;
+  std::shared_ptr<IDebugDocumentHelper> FDebugHelper;
+  uint32_t FSourceContext = 0;
+  size_t FSrcLen = 0;
+  bool FDisableDebugger = true;
+  bool FFailed = false;
+  TErrorHandler FOnError;
+  int FLastErrorLine = 0, FLastErrorChar = 0;
+  std::string FLastErrorMsg;
+};
+
+} // namespace Orvel

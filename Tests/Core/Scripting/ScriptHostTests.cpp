@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "Core/Scripting/ActiveScripting/Orvel.ActiveScript.UseUnitParser.h"
+#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.h"
+#include "Core/Scripting/JavaScript/Orvel.Core.Scripting.JavaScript.h"
+#include "Core/Scripting/Orvel.Core.Scripting.DispatchBase.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/TempFolder.h"
+
+using namespace Orvel;
+
+namespace {
+
+// One read-only property Name.
+class TNamed : public TKWInterfacedDispatchWrapper {
+public:
+  explicit TNamed(std::string name) : FName(std::move(name)) {}
+
+protected:
+  TDispID GetIDOfName(const std::string& name) override { return SameText(name, "Name") ? 1 : DISPID_UNKNOWN; }
+  TDispMemberKind MemberKind(TDispID) override { return TDispMemberKind::dmkProperty; }
+  bool InvokeMethodOrGet(TDispID, Variant& result, int, std::vector<Variant>&) override {
+    result = Variant(FName);
+    return true;
+  }
+
+private:
+  std::string FName;
+};
+
+struct THostFixture {
+  std::shared_ptr<TOrvelActiveScriptingEngine> Host = TOrvelActiveScriptingEngine::Create();
+  std::vector<std::pair<std::string, int>> Errors; // description, line from 1
+  std::map<std::string, Variant> Vars{{"MYVAR", Variant(5)}};
+  THostFixture() {
+    RegisterJavaScriptEngineClass();
+    Host->SetOnError([this](TOrvelActiveScriptingEngine&, const TExcepInfo& info, bool& handled, int line, int) {
+      Errors.emplace_back(info.Description, line);
+      handled = true;
+    });
+    Host->SetOnGetUserVarID([this](const std::string& name) -> int {
+      int n = 0;
+      for (const auto& [k, v] : Vars) {
+        if (k == name) return n;
+        ++n;
+      }
+      return -1;
+    });
+    Host->SetOnGetUserVar([this](const std::string& name, int, Variant& value) { value = Vars[name]; });
+    Host->SetOnSetUserVar([this](const std::string& name, int, const Variant& value) { Vars[name] = value; });
+  }
+  void Script(const std::string& text) {
+    TStringList lines;
+    lines.SetText(text);
+    Host->SetScriptText(lines);
+  }
+  Variant Call(const std::string& routine, std::vector<Variant> args = {}) {
+    Variant result;
+    EXPECT_TRUE(Host->DispatchMethod(routine, args, result)) << routine;
+    return result;
+  }
+};
+
+} // namespace
+
+TEST(ScriptHostTest, ItemsUserVariablesAndRoutines) {
+  THostFixture f;
+  f.Script("function Read() { return Obj.Name + ':' + MYVAR; }\nfunction Write(v) { MYVAR = v; }\n"
+           "function Both() { return Obj.Name + ',' + Late.Name; }\n");
+  // The owner gives its items for each use: a new text closes the script, and its items with it.
+  f.Host->AddItem("Obj", std::make_shared<TNamed>("first"), false);
+  EXPECT_EQ(f.Call("Read").AsString(), "first:5");
+  f.Call("Write", {Variant(9)});
+  EXPECT_EQ(f.Vars["MYVAR"].AsInteger(), 9) << "an assignment reaches the owner's variable";
+  // An item added after the open is visible at once; a second add of a name replaces its object.
+  f.Host->AddItem("Late", std::make_shared<TNamed>("late"), false);
+  f.Host->AddItem("Obj", std::make_shared<TNamed>("second"), false);
+  EXPECT_EQ(f.Call("Both").AsString(), "second,late");
+  Variant none;
+  EXPECT_TRUE(f.Host->DispatchMethod("NotThere", {}, none)) << "a routine the script lacks is not called";
+  EXPECT_TRUE(none.IsEmpty());
+  for (const auto& e : f.Errors) ADD_FAILURE() << e.first << " at " << e.second;
+}
+
+TEST(ScriptHostTest, ErrorsReachTheOwnerWithTheirLine) {
+  THostFixture f;
+  f.Script("function BeforeAction() {\n  var a = 1;\n  nosuch();\n}");
+  Variant result;
+  EXPECT_FALSE(f.Host->DispatchMethod("BeforeAction", {}, result));
+  ASSERT_EQ(f.Errors.size(), 1u);
+  EXPECT_EQ(f.Errors[0].second, 3);
+  int line = 0, column = 0;
+  std::string message;
+  EXPECT_FALSE(f.Host->CheckSyntax("1 +\n(", line, column, message));
+  EXPECT_EQ(line, 2) << message;
+  EXPECT_TRUE(f.Host->CheckSyntax("a + 1", line, column, message)) << "checked, not run: a is undefined";
+}
+
+TEST(ScriptHostTest, UseUnitLinesIncludeTheirFiles) {
+  KWTest::TTempFolder dir;
+  std::filesystem::create_directories(dir.Path() + "/lib dir");
+  std::ofstream(dir.Path() + "/lib dir/util.js") << "function Twice(x) { return 2 * x; }\n";
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  {
+    THostFixture f;
+    f.Script("//USEUNIT \"lib dir/util.js\"\n  //USEUNIT missing.js\nfunction Go() { return Twice(21); }");
+    EXPECT_EQ(f.Call("Go").AsInteger(), 42) << "the indented marker is no USEUNIT line";
+    try {
+      f.Script("//USEUNIT missing.js\nfunction Go() {}");
+      Variant result;
+      f.Host->DispatchMethod("Go", {}, result);
+      ADD_FAILURE() << "a missing unit raises";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "Unabled to load file : missing.js");
+    }
+  }
+  std::filesystem::current_path(old);
+
+  TStringList vb;
+  vb.SetText("'USEUNIT \"a b.vbs\"\n'USEUNIT a b.vbs\n'USEUNIT sub\\c_1.vbs\n//USEUNIT js.js");
+  TStringList units;
+  TUseUnitParser(vb, "VBScript").GetUsedUnits(units);
+  EXPECT_EQ(units.CommaText(), "\"a b.vbs\",a,sub/c_1.vbs");
+}
