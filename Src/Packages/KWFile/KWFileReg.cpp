@@ -7,6 +7,7 @@
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "FRunProg.h"
 #include "KWCopyMove.h"
+#include "KWScriptAction.h"
 
 namespace Orvel::KWFileReg {
 
@@ -39,7 +40,7 @@ const TActionRow kRows[] = {
     {kRegistry, "TReadIniFileAction", "HREADINI", nullptr},
     {kRegistry, "TWriteIniFileAction", "HWRITEINI", nullptr},
     {kRegistry, "TEraseIniFileSectionAction", "HWRITEINI", nullptr},
-    {kMisc, "TKWScriptAction", "SCRIPTACTION", nullptr},
+    {kMisc, "TKWScriptAction", "SCRIPTACTION", &ClassOf<TKWScriptAction>},
     {kFiles, "TTouchFilesAction", "HTOUCHFILES", nullptr},
     {kOS, "TRunProgramAction", "HEXECUTEPROG", &ClassOf<TRunProgramAction>},
     {kOS, "TRunDosCMDAction", "HRUNDOS", &ClassOf<TRunDosCMDAction>},
