@@ -157,7 +157,8 @@ TEST_F(KWFileTest, RegistersItsActionsInTableOrderWithConstantsForScripts) {
   // The rows built so far, in the package's call order.
   EXPECT_EQ(gRecorder->Names,
             (std::vector<std::string>{"Files & Directories/Copy File(s)", "Files & Directories/Move File(s)",
-                                      "Windows OS/Execute Program", "Windows OS/Run DOS Command / Batch File"}));
+                                      "Misc/Run Script", "Windows OS/Execute Program",
+                                      "Windows OS/Run DOS Command / Batch File"}));
   struct Row {
     const char* stored;
     const char* name;
