@@ -6,6 +6,7 @@
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Scripting/Orvel.Core.Scripting.VariablesCollection.h"
 #include "ScriptEngineTestSupport.h"
+#include "Support/TestScriptEngine.h"
 
 using namespace Orvel;
 using namespace KWScriptingTest;
@@ -154,6 +155,20 @@ TEST_F(VariablesObjectTest, MembersSayWhatKindTheyAre) {
   EXPECT_EQ(Object->GetMemberKind(myVar + 1), TDispMemberKind::dmkUnknown);
   unsigned count = 1;
   EXPECT_EQ(Object->GetTypeInfoCount(count), E_NOTIMPL);
+}
+
+TEST_F(VariablesObjectTest, EveryEngineHasItsOwnObjectBoundToItsAction) {
+  auto first = MakeObject<KWTest::TTestScriptEngine>();
+  auto second = MakeObject<KWTest::TTestScriptEngine>();
+  ASSERT_NE(first->VariablesDispatch(), nullptr);
+  EXPECT_NE(first->VariablesDispatch(), second->VariablesDispatch());
+
+  first->SetAction(Chain.Action);
+  EXPECT_EQ(VarToStr(DispatchGet(*first->VariablesDispatch(), "MYVAR")), "one");
+  std::vector<TDispID> ids;
+  EXPECT_EQ(second->VariablesDispatch()->GetIDsOfNames({"MYVAR"}, ids), DISP_E_UNKNOWNNAME);
+  first->SetAction(nullptr);
+  EXPECT_EQ(first->VariablesDispatch()->GetIDsOfNames({"MYVAR"}, ids), DISP_E_UNKNOWNNAME);
 }
 
 } // namespace
