@@ -20,8 +20,8 @@ struct IVariablesScriptObject : virtual IInterface {
   virtual void SetAction(const std::shared_ptr<IKWAction>& action) = 0;
 };
 
-// Names come to identifiers as for every hand-written object; calls are served here, since their
-// failures answer the Part's own codes (E_INVALIDARG, E_FAIL) rather than the base's E_FAIL.
+// Names come to identifiers as for every hand-written object; calls are served here, since a
+// failed one answers its own code (E_INVALIDARG for an unknown name, E_FAIL for a lost variable).
 class TKWVariablesScriptObject : public TKWInterfacedDispatchWrapper, public virtual IVariablesScriptObject {
   ORVEL_CLASS(TKWVariablesScriptObject, TKWInterfacedDispatchWrapper)
 public:
