@@ -1,0 +1,500 @@
+#include "Core/Scripting/Orvel.Core.Scripting.ActiveScriptingEngine.h"
+
+#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
+#include "Core/Options/Orvel.Core.Options.General.h"
+#include "Core/Scripting/JavaScript/Orvel.Core.Scripting.JavaScript.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Provider.h"
+#include "Core/Scripting/Orvel.Core.TriggerFiles.h"
+#include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
+
+namespace Orvel {
+
+ORVEL_DEFINE_CLASS(TKWActiveScriptEngine, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TKWActiveJavaScriptEngine, b) { KWScriptEngineInfo(b); }
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+const char* const kItemNames[] = {"KWVariables", "BRVariables", "KWVars", "BRVars"};
+
+bool ScriptOptionOn(bool (IKWScriptOptions::*get)() const, bool fallback) {
+  try {
+    if (auto options = ScriptOptions()) return ((*options).*get)();
+  } catch (const Exception&) {
+  }
+  return fallback;
+}
+
+std::string JoinParams(const std::shared_ptr<IKWActionScriptParams>& params, bool disguiseVarParams) {
+  std::string out;
+  for (int i = 0; params && i < params->GetCount(); ++i) {
+    auto p = params->GetParam(i);
+    if (i) out += ", ";
+    out += p->GetName();
+    if (disguiseVarParams && p->GetParamType() == ptVar) out += "_";
+  }
+  return out;
+}
+
+} // namespace
+
+TKWActiveScriptEngine::TKWActiveScriptEngine() : FScripter(TOrvelActiveScriptingEngine::Create()) {
+  RegisterJavaScriptEngineClass();
+  // The hooks hold the engine weakly: the host lives inside it.
+  FScripter->SetOnGetUserVarID([this](const std::string& name) { return GetUserVarID(name); });
+  FScripter->SetOnGetUserVar([this](const std::string& name, int number, Variant& value) { GetUserVar(name, number, value); });
+  FScripter->SetOnSetUserVar([this](const std::string& name, int number, const Variant& value) { SetUserVar(name, number, value); });
+  FScripter->SetOnGetBreakPoints([this](std::vector<int>& lines) { GetBreakPoints(lines); });
+  // Errors: the source text and the description make the error text; line and character are
+  // counted from 1.
+  FScripter->SetOnError([this](TOrvelActiveScriptingEngine&, const TExcepInfo& info, bool& handled, int line, int character) {
+    if (!info.Source.empty()) FErrorString = info.Source;
+    if (!info.Description.empty()) FErrorString = FErrorString.empty() ? info.Description : FErrorString + kCrLf + info.Description;
+    FErrorLine = line;
+    FErrorChar = character;
+    handled = true;
+  });
+  FGlobalVars = ScriptOptionOn(&IKWScriptOptions::GetAddVariablesToGlobalScope, true);
+}
+
+TKWActiveScriptEngine::~TKWActiveScriptEngine() {
+  FScripter->SetOnError(nullptr);
+  FScripter->SetOnGetUserVarID(nullptr);
+  FScripter->SetOnGetUserVar(nullptr);
+  FScripter->SetOnSetUserVar(nullptr);
+  FScripter->SetOnGetBreakPoints(nullptr);
+}
+
+void TKWActiveScriptEngine::SetAction(const std::shared_ptr<IKWAction>& action) {
+  TKWScriptEngine::SetAction(action);
+  FIndexToName.clear();
+  FNameToIndex.clear();
+  FNextIndex = 0;
+  if (action) {
+    auto variables = VariablesDispatch();
+    for (const char* name : kItemNames) FScripter->AddItem(name, variables, false);
+    FScripter->AddItem("KWTriggerFiles", std::dynamic_pointer_cast<IDispatch>(TriggerFiles()), false);
+    FScripter->AddObjectToScript(std::dynamic_pointer_cast<TObject>(action), "WScript");
+    FVariableNameSpace = action->GetVariableNameSpace();
+  } else {
+    for (const char* name : {"KWVariables", "KWVars", "KWTriggerFiles", "BRVariables", "BRVars", "WScript"})
+      FScripter->RemoveItem(name);
+    FCurrentScript.reset();
+    FVariableNameSpace.reset();
+  }
+}
+
+bool TKWActiveScriptEngine::IsRunning() const { return FScripter->Running(); }
+
+void TKWActiveScriptEngine::InterruptScript() {
+  if (FScripter->Running()) FScripter->InterruptScript();
+}
+
+void TKWActiveScriptEngine::EngineReleased() { FScripter->Reset(); }
+
+void TKWActiveScriptEngine::EngineAllocated() {
+  FGlobalVars = ScriptOptionOn(&IKWScriptOptions::GetAddVariablesToGlobalScope, true);
+}
+
+void TKWActiveScriptEngine::AddItem(const std::string& name, const std::shared_ptr<IDispatch>& disp, bool global) {
+  FScripter->AddItem(name, disp, global);
+}
+
+void TKWActiveScriptEngine::ClearError() {
+  FErrorString.clear();
+  FErrorLine = 0;
+  FErrorChar = 0;
+}
+
+int TKWActiveScriptEngine::AddVarParam(const std::string& name, const Variant& value) {
+  FVarParamsList.push_back(name);
+  FVarParamsArray.push_back(value);
+  return static_cast<int>(FVarParamsList.size()) - 1;
+}
+
+TKWActiveScriptEngine::TArgs TKWActiveScriptEngine::BuildArguments(const std::shared_ptr<IKWActionScriptParams>& params,
+                                                                   const std::string& language) {
+  TArgs args;
+  const int count = params ? params->GetCount() : 0;
+  args.RefSlots.reserve(static_cast<size_t>(count)); // never reallocated: arguments point into it
+  for (int i = 0; i < count; ++i) {
+    auto p = params->GetParam(i);
+    const Variant value = p->GetValue();
+    if (p->GetParamType() != ptVar) {
+      args.Values.push_back(value);
+    } else if (language == "JavaScript") {
+      // The routine's formal parameter has the "_" suffix; the plain name is the registered value.
+      args.Values.push_back(value);
+      AddVarParam(p->GetName(), value);
+    } else {
+      args.RefSlots.push_back(value);
+      args.Values.push_back(Variant::ByRef(args.RefSlots.back()));
+    }
+  }
+  return args;
+}
+
+void TKWActiveScriptEngine::CopyBack(const std::shared_ptr<IKWActionScriptParams>& params, const std::string& language,
+                                     const TArgs& args) {
+  size_t slot = 0;
+  for (int i = 0; params && i < params->GetCount(); ++i) {
+    auto p = params->GetParam(i);
+    if (p->GetParamType() != ptVar) continue;
+    if (language == "JavaScript") {
+      for (size_t j = 0; j < FVarParamsList.size(); ++j)
+        if (SameText(FVarParamsList[j], p->GetName())) {
+          p->SetValue(FVarParamsArray[j]);
+          break;
+        }
+    } else if (slot < args.RefSlots.size()) {
+      p->SetValue(args.RefSlots[slot++]);
+    }
+  }
+}
+
+std::string TKWActiveScriptEngine::ProcessUseUnitLines(const std::string& text, const std::string& language) {
+  const std::string token = language == "JavaScript" ? "//" : "'";
+  TStringList lines;
+  lines.SetText(text);
+  auto action = GetAction();
+  std::string out;
+  for (int i = 0; i < lines.Count(); ++i) {
+    std::string line = lines[i];
+    if (action && Trim(line).rfind(token, 0) == 0 && UpperCase(line).find("USEUNIT") != std::string::npos)
+      line = action->ExpandExpression(line, true);
+    out += line;
+    out += kCrLf;
+  }
+  return out;
+}
+
+void TKWActiveScriptEngine::SetHostText(const std::string& text) {
+  TStringList lines;
+  lines.SetText(text);
+  FScripter->SetScriptText(lines);
+}
+
+void TKWActiveScriptEngine::AppendSection(TStringList& lines, const std::string& text, const std::string& language, int& mark) {
+  lines.Add("");
+  mark = lines.Count();
+  TStringList section;
+  section.SetText(ProcessUseUnitLines(text, language));
+  for (int i = 0; i < section.Count(); ++i) lines.Add(section[i]);
+  lines.Add(kCrLf);
+}
+
+std::string TKWActiveScriptEngine::ActionScriptLocation(int globalMark) const {
+  if (FErrorLine == 0) return {};
+  std::string where = (globalMark < 0 || FErrorLine <= globalMark)
+                          ? "Line: " + IntToStr(FErrorLine)
+                          : "In Project Global Script, Line: " + IntToStr(FErrorLine - globalMark);
+  if (FErrorChar != 0) where += std::string(kCrLf) + "Char : " + IntToStr(FErrorChar);
+  return where;
+}
+
+std::string TKWActiveScriptEngine::DefinitionLocation(int c1, int c2, int c3) const {
+  if (FErrorLine == 0) return {};
+  const int own = c1 >= 0 ? c1 : (c2 >= 0 ? c2 : c3);
+  std::string where;
+  if (FErrorLine <= own) where = "Line: " + IntToStr(FErrorLine);
+  else if (c1 >= 0 && FErrorLine <= (c2 >= 0 ? c2 : c3)) where = "In Action CommonScript, Line: " + IntToStr(FErrorLine - c1);
+  else if (c2 >= 0 && FErrorLine <= c3) where = "In Package Common Script, Line: " + IntToStr(FErrorLine - c2 - 1);
+  else where = "In Project Global Script, Line: " + IntToStr(FErrorLine - c3 - 1);
+  if (FErrorChar != 0) where += std::string(kCrLf) + "Char : " + IntToStr(FErrorChar);
+  return where;
+}
+
+void TKWActiveScriptEngine::SendFailureLogMessage(const std::string& scriptName, const std::string& message) {
+  FCurrentScript.reset();
+  SendLogMessage("Error Executing script : " + scriptName, TStatusTag::Error);
+  SendLogMessage(message, TStatusTag::Error);
+  if (FErrorLine != 0) {
+    SendLogMessage("Line : " + IntToStr(FErrorLine), TStatusTag::Error);
+    if (FErrorChar != 0) SendLogMessage("Char : " + IntToStr(FErrorChar), TStatusTag::Error);
+  }
+}
+
+bool TKWActiveScriptEngine::ExecuteScript(const std::string& scriptName, Variant& result, const std::string& globalScript,
+                                          std::string& errorMessage) {
+  errorMessage.clear();
+  ClearError();
+  FVarParamsList.clear();
+  FVarParamsArray.clear();
+  struct TClearVarParams {
+    TKWActiveScriptEngine& E;
+    ~TClearVarParams() {
+      E.FVarParamsList.clear();
+      E.FVarParamsArray.clear();
+    }
+  } clear{*this};
+  auto action = GetAction();
+  auto script = action ? action->GetScriptByName(scriptName) : nullptr;
+  if (!script || script->GetScript().empty()) return true;
+  const std::string language = script->GetScriptLanguage();
+  auto params = script->GetParams();
+  const bool withParams = params && params->GetCount() > 0;
+  int globalMark = -1;
+  try {
+    TArgs args = withParams ? BuildArguments(params, language) : TArgs{};
+    FScripter->SetLanguage(language);
+    FScripter->SetDisableDebugger(GetDisableDebugger());
+    FCurrentScript = script;
+    std::string text;
+    if (language == "VBScript" && ScriptOptionOn(&IKWScriptOptions::GetOptionExplicit, false)) text = "Option Explicit\r\n";
+    text += TCoreScripting::Helper()->GetScriptHeader(language, scriptName, params, language == "JavaScript") + kCrLf;
+    text += script->GetScript() + kCrLf;
+    text += TCoreScripting::Helper()->GetScriptFooter(language);
+    text = ProcessUseUnitLines(text, language);
+    TStringList lines;
+    lines.SetText(text);
+    if (!globalScript.empty()) {
+      if (withParams) AppendSection(lines, globalScript, language, globalMark);
+      else lines.SetText(text + globalScript);
+    }
+    FScripter->SetScriptText(lines);
+    bool ok;
+    if (withParams) {
+      ok = FScripter->DispatchMethod(scriptName, args.Values, result);
+    } else {
+      ok = FScripter->CallNoParamsMethod(scriptName, result);
+    }
+    FCurrentScript.reset();
+    if (!FErrorString.empty()) throw Exception(FErrorString);
+    if (ok && withParams) CopyBack(params, language, args);
+    return ok && !FScripter->RunFailed();
+  } catch (const std::exception& e) {
+    errorMessage = e.what();
+    if (!withParams) {
+      SendFailureLogMessage(scriptName, errorMessage);
+      return false;
+    }
+    FCurrentScript.reset();
+    SendLogMessage("Error Executing script : " + scriptName, TStatusTag::Error);
+    SendLogMessage(errorMessage, TStatusTag::Error);
+    SendLogMessage(ActionScriptLocation(globalMark), TStatusTag::Error);
+    return false;
+  }
+}
+
+std::string TKWActiveScriptEngine::GetScriptText(const IKWUserScriptDef& def, const std::string& language) {
+  auto params = def.GetParams();
+  std::string names;
+  for (int i = 0; params && i < params->GetCount(); ++i) {
+    auto p = params->GetParam(i);
+    if (i) names += ", ";
+    names += p->GetName();
+    if (!IsScriptLanguage(language, "VBScript") && p->GetParamType() == ptInOut) names += "_";
+  }
+  if (IsScriptLanguage(language, "VBScript")) {
+    std::string kind;
+    if (def.GetScriptType() == TKWScriptType::stFunction) kind = "Function";
+    else if (def.GetScriptType() == TKWScriptType::stProcedure) kind = "Sub";
+    else throw Exception("Wrong scripttype");
+    return kind + " " + def.GetName() + "(" + names + ")" + kCrLf + def.GetScript() + kCrLf + "End " + kind;
+  }
+  return "function " + def.GetName() + "(" + names + ") {" + kCrLf + def.GetScript() + kCrLf + "}";
+}
+
+bool TKWActiveScriptEngine::ExecuteScript(const std::shared_ptr<IKWUserScriptDef>& def, Variant& result, bool,
+                                          const std::string& actionCommonScript, const std::string& packageCommonScript) {
+  if (!def || def->GetScript().empty()) return true;
+  ClearError();
+  FVarParamsList.clear();
+  FVarParamsArray.clear();
+  const std::string language = OwnLanguage();
+  auto params = def->GetParams();
+  const bool withParams = params && params->GetCount() > 0;
+  int c1 = -1, c2 = -1, c3 = -1;
+  try {
+    FScripter->SetDisableDebugger(GetDisableDebugger());
+    FScripter->SetLanguage(language);
+    std::vector<Variant> values;
+    std::vector<Variant> slots;
+    slots.reserve(params ? static_cast<size_t>(params->GetCount()) : 0);
+    for (int i = 0; withParams && i < params->GetCount(); ++i) {
+      auto p = params->GetParam(i);
+      if (p->GetParamType() != ptInOut) {
+        values.push_back(p->GetValue());
+      } else if (IsScriptLanguage(language, "JavaScript")) {
+        values.push_back(p->GetValue());
+        AddVarParam(p->GetName(), p->GetValue());
+      } else {
+        slots.push_back(p->GetValue());
+        values.push_back(Variant::ByRef(slots.back()));
+      }
+    }
+    TStringList lines;
+    lines.SetText(ProcessUseUnitLines(GetScriptText(*def, language), language));
+    bool ok;
+    if (withParams) {
+      if (!actionCommonScript.empty()) AppendSection(lines, actionCommonScript, language, c1);
+      if (!packageCommonScript.empty()) AppendSection(lines, packageCommonScript, language, c2);
+      lines.Add("");
+      c3 = lines.Count();
+      FScripter->SetScriptText(lines);
+      ok = FScripter->DispatchMethod(def->GetName(), values, result);
+      if (!FErrorString.empty()) throw Exception(FErrorString);
+      size_t slot = 0;
+      for (int i = 0; i < params->GetCount(); ++i) {
+        auto p = params->GetParam(i);
+        if (p->GetParamType() != ptInOut) continue;
+        if (IsScriptLanguage(language, "JavaScript")) {
+          for (size_t j = 0; j < FVarParamsList.size(); ++j)
+            if (SameText(FVarParamsList[j], p->GetName())) p->SetValue(FVarParamsArray[j]);
+        } else if (slot < slots.size()) {
+          p->SetValue(slots[slot++]);
+        }
+      }
+    } else {
+      FScripter->SetScriptText(lines);
+      ok = FScripter->CallNoParamsMethod(def->GetName(), result);
+      if (!FErrorString.empty()) throw Exception(FErrorString);
+    }
+    FVarParamsList.clear();
+    FVarParamsArray.clear();
+    return ok && !FScripter->RunFailed();
+  } catch (const std::exception& e) {
+    FVarParamsList.clear();
+    FVarParamsArray.clear();
+    const std::string message = e.what();
+    if (GetAction()) {
+      if (withParams) {
+        SendLogMessage("Error Executing script : " + def->GetName(), TStatusTag::Error);
+        SendLogMessage(message, TStatusTag::Error);
+        SendLogMessage(DefinitionLocation(c1, c2, c3), TStatusTag::Error);
+      } else {
+        SendFailureLogMessage(def->GetName(), message);
+      }
+      return false;
+    }
+    if (withParams)
+      throw Exception("Error Executing script : " + def->GetName() + kCrLf + message + kCrLf + DefinitionLocation(c1, c2, c3));
+    throw Exception("Error Executing script : " + def->GetName() + kCrLf + message + kCrLf + "Line : " + IntToStr(FErrorLine) +
+                    kCrLf + "Char : " + IntToStr(FErrorChar));
+  }
+}
+
+bool TKWActiveScriptEngine::EvaluateText(const std::string& text, const std::string& language) {
+  ClearError();
+  FScripter->SetScriptText(TStringList());
+  FScripter->SetLanguage(language);
+  Variant value;
+  FScripter->Evaluate(text, value);
+  if (!FErrorString.empty())
+    throw Exception(std::string("Error In Expression:") + kCrLf + FErrorString + kCrLf + "Character: " + IntToStr(FErrorChar));
+  return value.Deref().AsBoolean();
+}
+
+bool TKWActiveScriptEngine::Evaluate(const std::string& scriptName) {
+  auto action = GetAction();
+  if (!action) throw Exception("No Action set in TKWActiveScriptEngine.Evaluate");
+  auto script = action->GetScriptByName(scriptName);
+  if (!script) throw Exception("Script : " + scriptName + ": not found in action : " + action->GetDescription());
+  return EvaluateText(script->GetScript(), script->GetScriptLanguage());
+}
+
+bool TKWActiveScriptEngine::EvaluateScript(const std::string&, const std::string& expression, const std::string& language) {
+  return EvaluateText(expression, language);
+}
+
+bool TKWActiveScriptEngine::CheckScriptSyntax(const std::string& scriptText, int& errLine, int& errChar,
+                                              std::string& errMessage, bool) {
+  errMessage.clear();
+  FScripter->SetDisableDebugger(true);
+  FScripter->SetLanguage(OwnLanguage());
+  SetHostText("");
+  errLine = -1;
+  bool ok = false;
+  try {
+    ok = FScripter->CheckSyntax(scriptText, errLine, errChar, errMessage);
+  } catch (const std::exception& e) {
+    errMessage = std::string("Could not check syntax: ") + e.what();
+  }
+  return ok && errMessage.empty();
+}
+
+int TKWActiveScriptEngine::GetUserVarID(const std::string& name) {
+  for (size_t i = 0; i < FVarParamsList.size(); ++i)
+    if (SameText(FVarParamsList[i], name)) return kVarParamBase + static_cast<int>(i);
+  auto action = GetAction();
+  if (action) {
+    int index = -1;
+    if (auto sets = action->GetPropertySetService())
+      if (Succeeded(sets->GetPropertySetIndex(name, index)) && index >= 0) return kPropSetBase + index;
+    if (auto files = action->GetFileSetService())
+      if (Succeeded(files->GetFileSetIndex(name, index)) && index >= 0) return kFileSetBase + index;
+  }
+  if (!GetDisableVariables() && FGlobalVars && FVariableNameSpace && action && action->IsVariableDefined(name)) {
+    const std::string key = LowerCase(name);
+    if (auto it = FNameToIndex.find(key); it != FNameToIndex.end()) return it->second;
+    // The numbers above belong to in-out parameters: running into them would read the wrong value.
+    if (FNextIndex >= kVarParamBase)
+      throw Exception("Too many build variables used by one script (the limit is " + IntToStr(kVarParamBase) + ")");
+    const int number = FNextIndex++;
+    FNameToIndex[key] = number;
+    FIndexToName[number] = key;
+    return number;
+  }
+  return -1;
+}
+
+void TKWActiveScriptEngine::GetUserVar(const std::string& name, int number, Variant& value) {
+  auto action = GetAction();
+  if (number >= kFileSetBase && action) {
+    action->GetFileSetValue(name, IntToStr(number - kFileSetBase), value);
+  } else if (number >= kPropSetBase && action) {
+    action->GetPropSetValue(name, IntToStr(number - kPropSetBase), value);
+  } else if (number >= kVarParamBase) {
+    const auto i = static_cast<size_t>(number - kVarParamBase);
+    if (i < FVarParamsArray.size()) value = FVarParamsArray[i];
+  } else if (FGlobalVars && action) {
+    auto it = FIndexToName.find(number);
+    if (it != FIndexToName.end()) value = action->GetVariableValue(it->second);
+  }
+}
+
+void TKWActiveScriptEngine::SetUserVar(const std::string&, int number, const Variant& value) {
+  if (number >= kPropSetBase) return; // a property set's or file set's name: nothing is stored
+  if (number >= kVarParamBase) {
+    const auto i = static_cast<size_t>(number - kVarParamBase);
+    if (i < FVarParamsArray.size()) FVarParamsArray[i] = value;
+    return;
+  }
+  if (!FGlobalVars || !FVariableNameSpace) return;
+  auto it = FIndexToName.find(number);
+  if (it != FIndexToName.end()) FVariableNameSpace->SetVariableValue(it->second, value);
+}
+
+void TKWActiveScriptEngine::GetBreakPoints(std::vector<int>& lines) {
+  lines.clear();
+  if (!FCurrentScript || GetDisableDebugger()) return;
+  for (int i = 0; i < FCurrentScript->GetBreakPointCount(); ++i) lines.push_back(FCurrentScript->GetBreakPoint(i));
+}
+
+TKWActiveJavaScriptEngine::~TKWActiveJavaScriptEngine() = default;
+
+std::string TKWActiveJavaScriptEngine::GetScriptHeader(const std::string& procName,
+                                                       const std::shared_ptr<IKWActionScriptParams>& params,
+                                                       bool disguiseVarParams) {
+  return "function " + procName + "(" + JoinParams(params, disguiseVarParams) + ") {";
+}
+
+std::string TKWActiveJavaScriptEngine::GetActionDefScriptProcHeader(const std::string& procName, const std::string& methodPrefix,
+                                                                    const TStringList& params) {
+  return GetActionDefScriptFunctionHeader(procName, methodPrefix, params);
+}
+
+std::string TKWActiveJavaScriptEngine::GetActionDefScriptFunctionHeader(const std::string& procName,
+                                                                        const std::string& methodPrefix,
+                                                                        const TStringList& params) {
+  return "function " + methodPrefix + procName + "(" + GenerateParameterString(params, ", ") + ") {";
+}
+
+void RegScriptEngines() {
+  RegisterJavaScriptEngineClass();
+  TCoreScripting::Provider()->RegisterScriptEngine(ScriptEngineClass<TKWActiveJavaScriptEngine>());
+}
+
+} // namespace Orvel
