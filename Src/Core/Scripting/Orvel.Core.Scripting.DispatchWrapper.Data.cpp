@@ -37,6 +37,36 @@ TDispMemberKind TMemberData::Kind() const {
   return TDispMemberKind::dmkIndexedProperty;
 }
 
+const TDispatchTable& TMemberList::DispatchTable(bool isClass) const {
+  const int slot = isClass ? 1 : 0;
+  std::call_once(FTableOnce[slot], [&] {
+    TDispatchTable& t = FTable[slot];
+    t.Members.reserve(FItems.size());
+    t.DispIDs.reserve(FItems.size());
+    TDispID next = 1;
+    bool haveDefault = false;
+    for (const TMemberDataPtr& m : FItems) {
+      bool isDefault = false;
+      if (const TMethodInfo* method = m->Method()) {
+        if (method->Kind == TMethodKind::mkProcedure || method->Kind == TMethodKind::mkFunction) {
+          // Compared with case: a method named "free" would be shown.
+          static const char* const kHidden[] = {"AfterConstruction", "BeforeDestruction", "CleanupInstance", "FreeInstance", "Free"};
+          if (std::any_of(std::begin(kHidden), std::end(kHidden), [&](const char* n) { return method->Name == n; })) continue;
+        } else if (!(method->IsStatic() && isClass)) {
+          continue;
+        }
+      } else if (m->IsIndexed()) {
+        isDefault = !haveDefault && m->Accessor() && m->Accessor()->IsDefault();
+        haveDefault = haveDefault || isDefault;
+      }
+      const TDispID id = isDefault ? DISPID_VALUE : next++;
+      t.Members[id] = m;
+      t.DispIDs[LowerCase(m->Alias())] = id;
+    }
+  });
+  return FTable[slot];
+}
+
 bool TMemberList::Contains(const std::string& alias) const { return FIndex.count(LowerCase(alias)) != 0; }
 
 TMemberDataPtr TMemberList::Find(const std::string& alias) const {

@@ -91,10 +91,22 @@ private:
 };
 using TMemberDataPtr = std::shared_ptr<TMemberData>;
 
+// What a dispatch object of a member list answers: DISPID -> member, lower-case alias -> DISPID.
+struct TDispatchTable {
+  std::unordered_map<TDispID, TMemberDataPtr> Members;
+  std::unordered_map<std::string, TDispID> DispIDs;
+};
+
 // Alias -> member, aliases compared without regard to case, in insertion order. Records are
 // shared: a wrapper keeps the ones it shows alive whatever happens to the stores.
 class TMemberList {
 public:
+  TMemberList() = default;
+  TMemberList(const TMemberList& other) : FItems(other.FItems), FIndex(other.FIndex) {}
+  TMemberList& operator=(const TMemberList&) = delete;
+  // The identifiers of the list's members for plain (or class-level) wrappers: built once per
+  // list, so that a wrapper costs no more than a reference to it.
+  const TDispatchTable& DispatchTable(bool isClass) const;
   bool Contains(const std::string& alias) const;
   TMemberDataPtr Find(const std::string& alias) const;
   // False (and nothing added) when the alias is taken.
@@ -106,6 +118,8 @@ public:
 private:
   std::vector<TMemberDataPtr> FItems;
   std::unordered_map<std::string, size_t> FIndex; // lower-case alias
+  mutable std::once_flag FTableOnce[2];
+  mutable TDispatchTable FTable[2];
 };
 using TMemberListPtr = std::shared_ptr<const TMemberList>;
 

@@ -114,7 +114,7 @@ Variant DispatchVariant(const std::shared_ptr<IDispatch>& d) {
 
 // ---- TDispatchWrapper --------------------------------------------------------------------------
 
-TDispatchWrapper::TDispatchWrapper() = default;
+TDispatchWrapper::TDispatchWrapper() { Setup(TInstanceRef(), nullptr, false); }
 
 TDispatchWrapper::TDispatchWrapper(const TInstanceRef& source, TMemberListPtr members, bool isClass) {
   Setup(source, std::move(members), isClass);
@@ -125,31 +125,8 @@ TDispatchWrapper::~TDispatchWrapper() = default;
 void TDispatchWrapper::Setup(const TInstanceRef& source, TMemberListPtr members, bool isClass) {
   FSource = source;
   FIsClass = isClass;
-  FMemberList.clear();
-  FDispIDs.clear();
-  FComponentIDStart = -1;
-  if (!members) return;
-  FMemberList.reserve(members->Count());
-  FDispIDs.reserve(members->Count());
-  TDispID next = 1;
-  bool haveDefault = false;
-  for (const TMemberDataPtr& m : *members) {
-    bool isDefault = false;
-    if (const TMethodInfo* method = m->Method()) {
-      if (method->Kind == TMethodKind::mkProcedure || method->Kind == TMethodKind::mkFunction) {
-        static const char* const kHidden[] = {"AfterConstruction", "BeforeDestruction", "CleanupInstance", "FreeInstance", "Free"};
-        if (std::any_of(std::begin(kHidden), std::end(kHidden), [&](const char* n) { return method->Name == n; })) continue;
-      } else if (!(method->IsStatic() && isClass)) {
-        continue;
-      }
-    } else if (m->IsIndexed()) {
-      isDefault = !haveDefault && m->Accessor() && m->Accessor()->IsDefault();
-      haveDefault = haveDefault || isDefault;
-    }
-    const TDispID id = isDefault ? DISPID_VALUE : next++;
-    FMemberList[id] = m;
-    FDispIDs[LowerCase(m->Alias())] = id;
-  }
+  FMembers = members ? std::move(members) : std::make_shared<TMemberList>();
+  FTable = &FMembers->DispatchTable(isClass);
 }
 
 std::shared_ptr<TObject> TDispatchWrapper::GetObject() {
@@ -166,16 +143,16 @@ std::shared_ptr<void> TDispatchWrapper::SourceOwner() {
 HRESULT TDispatchWrapper::GetIDsOfNames(const std::vector<std::string>& names, std::vector<TDispID>& ids) {
   if (names.empty()) return E_INVALIDARG;
   ids.assign(names.size(), DISPID_UNKNOWN);
-  auto it = FDispIDs.find(LowerCase(names[0]));
-  if (it == FDispIDs.end()) return DISP_E_UNKNOWNNAME;
+  auto it = FTable->DispIDs.find(LowerCase(names[0]));
+  if (it == FTable->DispIDs.end()) return DISP_E_UNKNOWNNAME;
   ids[0] = it->second;
   // Named arguments are not supported: their names stay unknown.
   return names.size() == 1 ? S_OK : DISP_E_UNKNOWNNAME;
 }
 
 TDispMemberKind TDispatchWrapper::GetMemberKind(TDispID id) {
-  auto it = FMemberList.find(id);
-  return it == FMemberList.end() ? TDispMemberKind::dmkUnknown : it->second->Kind();
+  auto it = FTable->Members.find(id);
+  return it == FTable->Members.end() ? TDispMemberKind::dmkUnknown : it->second->Kind();
 }
 
 HRESULT TDispatchWrapper::Invoke(TDispID id, uint16_t flags, TDispParams& params, Variant* result, TExcepInfo* excepInfo) {
@@ -279,8 +256,8 @@ bool WriteProperty(const TPropInfo& p, TObject& obj, const Variant& raw) {
 
 HRESULT TDispatchWrapper::InvokeMethodOrGet(TDispID id, Variant& result, std::vector<Variant>& args) {
   if (!IsValidDispID(id)) return DISP_E_MEMBERNOTFOUND;
-  auto it = FMemberList.find(id);
-  if (it == FMemberList.end()) return DISP_E_MEMBERNOTFOUND;
+  auto it = FTable->Members.find(id);
+  if (it == FTable->Members.end()) return DISP_E_MEMBERNOTFOUND;
   const TMemberData& member = *it->second;
   if (const TPropInfo* prop = member.Property()) {
     if (!SourceObject()) return DISP_E_MEMBERNOTFOUND;
@@ -347,8 +324,8 @@ Variant TDispatchWrapper::ExecuteScriptMethod(const TMemberData& member, std::ve
 
 HRESULT TDispatchWrapper::InvokePropertyPut(TDispID id, const Variant& value, const std::vector<Variant>& indexArgs) {
   if (!IsValidDispID(id)) return E_FAIL;
-  auto it = FMemberList.find(id);
-  if (it == FMemberList.end()) return E_FAIL;
+  auto it = FTable->Members.find(id);
+  if (it == FTable->Members.end()) return E_FAIL;
   const TMemberData& member = *it->second;
   if (const TPropInfo* prop = member.Property()) {
     if (!prop->IsWritable() || !SourceObject()) return DISP_E_TYPEMISMATCH;

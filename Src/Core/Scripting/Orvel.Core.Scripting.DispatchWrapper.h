@@ -39,7 +39,7 @@ public:
   bool OwnsObject() const { return FOwnsObject; }
 
 protected:
-  // Keeps the source and builds the two dictionaries from the member list.
+  // Keeps the source and the member list with its identifiers.
   void Setup(const TInstanceRef& source, TMemberListPtr members, bool isClass);
   virtual HRESULT InvokeMethodOrGet(TDispID id, Variant& result, std::vector<Variant>& args);
   virtual HRESULT InvokePropertyPut(TDispID id, const Variant& value, const std::vector<Variant>& indexArgs);
@@ -56,9 +56,8 @@ protected:
   bool FOwnsObject = false;
 
 private:
-  std::unordered_map<TDispID, TMemberDataPtr> FMemberList;
-  std::unordered_map<std::string, TDispID> FDispIDs; // lower-case alias
-  TDispID FComponentIDStart = -1;
+  TMemberListPtr FMembers; // keeps the records shown alive
+  const TDispatchTable* FTable = nullptr;
 };
 
 // A wrapper whose visible members are those of its own class. The registry makes wrapper classes
