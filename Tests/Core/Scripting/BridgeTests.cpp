@@ -117,6 +117,43 @@ public:
   int Quiet() { return 0; }
 };
 
+// Wrapper classes: one for a base class and its descendants, one nearer for a single descendant.
+class TShown : public TWeakReferencedObject {
+  ORVEL_CLASS(TShown, TObject)
+public:
+  std::string Tag = "base";
+};
+class TShownChild : public TShown {
+  ORVEL_CLASS(TShownChild, TShown)
+};
+class TShownSpecial : public TShownChild {
+  ORVEL_CLASS(TShownSpecial, TShownChild)
+};
+class TShownWrapper : public TBaseWrapper {
+  ORVEL_CLASS(TShownWrapper, TBaseWrapper)
+public:
+  void CreateWrapper(const TInstanceRef& instance, const TMemberListFilter& filter, bool owns) override {
+    Shown = static_cast<TShown*>(instance.Object);
+    TBaseWrapper::CreateWrapper(instance, filter, owns);
+  }
+  std::string Kind() { return "general " + Shown->Tag; }
+  TShown* Shown = nullptr;
+};
+class TSpecialWrapper : public TShownWrapper {
+  ORVEL_CLASS(TSpecialWrapper, TShownWrapper)
+public:
+  std::string Special() { return "special " + Shown->Tag; }
+};
+
+// Parameters without an automation type are left out of the list that arguments are checked on.
+class TSetTaker : public TWeakReferencedObject {
+  ORVEL_CLASS(TSetTaker, TObject)
+public:
+  int Take(int n, TSet<TTint> tints) { return n + static_cast<int>(tints.Bits()); }
+  void Note(const TParamsArray& args) { Seen = static_cast<int>(args.size()); }
+  int Seen = -1;
+};
+
 // An object that is its own automation object.
 class TSelfDispatch : public TKWInterfacedDispatchWrapper {
   ORVEL_CLASS(TSelfDispatch, TKWInterfacedDispatchWrapper)
@@ -176,6 +213,22 @@ ORVEL_DEFINE_CLASS(TAliased, b) {
   b.Prop("Inner", &TAliased::Inner).Attr<MemberAliasAttribute>("Outer");
 }
 ORVEL_DEFINE_CLASS(TSelfDispatch, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TShown, b) { b.Prop("Tag", &TShown::Tag); }
+ORVEL_DEFINE_CLASS(TShownChild, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TShownSpecial, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TShownWrapper, b) {
+  b.ClassAttr<ExposeMethodsAttribute>(false, true, true, "CreateWrapper");
+  b.ClassAttr<ExposePropertiesAttribute>(false, true, true, "");
+  b.Method("Kind", &TShownWrapper::Kind).Public();
+}
+ORVEL_DEFINE_CLASS(TSpecialWrapper, b) {
+  b.ClassAttr<ExposeMethodsAttribute>(true, true, true, "CreateWrapper");
+  b.Method("Special", &TSpecialWrapper::Special).Public();
+}
+ORVEL_DEFINE_CLASS(TSetTaker, b) {
+  b.Method("Take", &TSetTaker::Take).Params({"n", "tints"});
+  b.ScriptMethod("Note", &TSetTaker::Note);
+}
 ORVEL_DEFINE_CLASS(TGreeter, b) {
   b.Method("Hello", &TGreeter::Hello).Params({"who"}).Public();
   b.Method("Quiet", &TGreeter::Quiet);
@@ -370,6 +423,23 @@ TEST(BridgeRegistryTest, GlobalWrapperShowsItsPublicAndPublishedMethodsOnly) {
   for (const char* base : {"CreateWrapper", "CreateGlobalWrapper", "GetObject"}) EXPECT_FALSE(Knows(*greeter, base)) << base;
 }
 
+TEST(BridgeRegistryTest, WrapperClassServesDescendantsUnlessANearerOneIsRegistered) {
+  Registry::RegisterWrapper(&TShown::StaticClassInfo(), &TShownWrapper::StaticClassInfo());
+  Registry::RegisterWrapper(&TShownSpecial::StaticClassInfo(), &TSpecialWrapper::StaticClassInfo());
+  Registry::RegisterWrapper(&TShown::StaticClassInfo(), &TSpecialWrapper::StaticClassInfo()); // ignored
+  auto child = std::make_shared<TShownChild>();
+  child->Tag = "child";
+  auto w = Registry::GetDispatchWrapper(child, false);
+  EXPECT_EQ(DispatchCall(*w, "Kind").AsString(), "general child");
+  EXPECT_FALSE(Knows(*w, "Tag")) << "a wrapper class shows its own members";
+  auto special = Registry::GetDispatchWrapper(std::make_shared<TShownSpecial>(), false);
+  EXPECT_EQ(DispatchCall(*special, "Special").AsString(), "special base");
+  EXPECT_EQ(DispatchCall(*special, "Kind").AsString(), "general base") << "inherited through its attribute";
+  EXPECT_EQ(Registry::ObjectFromVar(Variant(std::static_pointer_cast<IInterface>(special))).get(),
+            dynamic_cast<TObject*>(special.get()))
+      << "a wrapper class shows itself";
+}
+
 // ---- Invocation -------------------------------------------------------------------------------
 
 TEST(BridgeInvokeTest, ArgumentTypesAgainstParameterTypes) {
@@ -443,6 +513,20 @@ TEST(BridgeInvokeTest, ResultsByDeclaredType) {
   EXPECT_EQ(result.AsInteger(), 3) << "a script function takes the arguments as they are";
   ASSERT_EQ(Call(*w, "Level", {}, result), S_OK);
   EXPECT_EQ(result.VarType(), VT_I4);
+}
+
+TEST(BridgeInvokeTest, SetParametersShortenTheCheckedListScriptProceduresTakeAll) {
+  Registry::RegisterMethod(&TSetTaker::StaticClassInfo(), "Take", "");
+  Registry::RegisterScriptProc(&TSetTaker::StaticClassInfo(), "Note", "");
+  auto taker = std::make_shared<TSetTaker>();
+  auto w = Registry::GetDispatchWrapper(taker, false);
+  Variant result;
+  EXPECT_EQ(Call(*w, "Take", {Variant(1), Variant(2)}, result), DISP_E_BADPARAMCOUNT) << "every argument";
+  TExcepInfo info;
+  EXPECT_EQ(Call(*w, "Take", {Variant(1)}, result, &info), DISP_E_EXCEPTION) << "one fewer fails in the call";
+  ASSERT_EQ(Call(*w, "Note", {Variant(1), Variant("two"), Variant::Null()}, result), S_OK);
+  EXPECT_EQ(taker->Seen, 3);
+  EXPECT_TRUE(result.IsNull()) << "a script procedure gives no value";
 }
 
 TEST(BridgeInvokeTest, NativeErrorsFillTheExceptionRecord) {
