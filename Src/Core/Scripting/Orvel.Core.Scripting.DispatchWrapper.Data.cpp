@@ -311,6 +311,15 @@ TMemberListPtr TDispatchWrapperData::GetClassMembers(const TClassInfo* cls) {
   return it == s.RegisteredClasses.end() ? nullptr : it->second;
 }
 
+std::vector<const TClassInfo*> TDispatchWrapperData::RegisteredClasses() {
+  auto& s = Stores();
+  std::lock_guard guard(s.Lock);
+  std::vector<const TClassInfo*> classes;
+  classes.reserve(s.RegisteredClasses.size());
+  for (const auto& entry : s.RegisteredClasses) classes.push_back(entry.first);
+  return classes;
+}
+
 std::vector<std::pair<std::string, Variant>> TDispatchWrapperData::RegisteredConstants() {
   auto& s = Stores();
   std::lock_guard guard(s.Lock);

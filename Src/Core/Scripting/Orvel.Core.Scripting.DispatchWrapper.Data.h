@@ -155,6 +155,8 @@ public:
   static const TClassInfo* GetWrapperClass(const TClassInfo* cls);
   // The class-level members (constructors, class methods) of a class given to RegisterClass.
   static TMemberListPtr GetClassMembers(const TClassInfo* cls);
+  // The classes given to RegisterClass.
+  static std::vector<const TClassInfo*> RegisteredClasses();
 
   // Registries (read by the script hosts when they open a script).
   static std::vector<std::pair<std::string, Variant>> RegisteredConstants();

@@ -1,5 +1,8 @@
 #include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Internal.h"
 
+#include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.Data.h"
+#include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.Registry.h"
+
 namespace Orvel {
 
 IOrvelItemInfo::~IOrvelItemInfo() = default;
@@ -28,11 +31,14 @@ std::shared_ptr<IOrvelItemInfo> NewItemInfo(const std::shared_ptr<IDispatch>& di
   return std::make_shared<TOrvelItemInfo>(dispatch, global);
 }
 
-// Until the bridge's registries are readable here, a site sees none of them.
-std::vector<std::pair<std::string, Variant>> ScriptConstants() { return {}; }
-std::vector<const TClassInfo*> ScriptGlobalWrapperClasses() { return {}; }
-std::vector<std::pair<std::string, std::shared_ptr<IDispatch>>> ScriptGlobalObjects() { return {}; }
-std::vector<const TClassInfo*> ScriptClasses() { return {}; }
-std::shared_ptr<IDispatch> ScriptClassDispatch(const TClassInfo*) { return nullptr; }
+std::vector<std::pair<std::string, Variant>> ScriptConstants() { return TDispatchWrapperData::RegisteredConstants(); }
+std::vector<const TClassInfo*> ScriptGlobalWrapperClasses() { return TDispatchWrapperData::GlobalWrapperClasses(); }
+std::vector<std::pair<std::string, std::shared_ptr<IDispatch>>> ScriptGlobalObjects() {
+  return TDispatchWrapperData::GlobalObjects();
+}
+std::vector<const TClassInfo*> ScriptClasses() { return TDispatchWrapperData::RegisteredClasses(); }
+std::shared_ptr<IDispatch> ScriptClassDispatch(const TClassInfo* cls) {
+  return TDispatchWrapperRegistry::GetClassDispatchWrapper(cls);
+}
 
 } // namespace Orvel
