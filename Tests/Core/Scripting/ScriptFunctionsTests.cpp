@@ -358,6 +358,7 @@ TEST_F(ScriptFunctionsTest, ActionContextObjectsComeFromTheClassRegistry) {
   TComClassRegistry::Register(CLASS_StringsImpl, "", [strings] { return std::static_pointer_cast<IInterface>(strings); });
   const Variant made = CallGlobal("FileToStringsObject", {Variant(file.string())});
   TComClassRegistry::Unregister(CLASS_StringsImpl);
+  EXPECT_EQ(made.VarType(), VT_DISPATCH);
   EXPECT_EQ(made.AsInterface(), std::static_pointer_cast<IInterface>(strings));
   EXPECT_EQ(strings->Loaded, file.string());
   fs::remove(file);
