@@ -445,3 +445,43 @@ TEST_F(ScriptFunctionsTest, SmallFunctions) {
   EXPECT_NO_THROW(CallGlobal("SetImpersonationLevel", {Variant()}));
   EXPECT_NO_THROW(CallGlobal("Sleep", {Variant(-5)}));
 }
+
+// As an engine calls: names to identifiers, then Invoke on the dispatch objects the scripting
+// service hands out.
+TEST_F(ScriptFunctionsTest, AnEngineReachesTheGlobalFunctionsAndTheActionMembersByName) {
+  auto functions = std::dynamic_pointer_cast<IDispatch>(
+      TGlobalScriptFunctionsWrapper::StaticClassInfo().CreateInstance());
+  ASSERT_NE(functions, nullptr);
+  EXPECT_EQ(VarToStr(DispatchCall(*functions, "extractminorver", {Variant("1.2.3")})), "2");
+  EXPECT_EQ(DispatchCall(*functions, "MessageBox", {Variant("Deploy?"), Variant("Build"), Variant(mbYESNOCANCEL + mbDEFBUTTON2)})
+                .AsInteger(),
+            mrNO);
+  try {
+    DispatchCall(*functions, "SaveProject");
+    ADD_FAILURE() << "SaveProject without a host raises";
+  } catch (const EOleException& e) {
+    EXPECT_EQ(e.Message(), "This function is not available when running from the command line.");
+  }
+  std::vector<TDispID> ids;
+  EXPECT_EQ(functions->GetIDsOfNames({"TObject"}, ids), DISP_E_UNKNOWNNAME) << "no member of the bases is shown";
+
+  auto child = MakeObject<TKWAction>();
+  child->SetParent(Action);
+  const Variant wrapped = CoreScriptingService()->GetDispatchWrapper(Action, false);
+  auto action = std::dynamic_pointer_cast<IDispatch>(wrapped.AsInterface());
+  ASSERT_NE(action, nullptr);
+  DispatchCall(*action, "SendLogMessage", {Variant("from script"), Variant(static_cast<int>(TStatusTag::Warning))});
+  DispatchCall(*action, "sendlogmessage", {Variant("ignored"), Variant(1), Variant(2)});
+  DispatchCall(*action, "Echo", {Variant("echoed")});
+  EXPECT_EQ(VarToStr(DispatchCall(*action, "ExpandExpression", {Variant("%WHO% ran")})), "kiln ran");
+  EXPECT_EQ(Logged(), (TLog{{"Deploy?", TStatusTag::Information},
+                            {"from script", TStatusTag::Warning},
+                            {"echoed", TStatusTag::Information}}));
+
+  const Variant first = DispatchCall(*action, "ChildActions", {Variant(0)});
+  auto childDispatch = std::dynamic_pointer_cast<IDispatch>(first.AsInterface());
+  ASSERT_NE(childDispatch, nullptr);
+  EXPECT_EQ(CoreScriptingService()->ObjectFromVar(first), std::static_pointer_cast<TObject>(child));
+  EXPECT_EQ(CoreScriptingService()->ObjectFromVar(DispatchCall(*childDispatch, "Parent")),
+            std::static_pointer_cast<TObject>(Action));
+}
