@@ -325,11 +325,22 @@ TEST_F(DataModelTest, BreakpointsFireByPassCountAndReportAMissingEngine) {
 
   TActionBreakPoint withCondition;
   withCondition.SetCondition("x > 1");
+  withCondition.SetConditionLang("PowerShell");
   try {
     withCondition.Evaluate(nullptr);
     FAIL();
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "No script engine registered for language : JavaScript");
+    EXPECT_EQ(e.Message(), "No script engine registered for language : PowerShell");
+  }
+  TActionBreakPoint inJavaScript;
+  inJavaScript.SetCondition("1 + 1 == 2");
+  EXPECT_TRUE(inJavaScript.Evaluate(nullptr)) << "a JavaScript breakpoint condition evaluates";
+  inJavaScript.SetCondition("x > 1");
+  try {
+    inJavaScript.Evaluate(nullptr);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message().rfind("Error In Expression:", 0), 0u) << e.Message();
   }
 
   auto action = MakeObject<TScriptedAction>();

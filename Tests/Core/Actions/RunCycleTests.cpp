@@ -83,18 +83,19 @@ TEST_F(RunCycleTest, NoRetriesWithoutAttemptsAndNoRetryScriptRun) {
 }
 
 TEST_F(RunCycleTest, ScriptEventsWithoutAnEngineReportTheMissingEngine) {
-  // The runner runs script events through the provider; no engine is registered yet.
+  // The runner runs script events through the provider; no engine serves this language here.
   Context->OnExecuteScript = [](const std::shared_ptr<IKWAction>& action, const std::string& name, Variant& result) {
     return ExecuteActionScript(action, name, result);
   };
   auto a = NewAction({false});
   a->SetMaxRetryAttempts(2);
   a->GetScriptByName("OnRetry")->SetScript("AllowRetry = true;");
+  a->GetScriptByName("OnRetry")->SetScriptLanguage("PowerShell");
   EXPECT_FALSE(Run(a));
   EXPECT_EQ(a->Attempts, 1);
   auto texts = Context->Texts();
   EXPECT_NE(std::find(texts.begin(), texts.end(),
-                      "Could not execute OnRetry script : No script engine registered for language : JavaScript"),
+                      "Could not execute OnRetry script : No script engine registered for language : PowerShell"),
             texts.end());
   EXPECT_EQ(a->GetActionStatus(), bsError);
 }

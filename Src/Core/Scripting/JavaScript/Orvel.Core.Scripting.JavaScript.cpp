@@ -80,7 +80,7 @@ TDukScriptError::~TDukScriptError() = default;
 HRESULT TDukScriptError::GetExceptionInfo(TExcepInfo& info) {
   info = TExcepInfo{};
   info.Description = FDescription;
-  info.Source = "JavaScript";
+  info.Source = FCompile ? "JavaScript compilation error" : "JavaScript runtime error";
   info.scode = DISP_E_EXCEPTION;
   return S_OK;
 }
@@ -284,7 +284,7 @@ HRESULT TDukActiveScript::Execute(const std::string& code, uint32_t sourceContex
   Duk::PushText(ctx, code);
   duk_push_string(ctx, kDocumentName);
   if (duk_pcompile(ctx, expression ? DUK_COMPILE_EVAL : 0) != 0) {
-    const HRESULT hr = ReportError(sourceContext, startingLine, code, info);
+    const HRESULT hr = ReportError(sourceContext, startingLine, code, info, true);
     duk_pop(ctx);
     return hr == DISP_E_EXCEPTION ? OLESCRIPT_E_SYNTAX : hr;
   }
@@ -303,7 +303,7 @@ HRESULT TDukActiveScript::Execute(const std::string& code, uint32_t sourceContex
 }
 
 HRESULT TDukActiveScript::ReportError(uint32_t sourceContext, uint32_t startingLine, const std::string& code,
-                                      TExcepInfo* info) {
+                                      TExcepInfo* info, bool compile) {
   duk_context* ctx = FRealm.Context();
   std::string message;
   uint32_t line = 0;
@@ -323,7 +323,7 @@ HRESULT TDukActiveScript::ReportError(uint32_t sourceContext, uint32_t startingL
     }
   }
   line += startingLine;
-  auto error = std::make_shared<TDukScriptError>(message, line, sourceContext, LineOf(code, line - startingLine));
+  auto error = std::make_shared<TDukScriptError>(message, line, sourceContext, LineOf(code, line - startingLine), compile);
   if (FSite) FSite->OnScriptError(error);
   if (info) error->GetExceptionInfo(*info);
   return DISP_E_EXCEPTION;

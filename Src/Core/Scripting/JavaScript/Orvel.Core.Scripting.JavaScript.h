@@ -23,8 +23,9 @@ void RegisterJavaScriptEngineClass();
 // What failed in a script, for the host: line counted from 0, no column (the engine gives none).
 class TDukScriptError : public virtual IActiveScriptError {
 public:
-  TDukScriptError(std::string description, uint32_t line, uint32_t sourceContext, std::string lineText)
-      : FDescription(std::move(description)), FLine(line), FContext(sourceContext), FLineText(std::move(lineText)) {}
+  TDukScriptError(std::string description, uint32_t line, uint32_t sourceContext, std::string lineText, bool compile)
+      : FDescription(std::move(description)), FLine(line), FContext(sourceContext), FLineText(std::move(lineText)),
+        FCompile(compile) {}
   ~TDukScriptError() override;
   HRESULT GetExceptionInfo(TExcepInfo& info) override;
   HRESULT GetSourcePosition(uint32_t& sourceContext, uint32_t& line, int32_t& charPosition) override;
@@ -35,6 +36,7 @@ private:
   uint32_t FLine;
   uint32_t FContext;
   std::string FLineText;
+  bool FCompile; // a syntax error, not a run-time one
 };
 
 class TDukActiveScript : public virtual IActiveScript,
@@ -89,7 +91,8 @@ private:
   // Runs (or with `compileOnly` compiles) a text; a failure is reported to the site.
   HRESULT Execute(const std::string& code, uint32_t sourceContext, uint32_t startingLine, bool expression,
                   bool compileOnly, Variant* result, TExcepInfo* info);
-  HRESULT ReportError(uint32_t sourceContext, uint32_t startingLine, const std::string& code, TExcepInfo* info);
+  HRESULT ReportError(uint32_t sourceContext, uint32_t startingLine, const std::string& code, TExcepInfo* info,
+                      bool compile = false);
 
   TDukRealm FRealm;
   std::shared_ptr<IActiveScriptSite> FSite;
