@@ -1,6 +1,7 @@
 #include "KWScriptAction.h"
 
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 
 namespace Orvel {
@@ -17,7 +18,13 @@ TKWScriptAction::~TKWScriptAction() = default;
 
 void TKWCustomScriptAction::AddActionScripts() {
   TKWAction::AddActionScripts();
-  auto params = AddScript("OnExecute")->GetParams();
+  InitialiseScriptParams(AddScript("OnExecute"));
+}
+
+void TKWCustomScriptAction::InitialiseScriptParams(const std::shared_ptr<IKWActionScript>& script) {
+  TKWAction::InitialiseScriptParams(script);
+  if (!script || !SameText(script->GetName(), "OnExecute")) return;
+  auto params = script->GetParams();
   params->Clear();
   params->AddParam("Action", ptConst);
   params->AddParam("ActionResult", ptVar);

@@ -15,6 +15,8 @@ public:
 
 protected:
   void AddActionScripts() override;
+  // "OnExecute" gets Action and the in-out ActionResult, also when it is read from a file.
+  void InitialiseScriptParams(const std::shared_ptr<IKWActionScript>& script) override;
 };
 
 class TKWScriptAction : public TKWCustomScriptAction {
