@@ -30,6 +30,7 @@
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Registry.h"
 #include "Core/ProjectObjects/Orvel.Core.XMLObject.Interfaces.h"
 #include "Core/Scripting/Orvel.Core.ActionScript.h"
+#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Global.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.Data.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.RTTI.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Helper.h"
@@ -114,6 +115,7 @@ void ShutDownCore() {
   if (!gCoreInitialized.load()) return;
   // Pooled engines hold script objects of the bridge: they go before its stores are emptied.
   if (TCoreIoCRegister::IsRegistered<IKWScriptEngineProvider>()) TCoreScripting::Provider()->EmptyPool();
+  ShutDownPDM(); // no debugger waits for a script of a core that is going
   TDispatchWrapperData::Cleanup();
   ShutDownOptionsService();
 }
