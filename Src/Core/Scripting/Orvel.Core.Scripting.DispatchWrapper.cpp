@@ -341,7 +341,8 @@ HRESULT TDispatchWrapper::InvokePropertyPut(TDispID id, const Variant& value, co
 
 TBaseWrapper::~TBaseWrapper() = default;
 
-void TBaseWrapper::CreateWrapper(const TInstanceRef&, const TMemberListFilter& filter, bool ownsObject) {
+void TBaseWrapper::CreateWrapper(const TInstanceRef& instance, const TMemberListFilter& filter, bool ownsObject) {
+  FWrapped = instance;
   FOwnsObject = ownsObject;
   TInstanceRef self;
   self.Instance = this;
