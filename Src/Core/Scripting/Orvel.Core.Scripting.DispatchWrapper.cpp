@@ -264,7 +264,7 @@ HRESULT TDispatchWrapper::InvokeMethodOrGet(TDispID id, Variant& result, std::ve
     result = ReadProperty(*prop, *SourceObject(), SourceOwner());
     return S_OK;
   }
-  if (const TMethodInfo* method = member.Method()) {
+  if (member.Method()) {
     result = Variant::Null();
     if (member.MemberType() == mtRttiMember) {
       const TParamTypeList* params = member.ParamList();
@@ -278,7 +278,6 @@ HRESULT TDispatchWrapper::InvokeMethodOrGet(TDispID id, Variant& result, std::ve
       if (!params || !IsCompatible(VT_EMPTY, (*params)[0].VarType)) return DISP_E_TYPEMISMATCH;
       result = ExecuteScriptMethod(member, args);
     }
-    (void)method;
     return S_OK;
   }
   // An indexed property.
@@ -341,7 +340,8 @@ HRESULT TDispatchWrapper::InvokePropertyPut(TDispID id, const Variant& value, co
 
 TBaseWrapper::~TBaseWrapper() = default;
 
-void TBaseWrapper::CreateWrapper(const TInstanceRef&, const TMemberListFilter& filter, bool ownsObject) {
+void TBaseWrapper::CreateWrapper(const TInstanceRef& instance, const TMemberListFilter& filter, bool ownsObject) {
+  FWrapped = instance;
   FOwnsObject = ownsObject;
   TInstanceRef self;
   self.Instance = this;

@@ -66,14 +66,19 @@ class TBaseWrapper : public TDispatchWrapper {
   ORVEL_CLASS(TBaseWrapper, TDispatchWrapper)
 public:
   ~TBaseWrapper() override;
-  // Collects the members of the wrapper's own class with the filter and shows the wrapper itself.
-  // A subclass that wraps a native object keeps it (and whether it owns it) first.
+  // Collects the members of the wrapper's own class with the filter and shows the wrapper itself;
+  // the wrapped instance is held (through its owner) as long as the wrapper lives. A subclass that
+  // wraps a native object takes what it needs of it first.
   virtual void CreateWrapper(const TInstanceRef& instance, const TMemberListFilter& filter, bool ownsObject);
+  const TInstanceRef& Wrapped() const { return FWrapped; }
+
+private:
+  TInstanceRef FWrapped;
 };
 
 // Base of global script objects: their public methods become global functions of every script;
 // none of the base classes' members are shown. Made through the class's factory (no arguments):
-// Init runs CreateGlobalWrapper.
+// Init runs CreateGlobalWrapper, so a subclass with an Init of its own calls this one first.
 class TGlobalWrapper : public TBaseWrapper {
   ORVEL_CLASS(TGlobalWrapper, TBaseWrapper)
 public:

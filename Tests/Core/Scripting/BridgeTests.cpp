@@ -432,7 +432,10 @@ TEST(BridgeRegistryTest, WrapperClassServesDescendantsUnlessANearerOneIsRegister
   auto w = Registry::GetDispatchWrapper(child, false);
   EXPECT_EQ(DispatchCall(*w, "Kind").AsString(), "general child");
   EXPECT_FALSE(Knows(*w, "Tag")) << "a wrapper class shows its own members";
-  auto special = Registry::GetDispatchWrapper(std::make_shared<TShownSpecial>(), false);
+  auto made = std::make_shared<TShownSpecial>();
+  std::weak_ptr<TShownSpecial> kept = made;
+  auto special = Registry::GetDispatchWrapper(std::move(made), false);
+  EXPECT_FALSE(kept.expired()) << "a wrapper class holds what it wraps";
   EXPECT_EQ(DispatchCall(*special, "Special").AsString(), "special base");
   EXPECT_EQ(DispatchCall(*special, "Kind").AsString(), "general base") << "inherited through its attribute";
   EXPECT_EQ(Registry::ObjectFromVar(Variant(std::static_pointer_cast<IInterface>(special))).get(),
