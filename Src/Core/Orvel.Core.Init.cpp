@@ -20,6 +20,7 @@
 #include "Core/Logging/Orvel.Core.Logging.Archive.h"
 #include "Core/Logging/Orvel.Core.Logging.History.h"
 #include "Core/Options/Orvel.Core.Options.Interfaces.h"
+#include "Core/Orvel.Core.IoC.Register.h"
 #include "Core/Process/Orvel.Core.Process.Impl.h"
 #include "Core/Project/Legacy/Orvel.Core.Project.Reader.OVXML.h"
 #include "Core/Project/Legacy/Orvel.Core.Serialization.OVXML.h"
@@ -111,6 +112,8 @@ void InitCore() {
 
 void ShutDownCore() {
   if (!gCoreInitialized.load()) return;
+  // Pooled engines hold script objects of the bridge: they go before its stores are emptied.
+  if (TCoreIoCRegister::IsRegistered<IKWScriptEngineProvider>()) TCoreScripting::Provider()->EmptyPool();
   TDispatchWrapperData::Cleanup();
   ShutDownOptionsService();
 }

@@ -28,18 +28,7 @@ bool TActionBreakPoint::Evaluate(const std::shared_ptr<IKWAction>& action) {
   ++FHitCount;
   bool result = true;
   if (!FCondition->GetScript().empty()) {
-    auto provider = TCoreScripting::Provider();
-    auto engine = provider->GetScriptEngine(FCondition->GetScriptLanguage(), false);
-    struct TRelease {
-      std::shared_ptr<IKWScriptEngineProvider> P;
-      std::shared_ptr<IKWActionScriptEngine> E;
-      ~TRelease() {
-        E->SetAction(nullptr);
-        P->ReleaseScriptEngine(E, true);
-      }
-    } release{provider, engine};
-    engine->SetAction(action);
-    engine->SetDisableDebugger(true);
+    TBorrowedScriptEngine engine(FCondition->GetScriptLanguage(), action, true);
     result = engine->EvaluateScript("breakpoint", FCondition->GetScript(), FCondition->GetScriptLanguage());
   }
   if (FPassCount != 0) result = FHitCount >= FPassCount;

@@ -4,38 +4,39 @@
 
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.StartupTrace.h"
-#include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
 namespace Orvel {
 
-namespace {
-constexpr size_t kMaxFreeEngines = 4;
-}
-
 TKWScriptEngineProvider::~TKWScriptEngineProvider() = default;
 
+const TKWScriptEngineClass* TKWScriptEngineProvider::FindClass(const std::string& language) const {
+  for (const TKWScriptEngineClass* c : FScriptEngineClasses)
+    if (IsScriptLanguage(c->EngineLanguage(), language)) return c;
+  return nullptr;
+}
+
 std::shared_ptr<IKWActionScriptEngine> TKWScriptEngineProvider::GetScriptEngine(const std::string& language, bool forceNew) {
+  std::shared_ptr<IKWActionScriptEngine> engine;
   std::unique_lock guard(FLock);
-  if (!forceNew) {
-    for (auto it = FFreeEngines.begin(); it != FFreeEngines.end(); ++it) {
-      if (!IsScriptLanguage((*it)->GetLanguage(), language)) continue;
-      auto engine = *it;
+  const TKWScriptEngineClass* cls = FindClass(language);
+  if (!cls) throw Exception("No script engine registered for language : " + language);
+  if (!forceNew && cls->CanBeCached()) {
+    auto it = std::find_if(FFreeEngines.begin(), FFreeEngines.end(),
+                           [&](const auto& e) { return IsScriptLanguage(e->GetLanguage(), language); });
+    if (it != FFreeEngines.end()) {
+      engine = std::move(*it);
       FFreeEngines.erase(it);
-      FBusyEngines.push_back(engine);
-      engine->EngineAllocated();
-      return engine;
     }
   }
-  const TKWScriptEngineClass* cls = nullptr;
-  for (const auto& c : FScriptEngineClasses)
-    if (IsScriptLanguage(c.EngineLanguage, language)) cls = &c;
-  if (!cls) throw Exception("No script engine registered for language : " + language);
-  auto create = cls->Create;
-  guard.unlock(); // an engine's constructor may take long or raise
-  auto engine = create ? create() : nullptr;
-  if (!engine) throw Exception("No script engine available for language : " + language);
-  guard.lock();
+  if (!engine) {
+    // A new engine may take long to make (or raise): other threads go on meanwhile.
+    guard.unlock();
+    if (cls->Create) engine = cls->Create();
+    if (!engine) throw Exception("No script engine available for language : " + language);
+    guard.lock();
+  }
   FBusyEngines.push_back(engine);
+  guard.unlock();
   engine->EngineAllocated();
   return engine;
 }
@@ -48,7 +49,9 @@ void TKWScriptEngineProvider::ReleaseScriptEngine(const std::shared_ptr<IKWActio
   engine->SetDisableDebugger(false);
   engine->SetDisableVariables(false);
   engine->EngineReleased();
-  if (cache && engine->GetCanCache() && FFreeEngines.size() < kMaxFreeEngines) FFreeEngines.push_back(engine);
+  // A second release of a pooled engine must not pool it twice: two users would get it.
+  const bool pooled = std::find(FFreeEngines.begin(), FFreeEngines.end(), engine) != FFreeEngines.end();
+  if (cache && !pooled && engine->GetCanCache() && FFreeEngines.size() < kMaxFreeEngines) FFreeEngines.push_back(engine);
 }
 
 std::shared_ptr<IKWActionScriptEngine> TKWScriptEngineProvider::GetEngineForAction(const std::shared_ptr<IKWAction>& action) {
@@ -60,24 +63,66 @@ std::shared_ptr<IKWActionScriptEngine> TKWScriptEngineProvider::GetEngineForActi
 
 void TKWScriptEngineProvider::RegisterScriptEngine(const TKWScriptEngineClass& engineClass) {
   std::lock_guard guard(FLock);
-  for (const auto& c : FScriptEngineClasses)
-    if (IsScriptLanguage(c.EngineLanguage, engineClass.EngineLanguage)) return;
-  FScriptEngineClasses.push_back(engineClass);
+  if (!FindClass(engineClass.EngineLanguage())) FScriptEngineClasses.push_back(&engineClass);
 }
 
 const TKWScriptEngineClass* TKWScriptEngineProvider::GetScriptEngineClass(const std::string& language) const {
   std::lock_guard guard(FLock);
-  for (const auto& c : FScriptEngineClasses)
-    if (IsScriptLanguage(c.EngineLanguage, language)) return &c;
-  return nullptr;
+  return FindClass(language);
 }
 
 void TKWScriptEngineProvider::GetLanguages(TStringList& list) const {
   std::lock_guard guard(FLock);
-  for (const auto& c : FScriptEngineClasses) list.Add(c.EngineLanguage);
+  for (const TKWScriptEngineClass* c : FScriptEngineClasses) list.Add(c->EngineLanguage());
 }
 
+void TKWScriptEngineProvider::EmptyPool() {
+  TStartupTrace::Record("TKWScriptEngineProvider.EmptyPool");
+  std::vector<std::shared_ptr<IKWActionScriptEngine>> free, busy;
+  {
+    std::lock_guard guard(FLock);
+    free.swap(FFreeEngines);
+    busy.swap(FBusyEngines);
+  }
+  // The last references go here, outside the lock: an engine's destruction may call back.
+}
+
+std::shared_ptr<IKWScriptEngineHelper> TCoreScripting::Helper() { return TCoreIoC::Resolve<IKWScriptEngineHelper>(); }
 std::shared_ptr<IKWScriptEngineProvider> TCoreScripting::Provider() { return TCoreIoC::Resolve<IKWScriptEngineProvider>(); }
+
+TBorrowedScriptEngine::TBorrowedScriptEngine(const std::string& language, const std::shared_ptr<IKWAction>& action,
+                                             bool disableDebugger)
+    : FProvider(TCoreScripting::Provider()), FEngine(FProvider->GetScriptEngine(language, false)) {
+  try {
+    FEngine->SetAction(action);
+    FEngine->SetDisableDebugger(disableDebugger);
+  } catch (...) {
+    FProvider->ReleaseScriptEngine(FEngine, true);
+    throw;
+  }
+}
+
+TBorrowedScriptEngine::~TBorrowedScriptEngine() {
+  FEngine->SetAction(nullptr);
+  FProvider->ReleaseScriptEngine(FEngine, true);
+}
+
+std::string ProjectGlobalScriptText(IKWProject& project, const std::string& language) {
+  auto script = project.GetProjectGlobalScript(language);
+  return script ? script->GetScript() : std::string();
+}
+
+bool ExecuteActionScript(const std::shared_ptr<IKWAction>& action, const std::string& scriptName, Variant& result,
+                         bool disableDebugger) {
+  if (!action) return false;
+  auto script = action->GetScriptByName(scriptName);
+  if (!script) return false;
+  const std::string language = script->GetScriptLanguage();
+  TBorrowedScriptEngine engine(language, action, disableDebugger);
+  auto project = action->GetProject();
+  std::string error;
+  return engine->ExecuteScript(scriptName, result, project ? ProjectGlobalScriptText(*project, language) : "", error);
+}
 
 } // namespace Orvel
 

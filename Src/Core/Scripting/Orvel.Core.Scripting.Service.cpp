@@ -104,27 +104,6 @@ const TMethodInfo* TCoreScriptingService::FindMethod(const TClassInfo* cls, cons
 
 std::shared_ptr<ICoreScriptingService> CoreScriptingService() { return TCoreIoC::Resolve<ICoreScriptingService>(); }
 
-bool ExecuteActionScript(const std::shared_ptr<IKWAction>& action, const std::string& scriptName, Variant& result,
-                         bool disableDebugger) {
-  if (!action) return false;
-  auto script = action->GetScriptByName(scriptName);
-  if (!script) return false;
-  auto provider = TCoreScripting::Provider();
-  auto engine = provider->GetScriptEngine(script->GetScriptLanguage(), false);
-  struct TRelease {
-    std::shared_ptr<IKWScriptEngineProvider> P;
-    std::shared_ptr<IKWActionScriptEngine> E;
-    ~TRelease() {
-      E->SetAction(nullptr);
-      P->ReleaseScriptEngine(E, true);
-    }
-  } release{provider, engine};
-  engine->SetAction(action);
-  engine->SetDisableDebugger(disableDebugger);
-  std::string error;
-  return engine->ExecuteScript(scriptName, result, "", error);
-}
-
 } // namespace Orvel
 
 namespace Orvel::Scripting::Service {

@@ -86,12 +86,6 @@ private:
 
 std::shared_ptr<ICoreScriptingService> CoreScriptingService();
 
-// Runs one script event of an action on an engine of the script's language borrowed from the
-// provider: what the action-list runner does for ExecuteScript. False when the action has no
-// such script or the script failed; a language without an engine raises the provider's error.
-bool ExecuteActionScript(const std::shared_ptr<IKWAction>& action, const std::string& scriptName, Variant& result,
-                         bool disableDebugger = true);
-
 } // namespace Orvel
 
 namespace Orvel::Scripting::Service {

@@ -1306,8 +1306,9 @@ bool TTargetRunner::ExecuteScript(const std::shared_ptr<IKWAction>& action, cons
   bool answer = false;
   try {
     engine->SetAction(action);
-    std::string globalScript;
-    answer = engine->ExecuteScript(scriptName, scriptResult, globalScript, errorText);
+    auto project = action->GetProject();
+    ORVEL_ASSERT(project != nullptr, "Invalid Project in TTargetRunner.ExecuteScript");
+    answer = engine->ExecuteScript(scriptName, scriptResult, ProjectGlobalScriptText(*project, language), errorText);
     if (!answer && !errorText.empty()) State()->SetErrorMsgs(errorText);
     SleepMs(gScriptSettleMs.load());
   } catch (const Exception& e) {

@@ -5,7 +5,7 @@
 #include "ActionTestSupport.h"
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "Core/Orvel.Core.Init.h"
-#include "Core/Scripting/Orvel.Core.Scripting.Service.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Provider.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 
 using namespace Orvel;

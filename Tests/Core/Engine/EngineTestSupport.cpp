@@ -97,69 +97,18 @@ TEngineProject::TEngineProject() : Variables(MakeObject<TVariableNamespace>()) {
   Variables->SetNameSpaceScope(vtProject);
 }
 
+std::shared_ptr<IKWProjectGlobalScript> TEngineProject::GetProjectGlobalScript(const std::string& scriptLanguage) {
+  for (const auto& script : GlobalScripts)
+    if (SameText(script->GetScriptLanguage(), scriptLanguage)) return script;
+  return nullptr;
+}
+
 std::shared_ptr<ITargetCollection> TEngineProject::Lists() {
   if (!FLists) {
     FLists = MakeObject<TTargetCollection>();
     FLists->SetProject(SharedAs<IKWProject>());
   }
   return FLists;
-}
-
-// ---- Stepper -----------------------------------------------------------------------------------
-
-// ---- Script engine -----------------------------------------------------------------------------
-
-namespace {
-
-std::string Trimmed(const std::string& text) {
-  size_t b = text.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = text.find_last_not_of(" \t\r\n");
-  return text.substr(b, e - b + 1);
-}
-
-} // namespace
-
-bool TTestScriptEngine::EvaluateScript(const std::string&, const std::string& expression, const std::string&) {
-  auto text = Trimmed(expression);
-  if (text == "true") return true;
-  if (text == "false") return false;
-  throw Exception("cannot evaluate [" + text + "]");
-}
-
-bool TTestScriptEngine::Evaluate(const std::string& scriptName) {
-  auto script = FAction ? FAction->GetScriptByName(scriptName) : nullptr;
-  if (!script) throw Exception("no script " + scriptName);
-  return EvaluateScript(scriptName, script->GetScript(), "TestLang");
-}
-
-bool TTestScriptEngine::ExecuteScript(const std::string& scriptName, Variant&, const std::string&,
-                                      std::string& errorMessage) {
-  auto script = FAction ? FAction->GetScriptByName(scriptName) : nullptr;
-  if (!script) throw Exception("no script " + scriptName);
-  auto params = script->GetParams();
-  std::string text = script->GetScript();
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(';', start);
-    std::string statement = Trimmed(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (statement == "fail") {
-      errorMessage = "script failed";
-      return false;
-    }
-    if (statement == "raise") throw Exception("script raised");
-    if (auto eq = statement.find('='); eq != std::string::npos) {
-      auto p = params->GetParamByName(Trimmed(statement.substr(0, eq)));
-      if (!p) {
-        errorMessage = "unknown parameter " + statement.substr(0, eq);
-        return false;
-      }
-      p->SetValue(Variant(Trimmed(statement.substr(eq + 1)) == "true"));
-    }
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return true;
 }
 
 // ---- Actions -----------------------------------------------------------------------------------
@@ -286,8 +235,7 @@ void InitEngineTests() {
   RegisterAction<TTestExitLoop>("Tests");
   RegisterAction<TTestScriptBasedAction>("Tests");
   RegisterAction<TStoppingIncludeAction>("Tests");
-  TCoreScripting::Provider()->RegisterScriptEngine(
-      TKWScriptEngineClass{"TestLang", true, [] { return std::make_shared<TTestScriptEngine>(); }});
+  TCoreScripting::Provider()->RegisterScriptEngine(ScriptEngineClass<TTestScriptEngine>());
   TTargetRunner::SetTerminateSettleMs(1);
   TTargetRunner::SetScriptSettleMs(0, 0);
 }

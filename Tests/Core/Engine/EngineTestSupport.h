@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the engine tests: an application object with two recording channels and no log
 // receiver, a project with an action-list collection, a stepper that runs a target on the calling
-// thread, a script engine for the made-up language "TestLang", and small actions that succeed,
+// thread, the "TestLang" script engine, and small actions that succeed,
 // fail, sleep and record.
 #include <atomic>
 #include <functional>
@@ -20,6 +20,7 @@
 #include "Core/Utils/Orvel.CancellationToken.Impl.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
+#include "Support/TestScriptEngine.h"
 #include "Support/TestStepper.h"
 
 namespace KWEngineTest {
@@ -100,7 +101,10 @@ public:
   std::shared_ptr<Orvel::IVariableNameSpace> GetVariables() override { return Variables; }
   Orvel::TCryptoAlgorithm GetCryptoAlgorithm() const override { return Orvel::TCryptoAlgorithm::Blowfish; }
   void SetCryptoAlgorithm(Orvel::TCryptoAlgorithm) override {}
+  // The script of that language (without regard to case) among GlobalScripts, or none.
+  std::shared_ptr<Orvel::IKWProjectGlobalScript> GetProjectGlobalScript(const std::string& scriptLanguage) override;
   std::shared_ptr<Orvel::TVariableNamespace> Variables;
+  std::vector<std::shared_ptr<Orvel::IKWProjectGlobalScript>> GlobalScripts;
 
 private:
   std::shared_ptr<Orvel::ITargetCollection> FLists;
@@ -112,32 +116,8 @@ public:
   void UpdateStackTarget(bool, bool, bool, bool, bool, const std::string&, const std::string&) override {}
 };
 
-// A script engine for "TestLang". A condition reads "true" or "false". A script is a list of
-// statements separated by ";": "Name=true|false" sets that parameter, "fail" makes the script
-// fail with the error text "script failed", "raise" raises "script raised".
-class TTestScriptEngine : public virtual Orvel::IKWActionScriptEngine {
-public:
-  bool GetDisableDebugger() const override { return FDisableDebugger; }
-  void SetDisableDebugger(bool value) override { FDisableDebugger = value; }
-  bool GetDisableVariables() const override { return false; }
-  void SetDisableVariables(bool) override {}
-  void SetAction(const std::shared_ptr<Orvel::IKWAction>& action) override { FAction = action; }
-  std::shared_ptr<Orvel::IKWAction> GetAction() const override { return FAction; }
-  bool IsRunning() const override { return false; }
-  bool Evaluate(const std::string& scriptName) override;
-  bool EvaluateScript(const std::string&, const std::string& expression, const std::string&) override;
-  bool ExecuteScript(const std::string& scriptName, Orvel::Variant& result, const std::string& globalScript,
-                     std::string& errorMessage) override;
-  bool GetCanCache() const override { return true; }
-  std::string GetLanguage() const override { return "TestLang"; }
-  void InterruptScript() override {}
-  void EngineReleased() override {}
-  void EngineAllocated() override {}
-
-private:
-  bool FDisableDebugger = true;
-  std::shared_ptr<Orvel::IKWAction> FAction;
-};
+// The "TestLang" engine (Tests/Support).
+using KWTest::TTestScriptEngine;
 
 // What the test actions did, in order ("ran A", "slept S", …), shared by all of them.
 class TJournal {

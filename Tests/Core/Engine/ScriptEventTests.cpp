@@ -1,4 +1,5 @@
 #include "EngineTestFixture.h"
+#include "Core/Project/Orvel.Core.Project.h"
 
 using namespace Orvel;
 using namespace KWEngineTest;
@@ -166,6 +167,24 @@ TEST_F(EngineTest, ScriptEventsDoNotKeepTheActionInTheirParameters) {
   auto action = a->GetScriptByName("BeforeAction")->GetParams()->GetParamByName("Action");
   ASSERT_NE(action, nullptr);
   EXPECT_EQ(action->GetValue().AsInterface(), nullptr);
+}
+
+TEST_F(EngineTest, ScriptEventsGetTheProjectsGlobalScriptOfTheirLanguage) {
+  Project->GlobalScripts = {MakeObject<TKWProjectGlobalScript>("JavaScript", "function js() {}"),
+                            MakeObject<TKWProjectGlobalScript>("testlang", "shared")};
+  auto a = Add<TRecordAction>("A");
+  SetScript(a, "BeforeAction", "SkipAction=false");
+  SetScript(a, "AfterAction", "Continue=true");
+  TTestScriptEngine::ClearGlobalScriptsSeen();
+  Run();
+  EXPECT_EQ(TTestScriptEngine::GlobalScriptsSeen(), (std::vector<std::string>{"shared", "shared"}));
+
+  Fresh();
+  auto b = Add<TRecordAction>("B");
+  SetScript(b, "BeforeAction", "SkipAction=false");
+  TTestScriptEngine::ClearGlobalScriptsSeen();
+  Run();
+  EXPECT_EQ(TTestScriptEngine::GlobalScriptsSeen(), (std::vector<std::string>{""})) << "a project without one";
 }
 
 } // namespace

@@ -93,7 +93,8 @@ TEST(InitCoreTest, RunsItsStepsInOrderOnceAndShutsDownInTwoSteps) {
   EXPECT_TRUE(TStartupTrace::Calls().empty());
 
   ShutDownCore();
-  EXPECT_EQ(TStartupTrace::Calls(), (std::vector<std::string>{"TDispatchWrapperData.Cleanup", "ShutDownOptionsService"}));
+  EXPECT_EQ(TStartupTrace::Calls(), (std::vector<std::string>{"TKWScriptEngineProvider.EmptyPool", "TDispatchWrapperData.Cleanup",
+                                                          "ShutDownOptionsService"}));
   TStartupTrace::Clear();
   InitCore();
   EXPECT_TRUE(TStartupTrace::Calls().empty()) << "InitCore after ShutDownCore does nothing";

@@ -179,6 +179,14 @@ public:
   bool Evaluate(const std::string&) override { return false; }
   bool EvaluateScript(const std::string&, const std::string&, const std::string&) override { return false; }
   bool ExecuteScript(const std::string&, Variant&, const std::string&, std::string&) override { return false; }
+  bool ExecuteScript(const std::shared_ptr<IKWUserScriptDef>&, Variant&, bool, const std::string&, const std::string&) override {
+    return false;
+  }
+  bool CheckScriptSyntax(const std::string&, int&, int&, std::string&, bool) override { return false; }
+  void Lock() override {}
+  void UnLock() override {}
+  bool GetLocked() const override { return false; }
+  void AddItem(const std::string&, const std::shared_ptr<IDispatch>&, bool) override {}
   bool GetCanCache() const override { return false; }
   std::string GetLanguage() const override { return "test"; }
   void InterruptScript() override {}
@@ -197,6 +205,7 @@ public:
   void RegisterScriptEngine(const TKWScriptEngineClass&) override {}
   const TKWScriptEngineClass* GetScriptEngineClass(const std::string&) const override { return nullptr; }
   void GetLanguages(TStringList&) const override {}
+  void EmptyPool() override {}
 };
 
 } // namespace
