@@ -43,6 +43,7 @@
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
 #include "Core/Actions/Orvel.Core.Actions.ListBase.h"
 #include "Core/Orvel.Core.StartupTrace.h"
+#include "Core/Scripting/Orvel.Core.Scripting.ActiveScriptingEngine.h"
 
 namespace Orvel {
 
@@ -59,7 +60,7 @@ struct TCoreRegistrationStep {
 };
 
 constexpr TCoreRegistrationStep kCoreRegistration[] = {
-    {"Orvel.Core.Scripting.ActiveScriptingEngine", "RegScriptEngines", nullptr},
+    {"Orvel.Core.Scripting.ActiveScriptingEngine", "RegScriptEngines", &Scripting::ActiveScriptingEngine::RegScriptEngines},
     {"Orvel.Core.Actions.Custom.Service", "InitCustomActionServices", &InitCustomActionServices},
     {"Orvel.Core.Actions.CommentAction", "RegisterAction", &Actions::CommentAction::RegisterAction},
     {"Orvel.Core.Actions.GroupAction", "RegisterAction", &Actions::GroupAction::RegisterAction},

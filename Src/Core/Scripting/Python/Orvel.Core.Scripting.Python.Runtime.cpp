@@ -83,7 +83,8 @@ thread_local TPythonRun* tCurrentRun = nullptr;
 
 // The interpreter's thread and what the runs need of its module.
 struct TInterpreter {
-  std::mutex Lock; // start and shutdown
+  std::mutex StartLock; // held through a whole start or shutdown
+  std::mutex Lock;      // the hand-over with the interpreter's thread
   std::condition_variable Changed;
   std::atomic<bool> Started{false};
   bool Ready = false, StopAsked = false;
@@ -109,11 +110,21 @@ PyObject* ModuleWrite(PyObject*, PyObject* args) {
   const char* text = nullptr;
   Py_ssize_t size = 0;
   if (!PyArg_ParseTuple(args, "is#", &stream, &text, &size)) return nullptr;
-  if (TPythonRun* run = TPythonRun::Current()) {
-    std::string line(text, static_cast<size_t>(size));
-    Py_BEGIN_ALLOW_THREADS
+  TPythonRun* run = TPythonRun::Current();
+  if (!run) Py_RETURN_NONE;
+  std::string line(text, static_cast<size_t>(size));
+  std::string failure;
+  Py_BEGIN_ALLOW_THREADS
+  // Nothing native may unwind through the interpreter's frames.
+  try {
     run->Write(stream, line);
-    Py_END_ALLOW_THREADS
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  Py_END_ALLOW_THREADS
+  if (!failure.empty()) {
+    PyErr_SetString(PyExc_RuntimeError, failure.c_str());
+    return nullptr;
   }
   Py_RETURN_NONE;
 }
@@ -123,7 +134,14 @@ PyObject* ModuleConstant(PyObject*, PyObject* arg) {
   if (!name) return nullptr;
   Variant value;
   TPythonRun* run = TPythonRun::Current();
-  if (!run || !run->LookupConstant(name, value)) {
+  bool found = false;
+  try {
+    found = run && run->LookupConstant(name, value);
+  } catch (const std::exception& e) {
+    PyErr_SetString(PyExc_RuntimeError, e.what());
+    return nullptr;
+  }
+  if (!found) {
     PyErr_SetObject(PyExc_KeyError, arg);
     return nullptr;
   }
@@ -217,6 +235,7 @@ private:
 void TPythonRuntime::EnsureStarted() {
   TInterpreter& it = Interpreter();
   if (it.Started.load(std::memory_order_acquire)) return;
+  std::lock_guard start(it.StartLock);
   std::unique_lock guard(it.Lock);
   if (it.Started.load()) return;
   // A start that failed is not tried again: the interpreter cannot start twice in a failed state.
@@ -238,6 +257,7 @@ bool TPythonRuntime::IsStarted() { return Interpreter().Started.load(std::memory
 
 void TPythonRuntime::Shutdown() {
   TInterpreter& it = Interpreter();
+  std::lock_guard start(it.StartLock);
   std::unique_lock guard(it.Lock);
   if (!it.Started.load()) return;
   it.Started.store(false);
