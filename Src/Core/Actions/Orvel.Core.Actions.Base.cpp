@@ -177,6 +177,20 @@ ORVEL_DEFINE_CLASS(TKWAction, b) {
   b.Prop("Errors", &TKWAction::GetErrors);
   b.Prop("TimedOut", &TKWAction::GetTimedOut);
   b.Prop("RetryCount", &TKWAction::GetRetryCount);
+  // What every action offers scripts; RegisterScriptFunctions gives them their script names.
+  b.ScriptMethod("SendMessageFromScript", &TKWAction::SendMessageFromScript).Public();
+  b.ScriptMethod("ExpandExpressionFromScript", &TKWAction::ExpandExpressionFromScript).Public();
+  b.Method("SetLogTitle", &TKWAction::SetLogTitle).Params({"Value"}).Public();
+  b.Method("SetVariable", &TKWAction::SetVariable).Params({"VariableName", "Value"}).Public();
+  b.Method("GetChildAction", &TKWAction::GetChildAction).Params({"Index"}).Public();
+  b.Method("GetParent", &TKWAction::GetParent).Public();
+  b.Method("SendProgress", &TKWAction::SendProgress).Params({"StatusText", "Progress"}).Public();
+  b.Method("Sleep", &TKWAction::SleepFromScript).Params({"Milliseconds"}).Public();
+  b.Method("Echo", &TKWAction::Echo).Params({"Text"}).Public();
+  b.Method("SendMetricInt", &TKWAction::SendMetricInt).Params({"Category", "Metric", "Value", "Singleton"}).Public();
+  b.Method("SendMetricString", &TKWAction::SendMetricString).Params({"Category", "Metric", "Value", "Singleton"}).Public();
+  b.Method("EncryptString", &TKWAction::EncryptString).Params({"Value"}).Public();
+  b.Method("DecryptString", &TKWAction::DecryptString).Params({"Value"}).Public();
 }
 
 TKWAction::TKWAction() { FOriginalActionID = GetObjectID(); }
@@ -1060,6 +1074,7 @@ void TKWAction::SetCanTerminateChanged(const TCanTerminateChangedCallback& value
 }
 
 void TKWAction::Sleep(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void TKWAction::SleepFromScript(int milliseconds) { Sleep(static_cast<uint32_t>(std::max(milliseconds, 0))); }
 
 void TKWAction::SetActionStatus(TKWActionStatus value) {
   FActionStatus = value;
@@ -1204,7 +1219,7 @@ void TKWAction::EscalateGroupTag(TStatusTag tag) {
   if (!FStatusTagStack.empty() && static_cast<int>(FStatusTagStack.back()) < static_cast<int>(tag)) FStatusTagStack.back() = tag;
 }
 
-void TKWAction::SendMessageFromScript(const std::vector<Variant>& args) {
+void TKWAction::SendMessageFromScript(const TParamsArray& args) {
   if (args.size() == 1) SendMessage(VarToStr(args[0]), TStatusTag::Information);
   else if (args.size() == 2) SendMessage(VarToStr(args[0]), static_cast<TStatusTag>(args[1].AsInteger()));
 }
@@ -1692,10 +1707,10 @@ std::string TKWAction::ExpandExpressionFunc(bool useDefaults, const std::shared_
                      : TExpressionExpander::ExpandExpression(GetProject(), ns, antiRecursion, t, raiseExceptions);
 }
 
-std::string TKWAction::ExpandExpressionFromScript(const std::vector<Variant>& args) {
-  if (args.size() == 1) return ExpandExpression(VarToStr(args[0]), true);
-  if (args.size() == 2) return ExpandExpression(VarToStr(args[0]), args[1].AsBoolean());
-  return {};
+Variant TKWAction::ExpandExpressionFromScript(const TParamsArray& args) {
+  if (args.size() == 1) return Variant(ExpandExpression(VarToStr(args[0]), true));
+  if (args.size() == 2) return Variant(ExpandExpression(VarToStr(args[0]), args[1].AsBoolean()));
+  return Variant(std::string());
 }
 
 bool TKWAction::TryExpandExpression(const std::string& propName, const std::string& value, std::string& newValue,

@@ -323,12 +323,15 @@ public:
   // on first use, so an action that never waits costs no descriptor.
   TEvent* TerminateEvent() const;
   static void Sleep(uint32_t milliseconds);
+  // Sleep as scripts call it (a negative time does not wait).
+  void SleepFromScript(int milliseconds);
 
   // ---- Messages and logging
   void SendMessage(const std::string& text, TStatusTag tag) override;
   void SendLogMessage(const std::string& text, TStatusTag tag) { SendMessage(text, tag); }
   void Echo(const std::string& text) { SendMessage(text, TStatusTag::Information); }
-  void SendMessageFromScript(const std::vector<Variant>& args);
+  // SendLogMessage of scripts: the text, and optionally its status tag; other counts log nothing.
+  void SendMessageFromScript(const TParamsArray& args);
   void SendProgress(const std::string& statusText, int progress) override;
   void SendMetricInt(const std::string& category, const std::string& metric, int value, bool singleton) override;
   void SendMetricString(const std::string& category, const std::string& metric, const std::string& value,
@@ -436,7 +439,8 @@ public:
   }
   std::string ExpandExpressionFunc(bool useDefaults, const std::shared_ptr<IVariableNameSpace>& ns,
                                    IVariableAntiRecursion& antiRecursion, const std::string& text, bool raiseExceptions);
-  std::string ExpandExpressionFromScript(const std::vector<Variant>& args);
+  // ExpandExpression of scripts: the text, and optionally whether to raise; other counts give "".
+  Variant ExpandExpressionFromScript(const TParamsArray& args);
   bool TryExpandExpression(const std::string& propName, const std::string& value, std::string& newValue,
                            bool failIfBlank) override;
 

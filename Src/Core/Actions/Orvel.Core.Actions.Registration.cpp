@@ -44,6 +44,7 @@
 #include "Core/Actions/Orvel.Core.Actions.ListBase.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 #include "Core/Scripting/Orvel.Core.Scripting.ActiveScriptingEngine.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Functions.h"
 
 namespace Orvel {
 
@@ -76,7 +77,7 @@ constexpr TCoreRegistrationStep kCoreRegistration[] = {
     {"Orvel.Core.Actions.IfThenAction", "RegisterAction", &Actions::IfThenAction::RegisterAction},
     {"Orvel.Core.Actions.SwitchCaseActions", "RegisterAction", &Actions::SwitchCaseActions::RegisterAction},
     {"Orvel.Core.Actions.DelayAction", "RegisterAction", &Actions::DelayAction::RegisterAction},
-    {"Orvel.Core.Scripting.Functions", "RegisterScriptFunctions", nullptr},
+    {"Orvel.Core.Scripting.Functions", "RegisterScriptFunctions", &Scripting::Functions::RegisterScriptFunctions},
     {"Orvel.Core.Actions.AppendToVariableAction", "RegisterAction", &Actions::AppendToVariableAction::RegisterAction},
     {"Orvel.Core.Actions.SetVariableAction", "RegisterAction", &Actions::SetVariableAction::RegisterAction},
     {"Orvel.Core.Actions.PropertySets.DefineAction", "RegisterAction", &Actions::PropertySets::DefineAction::RegisterAction},

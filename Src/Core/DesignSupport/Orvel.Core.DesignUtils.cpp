@@ -13,6 +13,7 @@ namespace {
 
 std::mutex gHookLock;
 TFileDialogFunc gFileDialog;
+TMessageBoxFunc gMessageBox;
 
 size_t LastDelimiter(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
@@ -52,6 +53,34 @@ bool ShowFileDialog(TFileDialogRequest& request) {
     dialog = gFileDialog;
   }
   return dialog && dialog(request);
+}
+
+void SetMessageBoxHook(TMessageBoxFunc hook) {
+  std::lock_guard guard(gHookLock);
+  gMessageBox = std::move(hook);
+}
+
+bool ShowMessageBox(const std::string& text, const std::string& caption, int style, int& answer) {
+  TMessageBoxFunc show;
+  {
+    std::lock_guard guard(gHookLock);
+    show = gMessageBox;
+  }
+  if (!show) return false;
+  answer = show(text, caption, style);
+  return true;
+}
+
+int DefaultMessageBoxResult(int style) {
+  // The buttons of each button set, left to right.
+  static const std::vector<std::vector<int>> kButtonSets = {
+      {mrOK},          {mrOK, mrCANCEL}, {mrABORT, mrRETRY, mrIGNORE}, {mrYES, mrNO, mrCANCEL},
+      {mrYES, mrNO},   {mrRETRY, mrCANCEL}, {mrCANCEL, mrTRYAGAIN, mrCONTINUE}};
+  const size_t set = static_cast<size_t>(style & 0xF);
+  std::vector<int> buttons = set < kButtonSets.size() ? kButtonSets[set] : kButtonSets[mbOK];
+  if (style & mbHELP) buttons.push_back(mrHELP);
+  const size_t index = static_cast<size_t>((style >> 8) & 0xF);
+  return index < buttons.size() ? buttons[index] : buttons.front();
 }
 
 bool TUIFunctions::BrowseForFile(const std::shared_ptr<IStringExpand>& expander, const std::string& currentFileName,

@@ -48,6 +48,28 @@ using TFileDialogFunc = std::function<bool(TFileDialogRequest& request)>;
 void SetFileDialogHook(TFileDialogFunc hook);
 bool ShowFileDialog(TFileDialogRequest& request);
 
+// Message boxes of scripts. The interactive host shows them through its hook and answers the button
+// the user pressed; without a hook nobody can answer, and the caller takes the default button.
+// Styles and answers have the numbers stored scripts compare against.
+enum : int {
+  mbOK = 0, mbOKCANCEL = 1, mbABORTRETRYIGNORE = 2, mbYESNOCANCEL = 3, mbYESNO = 4, mbRETRYCANCEL = 5,
+  mbCANCELTRYCONTINUE = 6,
+  mbICONHAND = 16, mbICONQUESTION = 32, mbICONEXCLAMATION = 48, mbICONASTERISK = 64,
+  mbDEFBUTTON1 = 0, mbDEFBUTTON2 = 256, mbDEFBUTTON3 = 512, mbDEFBUTTON4 = 768,
+  mbHELP = 0x4000
+};
+enum : int {
+  mrNone = 0, mrOK = 1, mrCANCEL = 2, mrABORT = 3, mrRETRY = 4, mrIGNORE = 5, mrYES = 6, mrNO = 7, mrCLOSE = 8,
+  mrHELP = 9, mrTRYAGAIN = 10, mrCONTINUE = 11
+};
+
+using TMessageBoxFunc = std::function<int(const std::string& text, const std::string& caption, int style)>;
+void SetMessageBoxHook(TMessageBoxFunc hook);
+// False without a hook; `answer` is then untouched.
+bool ShowMessageBox(const std::string& text, const std::string& caption, int style, int& answer);
+// The answer of the style's default button (the first when the style names a button it lacks).
+int DefaultMessageBoxResult(int style);
+
 class TUIFunctions {
 public:
   TUIFunctions() = delete;

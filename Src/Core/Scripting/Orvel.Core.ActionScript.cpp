@@ -107,7 +107,8 @@ void TBuildScript::SetBreakPointsStore(const std::string& value) {
     size_t comma = value.find(',', start);
     std::string item = Trim(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     int line = 0;
-    if (!item.empty() && TryStrToInt(item, line)) AddBreakPoint(line);
+    // Appended as stored: only AddBreakPoint refuses a line already there.
+    if (!item.empty() && TryStrToInt(item, line)) FBreakPoints.push_back(line);
     if (comma == std::string::npos) break;
     start = comma + 1;
   }

@@ -391,6 +391,8 @@ int Run(const KWCmd::TOptions& options) {
 
   // A console has no window to keep painting: batches go to the main thread without a pause.
   TMessagingControl::SetMainThreadYield(0);
+  // Nor a progress bar: actions send no progress.
+  TKWAction::SetConsoleHost(true);
   auto printer = std::make_shared<TConsolePrinter>(UseColour(), options.Quiet);
   auto dispatcher = TMessageDispatcherFactory::CreateUIDispatcher();
   dispatcher->SetTarget(std::static_pointer_cast<IMessageTarget>(printer));
