@@ -2,6 +2,10 @@
 
 #include "Core/Scripting/Python/Orvel.Core.Scripting.Python.Values.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -168,6 +172,17 @@ std::string StatusText(const PyStatus& status) {
 // Starts the interpreter on this thread; empty on success, else what failed.
 std::string StartInterpreter(TInterpreter& it) {
   PyImport_AppendInittab("_kilnworth", &InitModule);
+#if defined(__SANITIZE_ADDRESS__)
+  // What the interpreter allocates for itself while it starts, it never gives all back when it
+  // ends (modules of the old single-phase kind keep their objects): not ours to report.
+  __lsan::ScopedDisabler ownStart;
+  // The interpreter's own allocator keeps objects in mapped arenas that the leak checker does not
+  // scan; with malloc it sees every object the interpreter still holds.
+  PyPreConfig preconfig;
+  PyPreConfig_InitIsolatedConfig(&preconfig);
+  preconfig.allocator = PYMEM_ALLOCATOR_MALLOC;
+  if (PyStatus preStatus = Py_PreInitialize(&preconfig); PyStatus_Exception(preStatus)) return StatusText(preStatus);
+#endif
   PyConfig config;
   PyConfig_InitIsolatedConfig(&config);
   config.install_signal_handlers = 0; // the host keeps SIGINT and the others
@@ -213,6 +228,7 @@ void InterpreterThread(TInterpreter& it) {
   Py_CLEAR(it.Interrupt);
   Py_CLEAR(it.NewBuiltins);
   Py_CLEAR(it.Module);
+  Values::Finalize();
   Py_FinalizeEx();
 }
 

@@ -342,6 +342,12 @@ bool Initialize(PyObject* module) {
          PyModule_AddObject(module, "AutomationObject", gDispatchType) == 0;
 }
 
+void Finalize() {
+  Py_CLEAR(gDispatchType);
+  Py_CLEAR(gMemberType);
+  Py_CLEAR(gAutomationError);
+}
+
 PyObject* ToPython(const Variant& v) {
   const Variant& value = v.Deref();
   if (value.IsEmptyOrNull()) Py_RETURN_NONE;

@@ -14,6 +14,8 @@ namespace Orvel::Scripting::Python::Values {
 
 // Makes the types ready; once per interpreter, after it started (false with a Python error set).
 bool Initialize(PyObject* module);
+// Drops the references Initialize took; before the interpreter ends.
+void Finalize();
 
 // None for Empty and Null, then bool, int, float, str, datetime.datetime for dates and an
 // automation object for a dispatch reference; a new reference, or null with a Python error set.
