@@ -44,6 +44,7 @@
 #include "Core/Actions/Orvel.Core.Actions.ListBase.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 #include "Core/Scripting/Orvel.Core.Scripting.ActiveScriptingEngine.h"
+#include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.Classes.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Functions.h"
 
 namespace Orvel {
@@ -109,7 +110,7 @@ constexpr TCoreRegistrationStep kCoreRegistration[] = {
     {"Orvel.Core.Actions.WinCredReadAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.WinCredWriteAction", "RegisterAction", nullptr},
     {"Orvel.Core.Actions.WinCredDeleteAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Scripting.DispatchWrapper.Classes", "RegisterWrappers", nullptr},
+    {"Orvel.Core.Scripting.DispatchWrapper.Classes", "RegisterWrappers", &RegisterWrappers},
 };
 static_assert(std::size(kCoreRegistration) == 45);
 

@@ -3,10 +3,7 @@
 // scripts may see, and turn native objects into script values and back. It is a facade over the
 // dispatch bridge's stores.
 #include <memory>
-#include <mutex>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
 #include "Core/Platform/Orvel.Core.Platform.Com.h"
@@ -54,7 +51,7 @@ struct ICoreScriptingService : virtual IInterface {
   virtual const TMethodInfo* FindMethod(const TClassInfo* cls, const std::string& scriptName) const = 0;
 };
 
-// The service over the bridge's stores.
+// The service over the bridge's stores; it holds no state of its own.
 class TCoreScriptingService : public virtual ICoreScriptingService {
 public:
   ~TCoreScriptingService() override;
@@ -73,15 +70,6 @@ public:
   void WrapObject(const std::shared_ptr<IInterface>& obj, bool owned, Variant& result) override;
   bool FindConstant(const std::string& name, Variant& value) const override;
   const TMethodInfo* FindMethod(const TClassInfo* cls, const std::string& scriptName) const override;
-
-private:
-  void RegisterAMethod(const TClassInfo* cls, const std::string& methodName, const std::string& alias);
-  mutable std::mutex FLock;
-  std::unordered_map<std::string, Variant> FConstants; // lower-case name
-  // Per class: lower-case script name -> method.
-  std::unordered_map<const TClassInfo*, std::unordered_map<std::string, const TMethodInfo*>> FMethods;
-  std::vector<const TClassInfo*> FGlobalWrappers;
-  std::unordered_map<std::string, std::shared_ptr<IDispatch>> FGlobalObjects;
 };
 
 std::shared_ptr<ICoreScriptingService> CoreScriptingService();

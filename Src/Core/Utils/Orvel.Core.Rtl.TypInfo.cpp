@@ -166,6 +166,16 @@ bool TPropInfo::IsStringKind() const {
          Kind == TTypeKind::tkUString;
 }
 
+TInstanceRef TInstanceRef::Of(const std::shared_ptr<TObject>& obj) {
+  TInstanceRef r;
+  if (!obj) return r;
+  r.Owner = obj;
+  r.Instance = obj.get();
+  r.Object = obj.get();
+  r.Class = &obj->ClassType();
+  return r;
+}
+
 TMethodBuilder& TMethodBuilder::Params(std::initializer_list<const char*> names) {
   size_t i = 0;
   for (const char* n : names) {

@@ -207,13 +207,57 @@ public:
 
 // ---- Methods -----------------------------------------------------------------------------------
 
+// A native object as reflection hands it over: the instance, the class record that describes it
+// and what keeps it alive (an owner of it, as an aliasing pointer, for an object inside another).
+// Classes that are not TObjects (string lists) are described by a record of their own.
+struct TInstanceRef {
+  std::shared_ptr<void> Owner;
+  void* Instance = nullptr;
+  TObject* Object = nullptr; // the instance when it is a TObject
+  const TClassInfo* Class = nullptr;
+  explicit operator bool() const { return Instance != nullptr; }
+  static TInstanceRef Of(const std::shared_ptr<TObject>& obj);
+};
+
+struct TReflectedValue {
+  Variant Value;
+  TInstanceRef Object;
+};
+
+// Kinds of methods as the script bridge tells them apart: instance procedures and functions are
+// called on an object, the class kinds and constructors on the class.
+enum class TMethodKind {
+  mkProcedure, mkFunction, mkConstructor, mkDestructor, mkClassProcedure, mkClassFunction,
+  mkClassConstructor, mkClassDestructor, mkOperatorOverload, mkSafeProcedure, mkSafeFunction
+};
+
+// Parameter flags: a var parameter hands its changed value back, a const one is read only.
+enum class TParamFlag { pfVar, pfConst, pfOut, pfArray };
+using TParamFlags = uint8_t;
+constexpr TParamFlags ParamFlagBit(TParamFlag f) { return static_cast<TParamFlags>(1u << static_cast<unsigned>(f)); }
+
 struct TParamInfo {
   std::string Name;
   std::string TypeName;
   bool ByRef = false; // var parameter: the script gets the changed value back
+  // The type as the bridge reads it: its kind, its size in bytes, for enumerations their names
+  // and for object types the class record (a function: records may be declared in any order).
+  TTypeKind Kind = TTypeKind::tkUnknown;
+  int Size = 0;
+  TParamFlags Flags = 0;
+  const TEnumInfo* Enum = nullptr;
+  const TClassInfo& (*ClassRef)() = nullptr;
+  bool HasFlag(TParamFlag f) const { return (Flags & ParamFlagBit(f)) != 0; }
+  const TClassInfo* ClassOf() const { return ClassRef ? &ClassRef() : nullptr; }
 };
 // The one parameter of a script procedure or function.
-inline TParamInfo TParamsInfoOfArray() { return TParamInfo{"Args", "TParamsArray", false}; }
+inline TParamInfo TParamsInfoOfArray() {
+  TParamInfo p{"Args", "TParamsArray", false};
+  p.Kind = TTypeKind::tkDynArray;
+  p.Size = sizeof(void*);
+  p.Flags = ParamFlagBit(TParamFlag::pfConst);
+  return p;
+}
 
 // The whole argument list of a call as the script wrote it: what script procedures and script
 // functions receive instead of converted parameters.
@@ -230,6 +274,17 @@ public:
   // written back into `args`.
   std::function<Variant(TObject&, std::vector<Variant>& args)> Invoke;
   bool IsFunction() const { return !ResultType.empty(); }
+
+  TMethodKind Kind = TMethodKind::mkProcedure;
+  // The result type as the bridge reads it (tkUnknown for a procedure); see TParamInfo.
+  TParamInfo Result;
+  // Constructors and class methods: called without an instance. An object result comes back as
+  // `Object` (with its class record), any other result as `Value`.
+  std::function<TReflectedValue(std::vector<Variant>& args)> InvokeStatic;
+  bool IsStatic() const {
+    return Kind == TMethodKind::mkConstructor || Kind == TMethodKind::mkClassProcedure ||
+           Kind == TMethodKind::mkClassFunction;
+  }
 };
 
 // ---- Classes -----------------------------------------------------------------------------------
@@ -301,6 +356,13 @@ template <class V>
 V FromVariant(const Variant& v) {
   using D = std::decay_t<V>;
   if constexpr (std::is_same_v<D, Variant>) return v;
+  else if constexpr (std::is_same_v<D, char>) {
+    if (v.IsString()) { std::string t = v.AsString(); return t.empty() ? '\0' : t[0]; }
+    return static_cast<char>(v.AsInteger());
+  }
+  else if constexpr (TIsSet<D>::value) return D::FromBits(static_cast<uint64_t>(v.AsInt64()));
+  else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<TObject, std::remove_pointer_t<D>>)
+    return dynamic_cast<D>(v.AsInterface().get());
   else if constexpr (std::is_same_v<D, bool>) return v.AsBoolean();
   else if constexpr (std::is_same_v<D, std::string>) return VarToStr(v);
   else if constexpr (std::is_enum_v<D>) return static_cast<D>(v.AsInteger());
@@ -315,6 +377,8 @@ template <class V>
 Variant ToVariant(const V& value) {
   using D = std::decay_t<V>;
   if constexpr (std::is_same_v<D, Variant>) return value;
+  else if constexpr (std::is_same_v<D, char>) return Variant(std::string(1, value));
+  else if constexpr (TIsSet<D>::value) return Variant(static_cast<long long>(value.Bits()));
   else if constexpr (std::is_same_v<D, bool>) return Variant(value);
   else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view> || std::is_same_v<D, const char*>)
     return Variant(std::string(value));
@@ -336,6 +400,50 @@ const char* TypeNameOf() {
   else if constexpr (std::is_integral_v<D>) return "Int64";
   else if constexpr (std::is_floating_point_v<D>) return "Double";
   else return "";
+}
+
+// The type of a parameter or result as the bridge reads it, from the C++ type.
+template <class V>
+TParamInfo ParamInfoOf(const char* name = "") {
+  using R = std::remove_reference_t<V>;
+  using D = std::decay_t<V>;
+  TParamInfo p{name, TypeNameOf<V>(), std::is_lvalue_reference_v<V> && !std::is_const_v<R>};
+  if (p.ByRef) p.Flags = ParamFlagBit(TParamFlag::pfVar);
+  else if (std::is_const_v<R>) p.Flags = ParamFlagBit(TParamFlag::pfConst);
+  p.Size = static_cast<int>(sizeof(D));
+  if constexpr (std::is_same_v<D, Variant>) p.Kind = TTypeKind::tkVariant;
+  else if constexpr (std::is_same_v<D, bool>) {
+    p.Kind = TTypeKind::tkEnumeration;
+    p.Enum = &BooleanEnumInfo();
+  } else if constexpr (std::is_same_v<D, char>) {
+    p.Kind = TTypeKind::tkChar;
+    p.TypeName = "Char";
+  } else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) p.Kind = TTypeKind::tkUString;
+  else if constexpr (DeclaredEnum<D>) {
+    p.Kind = TTypeKind::tkEnumeration;
+    p.Enum = &EnumInfoOf<D>();
+    p.TypeName = p.Enum->TypeName();
+  } else if constexpr (std::is_enum_v<D>) p.Kind = TTypeKind::tkEnumeration;
+  else if constexpr (std::is_integral_v<D> && sizeof(D) <= 4) p.Kind = TTypeKind::tkInteger;
+  else if constexpr (std::is_integral_v<D>) p.Kind = TTypeKind::tkInt64;
+  else if constexpr (std::is_floating_point_v<D>) p.Kind = TTypeKind::tkFloat;
+  else if constexpr (TIsSet<D>::value) {
+    p.Kind = TTypeKind::tkSet;
+    p.Enum = &EnumInfoOf<typename TIsSet<D>::Enum>();
+    p.TypeName = "TSet<" + p.Enum->TypeName() + ">";
+  } else if constexpr (std::is_same_v<D, std::vector<Variant>>) {
+    p.Kind = TTypeKind::tkDynArray;
+    p.TypeName = "TParamsArray";
+  } else if constexpr (TIsSharedPtr<D>::value || std::is_pointer_v<D>) {
+    using E = std::conditional_t<TIsSharedPtr<D>::value, typename TIsSharedPtr<D>::Element, std::remove_pointer_t<D>>;
+    if constexpr (std::is_base_of_v<TObject, E> || std::is_same_v<E, TStringList>) p.Kind = TTypeKind::tkClass;
+    else p.Kind = TTypeKind::tkInterface;
+    if constexpr (requires { &E::StaticClassInfo; }) p.ClassRef = &E::StaticClassInfo;
+    if constexpr (NamedInterface<E>) p.TypeName = E::kName;
+  } else if constexpr (std::is_class_v<D>) p.Kind = TTypeKind::tkRecord;
+  // Every result has a type name: an empty one means a procedure.
+  if (p.TypeName.empty()) p.TypeName = p.Kind == TTypeKind::tkClass ? "TObject" : p.Kind == TTypeKind::tkInterface ? "IInterface" : "Object";
+  return p;
 }
 
 // ---- Declaration builder -----------------------------------------------------------------------
@@ -482,6 +590,17 @@ public:
   TMethodBuilder Method(const char* name, R (C::*method)(A...) const) {
     return AddMethod<R, A...>(name, [method](TObject& o, A... a) -> R { return (static_cast<const T&>(o).*method)(std::forward<A>(a)...); });
   }
+  // A class method (a static function) and a constructor (a static function that answers a new
+  // object): called on the class, as class-level wrappers do.
+  template <class R, class... A>
+  TMethodBuilder ClassMethod(const char* name, R (*fn)(A...)) {
+    return AddStatic(name, fn, std::is_void_v<R> ? TMethodKind::mkClassProcedure : TMethodKind::mkClassFunction);
+  }
+  template <class R, class... A>
+    requires TIsSharedPtr<R>::value
+  TMethodBuilder Constructor(const char* name, R (*fn)(A...)) {
+    return AddStatic(name, fn, TMethodKind::mkConstructor);
+  }
   // A method that takes the script's arguments as they are (a script procedure, or with a
   // Variant result a script function).
   template <class R, class C>
@@ -492,6 +611,8 @@ public:
     m->Owner = &FInfo;
     if constexpr (!std::is_void_v<R>) m->ResultType = "Variant";
     m->Params.push_back(TParamsInfoOfArray());
+    m->Kind = std::is_void_v<R> ? TMethodKind::mkProcedure : TMethodKind::mkFunction;
+    if constexpr (!std::is_void_v<R>) m->Result = ParamInfoOf<R>();
     m->Invoke = [method](TObject& o, std::vector<Variant>& args) -> Variant {
       if constexpr (std::is_void_v<R>) {
         (static_cast<T&>(o).*method)(args);
@@ -570,13 +691,68 @@ private:
     m->Name = name;
     m->Owner = &FInfo;
     if constexpr (!std::is_void_v<R>) m->ResultType = TypeNameOf<R>();
-    (m->Params.push_back(TParamInfo{"", TypeNameOf<A>(), std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>}), ...);
+    (m->Params.push_back(ParamInfoOf<A>()), ...);
+    m->Kind = std::is_void_v<R> ? TMethodKind::mkProcedure : TMethodKind::mkFunction;
+    if constexpr (!std::is_void_v<R>) {
+      m->Result = ParamInfoOf<R>();
+      m->ResultType = m->Result.TypeName;
+    }
     m->Invoke = [call, methodName = std::string(name)](TObject& o, std::vector<Variant>& args) -> Variant {
       if (args.size() < sizeof...(A))
         throw EArgumentException(Format("Not enough arguments for %s", {methodName}));
       return Call<R, A...>(call, o, args, std::index_sequence_for<A...>{});
     };
     return TMethodBuilder(FInfo.AddMethod(std::move(m)));
+  }
+
+  template <class R, class... A>
+  TMethodBuilder AddStatic(const char* name, R (*fn)(A...), TMethodKind kind) {
+    auto m = std::make_unique<TMethodInfo>();
+    m->Name = name;
+    m->Owner = &FInfo;
+    m->Kind = kind;
+    if constexpr (!std::is_void_v<R>) {
+      m->Result = ParamInfoOf<R>();
+      m->ResultType = m->Result.TypeName;
+    }
+    (m->Params.push_back(ParamInfoOf<A>()), ...);
+    const TClassInfo* self = &FInfo;
+    m->InvokeStatic = [fn, self, methodName = std::string(name)](std::vector<Variant>& args) -> TReflectedValue {
+      if (args.size() < sizeof...(A))
+        throw EArgumentException(Format("Not enough arguments for %s", {methodName}));
+      return CallStatic<R, A...>(fn, self, args, std::index_sequence_for<A...>{});
+    };
+    return TMethodBuilder(FInfo.AddMethod(std::move(m)));
+  }
+
+  template <class R, class... A, size_t... I>
+  static TReflectedValue CallStatic(R (*fn)(A...), const TClassInfo* self, std::vector<Variant>& args,
+                                    std::index_sequence<I...>) {
+    std::tuple<TArgStorage<A>...> values{FromVariant<TArgStorage<A>>(args[I])...};
+    TReflectedValue out;
+    if constexpr (std::is_void_v<R>) {
+      fn(std::get<I>(values)...);
+    } else if constexpr (TIsSharedPtr<std::decay_t<R>>::value) {
+      using E = typename TIsSharedPtr<std::decay_t<R>>::Element;
+      std::shared_ptr<E> obj = fn(std::get<I>(values)...);
+      if (obj) {
+        out.Object.Owner = obj;
+        out.Object.Instance = obj.get();
+        if constexpr (std::is_base_of_v<TObject, E>) {
+          out.Object.Object = obj.get();
+          out.Object.Class = &obj->ClassType();
+        } else {
+          out.Object.Class = self;
+        }
+      }
+    } else {
+      out.Value = ToVariant(fn(std::get<I>(values)...));
+    }
+    ((std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>
+          ? (void)(args[I] = ToVariant(std::get<I>(values)))
+          : (void)0),
+     ...);
+    return out;
   }
 
   template <class R, class... A, class F, size_t... I>

@@ -8,6 +8,7 @@
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Orvel.Core.IoC.h"
+#include "Core/Platform/Orvel.Core.Platform.Com.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 
 using namespace Orvel;
@@ -229,8 +230,11 @@ TEST_F(MessagesTest, ProgressIsStoredClampedAndPassedOnAsGiven) {
 TEST_F(MessagesTest, TheStatusMessageScriptCanChangeTheLevel) {
   Action->GetScriptByName("OnStatusMessage")->SetScript("StatusMessage.StatusTag = 3;");
   Context->OnExecuteScript = [&](const std::shared_ptr<IKWAction>& a, const std::string& name, Variant&) {
+    // As the script does: through the message's script object.
     auto msg = a->GetScriptByName(name)->GetParams()->GetParamByName("StatusMessage")->GetValue().AsInterface();
-    std::dynamic_pointer_cast<TActionStatusMessageScriptImpl>(msg)->SetStatusTag(TStatusTag::Error);
+    auto script = std::dynamic_pointer_cast<IDispatch>(msg);
+    if (!script) return false;
+    DispatchPut(*script, "StatusTag", Variant(static_cast<int>(TStatusTag::Error)));
     return true;
   };
   Action->Echo("hello");

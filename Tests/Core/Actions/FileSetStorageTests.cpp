@@ -387,18 +387,20 @@ TEST(FileSetStartup, StoredClassesContainerAndScriptRegistrations) {
 TEST(FileSetScriptObjects, ListsAsScriptObjectsAndScriptMethodsCalledThroughTheirTables) {
   InitCore();
   auto set = MakeObject<TKWFileSetObject>();
-  auto patterns = Supports<IKWFileSetPatternList>(set->GetIncludePatterns().AsInterface());
+  auto scripting = CoreScriptingService();
+  // The script objects are bridge wrappers of the lists.
+  auto patterns = std::dynamic_pointer_cast<IKWFileSetPatternList>(scripting->ObjectFromVar(set->GetIncludePatterns()));
   EXPECT_EQ(patterns, set->GetPatternList());
-  EXPECT_EQ(Supports<IKWFileSetFilterList>(set->GetFilters().AsInterface()), set->GetFilterList());
+  EXPECT_EQ(std::dynamic_pointer_cast<IKWFileSetFilterList>(scripting->ObjectFromVar(set->GetFilters())), set->GetFilterList());
 
   // What a script's call of IncludePatterns.AddPattern() reaches.
   auto* list = dynamic_cast<TKWFileSetPatternList*>(set->GetPatternList().get());
-  const TMethodInfo* add = CoreScriptingService()->FindMethod(&list->ClassType(), "AddPattern");
-  ASSERT_NE(add, nullptr);
-  std::vector<Variant> none;
-  Variant added = add->Invoke(*list, none);
+  ASSERT_NE(scripting->FindMethod(&list->ClassType(), "AddPattern"), nullptr);
+  auto script = std::dynamic_pointer_cast<IDispatch>(set->GetIncludePatterns().AsInterface());
+  ASSERT_TRUE(script);
+  Variant added = DispatchCall(*script, "AddPattern");
   EXPECT_EQ(set->GetPatternList()->GetCount(), 1);
-  EXPECT_EQ(list->IndexOf(added), 0);
+  EXPECT_EQ(DispatchCall(*script, "IndexOf", {added}).AsInteger(), 0) << "the pattern's script object arrives native";
 }
 
 // A design service standing in for a host's: lists whatever the test put in.

@@ -284,8 +284,7 @@ void TKWFileSetFilterList::Delete(int index) {
 }
 
 int TKWFileSetFilterList::IndexOf(const Variant& filter) {
-  auto intf = filter.AsInterface();
-  auto f = std::dynamic_pointer_cast<IKWFileSetFilter>(intf);
+  auto f = std::dynamic_pointer_cast<IKWFileSetFilter>(FileSetNativeObject(filter));
   if (!f) return -1;
   for (size_t i = 0; i < FItems.size(); ++i)
     if (FItems[i] == f) return static_cast<int>(i);

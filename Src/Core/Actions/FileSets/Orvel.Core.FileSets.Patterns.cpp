@@ -19,6 +19,13 @@ Variant FileSetScriptObject(const std::shared_ptr<IInterface>& obj) {
   return result;
 }
 
+std::shared_ptr<IInterface> FileSetNativeObject(const Variant& value) {
+  if (!value.Deref().IsInterface()) return nullptr;
+  if (TCoreIoCRegister::IsRegistered<ICoreScriptingService>())
+    if (auto obj = std::dynamic_pointer_cast<IInterface>(CoreScriptingService()->ObjectFromVar(value))) return obj;
+  return value.Deref().AsInterface();
+}
+
 // ---- Pattern -----------------------------------------------------------------------------------
 
 ORVEL_DEFINE_CLASS(TKWFileSetPattern, b) {
@@ -111,7 +118,7 @@ void TKWFileSetPatternList::Delete(int index) {
 }
 
 int TKWFileSetPatternList::IndexOf(const Variant& pattern) const {
-  auto p = std::dynamic_pointer_cast<IKWFileSetPattern>(pattern.AsInterface());
+  auto p = std::dynamic_pointer_cast<IKWFileSetPattern>(FileSetNativeObject(pattern));
   if (!p) return -1;
   for (size_t i = 0; i < FItems.size(); ++i)
     if (FItems[i] == p) return static_cast<int>(i);

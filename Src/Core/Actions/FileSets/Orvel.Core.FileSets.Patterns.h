@@ -78,6 +78,8 @@ private:
 // The object as scripts see it: the scripting service's wrapper that does not own it, or the
 // object itself before that service is registered.
 Variant FileSetScriptObject(const std::shared_ptr<IInterface>& obj);
+// The way back: the native object behind a script object (or the value's own interface).
+std::shared_ptr<IInterface> FileSetNativeObject(const Variant& value);
 
 } // namespace Orvel
 
