@@ -73,6 +73,7 @@ TEST_F(PythonBuildTest, ConditionsAndBeforeActionScriptsSteerTheBuild) {
   Mark(root, "Allowed", "Condition", "KWVariables.GetVariable(\"MODE\") == \"debug\"");
   Mark(root, "Skipped", "BeforeAction", "SkipAction = True");
   Mark(root, "Printer", "BeforeAction", "print(\"x\")\nKWVariables.SetVariable(\"V\", stWarning)");
+  Mark(root, "Sender", "BeforeAction", "Action.SendLogMessage(\"hi\", stWarning)");
   auto build = Run(project);
   EXPECT_TRUE(build.Result) << build.Texts();
   EXPECT_FALSE(Ran(build, "Guarded"));
@@ -82,6 +83,8 @@ TEST_F(PythonBuildTest, ConditionsAndBeforeActionScriptsSteerTheBuild) {
   EXPECT_TRUE(build.Logged("Printer: x")) << build.Texts();
   EXPECT_TRUE(Ran(build, "Printer"));
   EXPECT_EQ(build.Var("V"), "2");
+  EXPECT_NE(std::find(build.Log->Warnings.begin(), build.Log->Warnings.end(), "hi"), build.Log->Warnings.end()) << build.Texts();
+  EXPECT_TRUE(Ran(build, "Sender"));
 }
 
 TEST_F(PythonBuildTest, AFailedScriptFailsItsEventAndTheBuildGoesOn) {
