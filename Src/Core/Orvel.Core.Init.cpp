@@ -36,6 +36,7 @@
 #include "Core/Scripting/Orvel.Core.Scripting.Helper.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Provider.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
+#include "Core/Scripting/Python/Orvel.Core.Scripting.Python.Runtime.h"
 #include "Core/Scripting/Orvel.Core.Scripting.VariablesCollection.h"
 #include "Core/Scripting/Orvel.Core.TidewellContext.h"
 #include "Core/Actions/Orvel.Core.Actions.Lists.Interfaces.h"
@@ -116,6 +117,8 @@ void ShutDownCore() {
   // Pooled engines hold script objects of the bridge: they go before its stores are emptied.
   if (TCoreIoCRegister::IsRegistered<IKWScriptEngineProvider>()) TCoreScripting::Provider()->EmptyPool();
   ShutDownPDM(); // no debugger waits for a script of a core that is going
+  // No engine is left to run Python: its interpreter ends (a later script starts a new one).
+  TPythonRuntime::Shutdown();
   TDispatchWrapperData::Cleanup();
   ShutDownOptionsService();
 }

@@ -4,6 +4,7 @@
 #include "Core/Options/Orvel.Core.Options.General.h"
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.JavaScript.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Provider.h"
+#include "Core/Scripting/Orvel.Core.Scripting.PythonEngine.h"
 #include "Core/Scripting/Orvel.Core.TriggerFiles.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -495,6 +496,8 @@ std::string TKWActiveJavaScriptEngine::GetActionDefScriptFunctionHeader(const st
 void RegScriptEngines() {
   RegisterJavaScriptEngineClass();
   TCoreScripting::Provider()->RegisterScriptEngine(ScriptEngineClass<TKWActiveJavaScriptEngine>());
+  // Python needs no .NET here; its interpreter starts only when a Python script first runs.
+  Scripting::PythonEngine::RegisterScriptEngine();
 }
 
 } // namespace Orvel

@@ -101,8 +101,9 @@ public:
   static std::string GetCommentToken() { return "//"; }
 };
 
-// Registers the engines of the script host's languages with the provider (JavaScript now;
-// VBScript first once its interpreter is there).
+// Registers the script languages with the provider, the first step of RegisterCoreActions:
+// VBScript (once its interpreter is there), JavaScript, then Python. PowerShell is never
+// registered on this platform.
 void RegScriptEngines();
 
 } // namespace Orvel

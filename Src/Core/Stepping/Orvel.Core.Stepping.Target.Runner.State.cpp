@@ -78,9 +78,37 @@ void TTargetRunnerState::Assign(const ISteppingTargetState& source) {
   FCurrentActionCanTerminate = other->GetCurrentActionCanTerminate();
   FCurrentActionEngineIsRunning = other->GetCurrentActionEngineIsRunning();
   FCurrentActionCanSkipPause = other->GetCurrentActionCanSkipPause();
+  std::weak_ptr<IKWAction> current, next;
+  {
+    std::lock_guard guard(other->FActionsLock);
+    current = other->FCurrentAction;
+    next = other->FNextAction;
+  }
+  std::lock_guard guard(FActionsLock);
+  FCurrentAction = current;
+  FNextAction = next;
+}
+
+bool TTargetRunnerState::EngineRunsFor(const std::weak_ptr<IKWAction>& recorded) const {
+  std::unique_lock guard(FActionsLock);
+  auto action = recorded.lock();
+  guard.unlock();
+  return action && EngineIsRunningFor(action);
+}
+
+bool TTargetRunnerState::GetCurrentActionEngineIsRunning() const {
+  return FCurrentActionEngineIsRunning.load() || EngineRunsFor(FCurrentAction);
+}
+
+bool TTargetRunnerState::GetNextActionEngineIsRunning() const {
+  return FNextActionEngineIsRunning.load() || EngineRunsFor(FNextAction);
 }
 
 void TTargetRunnerState::SetCurrentAction(const std::shared_ptr<IKWAction>& action) {
+  {
+    std::lock_guard guard(FActionsLock);
+    FCurrentAction = action;
+  }
   if (!action) {
     FHasCurrentAction = false;
     FCurrentActionType = atStandardAction;
@@ -97,6 +125,10 @@ void TTargetRunnerState::SetCurrentAction(const std::shared_ptr<IKWAction>& acti
 }
 
 void TTargetRunnerState::SetNextAction(const std::shared_ptr<IKWAction>& action) {
+  {
+    std::lock_guard guard(FActionsLock);
+    FNextAction = action;
+  }
   if (!action) {
     FHasNextAction = false;
     FNextActionType = atStandardAction;

@@ -3,6 +3,7 @@
 // of the action being run and of the next one, to decide which commands it may pass on.
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "Core/Actions/Orvel.Core.Actions.Types.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Target.State.h"
@@ -50,17 +51,21 @@ public:
   bool GetHasCurrentAction() const override { return FHasCurrentAction.load(); }
   TKWActionType GetCurrentActionType() const override { return FCurrentActionType.load(); }
   bool GetCurrentActionCanTerminate() const override { return FCurrentActionCanTerminate.load(); }
-  bool GetCurrentActionEngineIsRunning() const override { return FCurrentActionEngineIsRunning.load(); }
+  // Asked again each time: a script starts after the action was recorded, and a terminate must
+  // reach it while it runs.
+  bool GetCurrentActionEngineIsRunning() const override;
   bool GetCurrentActionCanSkipPause() const override { return FCurrentActionCanSkipPause.load(); }
   bool GetHasNextAction() const override { return FHasNextAction.load(); }
   TKWActionType GetNextActionType() const override { return FNextActionType.load(); }
   bool GetNextActionCanTerminate() const { return FNextActionCanTerminate.load(); }
-  bool GetNextActionEngineIsRunning() const { return FNextActionEngineIsRunning.load(); }
+  bool GetNextActionEngineIsRunning() const;
   void SetCurrentAction(const std::shared_ptr<IKWAction>& action) override;
   void SetNextAction(const std::shared_ptr<IKWAction>& action) override;
   void SetCurrentActionCanSkipPause(bool value) override { FCurrentActionCanSkipPause.store(value); }
 
 private:
+  bool EngineRunsFor(const std::weak_ptr<IKWAction>& recorded) const;
+
   std::atomic<bool> FHasNextAction{false};
   std::atomic<TKWActionType> FNextActionType{atStandardAction};
   std::atomic<bool> FNextActionCanTerminate{false};
@@ -70,6 +75,8 @@ private:
   std::atomic<bool> FCurrentActionCanTerminate{false};
   std::atomic<bool> FCurrentActionEngineIsRunning{false};
   std::atomic<bool> FCurrentActionCanSkipPause{false};
+  mutable std::mutex FActionsLock; // the two actions below
+  std::weak_ptr<IKWAction> FCurrentAction, FNextAction;
 };
 
 } // namespace Orvel

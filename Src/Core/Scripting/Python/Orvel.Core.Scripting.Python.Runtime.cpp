@@ -1,0 +1,490 @@
+#include "Core/Scripting/Python/Orvel.Core.Scripting.Python.Runtime.h"
+
+#include "Core/Scripting/Python/Orvel.Core.Scripting.Python.Values.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <thread>
+
+namespace Orvel {
+
+ORVEL_DEFINE_EXCEPTION(EPythonNotAvailable);
+
+namespace Values = Scripting::Python::Values;
+
+namespace {
+
+constexpr const char* kInterrupted = "Script execution interrupted.";
+
+// Run once in the module `_kilnworth` when the interpreter starts: the streams that route output
+// to the run of the writing thread, standard input at end of file, warnings as lines of their
+// own, and the builtins of a run, which fall back on the registered constants.
+constexpr const char* kBootstrap = R"PY(
+import builtins, io, signal, sys, warnings
+# Imported here, on the interpreter's own thread, so that this thread is threading's main thread.
+import threading, traceback
+
+# Importing signal takes SIGINT when the host left it at its default; give it back. Scripts run on
+# other threads, where signal.signal refuses, so no script takes a signal later.
+if signal.getsignal(signal.SIGINT) is signal.default_int_handler:
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+
+class ScriptInterrupted(BaseException):
+    """Raised in a script's thread when its run is interrupted."""
+
+class _RunStream(io.TextIOBase):
+    encoding = "utf-8"
+    errors = "strict"
+
+    def __init__(self, stream, name):
+        self._stream = stream
+        self._name = name
+
+    @property
+    def name(self):
+        return self._name
+
+    def writable(self):
+        return True
+
+    def isatty(self):
+        return False
+
+    def write(self, text):
+        if not isinstance(text, str):
+            raise TypeError("write() argument must be str, not " + type(text).__name__)
+        write(self._stream, text)
+        return len(text)
+
+    def flush(self):
+        pass
+
+sys.stdout = sys.__stdout__ = _RunStream(0, "<stdout>")
+sys.stderr = sys.__stderr__ = _RunStream(1, "<stderr>")
+sys.stdin = sys.__stdin__ = io.StringIO()
+
+def _showwarning(message, category, filename, lineno, file=None, line=None):
+    write(2, "%s: %s" % (category.__name__, message))
+
+warnings.showwarning = _showwarning
+
+class ScriptBuiltins(dict):
+    __slots__ = ()
+
+    def __missing__(self, name):
+        return constant(name)
+
+def new_builtins():
+    return ScriptBuiltins(builtins.__dict__)
+)PY";
+
+thread_local TPythonRun* tCurrentRun = nullptr;
+
+// The interpreter's thread and what the runs need of its module.
+struct TInterpreter {
+  std::mutex StartLock; // held through a whole start or shutdown
+  std::mutex Lock;      // the hand-over with the interpreter's thread
+  std::condition_variable Changed;
+  std::atomic<bool> Started{false};
+  bool Ready = false, StopAsked = false;
+  std::string Failure;
+  std::thread Thread;
+  PyObject* Module = nullptr;
+  PyObject* Interrupt = nullptr; // ScriptInterrupted
+  PyObject* NewBuiltins = nullptr;
+};
+
+// Never destroyed: at exit its thread may still wait on it, and the process ends the interpreter
+// with itself.
+TInterpreter& Interpreter() {
+  alignas(TInterpreter) static unsigned char storage[sizeof(TInterpreter)];
+  static TInterpreter* interpreter = ::new (storage) TInterpreter;
+  return *interpreter;
+}
+
+// ---- The module's functions ------------------------------------------------------------------------
+
+PyObject* ModuleWrite(PyObject*, PyObject* args) {
+  int stream = 0;
+  const char* text = nullptr;
+  Py_ssize_t size = 0;
+  if (!PyArg_ParseTuple(args, "is#", &stream, &text, &size)) return nullptr;
+  TPythonRun* run = TPythonRun::Current();
+  if (!run) Py_RETURN_NONE;
+  std::string line(text, static_cast<size_t>(size));
+  std::string failure;
+  Py_BEGIN_ALLOW_THREADS
+  // Nothing native may unwind through the interpreter's frames.
+  try {
+    run->Write(stream, line);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  Py_END_ALLOW_THREADS
+  if (!failure.empty()) {
+    PyErr_SetString(PyExc_RuntimeError, failure.c_str());
+    return nullptr;
+  }
+  Py_RETURN_NONE;
+}
+
+PyObject* ModuleConstant(PyObject*, PyObject* arg) {
+  const char* name = PyUnicode_AsUTF8(arg);
+  if (!name) return nullptr;
+  Variant value;
+  TPythonRun* run = TPythonRun::Current();
+  bool found = false;
+  try {
+    found = run && run->LookupConstant(name, value);
+  } catch (const std::exception& e) {
+    PyErr_SetString(PyExc_RuntimeError, e.what());
+    return nullptr;
+  }
+  if (!found) {
+    PyErr_SetObject(PyExc_KeyError, arg);
+    return nullptr;
+  }
+  return Values::ToPython(value);
+}
+
+PyMethodDef gModuleMethods[] = {
+    {"write", ModuleWrite, METH_VARARGS, "Output of the calling thread's run."},
+    {"constant", ModuleConstant, METH_O, "A registered script constant."},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef gModuleDef = {PyModuleDef_HEAD_INIT, "_kilnworth", "The host of Python scripts.", -1, gModuleMethods,
+                          nullptr, nullptr, nullptr, nullptr};
+
+PyObject* InitModule() { return PyModule_Create(&gModuleDef); }
+
+std::string StatusText(const PyStatus& status) {
+  if (PyStatus_IsExit(status)) return "The interpreter exited with code " + std::to_string(status.exitcode) + ".";
+  std::string text = status.func ? std::string(status.func) + ": " : std::string();
+  return text + (status.err_msg ? status.err_msg : "unknown error");
+}
+
+// Starts the interpreter on this thread; empty on success, else what failed.
+std::string StartInterpreter(TInterpreter& it) {
+  PyImport_AppendInittab("_kilnworth", &InitModule);
+#if defined(__SANITIZE_ADDRESS__)
+  // What the interpreter allocates for itself while it starts, it never gives all back when it
+  // ends (modules of the old single-phase kind keep their objects): not ours to report.
+  __lsan::ScopedDisabler ownStart;
+  // The interpreter's own allocator keeps objects in mapped arenas that the leak checker does not
+  // scan; with malloc it sees every object the interpreter still holds.
+  PyPreConfig preconfig;
+  PyPreConfig_InitIsolatedConfig(&preconfig);
+  preconfig.allocator = PYMEM_ALLOCATOR_MALLOC;
+  if (PyStatus preStatus = Py_PreInitialize(&preconfig); PyStatus_Exception(preStatus)) return StatusText(preStatus);
+#endif
+  PyConfig config;
+  PyConfig_InitIsolatedConfig(&config);
+  config.install_signal_handlers = 0; // the host keeps SIGINT and the others
+  config.configure_c_stdio = 0;
+  config.parse_argv = 0;
+  config.write_bytecode = 0; // a build does not write into library folders
+  PyStatus status = Py_InitializeFromConfig(&config);
+  PyConfig_Clear(&config);
+  if (PyStatus_Exception(status)) return StatusText(status);
+
+  std::string failure;
+  PyObject* module = PyImport_ImportModule("_kilnworth");
+  PyObject* dict = module ? PyModule_GetDict(module) : nullptr;
+  PyObject* done = dict && Values::Initialize(module) ? PyRun_String(kBootstrap, Py_file_input, dict, dict) : nullptr;
+  if (done) {
+    it.Interrupt = PyDict_GetItemString(dict, "ScriptInterrupted");
+    it.NewBuiltins = PyDict_GetItemString(dict, "new_builtins");
+    Py_XINCREF(it.Interrupt);
+    Py_XINCREF(it.NewBuiltins);
+  }
+  if (!done || !it.Interrupt || !it.NewBuiltins) failure = Values::TakeErrorText();
+  Py_XDECREF(done);
+  if (!done || !it.Interrupt || !it.NewBuiltins) {
+    Py_XDECREF(module);
+    Py_FinalizeEx();
+    return failure.empty() ? "The host module did not start." : failure;
+  }
+  it.Module = module;
+  return {};
+}
+
+void InterpreterThread(TInterpreter& it) {
+  std::string failure = StartInterpreter(it);
+  PyThreadState* state = failure.empty() ? PyEval_SaveThread() : nullptr;
+  std::unique_lock guard(it.Lock);
+  it.Failure = failure;
+  it.Ready = true;
+  it.Changed.notify_all();
+  if (!failure.empty()) return;
+  it.Changed.wait(guard, [&] { return it.StopAsked; });
+  guard.unlock();
+  PyEval_RestoreThread(state);
+  Py_CLEAR(it.Interrupt);
+  Py_CLEAR(it.NewBuiltins);
+  Py_CLEAR(it.Module);
+  Values::Finalize();
+  Py_FinalizeEx();
+}
+
+// Holds the interpreter lock on this thread for a scope.
+class TGil {
+public:
+  TGil() : FState(PyGILState_Ensure()) {}
+  ~TGil() { PyGILState_Release(FState); }
+  TGil(const TGil&) = delete;
+  TGil& operator=(const TGil&) = delete;
+
+private:
+  PyGILState_STATE FState;
+};
+
+} // namespace
+
+// ---- TPythonRuntime ------------------------------------------------------------------------------
+
+void TPythonRuntime::EnsureStarted() {
+  TInterpreter& it = Interpreter();
+  if (it.Started.load(std::memory_order_acquire)) return;
+  std::lock_guard start(it.StartLock);
+  std::unique_lock guard(it.Lock);
+  if (it.Started.load()) return;
+  // A start that failed is not tried again: the interpreter cannot start twice in a failed state.
+  if (it.Ready && !it.Failure.empty())
+    throw EPythonNotAvailable("Python is not installed or is not accessible.\r\n" + it.Failure);
+  it.Ready = false;
+  it.StopAsked = false;
+  it.Thread = std::thread([&it] { InterpreterThread(it); });
+  it.Changed.wait(guard, [&] { return it.Ready; });
+  if (!it.Failure.empty()) {
+    guard.unlock();
+    it.Thread.join();
+    throw EPythonNotAvailable("Python is not installed or is not accessible.\r\n" + it.Failure);
+  }
+  it.Started.store(true, std::memory_order_release);
+}
+
+bool TPythonRuntime::IsStarted() { return Interpreter().Started.load(std::memory_order_acquire); }
+
+void TPythonRuntime::Shutdown() {
+  TInterpreter& it = Interpreter();
+  std::lock_guard start(it.StartLock);
+  std::unique_lock guard(it.Lock);
+  if (!it.Started.load()) return;
+  it.Started.store(false);
+  it.StopAsked = true;
+  it.Changed.notify_all();
+  guard.unlock();
+  it.Thread.join();
+  guard.lock();
+  it.Ready = false;
+}
+
+void TPythonRuntime::AddLibraryPath(const std::string& folder) {
+  if (folder.empty()) return;
+  EnsureStarted();
+  TGil gil;
+  PyObject* path = PySys_GetObject("path"); // borrowed
+  PyObject* entry = PyUnicode_DecodeFSDefault(folder.c_str());
+  if (path && entry && PySequence_Contains(path, entry) == 0) PyList_Append(path, entry);
+  Py_XDECREF(entry);
+  PyErr_Clear();
+}
+
+// ---- TPythonRun ------------------------------------------------------------------------------------
+
+TPythonRun::TPythonRun(TPythonOutput output) : FOutput(std::move(output)) {}
+
+TPythonRun::~TPythonRun() { Finish(); }
+
+TPythonRun* TPythonRun::Current() { return tCurrentRun; }
+
+void TPythonRun::SetGlobal(const std::string& name, const Variant& value) {
+  for (auto& [n, v] : FInitialGlobals)
+    if (n == name) {
+      v = value;
+      return;
+    }
+  FInitialGlobals.emplace_back(name, value);
+}
+
+bool TPythonRun::LookupConstant(const std::string& name, Variant& value) const {
+  return FConstantLookup && FConstantLookup(name, value);
+}
+
+void TPythonRun::Write(int stream, const std::string& text) {
+  if (stream == 2) {
+    if (FOutput.WriteWarningLine) FOutput.WriteWarningLine(text);
+    return;
+  }
+  std::string& pending = FPending[stream == 1 ? 1 : 0];
+  const auto& sink = stream == 1 ? FOutput.WriteErrorLine : FOutput.WriteLine;
+  pending += text;
+  size_t start = 0;
+  for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
+    size_t stop = end > start && pending[end - 1] == '\r' ? end - 1 : end;
+    if (sink) sink(pending.substr(start, stop - start));
+  }
+  pending.erase(0, start);
+}
+
+void TPythonRun::FlushLines() {
+  for (int stream = 0; stream < 2; ++stream)
+    if (!FPending[stream].empty()) Write(stream, "\n");
+}
+
+bool TPythonRun::Execute(const std::string& script, const std::string& scriptName, std::string& error) {
+  error.clear();
+  Finish();
+  TPythonRuntime::EnsureStarted();
+  TInterpreter& it = Interpreter();
+  TGil gil;
+  FOuter = tCurrentRun;
+  tCurrentRun = this;
+  FThreadId = PyThread_get_thread_ident();
+  FRunning.store(true);
+
+  bool ok = false;
+  if (!FInterrupted.load()) {
+    auto* globals = PyDict_New();
+    FGlobals = globals;
+    PyObject* builtins = globals ? PyObject_CallNoArgs(it.NewBuiltins) : nullptr;
+    bool ready = builtins && PyDict_SetItemString(globals, "__builtins__", builtins) == 0;
+    Py_XDECREF(builtins);
+    if (ready) {
+      PyObject* mainName = PyUnicode_FromString("__main__");
+      ready = mainName && PyDict_SetItemString(globals, "__name__", mainName) == 0;
+      Py_XDECREF(mainName);
+    }
+    for (size_t i = 0; ready && i < FInitialGlobals.size(); ++i) {
+      PyObject* value = Values::ToPython(FInitialGlobals[i].second);
+      ready = value && PyDict_SetItemString(globals, FInitialGlobals[i].first.c_str(), value) == 0;
+      Py_XDECREF(value);
+    }
+    std::string fileName = "<" + scriptName + ">";
+    PyObject* code = ready ? Py_CompileString(script.c_str(), fileName.c_str(), Py_file_input) : nullptr;
+    PyObject* result = code ? PyEval_EvalCode(code, globals, globals) : nullptr;
+    Py_XDECREF(code);
+    if (result) {
+      ok = true;
+      Py_DECREF(result);
+    } else if (PyErr_ExceptionMatches(it.Interrupt)) {
+      PyErr_Clear();
+      error = kInterrupted;
+    } else if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
+      // Ends the script, never the process: the interpreter's own handling would exit.
+      PyObject *type, *value, *traceback;
+      PyErr_Fetch(&type, &value, &traceback);
+      PyErr_NormalizeException(&type, &value, &traceback);
+      PyObject* status = value ? PyObject_GetAttrString(value, "code") : nullptr;
+      PyErr_Clear();
+      if (!status || status == Py_None || (PyLong_Check(status) && PyLong_AsLong(status) == 0)) ok = true;
+      else if (PyLong_Check(status)) error = "SystemExit: " + std::to_string(PyLong_AsLong(status));
+      else {
+        PyObject* text = PyObject_Str(status);
+        const char* data = text ? PyUnicode_AsUTF8(text) : nullptr;
+        error = data ? data : "SystemExit";
+        Py_XDECREF(text);
+      }
+      PyErr_Clear();
+      Py_XDECREF(status);
+      Py_XDECREF(type);
+      Py_XDECREF(value);
+      Py_XDECREF(traceback);
+    } else {
+      error = Values::TakeErrorText();
+    }
+  }
+  FlushLines();
+  FRunning.store(false);
+  // An interrupt that came too late to be raised must not hit the thread's next run.
+  PyThreadState_SetAsyncExc(FThreadId, nullptr);
+  PyErr_Clear();
+  tCurrentRun = FOuter;
+  if (FInterrupted.load()) {
+    ok = false;
+    error = kInterrupted;
+  }
+  return ok;
+}
+
+Variant TPythonRun::GetGlobal(const std::string& name) {
+  if (!FGlobals || !TPythonRuntime::IsStarted()) return Variant();
+  TGil gil;
+  PyObject* value = PyDict_GetItemString(static_cast<PyObject*>(FGlobals), name.c_str()); // borrowed
+  if (!value) return Variant();
+  try {
+    return Values::FromPython(value);
+  } catch (...) {
+    PyErr_Clear();
+    throw;
+  }
+}
+
+void TPythonRun::Finish() {
+  if (!FGlobals) return;
+  if (TPythonRuntime::IsStarted()) {
+    TGil gil;
+    auto* globals = static_cast<PyObject*>(FGlobals);
+    // Functions the script defined refer back to the dictionary; clearing it breaks the cycle, so
+    // the objects the script holds go now rather than at the next collection.
+    PyDict_Clear(globals);
+    Py_DECREF(globals);
+  }
+  FGlobals = nullptr;
+}
+
+void TPythonRun::Interrupt() {
+  FInterrupted.store(true);
+  if (FRunning.load() && TPythonRuntime::IsStarted()) {
+    TGil gil;
+    // Under the lock the run cannot end between the test and the post.
+    if (FRunning.load()) PyThreadState_SetAsyncExc(FThreadId, Interpreter().Interrupt);
+  }
+  if (FOnInterrupt) FOnInterrupt();
+}
+
+// ---- Syntax ----------------------------------------------------------------------------------------
+
+bool CheckPythonSyntax(const std::string& script, int& errLine, int& errColumn, std::string& errMessage) {
+  TPythonRuntime::EnsureStarted();
+  TGil gil;
+  PyObject* code = Py_CompileString(script.c_str(), "<script>", Py_file_input);
+  if (code) {
+    Py_DECREF(code);
+    return true;
+  }
+  errLine = errColumn = 0;
+  if (PyErr_ExceptionMatches(PyExc_SyntaxError)) {
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    auto intAttr = [&](const char* name) {
+      PyObject* attr = value ? PyObject_GetAttrString(value, name) : nullptr;
+      long n = attr && PyLong_Check(attr) ? PyLong_AsLong(attr) : 0;
+      Py_XDECREF(attr);
+      PyErr_Clear();
+      return static_cast<int>(n);
+    };
+    errLine = intAttr("lineno");
+    errColumn = intAttr("offset");
+    PyObject* msg = value ? PyObject_GetAttrString(value, "msg") : nullptr;
+    const char* text = msg && PyUnicode_Check(msg) ? PyUnicode_AsUTF8(msg) : nullptr;
+    errMessage = text ? text : "invalid syntax";
+    Py_XDECREF(msg);
+    PyErr_Clear();
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+  } else {
+    errMessage = Values::TakeErrorText();
+  }
+  return false;
+}
+
+} // namespace Orvel
