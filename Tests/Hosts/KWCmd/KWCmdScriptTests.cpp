@@ -23,6 +23,11 @@ protected:
     auto lines = Lines(run.Out);
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
+  // A fixture copied into the private folder, so that its log archive is written there.
+  std::string Fixture(const std::string& name) const {
+    fs::copy_file(std::string(KW_TEST_FIXTURES_DIR) + "/JavaScript/" + name, Path(name));
+    return Path(name);
+  }
 };
 
 TEST_F(KWCmdScriptTest, ConditionsAndBeforeActionDecideWhatRuns) {
@@ -55,6 +60,27 @@ TEST_F(KWCmdScriptTest, RunScriptUsesTheActionAndTheGlobalFunctions) {
   EXPECT_TRUE(Has(run, "[Running] Information Show: Variable R set to: 7 no")) << run.Out;
   EXPECT_NE(run.Out.find("Go on?"), std::string::npos) << "the message box logs its text and answers at once\n" << run.Out;
   EXPECT_EQ(run.Out.find("never"), std::string::npos) << run.Out;
+}
+
+TEST_F(KWCmdScriptTest, EventsCallTheProjectGlobalScriptWhoseErrorsSayWhereTheyAre) {
+  auto run = Kwcmd({Fixture("events.kwp8")});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Information Show: Variable R set to: 42")) << run.Out;
+  EXPECT_TRUE(Has(run, "[Running] Error Broken: Error Executing script : BeforeAction")) << run.Out;
+  EXPECT_TRUE(Has(run, "[Running] Error Broken: In Project Global Script, Line: 6")) << run.Out;
+}
+
+TEST_F(KWCmdScriptTest, CtrlCEndsABusyScript) {
+  bool sent = false;
+  auto run = Kwcmd({Fixture("loop.kwp8")}, [&](pid_t pid, const std::string& out) {
+    if (!sent && out.find("[Running] Information Loop: looping\n") != std::string::npos) {
+      sent = true;
+      ::kill(pid, SIGINT);
+    }
+  });
+  ASSERT_TRUE(sent) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Error Loop: Script execution interrupted.")) << run.Out;
+  EXPECT_EQ(Lines(run.Err), std::vector<std::string>{"kwcmd: the build was interrupted; exit code 9999 (TERMINATED)"}) << run.Out;
 }
 
 } // namespace

@@ -80,14 +80,15 @@ TDukScriptError::~TDukScriptError() = default;
 HRESULT TDukScriptError::GetExceptionInfo(TExcepInfo& info) {
   info = TExcepInfo{};
   info.Description = FDescription;
-  info.Source = FCompile ? "JavaScript compilation error" : "JavaScript runtime error";
+  // An interrupt is no error of the script: its text stands alone, with no position.
+  if (!FInterrupted) info.Source = FCompile ? "JavaScript compilation error" : "JavaScript runtime error";
   info.scode = DISP_E_EXCEPTION;
   return S_OK;
 }
 
 HRESULT TDukScriptError::GetSourcePosition(uint32_t& sourceContext, uint32_t& line, int32_t& charPosition) {
   sourceContext = FContext;
-  line = FLine;
+  line = FInterrupted ? static_cast<uint32_t>(-1) : FLine;
   charPosition = -1;
   return S_OK;
 }
@@ -323,7 +324,8 @@ HRESULT TDukActiveScript::ReportError(uint32_t sourceContext, uint32_t startingL
     }
   }
   line += startingLine;
-  auto error = std::make_shared<TDukScriptError>(message, line, sourceContext, LineOf(code, line - startingLine), compile);
+  auto error = std::make_shared<TDukScriptError>(message, line, sourceContext, LineOf(code, line - startingLine), compile,
+                                                 FInterrupted.load());
   if (FSite) FSite->OnScriptError(error);
   if (info) error->GetExceptionInfo(*info);
   return DISP_E_EXCEPTION;

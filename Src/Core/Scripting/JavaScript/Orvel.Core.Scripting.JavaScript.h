@@ -23,9 +23,10 @@ void RegisterJavaScriptEngineClass();
 // What failed in a script, for the host: line counted from 0, no column (the engine gives none).
 class TDukScriptError : public virtual IActiveScriptError {
 public:
-  TDukScriptError(std::string description, uint32_t line, uint32_t sourceContext, std::string lineText, bool compile)
+  TDukScriptError(std::string description, uint32_t line, uint32_t sourceContext, std::string lineText, bool compile,
+                  bool interrupted = false)
       : FDescription(std::move(description)), FLine(line), FContext(sourceContext), FLineText(std::move(lineText)),
-        FCompile(compile) {}
+        FCompile(compile), FInterrupted(interrupted) {}
   ~TDukScriptError() override;
   HRESULT GetExceptionInfo(TExcepInfo& info) override;
   HRESULT GetSourcePosition(uint32_t& sourceContext, uint32_t& line, int32_t& charPosition) override;
@@ -37,6 +38,7 @@ private:
   uint32_t FContext;
   std::string FLineText;
   bool FCompile; // a syntax error, not a run-time one
+  bool FInterrupted; // the host ended the call: no source and no position (line -1)
 };
 
 class TDukActiveScript : public virtual IActiveScript,
