@@ -1,5 +1,7 @@
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.Data.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <map>
 
@@ -368,8 +370,16 @@ void TDispatchWrapperData::RegisterAMethod(const TClassInfo* cls, const std::str
   ClassChanged(cls);
 }
 
+namespace {
+// Bumped by every change of what a script host reads when it opens a script.
+std::atomic<uint64_t> gRegistryGeneration{1};
+} // namespace
+
+uint64_t TDispatchWrapperData::RegistryGeneration() { return gRegistryGeneration.load(std::memory_order_acquire); }
+
 void TDispatchWrapperData::RegisterClassMembers(const TClassInfo* cls, const TMemberListFilter& filter) {
   if (!cls) return;
+  gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
   const TClassInfo* wrapper = GetWrapperClass(cls);
   auto& s = Stores();
   std::lock_guard guard(s.Lock);
@@ -393,6 +403,7 @@ void TDispatchWrapperData::RegisterWrapper(const TClassInfo* cls, const TClassIn
 
 void TDispatchWrapperData::RegisterGlobalWrapper(const TClassInfo* wrapperClass) {
   if (!wrapperClass) return;
+  gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
   auto& s = Stores();
   std::lock_guard guard(s.Lock);
   if (std::find(s.GlobalWrapperClasses.begin(), s.GlobalWrapperClasses.end(), wrapperClass) == s.GlobalWrapperClasses.end())
@@ -402,6 +413,7 @@ void TDispatchWrapperData::RegisterGlobalWrapper(const TClassInfo* wrapperClass)
 }
 
 void TDispatchWrapperData::RegisterGlobalObject(const std::string& name, const std::shared_ptr<IDispatch>& value) {
+  gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
   auto& s = Stores();
   std::lock_guard guard(s.Lock);
   for (const auto& [n, v] : s.GlobalObjects)
@@ -410,6 +422,7 @@ void TDispatchWrapperData::RegisterGlobalObject(const std::string& name, const s
 }
 
 void TDispatchWrapperData::RegisterConstant(const std::string& name, const Variant& value) {
+  gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
   auto& s = Stores();
   std::lock_guard guard(s.Lock);
   auto [it, added] = s.ConstantIndex.try_emplace(LowerCase(name), s.Constants.size());
@@ -430,6 +443,7 @@ void TDispatchWrapperData::RegisterIndexedPropertyAccessor(const TClassInfo* cls
 
 void TDispatchWrapperData::Cleanup() {
   TStartupTrace::Record("TDispatchWrapperData.Cleanup");
+  gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
   auto& s = Stores();
   TStores old;
   {

@@ -157,6 +157,9 @@ public:
   static TMemberListPtr GetClassMembers(const TClassInfo* cls);
   // The classes given to RegisterClass.
   static std::vector<const TClassInfo*> RegisteredClasses();
+  // Changes whenever a constant, global wrapper class, global object or class is registered (or
+  // the stores are emptied): a script host may keep what it made of them until it changes.
+  static uint64_t RegistryGeneration();
 
   // Registries (read by the script hosts when they open a script).
   static std::vector<std::pair<std::string, Variant>> RegisteredConstants();

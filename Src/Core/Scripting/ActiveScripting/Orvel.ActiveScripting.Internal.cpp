@@ -37,6 +37,7 @@ std::vector<std::pair<std::string, std::shared_ptr<IDispatch>>> ScriptGlobalObje
   return TDispatchWrapperData::GlobalObjects();
 }
 std::vector<const TClassInfo*> ScriptClasses() { return TDispatchWrapperData::RegisteredClasses(); }
+uint64_t ScriptRegistryGeneration() { return TDispatchWrapperData::RegistryGeneration(); }
 std::shared_ptr<IDispatch> ScriptClassDispatch(const TClassInfo* cls) {
   return TDispatchWrapperRegistry::GetClassDispatchWrapper(cls);
 }

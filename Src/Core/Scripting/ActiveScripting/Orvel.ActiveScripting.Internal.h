@@ -31,6 +31,8 @@ std::vector<std::pair<std::string, Variant>> ScriptConstants();
 std::vector<const TClassInfo*> ScriptGlobalWrapperClasses();
 std::vector<std::pair<std::string, std::shared_ptr<IDispatch>>> ScriptGlobalObjects();
 std::vector<const TClassInfo*> ScriptClasses();
+// Changes whenever what the functions above answer may have changed.
+uint64_t ScriptRegistryGeneration();
 // The class-level wrapper of a class (its constructors and class methods), or nothing.
 std::shared_ptr<IDispatch> ScriptClassDispatch(const TClassInfo* cls);
 

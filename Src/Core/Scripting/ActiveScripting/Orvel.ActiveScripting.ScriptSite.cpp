@@ -111,16 +111,21 @@ void TOrvelActiveScriptSite::AddNamedItemsToScript() {
     FItems[name] = item;
     FActiveScript->AddNamedItem(name, global ? kVisibleGlobal : kVisible);
   };
-  auto constants = CreateConstantsWrapper();
-  addOwn("@@@", constants, true);
-  addOwn("KWConstants", constants, false);
+  const uint64_t generation = ScriptRegistryGeneration();
+  if (!FConstants || generation != FRegistryGeneration) {
+    // A constant or global wrapper registered since the last Open is seen from this one.
+    FRegistryGeneration = generation;
+    FConstants = CreateConstantsWrapper();
+    FGlobalWrappers.clear();
+    for (const TClassInfo* cls : ScriptGlobalWrapperClasses())
+      if (auto disp = std::dynamic_pointer_cast<IDispatch>(cls->CreateInstance())) FGlobalWrappers.emplace_back(cls->Name(), disp);
+  }
+  addOwn("@@@", FConstants, true);
+  addOwn("KWConstants", FConstants, false);
   addOwn("@@@@", CreateUserVarWrapper(FScriptControl), true);
   addOwn("@@@@@", GetClassDispatchWrapper(), true);
-  for (const TClassInfo* cls : ScriptGlobalWrapperClasses()) {
-    if (FItems.count(cls->Name())) continue;
-    auto disp = std::dynamic_pointer_cast<IDispatch>(cls->CreateInstance());
-    if (disp) addOwn(cls->Name(), disp, true);
-  }
+  for (const auto& [name, disp] : FGlobalWrappers)
+    if (!FItems.count(name)) addOwn(name, disp, true);
   for (const auto& [name, disp] : ScriptGlobalObjects()) {
     if (FItems.count(name)) continue;
     addOwn(name, disp, false);

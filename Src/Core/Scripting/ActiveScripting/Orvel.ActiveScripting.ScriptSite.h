@@ -83,6 +83,11 @@ private:
   std::shared_ptr<IActiveScriptParse> FScriptParse;
   std::shared_ptr<IActiveScript> FCachedScript; // kept across Close for the same language
   std::string FCachedLanguage;
+  // What the site made of the registries, kept while they do not change: the constants object and
+  // the global wrapper objects (which hold no state of a run).
+  uint64_t FRegistryGeneration = 0;
+  std::shared_ptr<IDispatch> FConstants;
+  std::vector<std::pair<std::string, std::shared_ptr<IDispatch>>> FGlobalWrappers;
   std::shared_ptr<IDebugDocumentHelper> FDebugHelper;
   uint32_t FSourceContext = 0;
   size_t FSrcLen = 0;
