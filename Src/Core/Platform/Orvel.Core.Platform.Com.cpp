@@ -99,7 +99,31 @@ TDispParams PutDispParamsOf(Variant value, std::vector<Variant> indexSourceOrder
 }
 
 std::vector<Variant> SourceOrderArgs(const TDispParams& params) {
-  return std::vector<Variant>(params.Args.rbegin(), params.Args.rend());
+  std::vector<Variant> args;
+  args.reserve(params.Args.size());
+  for (size_t i = params.Args.size(); i-- > 0;) args.push_back(params.Args[i].Deref());
+  return args;
+}
+
+std::vector<Variant> PutIndexArgs(const TDispParams& params) {
+  std::vector<Variant> index;
+  if (!params.NamedArgs.empty())
+    for (size_t i = params.Args.size(); i-- > 1;) index.push_back(params.Args[i].Deref());
+  return index;
+}
+
+void WriteBackByRefArgs(const TDispParams& params, const std::vector<Variant>& args) {
+  for (size_t i = 0; i < args.size() && i < params.Args.size(); ++i)
+    if (Variant* target = params.Args[args.size() - 1 - i].RefTarget()) *target = args[i];
+}
+
+TInvokePath InvokePathOf(uint16_t flags) {
+  const uint16_t withoutMethod = flags & ~DISPATCH_METHOD;
+  if (flags == DISPATCH_METHOD || withoutMethod == DISPATCH_PROPERTYGET) return TInvokePath::ipCallOrGet;
+  if (withoutMethod == DISPATCH_PROPERTYPUT || withoutMethod == DISPATCH_PROPERTYPUTREF ||
+      withoutMethod == (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF))
+    return TInvokePath::ipPut;
+  return TInvokePath::ipNone;
 }
 
 void FillExcepInfo(TExcepInfo* info, const Exception& e) {

@@ -152,8 +152,20 @@ struct TDispParams {
 TDispParams DispParamsOf(std::vector<Variant> sourceOrder);
 // A put of `value`, with its index arguments in the order written in the script.
 TDispParams PutDispParamsOf(Variant value, std::vector<Variant> indexSourceOrder = {});
-// The arguments of a call in the order written in the script.
+// The arguments of a call in the order written in the script, by-reference ones followed to their
+// values.
 std::vector<Variant> SourceOrderArgs(const TDispParams& params);
+// The index arguments of a put in written order: those after the value when the value is named
+// (DISPID_PROPERTYPUT), else none.
+std::vector<Variant> PutIndexArgs(const TDispParams& params);
+// After a successful call: what the callee left in `args` (written order) goes through the
+// by-reference arguments of `params` into the caller's variables.
+void WriteBackByRefArgs(const TDispParams& params, const std::vector<Variant>& args);
+
+// How an object sorts a call by its flags: 1, 2 or 3 call or read; 4, 8 or 12, with or without
+// the method bit, put; anything else is neither (DISP_E_MEMBERNOTFOUND).
+enum class TInvokePath { ipNone, ipCallOrGet, ipPut };
+TInvokePath InvokePathOf(uint16_t flags);
 
 // What a call that failed with DISP_E_EXCEPTION reports.
 struct TExcepInfo {
@@ -168,6 +180,21 @@ struct TExcepInfo {
 // the message, the error's class name and its help context.
 void FillExcepInfo(TExcepInfo* info, const Exception& e);
 void FillExcepInfo(TExcepInfo* info, const std::exception& e);
+
+// Runs an object's answer to a call (`body` answers the result code): an error it raises becomes
+// DISP_E_EXCEPTION with the record filled. A std::exception that is none of the engine's own
+// errors is caught too: letting it cross a script engine's frames would end the process.
+template <class F>
+HRESULT GuardedInvoke(TExcepInfo* info, F&& body) {
+  try {
+    return body();
+  } catch (const Exception& e) {
+    FillExcepInfo(info, e);
+  } catch (const std::exception& e) {
+    FillExcepInfo(info, e);
+  }
+  return DISP_E_EXCEPTION;
+}
 
 // What an identifier stands for, so that engines which cannot tell a call from a read (a
 // JavaScript property access, a Python attribute) know whether to call or to read.

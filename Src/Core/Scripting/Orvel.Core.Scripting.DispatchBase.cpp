@@ -32,39 +32,21 @@ TDispMemberKind TKWInterfacedDispatchWrapper::GetMemberKind(TDispID id) {
 HRESULT TKWInterfacedDispatchWrapper::Invoke(TDispID id, uint16_t flags, TDispParams& params, Variant* result,
                                               TExcepInfo* excepInfo) {
   if (id == DISPID_UNKNOWN) return DISP_E_MEMBERNOTFOUND;
-  const uint16_t withoutMethod = flags & ~DISPATCH_METHOD;
-  const bool call = flags == DISPATCH_METHOD || withoutMethod == DISPATCH_PROPERTYGET;
-  const bool put = withoutMethod == DISPATCH_PROPERTYPUT || withoutMethod == DISPATCH_PROPERTYPUTREF ||
-                   withoutMethod == (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
-  if (!call && !put) return DISP_E_MEMBERNOTFOUND;
-  try {
-    if (put) {
+  const TInvokePath path = InvokePathOf(flags);
+  if (path == TInvokePath::ipNone) return DISP_E_MEMBERNOTFOUND;
+  return GuardedInvoke(excepInfo, [&]() -> HRESULT {
+    if (path == TInvokePath::ipPut) {
       if (params.Args.empty()) return E_FAIL;
-      std::vector<Variant> index;
-      if (!params.NamedArgs.empty())
-        for (size_t i = params.Args.size(); i-- > 1;) index.push_back(params.Args[i].Deref());
-      return InvokePropertyPut(id, params.Args[0].Deref(), index) ? S_OK : E_FAIL;
+      return InvokePropertyPut(id, params.Args[0].Deref(), PutIndexArgs(params)) ? S_OK : E_FAIL;
     }
-    std::vector<Variant> args;
-    args.reserve(params.Args.size());
-    for (size_t i = params.Args.size(); i-- > 0;) args.push_back(params.Args[i].Deref());
+    std::vector<Variant> args = SourceOrderArgs(params);
     Variant value;
     if (result) value = *result;
     if (!InvokeMethodOrGet(id, value, static_cast<int>(args.size()), args)) return E_FAIL;
-    // By-reference arguments get what the member left in their place.
-    for (size_t i = 0; i < args.size(); ++i)
-      if (Variant* target = params.Args[args.size() - 1 - i].RefTarget()) *target = args[i];
+    WriteBackByRefArgs(params, args);
     if (result) *result = std::move(value);
     return S_OK;
-  } catch (const Exception& e) {
-    FillExcepInfo(excepInfo, e);
-    return DISP_E_EXCEPTION;
-  } catch (const std::exception& e) {
-    // Not of the engine's own error classes, but letting it cross a script engine's frames
-    // would end the process.
-    FillExcepInfo(excepInfo, e);
-    return DISP_E_EXCEPTION;
-  }
+  });
 }
 
 TDispID TKWInterfacedDispatchWrapper::GetIDOfName(const std::string&) { return DISPID_UNKNOWN; }

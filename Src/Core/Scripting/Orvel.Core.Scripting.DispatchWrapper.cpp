@@ -157,41 +157,24 @@ TDispMemberKind TDispatchWrapper::GetMemberKind(TDispID id) {
 
 HRESULT TDispatchWrapper::Invoke(TDispID id, uint16_t flags, TDispParams& params, Variant* result, TExcepInfo* excepInfo) {
   if (id == DISPID_UNKNOWN) return DISP_E_MEMBERNOTFOUND;
-  const uint16_t withoutMethod = flags & ~DISPATCH_METHOD;
-  const bool call = flags == DISPATCH_METHOD || withoutMethod == DISPATCH_PROPERTYGET;
-  const bool put = withoutMethod == DISPATCH_PROPERTYPUT || withoutMethod == DISPATCH_PROPERTYPUTREF ||
-                   withoutMethod == (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
-  if (!call && !put) return DISP_E_MEMBERNOTFOUND;
-  try {
-    if (put) {
+  const TInvokePath path = InvokePathOf(flags);
+  if (path == TInvokePath::ipNone) return DISP_E_MEMBERNOTFOUND;
+  return GuardedInvoke(excepInfo, [&]() -> HRESULT {
+    if (path == TInvokePath::ipPut) {
       if (params.Args.empty()) return E_FAIL;
-      std::vector<Variant> index;
-      if (!params.NamedArgs.empty())
-        for (size_t i = params.Args.size(); i-- > 1;) index.push_back(params.Args[i].Deref());
-      return InvokePropertyPut(id, params.Args[0].Deref(), index);
+      return InvokePropertyPut(id, params.Args[0].Deref(), PutIndexArgs(params));
     }
     if (!params.NamedArgs.empty()) return DISP_E_NONAMEDARGS;
-    std::vector<Variant> args;
-    args.reserve(params.Args.size());
-    for (size_t i = params.Args.size(); i-- > 0;) args.push_back(params.Args[i].Deref());
+    std::vector<Variant> args = SourceOrderArgs(params);
     Variant value;
     if (result) value = *result;
     const HRESULT hr = InvokeMethodOrGet(id, value, args);
     if (Failed(hr)) return hr;
     // Var parameters: the script's variables get what the method left for them.
-    for (size_t i = 0; i < args.size(); ++i)
-      if (Variant* target = params.Args[args.size() - 1 - i].RefTarget()) *target = args[i];
+    WriteBackByRefArgs(params, args);
     if (result) *result = std::move(value);
     return S_OK;
-  } catch (const Exception& e) {
-    FillExcepInfo(excepInfo, e);
-    return DISP_E_EXCEPTION;
-  } catch (const std::exception& e) {
-    // Not of the engine's own error classes, but letting it cross a script engine's frames
-    // would end the process.
-    FillExcepInfo(excepInfo, e);
-    return DISP_E_EXCEPTION;
-  }
+  });
 }
 
 namespace {

@@ -106,34 +106,19 @@ HRESULT TKWVariablesScriptObject::Assign(TDispID id, const TDispParams& params) 
 HRESULT TKWVariablesScriptObject::Invoke(TDispID id, uint16_t flags, TDispParams& params, Variant* result,
                                           TExcepInfo* excepInfo) {
   if (id == DISPID_UNKNOWN) return DISP_E_MEMBERNOTFOUND;
-  try {
-    switch (flags) {
-    case DISPATCH_METHOD:
-    case DISPATCH_PROPERTYGET:
-    case DISPATCH_METHOD | DISPATCH_PROPERTYGET: {
-      Variant value;
-      const HRESULT hr = Read(id, params, value);
-      if (Succeeded(hr) && result) *result = std::move(value);
-      return hr;
+  return GuardedInvoke(excepInfo, [&]() -> HRESULT {
+    switch (InvokePathOf(flags)) {
+      case TInvokePath::ipCallOrGet: {
+        Variant value;
+        const HRESULT hr = Read(id, params, value);
+        if (Succeeded(hr) && result) *result = std::move(value);
+        return hr;
+      }
+      case TInvokePath::ipPut: return Assign(id, params);
+      case TInvokePath::ipNone: break;
     }
-    case DISPATCH_PROPERTYPUT:
-    case DISPATCH_PROPERTYPUT | DISPATCH_METHOD:
-    case DISPATCH_PROPERTYPUTREF:
-    case DISPATCH_PROPERTYPUTREF | DISPATCH_METHOD:
-    case DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF:
-    case DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF | DISPATCH_METHOD:
-      return Assign(id, params);
-    default:
-      return DISP_E_MEMBERNOTFOUND;
-    }
-  } catch (const Exception& e) {
-    FillExcepInfo(excepInfo, e);
-    return DISP_E_EXCEPTION;
-  } catch (const std::exception& e) {
-    // Letting it cross a script engine's frames would end the process.
-    FillExcepInfo(excepInfo, e);
-    return DISP_E_EXCEPTION;
-  }
+    return DISP_E_MEMBERNOTFOUND;
+  });
 }
 
 } // namespace Orvel

@@ -33,14 +33,14 @@ public:
     auto control = FControl.lock();
     if (!control) return DISP_E_MEMBERNOTFOUND;
     try {
-      if (flags >= 1 && flags <= 3) {
+      const TInvokePath path = InvokePathOf(flags);
+      if (path == TInvokePath::ipCallOrGet) {
         Variant value;
         control->GetUserVar(id, value);
         if (result) *result = value;
         return S_OK;
       }
-      const uint16_t put = flags & ~DISPATCH_METHOD;
-      if ((put == 4 || put == 8 || put == 12) && !params.Args.empty()) return control->SetUserVar(id, params.Args[0].Deref());
+      if (path == TInvokePath::ipPut && !params.Args.empty()) return control->SetUserVar(id, params.Args[0].Deref());
       return DISP_E_MEMBERNOTFOUND;
     } catch (const Exception& e) {
       FillExcepInfo(info, e);

@@ -37,9 +37,7 @@ public:
     auto engine = FEngine.lock();
     if (!engine || id < 1 || static_cast<size_t>(id) > FNames.size()) return DISP_E_MEMBERNOTFOUND;
     if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
-    std::vector<Variant> args = SourceOrderArgs(params);
-    for (auto& a : args) a = Variant(a.Deref());
-    return engine->CallRoutine(FNames[static_cast<size_t>(id - 1)], args, result, info);
+    return engine->CallRoutine(FNames[static_cast<size_t>(id - 1)], SourceOrderArgs(params), result, info);
   }
   TDispMemberKind GetMemberKind(TDispID) override { return TDispMemberKind::dmkMethod; }
 

@@ -69,15 +69,7 @@ PyObject* Invoke(const std::shared_ptr<IDispatch>& obj, TDispID id, uint16_t fla
   TExcepInfo info;
   HRESULT hr = S_OK;
   Py_BEGIN_ALLOW_THREADS
-  try {
-    hr = obj->Invoke(id, flags, params, &result, &info);
-  } catch (const Exception& e) {
-    hr = DISP_E_EXCEPTION;
-    FillExcepInfo(&info, e);
-  } catch (const std::exception& e) {
-    hr = DISP_E_EXCEPTION;
-    FillExcepInfo(&info, e);
-  }
+  hr = GuardedInvoke(&info, [&] { return obj->Invoke(id, flags, params, &result, &info); });
   Py_END_ALLOW_THREADS
   if (Failed(hr)) return RaiseAutomationError(hr, info);
   if (putValue) Py_RETURN_NONE;
