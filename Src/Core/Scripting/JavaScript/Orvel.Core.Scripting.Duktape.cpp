@@ -27,6 +27,7 @@ constexpr const char* kRealmKey = "\xFF" "OrvelRealm";
 constexpr const char* kThreadKey = "\xFF" "OrvelRealmThread";
 constexpr const char* kPristineGlobalKey = "\xFF" "OrvelPristineGlobal";
 constexpr const char* kTargetKey = "\xFF" "OrvelRunTarget";
+constexpr const char* kGlobalHandlerKey = "\xFF" "OrvelGlobalHandler";
 
 TDukRealm* RealmOf(duk_context* ctx) {
   duk_push_heap_stash(ctx);
@@ -175,15 +176,24 @@ void TDukRealm::Open() {
   duk_dup(ctx, -2);
   duk_put_prop_string(ctx, -2, kTargetKey);
   duk_pop(ctx);
-  duk_push_bare_object(ctx);
-  duk_push_c_function(ctx, TrapHas, 2);
-  duk_put_prop_string(ctx, -2, "has");
-  duk_push_c_function(ctx, TrapGet, 3);
-  duk_put_prop_string(ctx, -2, "get");
-  duk_push_c_function(ctx, TrapSet, 4);
-  duk_put_prop_string(ctx, -2, "set");
+  PushCachedHandler(ctx, kGlobalHandlerKey, {{"has", TrapHas, 2}, {"get", TrapGet, 3}, {"set", TrapSet, 4}});
   duk_push_proxy(ctx, 0);
   duk_set_global_object(ctx);
+}
+
+void PushCachedHandler(duk_context* ctx, const char* key, std::initializer_list<TDukTrap> traps) {
+  duk_push_heap_stash(ctx);
+  if (!duk_get_prop_string(ctx, -1, key)) {
+    duk_pop(ctx);
+    duk_push_bare_object(ctx);
+    for (const auto& trap : traps) {
+      duk_push_c_function(ctx, trap.Function, trap.Arguments);
+      duk_put_prop_string(ctx, -2, trap.Name);
+    }
+    duk_dup_top(ctx);
+    duk_put_prop_string(ctx, -3, key);
+  }
+  duk_remove(ctx, -2);
 }
 
 bool TDukRealm::PushScriptGlobal(std::string_view name) {

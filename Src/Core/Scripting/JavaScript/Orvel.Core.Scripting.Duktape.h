@@ -5,6 +5,7 @@
 // millisecond, more than a whole script event may take).
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "duktape.h"
@@ -29,6 +30,16 @@ private:
   std::atomic<bool> FInterrupt{false};
   duk_context* FContext = nullptr;
 };
+
+// One trap of a proxy handler.
+struct TDukTrap {
+  const char* Name;
+  duk_c_function Function;
+  duk_idx_t Arguments;
+};
+// Pushes the proxy handler with these traps that the heap keeps under `key`, made on first use:
+// handlers hold no state, so every proxy of a kind shares one.
+void PushCachedHandler(duk_context* ctx, const char* key, std::initializer_list<TDukTrap> traps);
 
 // Names a realm's owner serves beyond the script's own and the built-ins: named items, members of
 // global items, user variables. Called on the realm's thread while a script runs.

@@ -1,5 +1,7 @@
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeValues.h"
 
+#include "Core/Scripting/JavaScript/Orvel.Core.Scripting.Duktape.h"
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -187,26 +189,6 @@ duk_ret_t TrapApply(duk_context* ctx) {
   });
 }
 
-// The one handler of every automation proxy of the heap.
-void PushHandler(duk_context* ctx) {
-  duk_push_heap_stash(ctx);
-  if (!duk_get_prop_string(ctx, -1, kHandlerKey)) {
-    duk_pop(ctx);
-    duk_push_bare_object(ctx);
-    duk_push_c_function(ctx, TrapGet, 3);
-    duk_put_prop_string(ctx, -2, "get");
-    duk_push_c_function(ctx, TrapSet, 4);
-    duk_put_prop_string(ctx, -2, "set");
-    duk_push_c_function(ctx, TrapHas, 2);
-    duk_put_prop_string(ctx, -2, "has");
-    duk_push_c_function(ctx, TrapApply, 3);
-    duk_put_prop_string(ctx, -2, "apply");
-    duk_dup_top(ctx);
-    duk_put_prop_string(ctx, -3, kHandlerKey);
-  }
-  duk_remove(ctx, -2);
-}
-
 duk_ret_t CallableTarget(duk_context*) { return 0; }
 
 bool IsDate(duk_context* ctx, duk_idx_t index) {
@@ -370,7 +352,7 @@ void PushDispatch(duk_context* ctx, const std::shared_ptr<IDispatch>& object) {
   // The target is a function so that the proxy can be called.
   duk_push_c_function(ctx, CallableTarget, 0);
   AttachHolder(ctx, -1, object);
-  PushHandler(ctx);
+  PushCachedHandler(ctx, kHandlerKey, {{"get", TrapGet, 3}, {"set", TrapSet, 4}, {"has", TrapHas, 2}, {"apply", TrapApply, 3}});
   duk_push_proxy(ctx, 0);
 }
 
