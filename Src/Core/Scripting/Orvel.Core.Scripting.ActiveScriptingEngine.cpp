@@ -115,17 +115,17 @@ int TKWActiveScriptEngine::AddVarParam(const std::string& name, const Variant& v
   return static_cast<int>(FVarParamsList.size()) - 1;
 }
 
-TKWActiveScriptEngine::TArgs TKWActiveScriptEngine::BuildArguments(const std::shared_ptr<IKWActionScriptParams>& params,
-                                                                   const std::string& language) {
+template <class Params, class IsInOut>
+TKWActiveScriptEngine::TArgs TKWActiveScriptEngine::BuildArguments(const Params& params, bool javaScript, IsInOut isInOut) {
   TArgs args;
   const int count = params ? params->GetCount() : 0;
   args.RefSlots.reserve(static_cast<size_t>(count)); // never reallocated: arguments point into it
   for (int i = 0; i < count; ++i) {
     auto p = params->GetParam(i);
     const Variant value = p->GetValue();
-    if (p->GetParamType() != ptVar) {
+    if (!isInOut(*p)) {
       args.Values.push_back(value);
-    } else if (language == "JavaScript") {
+    } else if (javaScript) {
       // The routine's formal parameter has the "_" suffix; the plain name is the registered value.
       args.Values.push_back(value);
       AddVarParam(p->GetName(), value);
@@ -137,13 +137,13 @@ TKWActiveScriptEngine::TArgs TKWActiveScriptEngine::BuildArguments(const std::sh
   return args;
 }
 
-void TKWActiveScriptEngine::CopyBack(const std::shared_ptr<IKWActionScriptParams>& params, const std::string& language,
-                                     const TArgs& args) {
+template <class Params, class IsInOut>
+void TKWActiveScriptEngine::CopyBack(const Params& params, bool javaScript, IsInOut isInOut, const TArgs& args) {
   size_t slot = 0;
   for (int i = 0; params && i < params->GetCount(); ++i) {
     auto p = params->GetParam(i);
-    if (p->GetParamType() != ptVar) continue;
-    if (language == "JavaScript") {
+    if (!isInOut(*p)) continue;
+    if (javaScript) {
       for (size_t j = 0; j < FVarParamsList.size(); ++j)
         if (SameText(FVarParamsList[j], p->GetName())) {
           p->SetValue(FVarParamsArray[j]);
@@ -238,7 +238,9 @@ bool TKWActiveScriptEngine::ExecuteScript(const std::string& scriptName, Variant
   const bool withParams = params && params->GetCount() > 0;
   int globalMark = -1;
   try {
-    TArgs args = withParams ? BuildArguments(params, language) : TArgs{};
+    const bool javaScript = language == "JavaScript";
+    auto isVar = [](const IKWActionScriptParameter& p) { return p.GetParamType() == ptVar; };
+    TArgs args = withParams ? BuildArguments(params, javaScript, isVar) : TArgs{};
     FScripter->SetLanguage(language);
     FScripter->SetDisableDebugger(GetDisableDebugger());
     FCurrentScript = script;
@@ -263,7 +265,7 @@ bool TKWActiveScriptEngine::ExecuteScript(const std::string& scriptName, Variant
     }
     FCurrentScript.reset();
     if (!FErrorString.empty()) throw Exception(FErrorString);
-    if (ok && withParams) CopyBack(params, language, args);
+    if (ok && withParams) CopyBack(params, javaScript, isVar, args);
     return ok && !FScripter->RunFailed();
   } catch (const std::exception& e) {
     errorMessage = e.what();
@@ -311,21 +313,10 @@ bool TKWActiveScriptEngine::ExecuteScript(const std::shared_ptr<IKWUserScriptDef
   try {
     FScripter->SetDisableDebugger(GetDisableDebugger());
     FScripter->SetLanguage(language);
-    std::vector<Variant> values;
-    std::vector<Variant> slots;
-    slots.reserve(params ? static_cast<size_t>(params->GetCount()) : 0);
-    for (int i = 0; withParams && i < params->GetCount(); ++i) {
-      auto p = params->GetParam(i);
-      if (p->GetParamType() != ptInOut) {
-        values.push_back(p->GetValue());
-      } else if (IsScriptLanguage(language, "JavaScript")) {
-        values.push_back(p->GetValue());
-        AddVarParam(p->GetName(), p->GetValue());
-      } else {
-        slots.push_back(p->GetValue());
-        values.push_back(Variant::ByRef(slots.back()));
-      }
-    }
+    // The JavaScript test of a definition ignores case.
+    const bool javaScript = IsScriptLanguage(language, "JavaScript");
+    auto isInOut = [](const IKWUserActionScriptParamDef& p) { return p.GetParamType() == ptInOut; };
+    TArgs args = withParams ? BuildArguments(params, javaScript, isInOut) : TArgs{};
     TStringList lines;
     lines.SetText(ProcessUseUnitLines(GetScriptText(*def, language), language));
     bool ok;
@@ -335,19 +326,9 @@ bool TKWActiveScriptEngine::ExecuteScript(const std::shared_ptr<IKWUserScriptDef
       lines.Add("");
       c3 = lines.Count();
       FScripter->SetScriptText(lines);
-      ok = FScripter->DispatchMethod(def->GetName(), values, result);
+      ok = FScripter->DispatchMethod(def->GetName(), args.Values, result);
       if (!FErrorString.empty()) throw Exception(FErrorString);
-      size_t slot = 0;
-      for (int i = 0; i < params->GetCount(); ++i) {
-        auto p = params->GetParam(i);
-        if (p->GetParamType() != ptInOut) continue;
-        if (IsScriptLanguage(language, "JavaScript")) {
-          for (size_t j = 0; j < FVarParamsList.size(); ++j)
-            if (SameText(FVarParamsList[j], p->GetName())) p->SetValue(FVarParamsArray[j]);
-        } else if (slot < slots.size()) {
-          p->SetValue(slots[slot++]);
-        }
-      }
+      CopyBack(params, javaScript, isInOut, args);
     } else {
       FScripter->SetScriptText(lines);
       ok = FScripter->CallNoParamsMethod(def->GetName(), result);

@@ -56,8 +56,13 @@ private:
     std::vector<Variant> Values;
     std::vector<Variant> RefSlots; // the variants by-reference arguments point at
   };
-  TArgs BuildArguments(const std::shared_ptr<IKWActionScriptParams>& params, const std::string& language);
-  void CopyBack(const std::shared_ptr<IKWActionScriptParams>& params, const std::string& language, const TArgs& args);
+  // The arguments of a routine from its parameters (an action script's or a definition's); an
+  // in-out parameter is a registered value in JavaScript (the formal parameter has the "_"
+  // suffix), a by-reference argument otherwise. CopyBack sets the in-out parameters afterwards.
+  template <class Params, class IsInOut>
+  TArgs BuildArguments(const Params& params, bool javaScript, IsInOut isInOut);
+  template <class Params, class IsInOut>
+  void CopyBack(const Params& params, bool javaScript, IsInOut isInOut, const TArgs& args);
   int AddVarParam(const std::string& name, const Variant& value);
   std::string ProcessUseUnitLines(const std::string& text, const std::string& language);
   void SetHostText(const std::string& text);

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.JavaScript.h"
+#include "Core/Scripting/Orvel.Core.Scripting.ActiveScriptingEngine.h"
+#include "ScriptEngineTestSupport.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchBase.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -140,4 +142,15 @@ TEST(JavaScriptEngineTest, AnInterruptEndsARunningRoutine) {
   EXPECT_EQ(DispatchInvoke(*code, ids[0], DISPATCH_METHOD, {}, nullptr, &info), DISP_E_EXCEPTION);
   stopper.join();
   EXPECT_EQ(info.Description, "Script execution interrupted.");
+}
+
+TEST(JavaScriptEngineTest, ADefinitionScriptGetsItsInOutParametersBack) {
+  auto engine = MakeObject<TKWActiveJavaScriptEngine>();
+  auto def = KWScriptingTest::NewScriptDef("Out = In + Out; In = 100;");
+  def->Params = {std::make_shared<KWScriptingTest::TParamDef>("In", Variant(40), ptIn),
+                 std::make_shared<KWScriptingTest::TParamDef>("Out", Variant(2), ptInOut)};
+  Variant result;
+  EXPECT_TRUE(engine->ExecuteScript(def, result, false, "", ""));
+  EXPECT_EQ(def->Params[1]->GetValue().AsInteger(), 42) << "the in-out parameter comes back";
+  EXPECT_EQ(def->Params[0]->GetValue().AsInteger(), 40) << "an ordinary one does not";
 }

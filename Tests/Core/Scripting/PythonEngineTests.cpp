@@ -54,49 +54,6 @@ struct TBoundEngine {
   std::string Error;
 };
 
-// A definition script's parameter and list, as a user-defined action's package would hold them.
-class TParamDef : public virtual IKWUserActionScriptParamDef {
-public:
-  TParamDef(std::string name, Variant value, TKWEventParamType type) : FName(std::move(name)), FValue(std::move(value)), FType(type) {}
-  std::string GetName() const override { return FName; }
-  Variant GetValue() const override { return FValue; }
-  void SetValue(const Variant& value) override { FValue = value; }
-  TKWEventParamType GetParamType() const override { return FType; }
-
-private:
-  std::string FName;
-  Variant FValue;
-  TKWEventParamType FType;
-};
-
-class TScriptDef : public virtual IKWUserScriptDef, public virtual IKWUserActionScriptParamsDef {
-public:
-  explicit TScriptDef(std::string script) : FScript(std::move(script)) {}
-  std::vector<std::shared_ptr<TParamDef>> Params;
-  std::string GetName() const override { return "OnExecute"; }
-  std::string GetScript() const override { return FScript; }
-  std::shared_ptr<IKWUserActionScriptParamsDef> GetParams() const override {
-    return std::dynamic_pointer_cast<IKWUserActionScriptParamsDef>(std::const_pointer_cast<TScriptDef>(Self.lock()));
-  }
-  TKWScriptType GetScriptType() const override { return TKWScriptType::stProcedure; }
-  int GetCount() const override { return static_cast<int>(Params.size()); }
-  std::shared_ptr<IKWUserActionScriptParamDef> GetParam(int index) const override { return Params.at(static_cast<size_t>(index)); }
-  std::shared_ptr<IKWUserActionScriptParamDef> FindParam(const std::string& name) const override {
-    for (const auto& p : Params)
-      if (SameText(p->GetName(), name)) return p;
-    return nullptr;
-  }
-  std::weak_ptr<TScriptDef> Self;
-
-private:
-  std::string FScript;
-};
-
-std::shared_ptr<TScriptDef> NewScriptDef(const std::string& script) {
-  auto def = std::make_shared<TScriptDef>(script);
-  def->Self = def;
-  return def;
-}
 
 } // namespace
 
