@@ -108,6 +108,52 @@ TEST(DukRealmTest, AChangedBuiltInDoesNotReachTheNextOpen) {
 
 namespace {
 
+// Compiles through the heap's cache and runs: the result as text, or "error: " + message (a
+// thrown error also gives its line).
+std::string RunCached(TDukRealm& realm, const std::string& code, bool expression = false) {
+  duk_context* ctx = realm.Context();
+  std::string out;
+  if (realm.Heap().CompileCached(ctx, code, "script", expression) != 0 || duk_pcall(ctx, 0) != 0) {
+    out = "error: ";
+    if (duk_is_error(ctx, -1)) {
+      duk_get_prop_string(ctx, -1, "lineNumber");
+      out += std::to_string(duk_get_int(ctx, -1)) + " ";
+      duk_pop(ctx);
+    }
+  }
+  out += duk_safe_to_string(ctx, -1);
+  duk_pop(ctx);
+  return out;
+}
+
+} // namespace
+
+// A text compiled once is loaded from its bytecode at every later Open, and then behaves as if
+// compiled there: it declares into that Open's globals, not into the first one's.
+TEST(DukRealmTest, ACachedScriptRunsInTheEnvironmentOfEachOpen) {
+  TNames names;
+  TDukRealm realm(&names);
+  const std::string program = "var seen = typeof counter; var counter = 1; function f() { return Dyn + counter; }\n"
+                              "seen + ':' + f()";
+  const std::string failing = "var a = 1;\n\nnoSuchName + a";
+  for (int open = 0; open < 3; ++open) {
+    realm.Open();
+    EXPECT_EQ(RunCached(realm, program), "undefined:11") << "open " << open;
+    ASSERT_TRUE(realm.PushScriptGlobal("counter")) << "the declaration went to this Open's globals";
+    duk_pop(realm.Context());
+    EXPECT_EQ(RunCached(realm, "counter + 1", true), "2") << "an expression sees them";
+    EXPECT_EQ(RunCached(realm, failing), "error: 3 ReferenceError: identifier 'noSuchName' undefined")
+        << "the line of an error survives the cache";
+  }
+  EXPECT_EQ(realm.Heap().CompileCacheHits(), 6);
+  realm.Open();
+  EXPECT_EQ(RunCached(realm, "var = ;").rfind("error: ", 0), 0u) << "a syntax error is not cached";
+  EXPECT_EQ(RunCached(realm, "var = ;").rfind("error: ", 0), 0u);
+  EXPECT_EQ(realm.Heap().CompileCacheHits(), 6);
+}
+
+namespace {
+
 int gAlive = 0;
 struct TCounted {
   TCounted() { ++gAlive; }

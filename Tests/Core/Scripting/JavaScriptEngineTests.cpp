@@ -154,3 +154,21 @@ TEST(JavaScriptEngineTest, ADefinitionScriptGetsItsInOutParametersBack) {
   EXPECT_EQ(def->Params[1]->GetValue().AsInteger(), 42) << "the in-out parameter comes back";
   EXPECT_EQ(def->Params[0]->GetValue().AsInteger(), 40) << "an ordinary one does not";
 }
+
+// new ActiveXObject reaches the class registry; a name it lacks is the engine's error 429, which
+// a script can catch; a script that replaced the constructor leaves the next one the real one.
+TEST(JavaScriptEngineTest, ActiveXObjectCreatesRegisteredClasses) {
+  const TGUID clsid = StringToGUID("{0B5D2F1A-7C43-4E8B-A1D6-93E2C4F5B708}");
+  TComClassRegistry::Register(clsid, "Orvel.Test.Constants",
+                              []() -> std::shared_ptr<IInterface> { return std::make_shared<TConstants>(); });
+  TEngineFixture f;
+  f.Open("function Make(id) { try { return new ActiveXObject(id).K; } catch (e) { return e.number + ':' + e.message; } }\n"
+         "function Spoil() { ActiveXObject = null; }");
+  EXPECT_EQ(DispatchCall(*f.Code(), "Make", {Variant("Orvel.Test.Constants")}).AsString(), "40");
+  EXPECT_EQ(DispatchCall(*f.Code(), "Make", {Variant("No.Such.Object")}).AsString(),
+            "-2146827859:ActiveX component can't create object");
+  DispatchCall(*f.Code(), "Spoil");
+  f.Open("function Kind() { return typeof ActiveXObject; }");
+  EXPECT_EQ(DispatchCall(*f.Code(), "Kind").AsString(), "function");
+  TComClassRegistry::Unregister(clsid);
+}

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeInternals.h"
+#include "Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeValues.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 
 // Duktape calls this now and then while it runs bytecode (configured in duk_config.h).
@@ -122,7 +124,58 @@ TDukHeap::~TDukHeap() {
   if (FContext) duk_destroy_heap(FContext);
 }
 
-TDukRealm::TDukRealm(IDukGlobalNames* names) : FNames(names) {
+namespace {
+constexpr size_t kCompiledEntries = 256;
+constexpr size_t kCompiledBytes = 4 << 20;
+
+duk_ret_t DumpCompiled(duk_context* ctx, void*) {
+  duk_dump_function(ctx);
+  return 1;
+}
+} // namespace
+
+duk_int_t TDukHeap::CompileCached(duk_context* ctx, const std::string& code, const char* fileName, bool expression) {
+  std::string key;
+  key.reserve(code.size() + 2 + std::char_traits<char>::length(fileName));
+  key.push_back(expression ? 'e' : 'p');
+  key.append(fileName).push_back('\0');
+  key.append(code);
+  if (auto it = FCompiledIndex.find(key); it != FCompiledIndex.end()) {
+    FCompiled.splice(FCompiled.begin(), FCompiled, it->second);
+    const auto& bytecode = it->second->Bytecode;
+    void* buffer = duk_push_fixed_buffer(ctx, bytecode.size());
+    std::memcpy(buffer, bytecode.data(), bytecode.size());
+    duk_load_function(ctx);
+    ++FCacheHits;
+    return 0;
+  }
+  Duk::PushText(ctx, code);
+  duk_push_string(ctx, fileName);
+  const duk_int_t rc = duk_pcompile(ctx, expression ? DUK_COMPILE_EVAL : 0);
+  if (rc != 0) return rc;
+  // The dump works on a copy: the compiled function itself goes back to the caller.
+  duk_dup_top(ctx);
+  if (duk_safe_call(ctx, DumpCompiled, nullptr, 1, 1) != 0) {
+    duk_pop(ctx);
+    return 0;
+  }
+  duk_size_t size = 0;
+  const auto* data = static_cast<const unsigned char*>(duk_get_buffer(ctx, -1, &size));
+  if (data && size <= kCompiledBytes / 4) {
+    FCompiled.push_front(TCompiled{std::move(key), std::vector<unsigned char>(data, data + size)});
+    FCompiledIndex.emplace(FCompiled.front().Key, FCompiled.begin());
+    FCompiledBytes += size;
+    while (FCompiled.size() > kCompiledEntries || FCompiledBytes > kCompiledBytes) {
+      FCompiledBytes -= FCompiled.back().Bytecode.size();
+      FCompiledIndex.erase(FCompiled.back().Key);
+      FCompiled.pop_back();
+    }
+  }
+  duk_pop(ctx);
+  return 0;
+}
+
+TDukRealm::TDukRealm(IDukGlobalNames* names, TEnvironmentSetup setup) : FNames(names), FSetup(setup) {
   duk_context* ctx = FHeap.Context();
   duk_push_heap_stash(ctx);
   duk_push_pointer(ctx, this);
@@ -144,22 +197,20 @@ void TDukRealm::NewEnvironment() {
   // global stash belongs to the global object, so it is the heap stash that keeps it.)
   duk_push_heap_stash(FThread);
   duk_push_global_object(FThread);
-  duk_put_prop_string(FThread, -2, kPristineGlobalKey);
-  duk_pop(FThread);
-  FPristine = Fingerprint();
+  if (FSetup) FSetup(FThread);
+  duk_dup_top(FThread);
+  duk_put_prop_string(FThread, -3, kPristineGlobalKey);
+  FPristine.reset(orvel_duk_builtins_snapshot(FThread, -1));
+  duk_pop_2(FThread);
   FUsed = false;
 }
 
-uint64_t TDukRealm::Fingerprint() const {
-  duk_push_heap_stash(FThread);
-  duk_get_prop_string(FThread, -1, kPristineGlobalKey);
-  const uint64_t print = orvel_duk_builtins_fingerprint(FThread, -1);
-  duk_pop_2(FThread);
-  return print;
-}
+void TDukRealm::TSnapshotFree::operator()(orvel_duk_snapshot* snapshot) const { orvel_duk_snapshot_free(snapshot); }
+
+bool TDukRealm::BuiltInsUnchanged() const { return orvel_duk_builtins_unchanged(FThread, FPristine.get()) != 0; }
 
 void TDukRealm::Open() {
-  if (FUsed && Fingerprint() != FPristine) {
+  if (FUsed && !BuiltInsUnchanged()) {
     ++FRebuilt;
     NewEnvironment();
   }

@@ -6,9 +6,16 @@
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <list>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "duktape.h"
+
+struct orvel_duk_snapshot;
 
 namespace Orvel {
 
@@ -26,9 +33,26 @@ public:
   void ClearInterrupt() { FInterrupt.store(false, std::memory_order_relaxed); }
   bool Interrupted() const { return FInterrupt.load(std::memory_order_relaxed); }
 
+  // Compiles `code` as a program (or as an expression) on `ctx` and pushes the function, bound to
+  // the context's global environment of now; on a syntax error pushes the error and answers
+  // non-zero, as duk_pcompile does. A text compiled before on the heap is loaded from its
+  // bytecode instead of parsed again: every script event compiles the same few texts.
+  duk_int_t CompileCached(duk_context* ctx, const std::string& code, const char* fileName, bool expression);
+  // How many compiles the cache answered.
+  int64_t CompileCacheHits() const { return FCacheHits; }
+
 private:
+  struct TCompiled {
+    std::string Key;
+    std::vector<unsigned char> Bytecode;
+  };
   std::atomic<bool> FInterrupt{false};
   duk_context* FContext = nullptr;
+  // Most recently used first; bounded in entries and bytes.
+  std::list<TCompiled> FCompiled;
+  std::unordered_map<std::string_view, std::list<TCompiled>::iterator> FCompiledIndex;
+  size_t FCompiledBytes = 0;
+  int64_t FCacheHits = 0;
 };
 
 // One trap of a proxy handler.
@@ -57,7 +81,10 @@ struct IDukGlobalNames {
 // is gone at the next Open.
 class TDukRealm {
 public:
-  explicit TDukRealm(IDukGlobalNames* names = nullptr);
+  // Adds the host's own built-ins to a new environment's global object (it is on the stack top):
+  // they are restored with the others whenever a script changed one.
+  using TEnvironmentSetup = void (*)(duk_context* ctx);
+  explicit TDukRealm(IDukGlobalNames* names = nullptr, TEnvironmentSetup setup = nullptr);
   ~TDukRealm();
   TDukRealm(const TDukRealm&) = delete;
   TDukRealm& operator=(const TDukRealm&) = delete;
@@ -76,12 +103,17 @@ public:
   int RebuiltEnvironments() const { return FRebuilt; }
 
 private:
+  struct TSnapshotFree {
+    void operator()(orvel_duk_snapshot* snapshot) const;
+  };
   void NewEnvironment();
-  uint64_t Fingerprint() const;
+  bool BuiltInsUnchanged() const;
   TDukHeap FHeap;
   IDukGlobalNames* FNames;
+  TEnvironmentSetup FSetup;
   duk_context* FThread = nullptr; // held in the heap's stash
-  uint64_t FPristine = 0;
+  // The built-ins as the environment made them.
+  std::unique_ptr<orvel_duk_snapshot, TSnapshotFree> FPristine;
   int FRebuilt = 0;
   bool FUsed = false;
 };

@@ -39,24 +39,8 @@ int orvel_duk_raw_put_own(duk_context *ctx, duk_idx_t obj_idx, const char *key, 
 	return 1;
 }
 
-/* A word at a time: the check runs at every Open, over a few thousand properties. */
-static uint64_t orvel__mix_word(uint64_t h, uint64_t w) {
-	h ^= w + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
-	return h;
-}
-
-static uint64_t orvel__mix_ptr(uint64_t h, const void *ptr) {
-	return orvel__mix_word(h, (uint64_t) (uintptr_t) ptr);
-}
-
-static uint64_t orvel__mix_double(uint64_t h, duk_double_t d) {
-	uint64_t w;
-	memcpy(&w, &d, sizeof(w));
-	return orvel__mix_word(h, w);
-}
-
-/* Whether the object is one of the table's built-ins that the fingerprint hashes in full (the
- * global object and its environment are replaced at every Open and left out). */
+/* Whether the object is one of the table's built-ins (the global object and its environment are
+ * replaced at every Open and left out). */
 static int orvel__is_builtin(duk_hthread *thr, duk_hobject *obj) {
 	duk_small_uint_t i;
 	for (i = DUK_BIDX_GLOBAL_ENV + 1; i < DUK_NUM_BUILTINS; i++) {
@@ -67,81 +51,211 @@ static int orvel__is_builtin(duk_hthread *thr, duk_hobject *obj) {
 	return 0;
 }
 
-static uint64_t orvel__hash_object(duk_hthread *thr, duk_hobject *obj, uint64_t h, int depth) {
-	duk_heap *heap = thr->heap;
-	duk_uint_fast32_t i;
-	duk_uint32_t flags = (duk_uint32_t) DUK_HEAPHDR_GET_FLAGS_RAW((duk_heaphdr *) obj);
-	duk_uint32_t enext = (duk_uint32_t) DUK_HOBJECT_GET_ENEXT(obj);
-	duk_uint32_t asize = (duk_uint32_t) DUK_HOBJECT_GET_ASIZE(obj);
-	h = orvel__mix_ptr(h, obj);
-	/* Only the extensible bit: other header bits change with reference counts and collection. */
-	h = orvel__mix_word(h, ((uint64_t) (flags & DUK_HOBJECT_FLAG_EXTENSIBLE) << 40) ^ ((uint64_t) enext << 20) ^ asize);
-	h = orvel__mix_ptr(h, DUK_HOBJECT_GET_PROTOTYPE(heap, obj));
-	if (depth > 0) {
-		/* A function or object a built-in holds: a property added to it or taken from it, a new
-		 * prototype or a freeze shows in its shape; its few own values (name, length) are not
-		 * writable. */
-		return h;
+/* What a later comparison needs of one object: its shape, and for a built-in held in full the
+ * used part of its property table as it was. */
+typedef struct {
+	duk_hobject *obj;
+	duk_uint8_t *props;
+	duk_hobject *proto;
+	duk_uint32_t extensible;
+	duk_uint32_t e_next;
+	duk_uint32_t e_size;
+	duk_uint32_t a_size;
+	duk_size_t copy_offset; /* into the snapshot's copies; full entries only */
+} orvel__snap_entry;
+
+struct orvel_duk_snapshot {
+	orvel__snap_entry *entries;
+	duk_size_t count;
+	duk_size_t capacity;
+	duk_size_t full_count; /* the first full_count entries are held in full */
+	duk_uint8_t *copies;
+	duk_size_t copies_size;
+	duk_size_t copies_capacity;
+};
+
+static void *orvel__grow(void *block, duk_size_t *capacity, duk_size_t needed, duk_size_t unit) {
+	duk_size_t cap = *capacity ? *capacity : 64;
+	void *grown;
+	if (needed <= *capacity) {
+		return block;
 	}
-	for (i = 0; i < enext; i++) {
-		duk_hstring *key = DUK_HOBJECT_E_GET_KEY(heap, obj, i);
-		duk_small_uint_t pflags = DUK_HOBJECT_E_GET_FLAGS(heap, obj, i);
-		duk_propvalue *pv = DUK_HOBJECT_E_GET_VALUE_PTR(heap, obj, i);
-		h = orvel__mix_word(h, (uint64_t) (uintptr_t) key ^ ((uint64_t) pflags << 56));
-		if (key == NULL) {
-			continue; /* a deleted slot */
+	while (cap < needed) {
+		cap *= 2;
+	}
+	grown = realloc(block, cap * unit);
+	if (grown == NULL) {
+		return NULL;
+	}
+	*capacity = cap;
+	return grown;
+}
+
+static void orvel__shape(duk_heap *heap, duk_hobject *obj, orvel__snap_entry *e) {
+	e->obj = obj;
+	e->props = DUK_HOBJECT_GET_PROPS(heap, obj);
+	e->proto = DUK_HOBJECT_GET_PROTOTYPE(heap, obj);
+	/* Only the extensible bit: other header bits change with reference counts and collection. */
+	e->extensible = (duk_uint32_t) (DUK_HEAPHDR_GET_FLAGS_RAW((duk_heaphdr *) obj) & DUK_HOBJECT_FLAG_EXTENSIBLE);
+	e->e_next = (duk_uint32_t) DUK_HOBJECT_GET_ENEXT(obj);
+	e->e_size = (duk_uint32_t) DUK_HOBJECT_GET_ESIZE(obj);
+	e->a_size = (duk_uint32_t) DUK_HOBJECT_GET_ASIZE(obj);
+}
+
+static int orvel__same_shape(duk_heap *heap, const orvel__snap_entry *e) {
+	orvel__snap_entry now;
+	orvel__shape(heap, e->obj, &now);
+	return now.props == e->props && now.proto == e->proto && now.extensible == e->extensible &&
+	       now.e_next == e->e_next && now.e_size == e->e_size && now.a_size == e->a_size;
+}
+
+/* The used regions of the property table, one after another: values, keys, attribute flags and
+ * the array part. */
+typedef struct {
+	const void *at;
+	duk_size_t size;
+} orvel__region;
+
+static void orvel__regions(duk_heap *heap, duk_hobject *obj, orvel__region r[4]) {
+	duk_size_t e_next = DUK_HOBJECT_GET_ENEXT(obj);
+	r[0].at = DUK_HOBJECT_E_GET_VALUE_BASE(heap, obj);
+	r[0].size = e_next * sizeof(duk_propvalue);
+	r[1].at = DUK_HOBJECT_E_GET_KEY_BASE(heap, obj);
+	r[1].size = e_next * sizeof(duk_hstring *);
+	r[2].at = DUK_HOBJECT_E_GET_FLAGS_BASE(heap, obj);
+	r[2].size = e_next * sizeof(duk_uint8_t);
+	r[3].at = DUK_HOBJECT_A_GET_BASE(heap, obj);
+	r[3].size = DUK_HOBJECT_GET_ASIZE(obj) * sizeof(duk_tval);
+}
+
+static orvel__snap_entry *orvel__add(orvel_duk_snapshot *s, duk_heap *heap, duk_hobject *obj) {
+	orvel__snap_entry *grown = (orvel__snap_entry *) orvel__grow(s->entries, &s->capacity, s->count + 1, sizeof(*grown));
+	if (grown == NULL) {
+		return NULL;
+	}
+	s->entries = grown;
+	orvel__shape(heap, obj, &s->entries[s->count]);
+	return &s->entries[s->count++];
+}
+
+static int orvel__add_full(orvel_duk_snapshot *s, duk_heap *heap, duk_hobject *obj) {
+	orvel__region r[4];
+	duk_size_t total = 0, i;
+	orvel__snap_entry *e = orvel__add(s, heap, obj);
+	duk_uint8_t *grown;
+	if (e == NULL) {
+		return 0;
+	}
+	orvel__regions(heap, obj, r);
+	for (i = 0; i < 4; i++) {
+		total += r[i].size;
+	}
+	grown = (duk_uint8_t *) orvel__grow(s->copies, &s->copies_capacity, s->copies_size + total, 1);
+	if (grown == NULL) {
+		return 0;
+	}
+	s->copies = grown;
+	e->copy_offset = s->copies_size;
+	for (i = 0; i < 4; i++) {
+		if (r[i].size > 0) {
+			memcpy(s->copies + s->copies_size, r[i].at, r[i].size);
 		}
-		if (pflags & DUK_PROPDESC_FLAG_ACCESSOR) {
-			h = orvel__mix_ptr(h, pv->a.get);
-			h = orvel__mix_ptr(h, pv->a.set);
-		} else {
-			duk_tval *tv = &pv->v;
-			h = orvel__mix_word(h, (uint64_t) DUK_TVAL_GET_TAG(tv));
-			if (DUK_TVAL_IS_HEAP_ALLOCATED(tv)) {
-				duk_heaphdr *ref = DUK_TVAL_GET_HEAPHDR(tv);
-				h = orvel__mix_ptr(h, ref);
-				/* The functions and objects a built-in holds (Math.max, Array.prototype.push)
-				 * count as built-ins too. */
-				if (depth <= 0 && DUK_TVAL_IS_OBJECT(tv)) {
-					duk_hobject *child = (duk_hobject *) ref;
-					/* A built-in of the table is hashed in full once, by the caller. */
-					int child_depth = (depth < 0 && (child == obj || orvel__is_builtin(thr, child))) ? 1 : depth + 1;
-					h = orvel__hash_object(thr, child, h, child_depth);
-				}
-			} else if (DUK_TVAL_IS_NUMBER(tv)) {
-				h = orvel__mix_double(h, DUK_TVAL_GET_NUMBER(tv));
-			} else if (DUK_TVAL_IS_BOOLEAN(tv)) {
-				h = orvel__mix_word(h, (uint64_t) DUK_TVAL_GET_BOOLEAN(tv));
-			} else if (DUK_TVAL_IS_POINTER(tv)) {
-				h = orvel__mix_ptr(h, DUK_TVAL_GET_POINTER(tv));
+		s->copies_size += r[i].size;
+	}
+	return 1;
+}
+
+static int orvel__same_table(duk_heap *heap, const orvel_duk_snapshot *s, const orvel__snap_entry *e) {
+	orvel__region r[4];
+	const duk_uint8_t *copy = s->copies + e->copy_offset;
+	duk_size_t i;
+	orvel__regions(heap, e->obj, r);
+	for (i = 0; i < 4; i++) {
+		if (r[i].size > 0 && memcmp(copy, r[i].at, r[i].size) != 0) {
+			return 0;
+		}
+		copy += r[i].size;
+	}
+	return 1;
+}
+
+orvel_duk_snapshot *orvel_duk_builtins_snapshot(duk_context *ctx, duk_idx_t global_idx) {
+	duk_hthread *thr = (duk_hthread *) ctx;
+	duk_heap *heap = thr->heap;
+	duk_hobject *global = duk_require_hobject(ctx, global_idx);
+	orvel_duk_snapshot *s = (orvel_duk_snapshot *) calloc(1, sizeof(*s));
+	duk_size_t i, full;
+	duk_uint_fast32_t k;
+	if (s == NULL || !orvel__add_full(s, heap, global)) {
+		goto failed;
+	}
+	for (i = 0; i < DUK_NUM_BUILTINS; i++) {
+		duk_hobject *obj = thr->builtins[i];
+		if (obj != NULL && i != DUK_BIDX_GLOBAL && i != DUK_BIDX_GLOBAL_ENV && !orvel__add_full(s, heap, obj)) {
+			goto failed;
+		}
+	}
+	/* The objects the global object holds that are not in the table (Math, JSON, Reflect, Proxy, …)
+	 * are held in full as well. */
+	for (k = 0; k < DUK_HOBJECT_GET_ENEXT(global); k++) {
+		duk_tval *tv = &DUK_HOBJECT_E_GET_VALUE_PTR(heap, global, k)->v;
+		if (DUK_HOBJECT_E_GET_KEY(heap, global, k) == NULL || (DUK_HOBJECT_E_GET_FLAGS(heap, global, k) & DUK_PROPDESC_FLAG_ACCESSOR) ||
+		    !DUK_TVAL_IS_OBJECT(tv)) {
+			continue;
+		}
+		if (DUK_TVAL_GET_OBJECT(tv) != global && !orvel__is_builtin(thr, DUK_TVAL_GET_OBJECT(tv)) &&
+		    !orvel__add_full(s, heap, DUK_TVAL_GET_OBJECT(tv))) {
+			goto failed;
+		}
+	}
+	/* The functions and objects a built-in holds (Math.max, Array.prototype.push): their shape, so
+	 * that a property added to one or taken from it, a new prototype or a freeze shows. Their few
+	 * own values (name, length) are not writable. */
+	full = s->full_count = s->count;
+	for (i = 0; i < full; i++) {
+		duk_hobject *obj = s->entries[i].obj;
+		for (k = 0; k < DUK_HOBJECT_GET_ENEXT(obj); k++) {
+			duk_tval *tv = &DUK_HOBJECT_E_GET_VALUE_PTR(heap, obj, k)->v;
+			if (DUK_HOBJECT_E_GET_KEY(heap, obj, k) == NULL || (DUK_HOBJECT_E_GET_FLAGS(heap, obj, k) & DUK_PROPDESC_FLAG_ACCESSOR) ||
+			    !DUK_TVAL_IS_OBJECT(tv)) {
+				continue;
+			}
+			if (orvel__add(s, heap, DUK_TVAL_GET_OBJECT(tv)) == NULL) {
+				goto failed;
 			}
 		}
 	}
-	for (i = 0; i < asize; i++) {
-		duk_tval *tv = DUK_HOBJECT_A_GET_VALUE_PTR(heap, obj, i);
-		h = orvel__mix_word(h, (uint64_t) DUK_TVAL_GET_TAG(tv));
-		if (DUK_TVAL_IS_HEAP_ALLOCATED(tv)) {
-			h = orvel__mix_ptr(h, DUK_TVAL_GET_HEAPHDR(tv));
-		} else if (DUK_TVAL_IS_NUMBER(tv)) {
-			h = orvel__mix_double(h, DUK_TVAL_GET_NUMBER(tv));
-		}
-	}
-	return h;
+	return s;
+
+failed:
+	orvel_duk_snapshot_free(s);
+	return NULL;
 }
 
-uint64_t orvel_duk_builtins_fingerprint(duk_context *ctx, duk_idx_t global_idx) {
-	duk_hthread *thr = (duk_hthread *) ctx;
-	uint64_t h = 14695981039346656037ULL;
-	duk_small_uint_t i;
-	/* Depth -1: the objects the global object holds that are not in the table below (Math, JSON,
-	 * Reflect, Proxy, …) are hashed in full as well. */
-	h = orvel__hash_object(thr, duk_require_hobject(ctx, global_idx), h, -1);
-	for (i = 0; i < DUK_NUM_BUILTINS; i++) {
-		duk_hobject *obj = thr->builtins[i];
-		/* The global object and its environment are replaced at every Open. */
-		if (obj != NULL && i != DUK_BIDX_GLOBAL && i != DUK_BIDX_GLOBAL_ENV) {
-			h = orvel__hash_object(thr, obj, h, 0);
+int orvel_duk_builtins_unchanged(duk_context *ctx, const orvel_duk_snapshot *s) {
+	duk_heap *heap = ((duk_hthread *) ctx)->heap;
+	duk_size_t i;
+	if (s == NULL) {
+		return 0;
+	}
+	/* The tables first: while they are unchanged, every object they held is still alive. */
+	for (i = 0; i < s->full_count; i++) {
+		if (!orvel__same_shape(heap, &s->entries[i]) || !orvel__same_table(heap, s, &s->entries[i])) {
+			return 0;
 		}
 	}
-	return h;
+	for (i = s->full_count; i < s->count; i++) {
+		if (!orvel__same_shape(heap, &s->entries[i])) {
+			return 0;
+		}
+	}
+	return 1;
+}
+
+void orvel_duk_snapshot_free(orvel_duk_snapshot *s) {
+	if (s != NULL) {
+		free(s->entries);
+		free(s->copies);
+		free(s);
+	}
 }

@@ -20,11 +20,16 @@ int orvel_duk_raw_get_own(duk_context *ctx, duk_idx_t obj_idx, const char *key, 
  * nothing when the object has no such property (or it is an accessor). */
 int orvel_duk_raw_put_own(duk_context *ctx, duk_idx_t obj_idx, const char *key, duk_size_t key_len);
 
-/* A fingerprint of the current thread's built-in objects (constructors, prototypes, Math, JSON, …),
- * of the original global object at global_idx (the thread's own one is replaced at each Open), and
- * of the objects their own properties hold: every property key, value, attribute, array item,
- * prototype and extensibility. Any change a script makes to a built-in changes it. */
-uint64_t orvel_duk_builtins_fingerprint(duk_context *ctx, duk_idx_t global_idx);
+/* A record of the current thread's built-in objects (constructors, prototypes, Math, JSON, …), of
+ * the original global object at global_idx (the thread's own one is replaced at each Open), and
+ * of the shape of the objects their own properties hold: every property key, value, attribute,
+ * array item, prototype and extensibility. Any change a script makes to a built-in shows in
+ * orvel_duk_builtins_unchanged. NULL when memory runs out (which then reads as changed). */
+typedef struct orvel_duk_snapshot orvel_duk_snapshot;
+orvel_duk_snapshot *orvel_duk_builtins_snapshot(duk_context *ctx, duk_idx_t global_idx);
+/* 1 while the built-ins are as the snapshot recorded them. */
+int orvel_duk_builtins_unchanged(duk_context *ctx, const orvel_duk_snapshot *snapshot);
+void orvel_duk_snapshot_free(orvel_duk_snapshot *snapshot);
 
 #if defined(__cplusplus)
 }

@@ -13,6 +13,10 @@ constexpr HRESULT OLESCRIPT_E_SYNTAX = static_cast<HRESULT>(0x80020101u);
 namespace {
 
 constexpr const char* kDocumentName = "Orvel";
+// What a script sees when the class registry has no class of the name (its error number as a
+// script engine reports it: facility of the script runtime, code 429).
+constexpr const char* kCannotCreateObject = "ActiveX component can't create object";
+constexpr int32_t kCannotCreateObjectNumber = static_cast<int32_t>(0x800A01ADu);
 
 // The script's routines as an automation object: names are looked up among what the script
 // defined, and each gets a number on first use.
@@ -96,7 +100,32 @@ HRESULT TDukScriptError::GetSourceLineText(std::string& text) {
   return S_OK;
 }
 
-TDukActiveScript::TDukActiveScript() : FRealm(this) {}
+namespace {
+
+// new ActiveXObject(progId): an object of the class registry, as a script object.
+duk_ret_t NewActiveXObject(duk_context* ctx) {
+  const std::string progId = Duk::TextAt(ctx, 0);
+  std::shared_ptr<IDispatch> object;
+  try {
+    object = CreateOleObject(progId);
+  } catch (const Exception&) {
+    (void)duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", kCannotCreateObject);
+    duk_push_int(ctx, kCannotCreateObjectNumber);
+    duk_put_prop_string(ctx, -2, "number");
+    return duk_throw(ctx);
+  }
+  Duk::PushDispatch(ctx, object);
+  return 1;
+}
+
+void AddHostBuiltIns(duk_context* ctx) {
+  duk_push_c_function(ctx, NewActiveXObject, 1);
+  duk_put_prop_string(ctx, -2, "ActiveXObject");
+}
+
+} // namespace
+
+TDukActiveScript::TDukActiveScript() : FRealm(this, AddHostBuiltIns) {}
 TDukActiveScript::~TDukActiveScript() = default;
 
 HRESULT TDukActiveScript::SetScriptSite(const std::shared_ptr<IActiveScriptSite>& site) {
@@ -280,9 +309,7 @@ HRESULT TDukActiveScript::Execute(const std::string& code, uint32_t sourceContex
   duk_context* ctx = FRealm.Context();
   FInterrupted = false;
   FRealm.Heap().ClearInterrupt();
-  Duk::PushText(ctx, code);
-  duk_push_string(ctx, kDocumentName);
-  if (duk_pcompile(ctx, expression ? DUK_COMPILE_EVAL : 0) != 0) {
+  if (FRealm.Heap().CompileCached(ctx, code, kDocumentName, expression) != 0) {
     const HRESULT hr = ReportError(sourceContext, startingLine, code, info, true);
     duk_pop(ctx);
     return hr == DISP_E_EXCEPTION ? OLESCRIPT_E_SYNTAX : hr;
