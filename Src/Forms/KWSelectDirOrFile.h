@@ -9,8 +9,8 @@ namespace Orvel::KWForms {
 
 class TKWSelectFileOrDirectory : public TKWPresenter {
 public:
-  // Controls: "Tree" (its text is the selected folder), "FileList" (its filter is the file
-  // specification), "lblSelection". Commands: "OK", "Cancel".
+  // Controls: "Tree" (its text is the selected folder), "FileList" (its text is the file mask),
+  // "lblSelection". Commands: "OK", "Cancel".
   TKWSelectFileOrDirectory(const std::string& caption, const std::string& selection, const std::string& fileSpec);
   ~TKWSelectFileOrDirectory() override;
 
