@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "Core/DesignSupport/Orvel.Core.DesignSupport.UIServices.h"
+
 namespace Orvel {
 
 namespace {
@@ -16,6 +18,14 @@ void SetEditTextFieldFunc(TEditTextFieldFunc func) {
 
 bool EditTextField(TObject* owner, std::string& value, bool usePerc, bool useCurrentForEvaluation,
                    const std::shared_ptr<IStringExpand>& expander, int cursorPosition) {
+  TZoomEditRequest request{owner, value, usePerc, useCurrentForEvaluation, expander, cursorPosition};
+  if (!UIServices()->ZoomEdit(request)) return false;
+  value = request.Value;
+  return true;
+}
+
+bool AskEditTextFieldHook(TObject* owner, std::string& value, bool usePerc, bool useCurrentForEvaluation,
+                          const std::shared_ptr<IStringExpand>& expander, int cursorPosition) {
   TEditTextFieldFunc func;
   {
     std::lock_guard guard(gLock);

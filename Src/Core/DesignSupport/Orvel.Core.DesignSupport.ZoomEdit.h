@@ -1,5 +1,6 @@
 #pragma once
-// The host's text zoom editor, reached through a hook; without a host the text stays as it is.
+// The host's text zoom editor, reached through the UI services (or this hook while no host has
+// installed them); without a host the text stays as it is.
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,5 +19,7 @@ void SetEditTextFieldFunc(TEditTextFieldFunc func);
 // The host's answer, or false without a host.
 bool EditTextField(TObject* owner, std::string& value, bool usePerc, bool useCurrentForEvaluation,
                    const std::shared_ptr<IStringExpand>& expander, int cursorPosition);
+bool AskEditTextFieldHook(TObject* owner, std::string& value, bool usePerc, bool useCurrentForEvaluation,
+                          const std::shared_ptr<IStringExpand>& expander, int cursorPosition);
 
 } // namespace Orvel

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/DesignSupport/Orvel.Core.DesignSupport.UIServices.h"
 #include "Core/Utils/Orvel.Core.Rtl.Classes.h"
 #include "Core/Utils/Orvel.Core.Utils.Path.h"
 #include "Core/Utils/Orvel.Core.Utils.Strings.h"
@@ -46,7 +47,9 @@ void SetFileDialogHook(TFileDialogFunc hook) {
   gFileDialog = std::move(hook);
 }
 
-bool ShowFileDialog(TFileDialogRequest& request) {
+bool ShowFileDialog(TFileDialogRequest& request) { return UIServices()->FileDialog(request); }
+
+bool AskFileDialogHook(TFileDialogRequest& request) {
   TFileDialogFunc dialog;
   {
     std::lock_guard guard(gHookLock);
@@ -61,6 +64,13 @@ void SetMessageBoxHook(TMessageBoxFunc hook) {
 }
 
 bool ShowMessageBox(const std::string& text, const std::string& caption, int style, int& answer) {
+  int given = mrNone;
+  if (!UIServices()->MessageBox({text, caption, style}, given)) return false;
+  answer = given;
+  return true;
+}
+
+bool AskMessageBoxHook(const std::string& text, const std::string& caption, int style, int& answer) {
   TMessageBoxFunc show;
   {
     std::lock_guard guard(gHookLock);

@@ -43,13 +43,17 @@ struct TFileDialogRequest {
   std::vector<std::string> Files;
 };
 
-// True when the user confirmed; the host fills the request's answers.
+// True when the user confirmed; the host fills the request's answers. The hook answers while no
+// host has installed its UI services (Orvel.Core.DesignSupport.UIServices); ShowFileDialog asks
+// the services.
 using TFileDialogFunc = std::function<bool(TFileDialogRequest& request)>;
 void SetFileDialogHook(TFileDialogFunc hook);
 bool ShowFileDialog(TFileDialogRequest& request);
+bool AskFileDialogHook(TFileDialogRequest& request);
 
-// Message boxes of scripts. The interactive host shows them through its hook and answers the button
-// the user pressed; without a hook nobody can answer, and the caller takes the default button.
+// Message boxes of scripts. The interactive host shows them through its UI services (or this hook)
+// and answers the button the user pressed; when no person answers, the caller takes the default
+// button.
 // Styles and answers have the numbers stored scripts compare against.
 enum : int {
   mbOK = 0, mbOKCANCEL = 1, mbABORTRETRYIGNORE = 2, mbYESNOCANCEL = 3, mbYESNO = 4, mbRETRYCANCEL = 5,
@@ -65,8 +69,9 @@ enum : int {
 
 using TMessageBoxFunc = std::function<int(const std::string& text, const std::string& caption, int style)>;
 void SetMessageBoxHook(TMessageBoxFunc hook);
-// False without a hook; `answer` is then untouched.
+// False when no person answered; `answer` is then untouched.
 bool ShowMessageBox(const std::string& text, const std::string& caption, int style, int& answer);
+bool AskMessageBoxHook(const std::string& text, const std::string& caption, int style, int& answer);
 // The answer of the style's default button (the first when the style names a button it lacks).
 int DefaultMessageBoxResult(int style);
 

@@ -35,6 +35,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 #include "Core/Utils/Orvel.Core.Utils.Windows.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
+#include "KWCmd.ConsoleUI.h"
 #include "KWCmd.Options.h"
 
 #ifndef KW_VERSION_TEXT
@@ -594,6 +595,7 @@ int main(int argc, char** argv) {
   ClassNotFoundProc() = [](const std::string& typeName, bool&) {
     ErrorLine("warning: \"" + typeName + "\" is not registered (is its package loaded?); it is left out");
   };
+  Orvel::SetUIServices(std::make_shared<KWCmd::TConsoleUIServices>(ErrorLine));
   WatchSignals();
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

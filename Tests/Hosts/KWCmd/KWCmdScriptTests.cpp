@@ -59,6 +59,7 @@ TEST_F(KWCmdScriptTest, RunScriptUsesTheActionAndTheGlobalFunctions) {
   EXPECT_NE(run.Status, 0) << run.Out << run.Err;
   EXPECT_TRUE(Has(run, "[Running] Information Show: Variable R set to: 7 no")) << run.Out;
   EXPECT_NE(run.Out.find("Go on?"), std::string::npos) << "the message box logs its text and answers at once\n" << run.Out;
+  EXPECT_NE(run.Err.find("kwcmd: Question: Go on?"), std::string::npos) << "and shows it on the console\n" << run.Err;
   EXPECT_EQ(run.Out.find("never"), std::string::npos) << run.Out;
 }
 
