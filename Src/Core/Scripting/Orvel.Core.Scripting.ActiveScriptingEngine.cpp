@@ -69,6 +69,8 @@ TKWActiveScriptEngine::~TKWActiveScriptEngine() {
 }
 
 void TKWActiveScriptEngine::SetAction(const std::shared_ptr<IKWAction>& action) {
+  // The runner binds an engine when it gets it and again before the run: the items stand.
+  if (action && action == GetAction()) return;
   TKWScriptEngine::SetAction(action);
   FIndexToName.clear();
   FNameToIndex.clear();
