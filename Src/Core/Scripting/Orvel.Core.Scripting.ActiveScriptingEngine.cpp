@@ -13,6 +13,7 @@
 namespace Orvel {
 
 ORVEL_DEFINE_CLASS(TKWActiveScriptEngine, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TKWActiveVBScriptEngine, b) { KWScriptEngineInfo(b); }
 ORVEL_DEFINE_CLASS(TKWActiveJavaScriptEngine, b) { KWScriptEngineInfo(b); }
 
 namespace {
@@ -455,6 +456,24 @@ void TKWActiveScriptEngine::GetBreakPoints(std::vector<int>& lines) {
   lines.clear();
   if (!FCurrentScript || GetDisableDebugger()) return;
   for (int i = 0; i < FCurrentScript->GetBreakPointCount(); ++i) lines.push_back(FCurrentScript->GetBreakPoint(i));
+}
+
+TKWActiveVBScriptEngine::~TKWActiveVBScriptEngine() = default;
+
+std::string TKWActiveVBScriptEngine::GetScriptHeader(const std::string& procName,
+                                                     const std::shared_ptr<IKWActionScriptParams>& params, bool) {
+  return "Sub " + procName + "(" + JoinParams(params, false) + ")";
+}
+
+std::string TKWActiveVBScriptEngine::GetActionDefScriptProcHeader(const std::string& procName, const std::string& methodPrefix,
+                                                                  const TStringList& params) {
+  return "Sub " + methodPrefix + procName + "(" + GenerateParameterString(params, ", ") + ")";
+}
+
+std::string TKWActiveVBScriptEngine::GetActionDefScriptFunctionHeader(const std::string& procName,
+                                                                      const std::string& methodPrefix,
+                                                                      const TStringList& params) {
+  return "Function " + methodPrefix + procName + "(" + GenerateParameterString(params, ", ") + ")";
 }
 
 TKWActiveJavaScriptEngine::~TKWActiveJavaScriptEngine() = default;

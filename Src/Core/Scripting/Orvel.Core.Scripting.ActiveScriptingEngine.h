@@ -1,6 +1,5 @@
 #pragma once
-// The script engine of the languages the script host runs (JavaScript; VBScript comes with its
-// interpreter): it turns an action's script event, or a user-defined action's, into a complete
+// The script engine of the languages the script host runs (VBScript and JavaScript): it turns an action's script event, or a user-defined action's, into a complete
 // routine, runs it on its host with the event's parameters, copies in-out parameters back, and
 // reports errors with their line. It also evaluates conditions, checks syntax, and serves the
 // build's variables, property sets and file sets to scripts by name.
@@ -89,6 +88,24 @@ private:
   bool FGlobalVars = true;
 };
 
+class TKWActiveVBScriptEngine : public TKWActiveScriptEngine {
+  ORVEL_CLASS(TKWActiveVBScriptEngine, TKWActiveScriptEngine)
+public:
+  ~TKWActiveVBScriptEngine() override;
+  static std::string EngineLanguage() { return "VBScript"; }
+  static bool CanBeCached() { return true; }
+  static std::string GetScriptFooter() { return "End Sub"; }
+  static std::string GetScriptFunctionFooter() { return "End Function"; }
+  // In-out parameters need no disguise: a VBScript parameter is a reference.
+  static std::string GetScriptHeader(const std::string& procName, const std::shared_ptr<IKWActionScriptParams>& params,
+                                     bool disguiseVarParams);
+  static std::string GetActionDefScriptProcHeader(const std::string& procName, const std::string& methodPrefix,
+                                                  const TStringList& params);
+  static std::string GetActionDefScriptFunctionHeader(const std::string& procName, const std::string& methodPrefix,
+                                                      const TStringList& params);
+  static std::string GetCommentToken() { return "'"; }
+};
+
 class TKWActiveJavaScriptEngine : public TKWActiveScriptEngine {
   ORVEL_CLASS(TKWActiveJavaScriptEngine, TKWActiveScriptEngine)
 public:
@@ -107,8 +124,7 @@ public:
 };
 
 // Registers the script languages with the provider, the first step of RegisterCoreActions:
-// VBScript (once its interpreter is there), JavaScript, then Python. PowerShell is never
-// registered on this platform.
+// VBScript, JavaScript, then Python. PowerShell is never registered on this platform.
 void RegScriptEngines();
 
 } // namespace Orvel

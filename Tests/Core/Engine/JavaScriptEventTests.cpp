@@ -67,4 +67,16 @@ TEST_F(JavaScriptEventTest, AConditionWithASyntaxErrorFailsWithTheExpressionErro
   EXPECT_TRUE(Journal().empty());
 }
 
+// A script number reaches an Integer parameter when it is integral; 1.5 is a type mismatch, an
+// error of the event, never a rounded call.
+TEST_F(JavaScriptEventTest, OnlyIntegralNumbersReachIntegerParameters) {
+  auto a = Add<TRecordAction>("A");
+  Js(a, "BeforeAction", "WScript.SendProgress('half', 50);");
+  auto b = Add<TRecordAction>("B");
+  Js(b, "BeforeAction", "WScript.SendProgress('half', 1.5);");
+  Run();
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"ran A"})) << Trace();
+  EXPECT_NE(Trace().find("Type mismatch"), std::string::npos) << Trace();
+}
+
 } // namespace

@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "Core/Scripting/ActiveScripting/Orvel.ActiveScript.UseUnitParser.h"
+#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Debugger.h"
+#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Global.h"
 #include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.h"
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.JavaScript.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchBase.h"
@@ -126,4 +129,39 @@ TEST(ScriptHostTest, UseUnitLinesIncludeTheirFiles) {
   TStringList units;
   TUseUnitParser(vb, "VBScript").GetUsedUnits(units);
   EXPECT_EQ(units.CommaText(), "\"a b.vbs\",a,sub/c_1.vbs");
+}
+
+// With debugging on, the host's breakpoints reach the engine: the script stops once on line 2
+// and goes on when the debugger says so, from another thread; two hosts share the one debug
+// application. With debugging off the same breakpoints stop nothing.
+TEST(ScriptHostTest, BreakpointsStopTheScriptOnlyWithDebuggingOn) {
+  THostFixture first, second;
+  first.Host->SetOnGetBreakPoints([](std::vector<int>& lines) { lines = {2}; });
+  first.Script("function Run() {\n  var a = 1;\n  a = a + 1;\n  return a * 10;\n}\n");
+  GetPDM();
+  auto application = GetDebugApplication();
+  auto debugger = TOrvelActiveScriptingDebugger::Create();
+  std::vector<int> breaks;
+  std::thread resumer;
+  debugger->SetOnBreak([&](const std::shared_ptr<IRemoteDebugApplicationThread>& thread, TBREAKREASON) {
+    breaks.push_back(thread->GetBreakLine());
+    resumer = std::thread([thread] {
+      thread->GetApplication()->ResumeFromBreakPoint(thread, BREAKRESUMEACTION_CONTINUE, ERRORRESUMEACTION_ReexecuteErrorStatement);
+    });
+  });
+  debugger->StartDebugSession(application);
+  first.Host->SetDisableDebugger(false);
+  second.Host->SetDisableDebugger(false);
+  EXPECT_EQ(first.Call("Run").AsInteger(), 20);
+  if (resumer.joinable()) resumer.join();
+  ASSERT_EQ(breaks.size(), 1u) << "stopped once";
+  EXPECT_EQ(breaks[0], 2);
+  EXPECT_EQ(GetDebugApplication(), application) << "the second host uses the same application";
+
+  first.Host->SetDisableDebugger(true);
+  first.Script("function Run() {\n  var a = 2;\n  return a;\n}\n");
+  EXPECT_EQ(first.Call("Run").AsInteger(), 2);
+  EXPECT_EQ(breaks.size(), 1u) << "nothing stopped with debugging off";
+  application->DisconnectDebugger();
+  debugger->ShutDown();
 }

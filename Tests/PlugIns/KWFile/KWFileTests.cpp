@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -644,3 +645,27 @@ TEST_F(KWFileTest, RunDosCommandPassesTheCommandAsOneArgument) {
 }
 
 } // namespace
+
+// Run Script succeeds with what OnExecute leaves in ActionResult (true unless the script says
+// otherwise); a failed script run or a value that is no truth value fails it, and without a run
+// context there is nothing to run the script, so it fails.
+TEST_F(KWFileTest, RunScriptAnswersWhatItsOnExecuteLeaves) {
+  auto a = Make("action.script.run", {});
+  a->GetScriptByName("OnExecute")->SetScript("ActionResult = ActionResult;");
+  struct TCase {
+    bool ran;
+    std::optional<Variant> set; // what the script assigns to ActionResult, if anything
+    bool expected;
+  } cases[] = {{true, std::nullopt, true}, {true, Variant(false), false}, {false, std::nullopt, false},
+               {true, Variant("maybe"), false}};
+  for (const auto& c : cases) {
+    auto context = std::make_shared<TRecordingContext>();
+    context->OnExecuteScript = [&](const std::shared_ptr<IKWAction>& action, const std::string& name, Variant&) {
+      EXPECT_EQ(name, "OnExecute");
+      if (c.set) action->GetScriptByName(name)->GetParams()->GetParamByName("ActionResult")->SetValue(*c.set);
+      return c.ran;
+    };
+    EXPECT_EQ(Run(a, context), c.expected) << c.ran << " " << (c.set ? VarToStr(*c.set) : "unset") << "\n" << Dump();
+  }
+  EXPECT_FALSE(Make("action.script.run", {})->Execute()) << "no run context";
+}
