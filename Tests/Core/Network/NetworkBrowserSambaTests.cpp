@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "Core/Network/SPCmpLst.h"
 #include "Core/Platform/Orvel.Core.Platform.SmbNetwork.h"
@@ -80,6 +81,7 @@ protected:
       int status = 0;
       ::waitpid(Pid, &status, 0);
     }
+    if (Drain.joinable()) Drain.join();
     if (Out >= 0) ::close(Out);
     if (!Dir.empty()) {
       std::error_code ec;
@@ -112,7 +114,15 @@ protected:
       ssize_t n = ::read(Out, buf, sizeof buf);
       if (n <= 0) break;
       log.append(buf, static_cast<size_t>(n));
-      if (log.find(kReadyLine) != std::string::npos) return true;
+      if (log.find(kReadyLine) != std::string::npos) {
+        // smbd goes on logging: the pipe is read to its end, so a full pipe never stops smbd.
+        Drain = std::thread([fd = Out] {
+          char sink[4096];
+          while (::read(fd, sink, sizeof sink) > 0) {
+          }
+        });
+        return true;
+      }
     }
     reason = log.size() > 2000 ? log.substr(log.size() - 2000) : log;
     if (reason.empty()) reason = "no output";
@@ -133,6 +143,7 @@ protected:
   uint16_t Port = 0;
   pid_t Pid = -1;
   int Out = -1;
+  std::thread Drain;
 };
 
 TEST_F(NetworkBrowserSambaTest, TheServersSharesAppearBelowItWithTheirComments) {
