@@ -65,6 +65,21 @@ struct INetEnumeration : virtual IInterface {
   virtual uint32_t Close() = 0;
 };
 
+// A level whose entries are all known when it opens: hands them out in order, as many as the
+// caller's count and buffer take (and at most `perCall` a call when that is not 0).
+class TListedNetEnumeration : public virtual INetEnumeration {
+public:
+  explicit TListedNetEnumeration(std::vector<TNetResource> entries, uint32_t perCall = 0);
+  ~TListedNetEnumeration() override;
+  uint32_t Enumerate(uint32_t& count, std::vector<TNetResource>& entries, uint32_t& bufferSize) override;
+  uint32_t Close() override { return NO_ERROR; }
+
+private:
+  std::vector<TNetResource> FEntries;
+  uint32_t FPerCall;
+  size_t FNext = 0;
+};
+
 struct INetworkEnumerator : virtual IInterface {
   ORVEL_INTERFACE(INetworkEnumerator);
   ~INetworkEnumerator() override;

@@ -43,38 +43,6 @@ std::string StripBackslashes(const std::string& name) {
   return first == std::string::npos ? std::string() : name.substr(first);
 }
 
-// Hands out the entries read at open, as many as the caller's count and buffer allow.
-class TListedLevel : public virtual INetEnumeration {
-public:
-  explicit TListedLevel(std::vector<TNetResource> entries) : FEntries(std::move(entries)) {}
-  uint32_t Enumerate(uint32_t& count, std::vector<TNetResource>& entries, uint32_t& bufferSize) override {
-    entries.clear();
-    if (FNext >= FEntries.size()) {
-      count = 0;
-      return ERROR_NO_MORE_ITEMS;
-    }
-    uint32_t used = 0;
-    while (FNext < FEntries.size() && entries.size() < count) {
-      const uint32_t size = NetResourceSize(FEntries[FNext]);
-      if (used + size > bufferSize) break;
-      used += size;
-      entries.push_back(FEntries[FNext++]);
-    }
-    if (entries.empty()) {
-      bufferSize = NetResourceSize(FEntries[FNext]);
-      count = 0;
-      return ERROR_MORE_DATA;
-    }
-    count = static_cast<uint32_t>(entries.size());
-    return NO_ERROR;
-  }
-  uint32_t Close() override { return NO_ERROR; }
-
-private:
-  std::vector<TNetResource> FEntries;
-  size_t FNext = 0;
-};
-
 bool Wanted(const TNetResource& entry, uint32_t type, uint32_t usage) {
   if (usage != 0 && (entry.Usage & usage) == 0) return false;
   // A type picks among the shares; containers are always listed.
@@ -171,7 +139,7 @@ uint32_t TSmbNetworkEnumerator::OpenEnum(uint32_t scope, uint32_t type, uint32_t
   std::vector<TNetResource> entries;
   // Nothing is connected or remembered here: those scopes list nothing.
   if (scope == RESOURCE_CONNECTED || scope == RESOURCE_REMEMBERED) {
-    enumeration = std::make_shared<TListedLevel>(std::move(entries));
+    enumeration = std::make_shared<TListedNetEnumeration>(std::move(entries));
     return NO_ERROR;
   }
   uint32_t result = NO_ERROR;
@@ -210,7 +178,7 @@ uint32_t TSmbNetworkEnumerator::OpenEnum(uint32_t scope, uint32_t type, uint32_t
   }
   if (result != NO_ERROR) return result;
   std::erase_if(entries, [&](const TNetResource& e) { return !Wanted(e, type, usage); });
-  enumeration = std::make_shared<TListedLevel>(std::move(entries));
+  enumeration = std::make_shared<TListedNetEnumeration>(std::move(entries));
   return NO_ERROR;
 }
 

@@ -64,28 +64,17 @@ public:
   }
 };
 
-class TFakeLevel : public virtual INetEnumeration {
+// The enumerator's listed level, with every call recorded and an optional failure after the first.
+class TFakeLevel : public TListedNetEnumeration {
 public:
   TFakeLevel(TFakeNetwork& network, std::string parent, const std::vector<TNetResource>& entries)
-      : FNetwork(network), FParent(std::move(parent)), FEntries(entries) {}
+      : TListedNetEnumeration(entries, network.EntriesPerCall), FNetwork(network), FParent(std::move(parent)) {}
   uint32_t Enumerate(uint32_t& count, std::vector<TNetResource>& entries, uint32_t& bufferSize) override {
     FNetwork.Calls.push_back({FParent, count, bufferSize, 0});
     if (++FCalls > 1 && FNetwork.SecondCallResult) return FNetwork.SecondCallResult;
-    if (FNext >= FEntries.size()) return ERROR_NO_MORE_ITEMS;
-    uint32_t used = 0, limit = FNetwork.EntriesPerCall ? FNetwork.EntriesPerCall : count;
-    entries.clear();
-    while (FNext < FEntries.size() && entries.size() < std::min(count, limit) &&
-           used + NetResourceSize(FEntries[FNext]) <= bufferSize) {
-      used += NetResourceSize(FEntries[FNext]);
-      entries.push_back(FEntries[FNext++]);
-    }
-    if (entries.empty()) {
-      bufferSize = NetResourceSize(FEntries[FNext]);
-      return ERROR_MORE_DATA;
-    }
-    count = static_cast<uint32_t>(entries.size());
-    FNetwork.Calls.back().Returned = count;
-    return NO_ERROR;
+    const uint32_t result = TListedNetEnumeration::Enumerate(count, entries, bufferSize);
+    if (result == NO_ERROR) FNetwork.Calls.back().Returned = count;
+    return result;
   }
   uint32_t Close() override {
     FNetwork.Closed.push_back(FParent);
@@ -95,8 +84,6 @@ public:
 private:
   TFakeNetwork& FNetwork;
   std::string FParent;
-  std::vector<TNetResource> FEntries;
-  size_t FNext = 0;
   int FCalls = 0;
 };
 
