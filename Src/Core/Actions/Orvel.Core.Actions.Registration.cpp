@@ -39,6 +39,9 @@
 #include "Core/Actions/Core/Orvel.Core.Actions.TriggerFilesIteratorAction.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.WhileAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.WinCredDeleteAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.WinCredReadAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.WinCredWriteAction.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
 #include "Core/Actions/Orvel.Core.Actions.ListBase.h"
@@ -107,9 +110,9 @@ constexpr TCoreRegistrationStep kCoreRegistration[] = {
     {"Orvel.Core.Actions.ListBase", "RegisterActions", &Actions::ListBase::RegisterActions},
     {"Orvel.Core.Actions.ListTypeIteratorAction", "RegisterAction", &Actions::ListTypeIteratorAction::RegisterAction},
     {"Orvel.Core.Actions.TriggerFilesIteratorAction", "RegisterAction", &Actions::TriggerFilesIteratorAction::RegisterAction},
-    {"Orvel.Core.Actions.WinCredReadAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.WinCredWriteAction", "RegisterAction", nullptr},
-    {"Orvel.Core.Actions.WinCredDeleteAction", "RegisterAction", nullptr},
+    {"Orvel.Core.Actions.WinCredReadAction", "RegisterAction", &Actions::WinCredReadAction::RegisterAction},
+    {"Orvel.Core.Actions.WinCredWriteAction", "RegisterAction", &Actions::WinCredWriteAction::RegisterAction},
+    {"Orvel.Core.Actions.WinCredDeleteAction", "RegisterAction", &Actions::WinCredDeleteAction::RegisterAction},
     {"Orvel.Core.Scripting.DispatchWrapper.Classes", "RegisterWrappers", &RegisterWrappers},
 };
 static_assert(std::size(kCoreRegistration) == 45);
