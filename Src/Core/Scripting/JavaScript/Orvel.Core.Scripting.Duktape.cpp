@@ -126,11 +126,20 @@ TDukHeap::~TDukHeap() {
 
 namespace {
 constexpr size_t kCompiledEntries = 256;
+// Bounds the texts the heap keeps (their compiled functions take about as much again).
 constexpr size_t kCompiledBytes = 4 << 20;
+constexpr const char* kCompiledKey = "\xff" "orvelCompiled";
 
-duk_ret_t DumpCompiled(duk_context* ctx, void*) {
-  duk_dump_function(ctx);
-  return 1;
+// Pushes the heap stash's table of compiled functions, made on first use.
+void PushCompiledTable(duk_context* ctx) {
+  duk_push_heap_stash(ctx);
+  if (!duk_get_prop_string(ctx, -1, kCompiledKey)) {
+    duk_pop(ctx);
+    duk_push_bare_object(ctx);
+    duk_dup_top(ctx);
+    duk_put_prop_string(ctx, -3, kCompiledKey);
+  }
+  duk_remove(ctx, -2);
 }
 } // namespace
 
@@ -142,37 +151,36 @@ duk_int_t TDukHeap::CompileCached(duk_context* ctx, const std::string& code, con
   key.append(code);
   if (auto it = FCompiledIndex.find(key); it != FCompiledIndex.end()) {
     FCompiled.splice(FCompiled.begin(), FCompiled, it->second);
-    const auto& bytecode = it->second->Bytecode;
-    void* buffer = duk_push_fixed_buffer(ctx, bytecode.size());
-    std::memcpy(buffer, bytecode.data(), bytecode.size());
-    duk_load_function(ctx);
-    ++FCacheHits;
-    return 0;
+    PushCompiledTable(ctx);
+    duk_get_prop_index(ctx, -1, it->second->Slot);
+    const duk_int_t rc = orvel_duk_push_closure(ctx, -1);
+    duk_remove(ctx, -2);
+    duk_remove(ctx, -2);
+    if (rc == 0) ++FCacheHits;
+    return rc;
   }
   Duk::PushText(ctx, code);
   duk_push_string(ctx, fileName);
-  const duk_int_t rc = duk_pcompile(ctx, expression ? DUK_COMPILE_EVAL : 0);
+  const duk_int_t rc = orvel_duk_pcompile_template(ctx, expression ? DUK_COMPILE_EVAL : 0);
   if (rc != 0) return rc;
-  // The dump works on a copy: the compiled function itself goes back to the caller.
-  duk_dup_top(ctx);
-  if (duk_safe_call(ctx, DumpCompiled, nullptr, 1, 1) != 0) {
-    duk_pop(ctx);
-    return 0;
-  }
-  duk_size_t size = 0;
-  const auto* data = static_cast<const unsigned char*>(duk_get_buffer(ctx, -1, &size));
-  if (data && size <= kCompiledBytes / 4) {
-    FCompiled.push_front(TCompiled{std::move(key), std::vector<unsigned char>(data, data + size)});
-    FCompiledIndex.emplace(FCompiled.front().Key, FCompiled.begin());
-    FCompiledBytes += size;
-    while (FCompiled.size() > kCompiledEntries || FCompiledBytes > kCompiledBytes) {
-      FCompiledBytes -= FCompiled.back().Bytecode.size();
-      FCompiledIndex.erase(FCompiled.back().Key);
-      FCompiled.pop_back();
-    }
+  const uint32_t slot = FNextSlot++;
+  PushCompiledTable(ctx);
+  duk_dup(ctx, -2);
+  duk_put_prop_index(ctx, -2, slot);
+  FCompiledBytes += key.size();
+  FCompiled.push_front(TCompiled{std::move(key), slot});
+  FCompiledIndex.emplace(FCompiled.front().Key, FCompiled.begin());
+  while (FCompiled.size() > kCompiledEntries || (FCompiledBytes > kCompiledBytes && FCompiled.size() > 1)) {
+    duk_del_prop_index(ctx, -1, FCompiled.back().Slot);
+    FCompiledBytes -= FCompiled.back().Key.size();
+    FCompiledIndex.erase(FCompiled.back().Key);
+    FCompiled.pop_back();
   }
   duk_pop(ctx);
-  return 0;
+  // [ template ] -> [ closure ]
+  const duk_int_t closed = orvel_duk_push_closure(ctx, -1);
+  duk_remove(ctx, -2);
+  return closed;
 }
 
 TDukRealm::TDukRealm(IDukGlobalNames* names, TEnvironmentSetup setup) : FNames(names), FSetup(setup) {

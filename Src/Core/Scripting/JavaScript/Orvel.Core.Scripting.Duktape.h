@@ -35,8 +35,8 @@ public:
 
   // Compiles `code` as a program (or as an expression) on `ctx` and pushes the function, bound to
   // the context's global environment of now; on a syntax error pushes the error and answers
-  // non-zero, as duk_pcompile does. A text compiled before on the heap is loaded from its
-  // bytecode instead of parsed again: every script event compiles the same few texts.
+  // non-zero, as duk_pcompile does. The heap keeps what it compiled (every script event compiles
+  // the same few texts): a text compiled before only gets a new function of the kept one.
   duk_int_t CompileCached(duk_context* ctx, const std::string& code, const char* fileName, bool expression);
   // How many compiles the cache answered.
   int64_t CompileCacheHits() const { return FCacheHits; }
@@ -44,7 +44,7 @@ public:
 private:
   struct TCompiled {
     std::string Key;
-    std::vector<unsigned char> Bytecode;
+    uint32_t Slot; // where the heap stash's table of compiled functions holds it
   };
   std::atomic<bool> FInterrupt{false};
   duk_context* FContext = nullptr;
@@ -52,6 +52,7 @@ private:
   std::list<TCompiled> FCompiled;
   std::unordered_map<std::string_view, std::list<TCompiled>::iterator> FCompiledIndex;
   size_t FCompiledBytes = 0;
+  uint32_t FNextSlot = 0;
   int64_t FCacheHits = 0;
 };
 

@@ -259,3 +259,40 @@ void orvel_duk_snapshot_free(orvel_duk_snapshot *s) {
 		free(s);
 	}
 }
+
+typedef struct {
+	duk_uint_t flags;
+} orvel__compile_args;
+
+static duk_ret_t orvel__compile_template(duk_context *ctx, void *udata) {
+	duk_hthread *thr = (duk_hthread *) ctx;
+	const orvel__compile_args *args = (const orvel__compile_args *) udata;
+	duk_hstring *source = duk_require_hstring(ctx, -2);
+	/* [ source filename ] -> [ source template ] */
+	duk_js_compile(thr, DUK_HSTRING_GET_DATA(source), DUK_HSTRING_GET_BYTELEN(source), (duk_small_uint_t) args->flags);
+	duk_remove(ctx, -2);
+	return 1;
+}
+
+duk_int_t orvel_duk_pcompile_template(duk_context *ctx, duk_uint_t flags) {
+	orvel__compile_args args;
+	args.flags = flags;
+	return duk_safe_call(ctx, orvel__compile_template, &args, 2, 1);
+}
+
+static duk_ret_t orvel__push_closure(duk_context *ctx, void *udata) {
+	duk_hthread *thr = (duk_hthread *) ctx;
+	duk_hobject *templ = duk_require_hobject(ctx, -1);
+	(void) udata;
+	if (!DUK_HOBJECT_IS_COMPFUNC(templ)) {
+		return DUK_RET_TYPE_ERROR;
+	}
+	duk_js_push_closure(thr, (duk_hcompfunc *) templ, thr->builtins[DUK_BIDX_GLOBAL_ENV], thr->builtins[DUK_BIDX_GLOBAL_ENV], 1);
+	duk_remove(ctx, -2);
+	return 1;
+}
+
+duk_int_t orvel_duk_push_closure(duk_context *ctx, duk_idx_t template_idx) {
+	duk_dup(ctx, template_idx);
+	return duk_safe_call(ctx, orvel__push_closure, NULL, 1, 1);
+}

@@ -31,6 +31,14 @@ orvel_duk_snapshot *orvel_duk_builtins_snapshot(duk_context *ctx, duk_idx_t glob
 int orvel_duk_builtins_unchanged(duk_context *ctx, const orvel_duk_snapshot *snapshot);
 void orvel_duk_snapshot_free(orvel_duk_snapshot *snapshot);
 
+/* Compiles the source under the file name on the stack top, as duk_pcompile(ctx, flags) does, but
+ * leaves the compiled function's template instead of a closure of it (or the error, answering
+ * non-zero). */
+duk_int_t orvel_duk_pcompile_template(duk_context *ctx, duk_uint_t flags);
+/* Pushes a new closure of the template at template_idx bound to the thread's global environment
+ * of now, as a fresh compile would be (or the error, answering non-zero). */
+duk_int_t orvel_duk_push_closure(duk_context *ctx, duk_idx_t template_idx);
+
 #if defined(__cplusplus)
 }
 #endif
