@@ -238,3 +238,42 @@ TEST_F(CustomServiceTest, LookupsFromOtherThreadsDuringReloadsSeeWholeDefinition
   EXPECT_EQ(torn, 0);
   EXPECT_TRUE(Services()->FindActionDef(id));
 }
+
+namespace {
+
+// A 16 x 16 bitmap file of 24 bits a pixel, as hexadecimal text: one colour, the top-left pixel
+// another (rows are stored bottom-up).
+std::string BitmapText(uint32_t colour, uint32_t topLeft) {
+  std::string b = "BM";
+  auto le = [&b](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  const uint32_t pixels = 16 * 16 * 3;
+  le(54 + pixels, 4), le(0, 4), le(54, 4), le(40, 4), le(16, 4), le(16, 4), le(1, 2), le(24, 2), le(0, 4), le(pixels, 4);
+  le(0, 4), le(0, 4), le(0, 4), le(0, 4);
+  for (int y = 15; y >= 0; --y)
+    for (int x = 0; x < 16; ++x) le(x == 0 && y == 0 ? topLeft : colour, 3);
+  std::string hex;
+  for (unsigned char c : b) hex += IntToHex(c, 2);
+  return hex;
+}
+
+} // namespace
+
+TEST_F(CustomServiceTest, AnActionsIconIsItsBitmapOrAnEmptyOne) {
+  auto package = Package("Icons", {"Painted", "Broken"});
+  package->GetAction(0)->SetIconString(BitmapText(0x3366CC, 0xFF0000));
+  package->GetAction(1)->SetIconString("424D00ZZ");
+  const std::string path = Save(package, "icons.kwap");
+  Services()->LoadActionPackages(Folder.Path(), false, false, path);
+  auto images = ActionImageManager();
+  const TKWBitmap* painted = images->GetImageList().Get(images->GetImageIndexByTypeID(IdOf(package, 0)));
+  ASSERT_TRUE(painted);
+  ASSERT_EQ(painted->Width, 16);
+  EXPECT_EQ(painted->Pixels[0], 0xFFFF0000u) << "the first row is the top one";
+  EXPECT_EQ(painted->Pixels[17], 0xFF3366CCu);
+  const TKWBitmap* broken = images->GetImageList().Get(images->GetImageIndexByTypeID(IdOf(package, 1)));
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(broken->Width, 16);
+  EXPECT_EQ(broken->Pixels[0], 0u) << "an icon that does not read leaves an empty bitmap";
+}
