@@ -178,9 +178,14 @@ TEST_F(CustomPackageTest, ValidationNamesEachActionsProblems) {
   package->GetAction(1)->SetSerializeAs("ACTION.Same");
   package->GetAction(2)->SetSerializeAs("");
   package->GetAction(2)->SetDescriptionFormat("{Nope}");
+  for (int i = 0; i < 3; ++i) package->AddSharedPage(MakeObject<TKWUserSharedPropertyPage>());
+  for (int i = 0; i < 3; ++i) package->GetSharedPage(i)->SetName("Same");
   TStringList errors;
   package->Validate(errors);
-  EXPECT_EQ(Lines(errors), (std::vector<std::string>{"Package name is blank", "Two: Serialize as is not unique : ACTION.Same",
+  EXPECT_EQ(Lines(errors), (std::vector<std::string>{"Package name is blank", "Duplicate shared property page name: Same",
+                                                     "Duplicate shared property page name: Same",
+                                                     "Duplicate shared property page name: Same",
+                                                     "Two: Serialize as is not unique : ACTION.Same",
                                                      "Three: Serialize A cannot be empty",
                                                      "Three: Property not found from format string : Nope"}));
   EXPECT_FALSE(package->IsValid());
