@@ -50,7 +50,7 @@ TEST_F(CustomPackageTest, LoadingAPlainFileReportsWhatIsWrongWithIt) {
       EXPECT_EQ(error, c.Error);
     EXPECT_EQ(package->GetFileName(), c.Loads ? path : "");
   }
-  // As the Part says, a missing file answers true and reads nothing.
+  // A missing file answers true and reads nothing.
   auto package = MakeObject<TKWUserActionPackageDef>();
   std::string error = "stale";
   EXPECT_TRUE(package->LoadFromXMLFile(Folder / "missing.kwap", error, true, false));

@@ -67,7 +67,7 @@ TEST_F(CustomServiceTest, AReusedActionIDIsRefusedAndUnloadingItsPackageKeepsThe
   EXPECT_FALSE(Services()->FindActionDef(IdOf(second, 2)));
   EXPECT_FALSE(Services()->FindOptionsDef("{0F0F0F0F-0000-4000-8000-000000000002}")) << "nor its options";
 
-  // Mended: the unload takes out only what the second package owns.
+  // The unload takes out only what the second package owns.
   EXPECT_TRUE(Services()->UnloadActionPackage(b));
   EXPECT_EQ(Services()->FindActionDef(IdOf(first))->GetActionName(), "Shared");
   EXPECT_EQ(Registered(IdOf(first)), "Shared");
@@ -157,7 +157,7 @@ TEST_F(CustomServiceTest, AReloadOfABrokenFileKeepsTheLoadedPackage) {
   ASSERT_EQ(Reported.size(), 1u);
   EXPECT_EQ(Reported[0].Reason, erLoadingError);
   EXPECT_EQ(Reported[0].Package, path);
-  EXPECT_EQ(Services()->FindActionDef(IdOf(package)), held) << "mended: the old package stays";
+  EXPECT_EQ(Services()->FindActionDef(IdOf(package)), held) << "the old package stays";
   EXPECT_EQ(Registered(IdOf(package)), "Edit");
 
   package->GetAction(0)->SetActionName("Edited");
