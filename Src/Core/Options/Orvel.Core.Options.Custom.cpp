@@ -1,20 +1,16 @@
 #include "Core/Options/Orvel.Core.Options.Custom.h"
 
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Strings.h"
 
 namespace Orvel {
 
-IKWUserOptionsPropertyDef::~IKWUserOptionsPropertyDef() = default;
-IKWUserOptionsDef::~IKWUserOptionsDef() = default;
 IKWCustomOptionsObject::~IKWCustomOptionsObject() = default;
 
 namespace {
 
 constexpr const char* kLineBreakToken = "##_1310_##";
-
-std::mutex gHookLock;
-TCustomOptionsHooks::TDefLookup gLookup;
 
 // Type codes of a property store.
 constexpr int ptcInteger = 2, ptcBoolean = 3, ptcDateTime = 4, ptcFloat = 5;
@@ -23,18 +19,8 @@ bool IsText(int code) { return code == 0 || code == 1; }
 
 } // namespace
 
-void TCustomOptionsHooks::SetDefinitionLookup(TDefLookup lookup) {
-  std::lock_guard guard(gHookLock);
-  gLookup = std::move(lookup);
-}
-
-std::shared_ptr<IKWUserOptionsDef> TCustomOptionsHooks::FindDefinition(const std::string& optionTypeID) {
-  TDefLookup lookup;
-  {
-    std::lock_guard guard(gHookLock);
-    lookup = gLookup;
-  }
-  auto def = lookup ? lookup(optionTypeID) : nullptr;
+std::shared_ptr<IKWUserOptionsDef> FindCustomOptionsDef(const std::string& optionTypeID) {
+  auto def = TCoreCustomActions::Services()->FindOptionsDef(optionTypeID);
   if (!def) throw EKWOptionsException("No option set is defined for " + optionTypeID);
   return def;
 }
@@ -56,11 +42,11 @@ void TKWUserOptionsObject::SetOptionType(TKWOptionType optionType) {
 }
 
 void TKWUserOptionsObject::SetOptionTypeID(const std::string& optionTypeID) {
-  auto def = TCustomOptionsHooks::FindDefinition(optionTypeID);
+  auto def = FindCustomOptionsDef(optionTypeID);
   std::lock_guard guard(FLock);
   FOptionTypeID = optionTypeID;
   FOptionDef = def;
-  FName = def->GetTitle();
+  FName = def->GetOptionTitle();
   FCategory = def->GetCategory();
   if (auto builder = std::dynamic_pointer_cast<IPropertyStoreBuilder>(FPropertyStore))
     for (int i = 0; i < def->GetPropertyCount(); ++i) {
@@ -71,7 +57,7 @@ void TKWUserOptionsObject::SetOptionTypeID(const std::string& optionTypeID) {
 
 bool TKWUserOptionsObject::IsEncrypted(const std::string& name) const {
   if (!FOptionDef) return false;
-  auto p = FOptionDef->GetPropertyByName(name);
+  auto p = FOptionDef->FindProperty(name);
   return p && p->GetEncrypted();
 }
 

@@ -4,8 +4,7 @@
 // after the set's title. Text values store CR LF as "##_1310_##" and are encrypted when the
 // definition marks the property so.
 //
-// The definitions come from the custom-action services, reached through the hook below.
-#include <functional>
+// The definitions come from the custom-action services.
 #include <memory>
 #include <string>
 
@@ -17,43 +16,15 @@
 
 namespace Orvel {
 
-ORVEL_ENUM(TKWOptionsSaveLocation, olMachine, olUser)
-
-// A property of an option set: a property definition with the flag that keeps its value
-// encrypted in the option file.
-struct IKWUserOptionsPropertyDef : virtual IKWUserActionPropertyDef {
-  ORVEL_INTERFACE(IKWUserOptionsPropertyDef);
-  ~IKWUserOptionsPropertyDef() override;
-  virtual bool GetEncrypted() const = 0;
-};
-
-struct IKWUserOptionsDef : virtual IInterface {
-  ORVEL_INTERFACE(IKWUserOptionsDef);
-  ~IKWUserOptionsDef() override;
-  virtual std::string GetTitle() const = 0;
-  virtual std::string GetCategory() const = 0;
-  virtual std::string GetOptionTypeID() const = 0;
-  virtual TKWOptionsSaveLocation GetSaveLocation() const = 0;
-  virtual int GetPropertyCount() const = 0;
-  virtual std::shared_ptr<IKWUserOptionsPropertyDef> GetProperty(int index) const = 0;
-  // Without regard to case; none when absent.
-  virtual std::shared_ptr<IKWUserOptionsPropertyDef> GetPropertyByName(const std::string& name) const = 0;
-};
+// The option set's definition from the custom-action services (FindOptionsDef); raises
+// EKWOptionsException for a GUID text without an option set.
+std::shared_ptr<IKWUserOptionsDef> FindCustomOptionsDef(const std::string& optionTypeID);
 
 struct IKWCustomOptionsObject : virtual IInterface {
   ORVEL_INTERFACE(IKWCustomOptionsObject);
   ~IKWCustomOptionsObject() override;
   virtual std::shared_ptr<IPropertyStore> GetPropertyStore() const = 0;
   virtual std::string GetOptionTypeID() const = 0;
-};
-
-// Where the option-set definitions come from: the custom-action services hold them.
-class TCustomOptionsHooks {
-public:
-  using TDefLookup = std::function<std::shared_ptr<IKWUserOptionsDef>(const std::string& optionTypeID)>;
-  static void SetDefinitionLookup(TDefLookup lookup);
-  // Raises EKWOptionsException for a GUID text without an option set.
-  static std::shared_ptr<IKWUserOptionsDef> FindDefinition(const std::string& optionTypeID);
 };
 
 // The type code of a property store for a definition's property type.

@@ -152,11 +152,11 @@ int TOptionsService::GetOptionInfoCount() {
 void TOptionsService::RegisterCustomOptions(const std::string& optionTypeID, const std::string& /*title*/,
                                             const TKWBitmap* icon, const std::string& searchKeyWords) {
   std::lock_guard guard(OptionsListLock());
-  auto def = TCustomOptionsHooks::FindDefinition(optionTypeID);
-  std::string name = RegistrationName(def->GetCategory(), def->GetTitle());
+  auto def = FindCustomOptionsDef(optionTypeID);
+  std::string name = RegistrationName(def->GetCategory(), def->GetOptionTitle());
   if (Find(name)) return;
   auto info = std::make_shared<TOptionInfo>();
-  info->OptionClass.Name = def->GetTitle();
+  info->OptionClass.Name = def->GetOptionTitle();
   info->OptionClass.Category = def->GetCategory();
   info->OptionClass.SearchKeyWords = searchKeyWords;
   info->OptionClass.Create = [] { return std::static_pointer_cast<IKWOptionsObject>(MakeObject<TKWUserOptionsObject>()); };
@@ -164,7 +164,7 @@ void TOptionsService::RegisterCustomOptions(const std::string& optionTypeID, con
   info->Category = def->GetCategory();
   info->SearchKeyWords = searchKeyWords;
   info->OptionTypeID = optionTypeID;
-  info->OptionType = def->GetSaveLocation() == olUser ? ktUser : ktMachine;
+  info->OptionType = def->GetOptionsLocation() == olUser ? ktUser : ktMachine;
   info->Bitmap = SizedIcon(icon);
   FOptions.push_back(info);
 }

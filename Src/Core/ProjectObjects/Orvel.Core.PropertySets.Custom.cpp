@@ -23,8 +23,8 @@ void TKWCustomPropertySetObject::Setup(const std::shared_ptr<IKWUserPropertySetD
   if (!definition) return;
   if (auto builder = std::dynamic_pointer_cast<IPropertyStoreBuilder>(FStore)) {
     builder->Clear();
-    for (int i = 0; i < definition->GetPropertyDefCount(); ++i) {
-      auto def = definition->GetPropertyDef(i);
+    for (int i = 0; i < definition->GetPropertyCount(); ++i) {
+      auto def = definition->GetProperty(i);
       if (!def) continue;
       builder->Add(def->GetName(), static_cast<int>(def->GetPropertyType()), Variant(def->GetDefaultValue()));
     }

@@ -32,6 +32,8 @@
 namespace Orvel {
 
 struct IVariablesScriptObject;
+struct IXMLDOMDocument;
+struct IXMLDOMElement;
 
 // ---- Script definitions of user-defined actions (what an engine reads of them) ----------------
 
@@ -47,6 +49,12 @@ struct IKWUserActionScriptParamDef : virtual IInterface {
   virtual Variant GetValue() const = 0;
   virtual void SetValue(const Variant& value) = 0;
   virtual TKWEventParamType GetParamType() const = 0;
+  // The editing side, used by the definitions of action-definition packages.
+  virtual std::shared_ptr<IKWUserActionScriptParamDef> Clone() const = 0;
+  virtual void SetName(const std::string& name) = 0;
+  virtual void SetParamType(TKWEventParamType type) = 0;
+  // Appends a "parameter" element to the parent.
+  virtual void WriteXML(const std::shared_ptr<IXMLDOMDocument>& doc, const std::shared_ptr<IXMLDOMElement>& parent) = 0;
 };
 
 struct IKWUserActionScriptParamsDef : virtual IInterface {
@@ -58,6 +66,12 @@ struct IKWUserActionScriptParamsDef : virtual IInterface {
   virtual std::shared_ptr<IKWUserActionScriptParamDef> GetParam(int index) const = 0;
   // Without regard to case.
   virtual std::shared_ptr<IKWUserActionScriptParamDef> FindParam(const std::string& name) const = 0;
+  // A new list holding a clone of each parameter.
+  virtual std::shared_ptr<IKWUserActionScriptParamsDef> Clone() const = 0;
+  // A parameter of that name (without regard to case) only takes the direction.
+  virtual std::shared_ptr<IKWUserActionScriptParamDef> AddParam(const std::string& name, TKWEventParamType type) = 0;
+  virtual void RemoveParam(const std::shared_ptr<IKWUserActionScriptParamDef>& param) = 0;
+  virtual void RemoveParamByName(const std::string& name) = 0;
 };
 
 // One script event of a user-defined action type.
@@ -70,6 +84,19 @@ struct IKWUserScriptDef : virtual IInterface {
   // The definition's own list, not a copy.
   virtual std::shared_ptr<IKWUserActionScriptParamsDef> GetParams() const = 0;
   virtual TKWScriptType GetScriptType() const = 0;
+  // The editing side, used by the definitions of action-definition packages.
+  virtual std::shared_ptr<IKWUserScriptDef> Clone() const = 0;
+  virtual void SetName(const std::string& name) = 0;
+  // A changed text clears the checked mark.
+  virtual void SetScript(const std::string& script) = 0;
+  virtual void SetScriptType(TKWScriptType type) = 0;
+  // Appends a "script" element to the parent, or makes it the document element without one.
+  virtual void WriteXML(const std::shared_ptr<IXMLDOMDocument>& doc, const std::shared_ptr<IXMLDOMElement>& parent) = 0;
+  virtual void ReadXML(const std::shared_ptr<IXMLDOMElement>& element) = 0;
+  // Checks the syntax with the language's engine once per text; errors go to the list.
+  virtual void Validate(TStringList& errors, const std::string& language) = 0;
+  virtual std::string BuildScriptHeader(const std::string& language, const std::string& namePrefix) const = 0;
+  virtual std::string BuildScriptFooter(const std::string& language) const = 0;
 };
 
 // ---- Engines ----------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "Core/Actions/Core/Orvel.Core.Actions.MetricsActions.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
 #include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
 #include "Core/Application/Orvel.Core.Application.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Internal.h"
@@ -27,6 +28,7 @@
 #include "Core/Orvel.Core.ReturnCodes.h"
 #include "Core/Scripting/Orvel.Core.TidewellContext.h"
 #include "Core/Scripting/Orvel.Core.TriggerFiles.h"
+#include "Core/Utils/Orvel.Core.Utils.Path.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Project.Runner.h"
 #include "Core/Utils/Orvel.Core.Rtl.MainThread.h"
@@ -556,6 +558,23 @@ int Run(const KWCmd::TOptions& options) {
   return ExitWith(exportFailed ? rcLogFileProblem : rcOK);
 }
 
+// The action-definition packages, before the project is read: progress as information lines,
+// each problem as a warning; none stops the run.
+void LoadActionDefinitions(const KWCmd::TOptions& options) {
+  const std::string folder = options.ActionDefs.empty() ? TPathUtils::GetAppPath() + "ActionDefs" : options.ActionDefs;
+  try {
+    auto services = TCoreCustomActions::Services();
+    if (!options.Quiet) services->SetPackageFeedbackCallback([](const std::string& text) { std::cout << text << std::endl; });
+    services->SetPackageErrorCallback([](TPackageErrorReason, const std::string& package, const std::string& text) {
+      ErrorLine(text.rfind("WARNING", 0) == 0 ? text : "warning: " + package + ": " + text);
+      return true;
+    });
+    services->LoadActionPackages(folder, false, false, "");
+  } catch (const std::exception& e) {
+    ErrorLine(WithReason("loading the action-definition packages failed", e.what()));
+  }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -589,6 +608,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     ErrorLine(WithReason("loading the packages failed", e.what()));
   }
+  LoadActionDefinitions(options);
   // A stored object of a type no loaded package registers (an action whose package is missing)
   // is left out of the project as the readers do; kwcmd says so, so a build that passes without
   // it does not pass unnoticed.

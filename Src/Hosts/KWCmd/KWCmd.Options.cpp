@@ -102,6 +102,13 @@ bool ParseCommandLine(int argc, const char* const* argv, TOptions& options, std:
         return false;
       }
       options.CIContext = value;
+    } else if (name == "--action-defs") {
+      if (!takeValue()) return false;
+      if (value.empty()) {
+        error = "option --action-defs needs a folder";
+        return false;
+      }
+      options.ActionDefs = value;
     } else if (name == "--export-log") {
       if (!takeValue() || !ParseExport(value, options, error)) return false;
     } else {
@@ -137,6 +144,8 @@ std::string UsageText() {
          "  --ci-context FILE        load the CI server's context FILE before the run: its changed\n"
          "                           files become the trigger files and, when it asks for it, its\n"
          "                           variables become project variables\n"
+         "  --action-defs DIR        load the action-definition packages of DIR (default: the\n"
+         "                           ActionDefs folder beside kwcmd) before the project\n"
          "  -q, --quiet              print only warnings, errors and the result\n"
          "  -h, --help               print this help and exit\n"
          "  --version                print the version and exit\n";

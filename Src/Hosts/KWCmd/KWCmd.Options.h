@@ -24,6 +24,8 @@ struct TOptions {
   std::vector<TLogExport> Exports;
   // The continuous-integration server's context file, loaded before the build.
   std::string CIContext;
+  // The folder of action-definition packages; "ActionDefs" beside the program when empty.
+  std::string ActionDefs;
   bool Quiet = false;
   bool Help = false;
   bool Version = false;

@@ -12,41 +12,36 @@ class CustomOptionsTest : public TOptionFilesTest {
 protected:
   void SetUp() override {
     TOptionFilesTest::SetUp();
-    Def = std::make_shared<KWTest::TTestOptionsDef>();
-    Def->Add("Notes", TCustomPropertyType::ptString, "");
-    Def->Add("Token", TCustomPropertyType::ptString, "", true);
-    Def->Add("Retries", TCustomPropertyType::ptInteger, "3");
-    Def->Add("Verbose", TCustomPropertyType::ptBoolean, "False");
-    Def->Add("Ratio", TCustomPropertyType::ptDouble, "0.5");
-    Def->Add("Since", TCustomPropertyType::ptDateTime, "");
-    auto def = Def;
-    TCustomOptionsHooks::SetDefinitionLookup(
-        [def](const std::string& id) -> std::shared_ptr<IKWUserOptionsDef> { return id == def->ID ? def : nullptr; });
-  }
-  void TearDown() override {
-    TCustomOptionsHooks::SetDefinitionLookup(nullptr);
-    TOptionFilesTest::TearDown();
+    Def = KWTest::LoadTestOptionsPackage([](IKWUserOptionsDef& def) {
+      KWTest::AddOptionProperty(def, "Notes", TCustomPropertyType::ptString, "");
+      KWTest::AddOptionProperty(def, "Token", TCustomPropertyType::ptString, "", true);
+      KWTest::AddOptionProperty(def, "Retries", TCustomPropertyType::ptInteger, "3");
+      KWTest::AddOptionProperty(def, "Verbose", TCustomPropertyType::ptBoolean, "False");
+      KWTest::AddOptionProperty(def, "Ratio", TCustomPropertyType::ptDouble, "0.5");
+      KWTest::AddOptionProperty(def, "Since", TCustomPropertyType::ptDateTime, "");
+    });
+    ASSERT_TRUE(Def);
   }
 
   std::shared_ptr<TKWUserOptionsObject> Options() {
-    auto found = OptionsService()->GetOptionsObject(Def->Category, Def->Title);
+    auto found = OptionsService()->GetOptionsObject(Def->GetCategory(), Def->GetOptionTitle());
     return std::dynamic_pointer_cast<TKWUserOptionsObject>(found);
   }
   std::shared_ptr<IProperty> Property(const std::string& name) { return Options()->GetPropertyStore()->ItemByName(name); }
 
-  std::shared_ptr<KWTest::TTestOptionsDef> Def;
+  std::shared_ptr<IKWUserOptionsDef> Def;
 };
 
 } // namespace
 
 TEST_F(CustomOptionsTest, ValuesAreStoredInTheSetsSection) {
-  Def->Location = olUser;
-  CustomOptionsService()->RegisterCustomOptions(Def->ID, "ignored title", nullptr, "deploy");
+  Def->SetOptionsLocation(olUser);
+  CustomOptionsService()->RegisterCustomOptions(Def->GetOptionGUID(), "ignored title", nullptr, "deploy");
   auto options = Options();
   ASSERT_TRUE(options);
   EXPECT_EQ(options->GetOptionType(), ktUser);
   EXPECT_EQ(options->GetOptionKey(), "Deploy Tools");
-  EXPECT_EQ(options->GetOptionTypeID(), Def->ID);
+  EXPECT_EQ(options->GetOptionTypeID(), Def->GetOptionGUID());
   EXPECT_EQ(Property("Retries")->GetValue().AsInteger(), 3) << "the definition's default";
 
   Property("Notes")->SetValue(Variant(std::string("first\r\nsecond")));
@@ -77,7 +72,7 @@ TEST_F(CustomOptionsTest, ValuesAreStoredInTheSetsSection) {
 
 TEST_F(CustomOptionsTest, MissingEntriesKeepDefaultsAndCountAsModified) {
   WriteFile(MachineFile, "[Deploy Tools]\r\nNotes=stored\r\nRetries=5\r\nVerbose=0\r\nRatio=1\r\nSince=1/2/2020\r\n");
-  CustomOptionsService()->RegisterCustomOptions(Def->ID, "", nullptr, "");
+  CustomOptionsService()->RegisterCustomOptions(Def->GetOptionGUID(), "", nullptr, "");
   auto options = Options();
   EXPECT_EQ(options->GetOptionType(), ktMachine);
   EXPECT_EQ(Property("Notes")->GetValueAsText(), "stored");
@@ -90,19 +85,19 @@ TEST_F(CustomOptionsTest, MissingEntriesKeepDefaultsAndCountAsModified) {
 }
 
 TEST_F(CustomOptionsTest, ARegistrationTakesItsNameFromTheDefinition) {
-  CustomOptionsService()->RegisterCustomOptions(Def->ID, "", nullptr, "");
-  Def->Title = "Renamed";
-  CustomOptionsService()->RegisterCustomOptions(Def->ID, "", nullptr, "");
+  CustomOptionsService()->RegisterCustomOptions(Def->GetOptionGUID(), "", nullptr, "");
+  Def->SetOptionTitle("Renamed");
+  CustomOptionsService()->RegisterCustomOptions(Def->GetOptionGUID(), "", nullptr, "");
   ASSERT_EQ(OptionsDef()->GetOptionInfoCount(), 2);
   EXPECT_EQ(OptionsDef()->GetOptionInfo(0)->Name, "Test Package\\Deploy Tools");
-  EXPECT_EQ(OptionsDef()->GetOptionInfo(0)->OptionTypeID, Def->ID);
-  CustomOptionsService()->RegisterCustomOptions(Def->ID, "", nullptr, "");
+  EXPECT_EQ(OptionsDef()->GetOptionInfo(0)->OptionTypeID, Def->GetOptionGUID());
+  CustomOptionsService()->RegisterCustomOptions(Def->GetOptionGUID(), "", nullptr, "");
   EXPECT_EQ(OptionsDef()->GetOptionInfoCount(), 2) << "an existing registration stays";
   EXPECT_THROW(CustomOptionsService()->RegisterCustomOptions("{unknown}", "", nullptr, ""), EKWOptionsException);
 }
 
 TEST_F(CustomOptionsTest, AValueThatCannotBeDecryptedFailsTheList) {
   WriteFile(MachineFile, "[Deploy Tools]\r\nToken=not-a-cipher-text\r\n");
-  CustomOptionsService()->RegisterCustomOptions(Def->ID, "", nullptr, "");
+  CustomOptionsService()->RegisterCustomOptions(Def->GetOptionGUID(), "", nullptr, "");
   EXPECT_THROW(OptionsList(), Exception);
 }

@@ -7,9 +7,16 @@
 #include <utility>
 #include <vector>
 
+#include <functional>
+#include <sstream>
+
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Types.h"
+#include "Core/Actions/Orvel.Core.Actions.Service.h"
 #include "Core/Options/Orvel.Core.Options.Custom.h"
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Options/Orvel.Core.Options.Store.h"
+#include "Core/Orvel.Core.IoC.Register.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -134,48 +141,47 @@ protected:
   std::string UserFile, MachineFile;
 };
 
-// A property of the test package's option set.
-class TTestPropertyDef : public virtual Orvel::IKWUserOptionsPropertyDef {
-public:
-  TTestPropertyDef(std::string name, Orvel::TCustomPropertyType type, std::string def, bool encrypted)
-      : FName(std::move(name)), FType(type), FDefault(std::move(def)), FEncrypted(encrypted) {}
-  std::string GetName() const override { return FName; }
-  std::string GetDefaultValue() const override { return FDefault; }
-  Orvel::TCustomPropertyType GetPropertyType() const override { return FType; }
-  bool GetEncrypted() const override { return FEncrypted; }
-
-private:
-  std::string FName;
-  Orvel::TCustomPropertyType FType;
-  std::string FDefault;
-  bool FEncrypted;
-};
-
-// The option set of a test action-definition package.
-class TTestOptionsDef : public virtual Orvel::IKWUserOptionsDef {
-public:
-  std::string GetTitle() const override { return Title; }
-  std::string GetCategory() const override { return Category; }
-  std::string GetOptionTypeID() const override { return ID; }
-  Orvel::TKWOptionsSaveLocation GetSaveLocation() const override { return Location; }
-  int GetPropertyCount() const override { return static_cast<int>(Properties.size()); }
-  std::shared_ptr<Orvel::IKWUserOptionsPropertyDef> GetProperty(int index) const override {
-    return index >= 0 && index < GetPropertyCount() ? Properties[static_cast<size_t>(index)] : nullptr;
+// The option set of a test action-definition package ("Test Package\\Deploy Tools"), loaded
+// through the custom-action services as a host loads one: a package with one action and the set,
+// whose properties `fill` adds. Answers the services' own definition; the option list is empty
+// again afterwards, so a test registers the set itself.
+inline std::shared_ptr<Orvel::IKWUserOptionsDef>
+LoadTestOptionsPackage(const std::function<void(Orvel::IKWUserOptionsDef&)>& fill) {
+  using namespace Orvel;
+  const std::string id = "{6A1D7C3E-0000-4000-8000-000000000001}", file = "TestOptionsPackage.kwap";
+  Actions::Custom::Types::RegisterTypes();
+  Actions::Custom::Service::UnitInitialization();
+  InitCustomActionServices();
+  if (!TCoreIoCRegister::IsRegistered<ICoreActionService>()) Actions::Service::RegisterTypes();
+  auto services = TCoreCustomActions::Services();
+  while (services->UnloadActionPackage(file)) {
   }
-  std::shared_ptr<Orvel::IKWUserOptionsPropertyDef> GetPropertyByName(const std::string& name) const override {
-    for (const auto& p : Properties)
-      if (Orvel::SameText(p->GetName(), name)) return p;
-    return nullptr;
-  }
-  void Add(const std::string& name, Orvel::TCustomPropertyType type, const std::string& def, bool encrypted = false) {
-    Properties.push_back(std::make_shared<TTestPropertyDef>(name, type, def, encrypted));
-  }
+  auto package = MakeObject<TKWUserActionPackageDef>();
+  package->SetName("Test Package");
+  auto action = package->NewAction("Deploy");
+  action->SetActionImplType(atComObject);
+  action->SetSerializeAs("action.test.deploytools");
+  auto options = package->GetOptions();
+  options->SetOptionTitle("Deploy Tools");
+  options->SetCategory("Test Package");
+  options->SetOptionGUID(id);
+  fill(*options);
+  std::stringstream stream;
+  package->SaveToStream(stream, "");
+  std::shared_ptr<IKWUserActionPackageDef> loaded;
+  services->LoadActionPackageFromStream(stream, file, false, loaded);
+  ResetRegisteredOptionsList();
+  TCoreIoC::ReleaseSingleton<IOptionsService>();
+  return services->FindOptionsDef(id);
+}
 
-  std::string Title = "Deploy Tools";
-  std::string Category = "Test Package";
-  std::string ID = "{6A1D7C3E-0000-4000-8000-000000000001}";
-  Orvel::TKWOptionsSaveLocation Location = Orvel::olMachine;
-  std::vector<std::shared_ptr<Orvel::IKWUserOptionsPropertyDef>> Properties;
-};
+// Adds a property with its default to an option set.
+inline void AddOptionProperty(Orvel::IKWUserOptionsDef& def, const std::string& name, Orvel::TCustomPropertyType type,
+                              const std::string& value, bool encrypted = false) {
+  Orvel::TPropertyDefPtr p;
+  def.AddProperty(name, type, false, p);
+  p->SetDefaultValue(value);
+  p->SetEncrypted(encrypted);
+}
 
 } // namespace KWTest

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Types.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.DesignService.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.List.h"
@@ -14,29 +15,6 @@
 using namespace Orvel;
 
 namespace {
-
-class TPropDef : public IKWUserActionPropertyDef {
-public:
-  TPropDef(std::string n, std::string d, TCustomPropertyType t) : FName(std::move(n)), FDefault(std::move(d)), FType(t) {}
-  std::string GetName() const override { return FName; }
-  std::string GetDefaultValue() const override { return FDefault; }
-  TCustomPropertyType GetPropertyType() const override { return FType; }
-
-private:
-  std::string FName, FDefault;
-  TCustomPropertyType FType;
-};
-
-class TSetDef : public IKWUserPropertySetDef {
-public:
-  std::vector<std::shared_ptr<IKWUserActionPropertyDef>> Props;
-  int GetPropertyDefCount() const override { return static_cast<int>(Props.size()); }
-  std::shared_ptr<IKWUserActionPropertyDef> GetPropertyDef(int i) const override {
-    return i >= 0 && i < GetPropertyDefCount() ? Props[static_cast<size_t>(i)] : nullptr;
-  }
-  std::string GetTypeName() const override { return "My Version.Set"; }
-  std::string GetSerializeName() const override { return CustomPropertySetStoredName(GetTypeName()); }
-};
 
 struct TCollectingWriter : ICustomPropertyWriter {
   std::vector<std::string> Lines;
@@ -112,10 +90,15 @@ TEST_F(PropertySetTest, VersionKindsTheirTextsAndLinks) {
 }
 
 TEST_F(PropertySetTest, CustomSetsRoundTripTheirTypedValues) {
-  auto def = std::make_shared<TSetDef>();
-  def->Props = {std::make_shared<TPropDef>("Count", "3", TCustomPropertyType::ptInteger),
-                std::make_shared<TPropDef>("Flag", "True", TCustomPropertyType::ptBoolean),
-                std::make_shared<TPropDef>("Label", "x", TCustomPropertyType::ptString)};
+  auto def = MakeObject<TKWUserPropertySetDef>();
+  def->SetTypeName("My Version.Set");
+  for (auto [name, value, type] : {std::tuple{"Count", "3", TCustomPropertyType::ptInteger},
+                                   std::tuple{"Flag", "True", TCustomPropertyType::ptBoolean},
+                                   std::tuple{"Label", "x", TCustomPropertyType::ptString}}) {
+    TPropertyDefPtr p;
+    def->AddProperty(name, type, false, p);
+    p->SetDefaultValue(value);
+  }
   auto registry = TPropertySetServices::TypeRegistry();
   registry->RegisterCustomPropertySetType(def);
   EXPECT_EQ(TSerializationRegistry::FindClass("propertyset.myversionset"), &TKWCustomPropertySetObject::StaticClassInfo());

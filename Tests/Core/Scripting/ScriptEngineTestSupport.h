@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Types.h"
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -52,42 +53,62 @@ struct TVariableChain {
   std::shared_ptr<TScriptAction> Action = Orvel::MakeObject<TScriptAction>();
 };
 
-// A definition script's parameter and list, as a user-defined action's package would hold them.
-class TParamDef : public virtual Orvel::IKWUserActionScriptParamDef {
+// A definition script's parameter and list, as a user-defined action's package would hold them;
+// tests fill Params directly.
+class TParamDef : public Orvel::TKWUserActionScriptParamDef {
 public:
-  TParamDef(std::string name, Orvel::Variant value, Orvel::TKWEventParamType type) : FName(std::move(name)), FValue(std::move(value)), FType(type) {}
-  std::string GetName() const override { return FName; }
-  Orvel::Variant GetValue() const override { return FValue; }
-  void SetValue(const Orvel::Variant& value) override { FValue = value; }
-  Orvel::TKWEventParamType GetParamType() const override { return FType; }
-
-private:
-  std::string FName;
-  Orvel::Variant FValue;
-  Orvel::TKWEventParamType FType;
+  TParamDef(std::string name, Orvel::Variant value, Orvel::TKWEventParamType type)
+      : Orvel::TKWUserActionScriptParamDef(std::move(name), type) {
+    SetValue(value);
+  }
 };
 
-class TScriptDef : public virtual Orvel::IKWUserScriptDef, public virtual Orvel::IKWUserActionScriptParamsDef {
+class TScriptDef : public Orvel::TKWUserScriptDef {
 public:
-  explicit TScriptDef(std::string script) : FScript(std::move(script)) {}
+  explicit TScriptDef(std::string script) : Orvel::TKWUserScriptDef("OnExecute"), FView(std::make_shared<TParamsView>(Params)) {
+    SetScript(script);
+    SetScriptType(Orvel::TKWScriptType::stProcedure);
+  }
   std::vector<std::shared_ptr<TParamDef>> Params;
-  std::string GetName() const override { return "OnExecute"; }
-  std::string GetScript() const override { return FScript; }
-  std::shared_ptr<Orvel::IKWUserActionScriptParamsDef> GetParams() const override {
-    return std::dynamic_pointer_cast<Orvel::IKWUserActionScriptParamsDef>(std::const_pointer_cast<TScriptDef>(Self.lock()));
-  }
-  Orvel::TKWScriptType GetScriptType() const override { return Orvel::TKWScriptType::stProcedure; }
-  int GetCount() const override { return static_cast<int>(Params.size()); }
-  std::shared_ptr<Orvel::IKWUserActionScriptParamDef> GetParam(int index) const override { return Params.at(static_cast<size_t>(index)); }
-  std::shared_ptr<Orvel::IKWUserActionScriptParamDef> FindParam(const std::string& name) const override {
-    for (const auto& p : Params)
-      if (Orvel::SameText(p->GetName(), name)) return p;
-    return nullptr;
-  }
+  std::shared_ptr<Orvel::IKWUserActionScriptParamsDef> GetParams() const override { return FView; }
   std::weak_ptr<TScriptDef> Self;
 
 private:
-  std::string FScript;
+  // The parameter list over Params.
+  class TParamsView : public virtual Orvel::IKWUserActionScriptParamsDef {
+  public:
+    explicit TParamsView(std::vector<std::shared_ptr<TParamDef>>& params) : FParams(params) {}
+    int GetCount() const override { return static_cast<int>(FParams.size()); }
+    std::shared_ptr<Orvel::IKWUserActionScriptParamDef> GetParam(int index) const override {
+      return index >= 0 && index < GetCount() ? FParams[static_cast<size_t>(index)] : nullptr;
+    }
+    std::shared_ptr<Orvel::IKWUserActionScriptParamDef> FindParam(const std::string& name) const override {
+      for (const auto& p : FParams)
+        if (Orvel::SameText(p->GetName(), name)) return p;
+      return nullptr;
+    }
+    std::shared_ptr<Orvel::IKWUserActionScriptParamsDef> Clone() const override {
+      auto copy = std::make_shared<Orvel::TKWUserActionScriptParamsDef>();
+      for (const auto& p : FParams) copy->AddParam(p->GetName(), p->GetParamType())->SetValue(p->GetValue());
+      return copy;
+    }
+    std::shared_ptr<Orvel::IKWUserActionScriptParamDef> AddParam(const std::string& name, Orvel::TKWEventParamType type) override {
+      if (auto p = FindParam(name)) {
+        p->SetParamType(type);
+        return p;
+      }
+      FParams.push_back(std::make_shared<TParamDef>(name, Orvel::Variant(), type));
+      return FParams.back();
+    }
+    void RemoveParam(const std::shared_ptr<Orvel::IKWUserActionScriptParamDef>& param) override {
+      std::erase_if(FParams, [&](const auto& p) { return p == param; });
+    }
+    void RemoveParamByName(const std::string& name) override { RemoveParam(FindParam(name)); }
+
+  private:
+    std::vector<std::shared_ptr<TParamDef>>& FParams;
+  };
+  std::shared_ptr<TParamsView> FView;
 };
 
 inline std::shared_ptr<TScriptDef> NewScriptDef(const std::string& script) {

@@ -2,6 +2,8 @@
 
 namespace Orvel {
 
+const TClassInfo* CustomActionClasses[4] = {nullptr, nullptr, nullptr, nullptr};
+
 ORVEL_DEFINE_CLASS(TKWBaseUserAction, b) { (void)b; }
 TKWBaseUserAction::~TKWBaseUserAction() = default;
 

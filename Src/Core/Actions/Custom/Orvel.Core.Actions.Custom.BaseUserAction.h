@@ -25,4 +25,9 @@ private:
   std::atomic<bool> FScriptDebuggerEnable{false};
 };
 
+// The run-time class of each implementation kind of action definitions (indexed by
+// TKWUserActionImplType); an empty entry means definitions of that kind are found but not
+// registered. The .NET entry is filled only when a host starts .NET hosting.
+extern const TClassInfo* CustomActionClasses[4];
+
 } // namespace Orvel

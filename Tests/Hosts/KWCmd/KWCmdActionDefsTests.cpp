@@ -1,0 +1,84 @@
+// kwcmd loads the action-definition packages of a folder before it reads the project: a project
+// may then hold property sets of a package's type; a missing or clashing package is a warning.
+#include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.DefineAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.LogAction.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/ProjectObjects/Orvel.Core.PropertySets.Interfaces.h"
+#include "KWCmdFixture.h"
+
+namespace {
+
+class KWCmdActionDefsTest : public KWCmdTest {
+protected:
+  static std::string Fixture(const std::string& name) { return std::string(KW_TEST_FIXTURES_DIR) + "/ActionDefs/" + name; }
+
+  // A project that defines the set "Info" of the package's type "Build Info", with Version
+  // changed, and logs its values. Written here with the package loaded as kwcmd will load it.
+  std::string BuildInfoProject() const {
+    TCoreCustomActions::Services()->LoadActionPackages(Fixture("BuildInfo"), false, false,
+                                                       Fixture("BuildInfo/BuildInfo.kwap"));
+    auto set = TPropertySetServices::TypeRegistry()->CreatePropertySet("Build Info");
+    EXPECT_TRUE(set);
+    if (!set) return {};
+    set->SetPropertyAsString("Version", "2.5", true);
+    auto project = MakeObject<TKWProject>();
+    auto root = project->GetActionLists()->GetStartActionList()->GetRootAction();
+    auto define = MakeObject<TKWPropertySetDefineAction>();
+    define->SetDescription("Define Info");
+    define->SetPropertySetName("Info");
+    define->SetPropertySetObject(set);
+    auto log = MakeObject<TKWPropertySetLogAction>();
+    log->SetDescription("Log Info");
+    log->SetPropertySetName("Info");
+    for (const std::shared_ptr<TKWAction>& action : std::vector<std::shared_ptr<TKWAction>>{define, log}) {
+      action->SetParent(root);
+      action->SetRootObject(root->GetRootObject());
+    }
+    const std::string file = Path("info.kwp8");
+    EXPECT_TRUE(TProjectWriterFactory::CreateWriter(file)->WriteToFile(project, file, TEncoding::UTF8()));
+    return file;
+  }
+};
+
+} // namespace
+
+TEST_F(KWCmdActionDefsTest, APropertySetOfAPackagesTypeLoadsAndLogsItsValues) {
+  const std::string project = BuildInfoProject();
+  ASSERT_FALSE(project.empty());
+  TRun run = Kwcmd({"--action-defs", Fixture("BuildInfo"), project});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_NE(run.Out.find("Loading new package from " + Fixture("BuildInfo") + "/BuildInfo.kwap..."), std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Out.find("Property Version is set to 2.5"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("Property Count is set to 3"), std::string::npos) << "the type's default\n" << run.Out;
+  EXPECT_EQ(run.Err, "");
+
+  TRun quiet = Kwcmd({"--quiet", "--action-defs", Fixture("BuildInfo"), project});
+  EXPECT_EQ(quiet.Out.find("Loading"), std::string::npos) << quiet.Out;
+}
+
+TEST_F(KWCmdActionDefsTest, WithoutThePackageTheSetIsLeftOutWithAWarning) {
+  const std::string project = BuildInfoProject();
+  ASSERT_FALSE(project.empty());
+  fs::create_directories(Path("empty"));
+  TRun run = Kwcmd({"--action-defs", Path("empty"), project});
+  EXPECT_NE(run.Err.find("warning: \"propertyset.buildinfo\" is not registered (is its package loaded?); it is left out"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_EQ(run.Out.find("Property Version is set to"), std::string::npos) << run.Out;
+}
+
+TEST_F(KWCmdActionDefsTest, ADuplicatePackageIsAWarningAndTheRunGoesOn) {
+  TRun run = Kwcmd({"--action-defs", Fixture("Duplicate"), Example()});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_NE(run.Err.find("kwcmd: WARNING : " + Fixture("Duplicate") + "/DupB.kwap contains actions which are already loaded."),
+            std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Out.find("Build"), std::string::npos) << run.Out;
+}
+
+TEST_F(KWCmdActionDefsTest, TheOptionNeedsAFolder) {
+  TRun run = Kwcmd({"--action-defs=", Example()});
+  EXPECT_NE(run.Status, 0);
+  EXPECT_NE(run.Err.find("option --action-defs needs a folder"), std::string::npos) << run.Err;
+}
