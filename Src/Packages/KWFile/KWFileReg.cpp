@@ -4,10 +4,14 @@
 
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Actions/Orvel.Core.Packages.Context.h"
+#include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "FRunProg.h"
 #include "KWCopyMove.h"
+#include "KWRobocopyAction.h"
+#include "KWRobocopyOptions.h"
 #include "KWScriptAction.h"
+#include "KWXcopyAction.h"
 
 namespace Orvel::KWFileReg {
 
@@ -56,11 +60,11 @@ const TActionRow kRows[] = {
     {kFiles, "TKWWriteToTextFileAction", "WRITETOTEXTFILE", nullptr},
     {kFiles, "TKWGetFileSizeAction", "FILESIZE", nullptr},
     {kOS, "TKWIfCOMClassRegistered", "HIFCOMREG", nullptr},
-    {kFiles, "TKWXCopyAction", "HXCOPY", nullptr},
-    {kFiles, "TKWRobocopyCopyAction", "ROBOCOPYICON", nullptr},
-    {kFiles, "TKWRobocopyJobAction", "ROBOCOPYJOB", nullptr},
-    {kFiles, "TKWRobocopyMoveAction", "ROBOCOPYMOVE", nullptr},
-    {kFiles, "TKWRobocopyMirrorAction", "ROBOCOPYMIRROR", nullptr},
+    {kFiles, "TKWXCopyAction", "HXCOPY", &ClassOf<TKWXCopyAction>},
+    {kFiles, "TKWRobocopyCopyAction", "ROBOCOPYICON", &ClassOf<TKWRobocopyCopyAction>},
+    {kFiles, "TKWRobocopyJobAction", "ROBOCOPYJOB", &ClassOf<TKWRobocopyJobAction>},
+    {kFiles, "TKWRobocopyMoveAction", "ROBOCOPYMOVE", &ClassOf<TKWRobocopyMoveAction>},
+    {kFiles, "TKWRobocopyMirrorAction", "ROBOCOPYMIRROR", &ClassOf<TKWRobocopyMirrorAction>},
     {kFiles, "TKWReadTextFileAction", "READTEXTFILE", nullptr},
     {kIterators, "TReadTextFileIterator", "READTEXTFILEITERATOR", nullptr},
     {kIterators, "TIniFileIterator", "INIFILEITERATOR", nullptr},
@@ -118,7 +122,7 @@ void RegisterActionClasses(bool isIDE) {
   RegisterRows(12, 22);
   KWRegistryReg::RegisterActions(isIDE);
   RegisterRows(26, 31);
-  // The Robocopy options object comes with the Robocopy actions.
+  RegisterOptions<TKWRobocopyOptions>("ROBOCOPYICON");
   RegisterRows(32, 37);
   RegisterReset(kRows[36].Class); // TReadTextFileIterator
   RegisterRows(38, 38);
