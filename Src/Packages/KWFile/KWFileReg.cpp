@@ -7,7 +7,13 @@
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "FRunProg.h"
+#include "KWCleanDirectoryAction.h"
 #include "KWCopyMove.h"
+#include "KWDeleteFilesAction.h"
+#include "KWDirectoryActions.h"
+#include "KWFileOptions.h"
+#include "KWMoveDirectoryAction.h"
+#include "KWRenameDirectoryAction.h"
 #include "KWRobocopyAction.h"
 #include "KWRobocopyOptions.h"
 #include "KWScriptAction.h"
@@ -31,11 +37,11 @@ constexpr const char* kVariables = "Variables";
 
 const TActionRow kRows[] = {
     {kFiles, "TFileExistsAction", "HCHECKFILE", nullptr},
-    {kFiles, "TCreateDirectoryAction", "HCREATE_DIR", nullptr},
-    {kFiles, "TDeleteDirectoryAction", "HDELETE_DIR", nullptr},
-    {kFiles, "TKWMoveDirectoryAction", "HMOVEDIR", nullptr},
-    {kFiles, "TCleanDirectoryAction", "HDELETE_DIR", nullptr},
-    {kFiles, "TDeleteFilesAction", "HDELETE_FILE", nullptr},
+    {kFiles, "TCreateDirectoryAction", "HCREATE_DIR", &ClassOf<TCreateDirectoryAction>},
+    {kFiles, "TDeleteDirectoryAction", "HDELETE_DIR", &ClassOf<TDeleteDirectoryAction>},
+    {kFiles, "TKWMoveDirectoryAction", "HMOVEDIR", &ClassOf<TKWMoveDirectoryAction>},
+    {kFiles, "TCleanDirectoryAction", "HDELETE_DIR", &ClassOf<TCleanDirectoryAction>},
+    {kFiles, "TDeleteFilesAction", "HDELETE_FILE", &ClassOf<TDeleteFilesAction>},
     {kFiles, "TCopyFilesAction", "HCOPYFILES", &ClassOf<TCopyFilesAction>},
     {kFiles, "TMoveFilesAction", "HMOVEFILES", &ClassOf<TMoveFilesAction>},
     {kFiles, "TSetFileAttributesAction", "HSETFILEATTRIB", nullptr},
@@ -55,7 +61,7 @@ const TActionRow kRows[] = {
     {kRegistry, "TReadRegValueAction", "KWREADREG", nullptr},
     {kRegistry, "TSetRegValueAction", "KWSETREG", nullptr},
     {kRegistry, "TDeleteRegValueAction", "KWDELREG", nullptr},
-    {kFiles, "TRenameDirAction", "HRENAMEFILE", nullptr},
+    {kFiles, "TRenameDirAction", "HRENAMEFILE", &ClassOf<TRenameDirAction>},
     {kFiles, "TKWCreateTextFileAction", "HCREATEFILE", nullptr},
     {kFiles, "TKWWriteToTextFileAction", "WRITETOTEXTFILE", nullptr},
     {kFiles, "TKWGetFileSizeAction", "FILESIZE", nullptr},
@@ -123,6 +129,8 @@ void RegisterActionClasses(bool isIDE) {
   KWRegistryReg::RegisterActions(isIDE);
   RegisterRows(26, 31);
   RegisterOptions<TKWRobocopyOptions>("ROBOCOPYICON");
+  // The package's own settings (shell verbs, drive folders, waits) have no place in the table.
+  RegisterOptions<TKWFileOptions>();
   RegisterRows(32, 37);
   RegisterReset(kRows[36].Class); // TReadTextFileIterator
   RegisterRows(38, 38);

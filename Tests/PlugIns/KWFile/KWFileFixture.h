@@ -19,6 +19,7 @@
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
 #include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
+#include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Platform/Orvel.Core.Platform.Process.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
@@ -64,6 +65,17 @@ inline std::shared_ptr<TKWAction> MakeStored(const std::string& storedName) {
   auto cls = TSerializationRegistry::FindClass(storedName);
   if (!cls) return nullptr;
   return std::dynamic_pointer_cast<TKWAction>(TSerializationRegistry::CreateObject(cls, nullptr, ""));
+}
+
+// Replaces the package settings (section "FileActions" of the machine-wide options) with these
+// values, the others taking their defaults.
+inline void FileSettings(std::initializer_list<std::pair<const char*, std::string>> values) {
+  auto writer = NewOptionsWriter(ktMachine);
+  writer->SetKey("FileActions", true);
+  for (const auto& [name, value] : values) writer->WriteString(name, value);
+  auto reader = NewOptionsReader(ktMachine);
+  reader->SetKey("FileActions", false);
+  OptionsService()->GetOptionsObject("Kilnworth", "File Actions")->LoadOptions(reader);
 }
 
 inline void WriteFile(const fs::path& p, const std::string& text) {

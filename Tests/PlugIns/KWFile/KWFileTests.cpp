@@ -7,11 +7,24 @@ namespace {
 TEST_F(KWFileTest, RegistersItsActionsInTableOrderWithConstantsForScripts) {
   // The rows built so far, in the package's call order.
   EXPECT_EQ(gRecorder->Names,
-            (std::vector<std::string>{"Files & Directories/Copy File(s)", "Files & Directories/Move File(s)",
-                                      "Misc/Run Script", "Windows OS/Execute Program",
-                                      "Windows OS/Run DOS Command / Batch File", "Files & Directories/XCopy",
-                                      "Files & Directories/Robocopy", "Files & Directories/Run Robocopy Job",
-                                      "Files & Directories/Robocopy Move", "Files & Directories/Robocopy Mirror"}));
+            (std::vector<std::string>{
+                "Files & Directories/Create Directory",
+                "Files & Directories/Delete Directory",
+                "Files & Directories/Move Directory",
+                "Files & Directories/Clean Directory",
+                "Files & Directories/Delete File(s)",
+                "Files & Directories/Copy File(s)",
+                "Files & Directories/Move File(s)",
+                "Misc/Run Script",
+                "Windows OS/Execute Program",
+                "Windows OS/Run DOS Command / Batch File",
+                "Files & Directories/Rename File or Directory",
+                "Files & Directories/XCopy",
+                "Files & Directories/Robocopy",
+                "Files & Directories/Run Robocopy Job",
+                "Files & Directories/Robocopy Move",
+                "Files & Directories/Robocopy Mirror",
+            }));
   struct Row {
     const char* stored;
     const char* name;
