@@ -97,19 +97,16 @@ bool TCustomDeleteFilesAction::Execute() {
 
 void TCustomDeleteFilesAction::GetPropertyAlias(TStringList& list) const {
   TKWAction::GetPropertyAlias(list);
-  for (const char* line : {"[Delete Files]", "FileSpec=File specification", "DeleteReadOnly=Delete read only files",
-                           "DeleteHidden=Delete hidden files", "FailIfNoFile=Fail if no file"})
-    list.Add(line);
+  AddLines(list, {"[Delete Files]", "FileSpec=File specification", "DeleteReadOnly=Delete read only files",
+                           "DeleteHidden=Delete hidden files", "FailIfNoFile=Fail if no file"});
 }
 
 void TCustomDeleteFilesAction::GetPropertyHelp(TStringList& list) const {
   TKWAction::GetPropertyHelp(list);
-  for (const char* line :
-       {"FileSpec=Either specify the name/path of a file, or use a file specification that includes wild cards (* or ?)",
+  AddLines(list, {"FileSpec=Either specify the name/path of a file, or use a file specification that includes wild cards (* or ?)",
         "DeleteReadOnly=Force deletion of files marked as Read Only",
         "DeleteHidden=Force deletion of files marked as Hidden",
-        "FailIfNoFile=Force the action to fail if no files are deleted"})
-    list.Add(line);
+        "FailIfNoFile=Force the action to fail if no files are deleted"});
 }
 
 } // namespace Orvel

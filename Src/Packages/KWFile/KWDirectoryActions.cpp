@@ -211,22 +211,19 @@ void TDeleteDirectoryAction::GetHiddenProperties(TStringList& list) const {
 
 void TDeleteDirectoryAction::GetPropertyAlias(TStringList& list) const {
   TFileOrDirectoryAction::GetPropertyAlias(list);
-  for (const char* line : {"[Delete Directory]", "FileOrDirectory=Directory", "DeleteTree=Delete Tree",
+  AddLines(list, {"[Delete Directory]", "FileOrDirectory=Directory", "DeleteTree=Delete Tree",
                            "DeleteReadOnly=Delete read only directories", "DeleteHidden=Delete hidden directories",
-                           "LogDeletedFiles=Log Deleted Files"})
-    list.Add(line);
+                           "LogDeletedFiles=Log Deleted Files"});
 }
 
 void TDeleteDirectoryAction::GetPropertyHelp(TStringList& list) const {
   TFileOrDirectoryAction::GetPropertyHelp(list);
-  for (const char* line :
-       {"FileOrDirectory=The name of the directory to delete",
+  AddLines(list, {"FileOrDirectory=The name of the directory to delete",
         "DeleteTree=Set this if the directory is not empty and all files and subdirectories will also be deleted",
         "DeleteReadOnly=Delete Read Only Files, only has any affect when Delete Tree is True",
         "DeleteHidden=Hidden directories will usually cause the action to fail, setting this will force hidden "
         "directories to be deleted",
-        "LogDeletedFiles=Records the name of each file and subdirectory deleted"})
-    list.Add(line);
+        "LogDeletedFiles=Records the name of each file and subdirectory deleted"});
 }
 
 } // namespace Orvel

@@ -7,16 +7,23 @@
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "FRunProg.h"
+#include "KWCheckFileAction.h"
 #include "KWCleanDirectoryAction.h"
 #include "KWCopyMove.h"
 #include "KWDeleteFilesAction.h"
 #include "KWDirectoryActions.h"
+#include "KWDiskInfoAction.h"
+#include "KWFileAttrib.h"
 #include "KWFileOptions.h"
+#include "KWGetFileSizeAction.h"
 #include "KWMoveDirectoryAction.h"
+#include "KWRandomNumberAction.h"
 #include "KWRenameDirectoryAction.h"
 #include "KWRobocopyAction.h"
 #include "KWRobocopyOptions.h"
 #include "KWScriptAction.h"
+#include "KWSortAction.h"
+#include "KWTouchFile.h"
 #include "KWXcopyAction.h"
 
 namespace Orvel::KWFileReg {
@@ -36,7 +43,7 @@ constexpr const char* kOS = "Windows OS";
 constexpr const char* kVariables = "Variables";
 
 const TActionRow kRows[] = {
-    {kFiles, "TFileExistsAction", "HCHECKFILE", nullptr},
+    {kFiles, "TFileExistsAction", "HCHECKFILE", &ClassOf<TFileExistsAction>},
     {kFiles, "TCreateDirectoryAction", "HCREATE_DIR", &ClassOf<TCreateDirectoryAction>},
     {kFiles, "TDeleteDirectoryAction", "HDELETE_DIR", &ClassOf<TDeleteDirectoryAction>},
     {kFiles, "TKWMoveDirectoryAction", "HMOVEDIR", &ClassOf<TKWMoveDirectoryAction>},
@@ -44,18 +51,18 @@ const TActionRow kRows[] = {
     {kFiles, "TDeleteFilesAction", "HDELETE_FILE", &ClassOf<TDeleteFilesAction>},
     {kFiles, "TCopyFilesAction", "HCOPYFILES", &ClassOf<TCopyFilesAction>},
     {kFiles, "TMoveFilesAction", "HMOVEFILES", &ClassOf<TMoveFilesAction>},
-    {kFiles, "TSetFileAttributesAction", "HSETFILEATTRIB", nullptr},
+    {kFiles, "TSetFileAttributesAction", "HSETFILEATTRIB", &ClassOf<TSetFileAttributesAction>},
     {kIterators, "TFileIterator", "HFILEITERATOR", nullptr},
     {kIterators, "TFolderIterator", "FOLDERITERATOR", nullptr},
     {kRegistry, "TReadIniFileAction", "HREADINI", nullptr},
     {kRegistry, "TWriteIniFileAction", "HWRITEINI", nullptr},
     {kRegistry, "TEraseIniFileSectionAction", "HWRITEINI", nullptr},
     {kMisc, "TKWScriptAction", "SCRIPTACTION", &ClassOf<TKWScriptAction>},
-    {kFiles, "TTouchFilesAction", "HTOUCHFILES", nullptr},
+    {kFiles, "TTouchFilesAction", "HTOUCHFILES", &ClassOf<TTouchFilesAction>},
     {kOS, "TRunProgramAction", "HEXECUTEPROG", &ClassOf<TRunProgramAction>},
     {kOS, "TRunDosCMDAction", "HRUNDOS", &ClassOf<TRunDosCMDAction>},
     {kFiles, "TConcatAction", "HCONCAT", nullptr},
-    {"Disk Management", "TDiskInfoAction", "HDISKSPACE", nullptr},
+    {"Disk Management", "TDiskInfoAction", "HDISKSPACE", &ClassOf<TDiskInfoAction>},
     {kMisc, "TDateTimeAction", "HDATETIME", nullptr},
     {kMisc, "TDateDiffAction", "HDATETIME", nullptr},
     {kRegistry, "TReadRegValueAction", "KWREADREG", nullptr},
@@ -64,7 +71,7 @@ const TActionRow kRows[] = {
     {kFiles, "TRenameDirAction", "HRENAMEFILE", &ClassOf<TRenameDirAction>},
     {kFiles, "TKWCreateTextFileAction", "HCREATEFILE", nullptr},
     {kFiles, "TKWWriteToTextFileAction", "WRITETOTEXTFILE", nullptr},
-    {kFiles, "TKWGetFileSizeAction", "FILESIZE", nullptr},
+    {kFiles, "TKWGetFileSizeAction", "FILESIZE", &ClassOf<TKWGetFileSizeAction>},
     {kOS, "TKWIfCOMClassRegistered", "HIFCOMREG", nullptr},
     {kFiles, "TKWXCopyAction", "HXCOPY", &ClassOf<TKWXCopyAction>},
     {kFiles, "TKWRobocopyCopyAction", "ROBOCOPYICON", &ClassOf<TKWRobocopyCopyAction>},
@@ -88,8 +95,8 @@ const TActionRow kRows[] = {
     {kOS, "TKWCloseProcessAction", "CLOSEPROCESS", nullptr},
     {"File Sets", "TKWFileSetCopyMoveAction", "FILESETCOPY", nullptr},
     {kVariables, "TKWReplaceVariablesAction", "REPLACEVARS", nullptr},
-    {kMisc, "TKWRandomNumberAction", "FILESIZE", nullptr},
-    {kMisc, "TKWSortAction", "HSORT", nullptr},
+    {kMisc, "TKWRandomNumberAction", "FILESIZE", &ClassOf<TKWRandomNumberAction>},
+    {kMisc, "TKWSortAction", "HSORT", &ClassOf<TKWSortAction>},
     {kMisc, "TKWTextGetLineAction", "HSORT", nullptr},
     {kMisc, "TKWImagesAction", "IMAGEACTION", nullptr},
     {kMisc, "TKWJPEGLosslessTransformAction", "IMAGEACTION", nullptr},

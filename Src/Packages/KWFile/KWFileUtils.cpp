@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
+
 namespace Orvel::KWFileUtils {
 
 char DelimiterOf(std::string_view path) {
@@ -52,10 +55,35 @@ bool DirectoryExists(const std::string& path) {
 
 std::string ErrorText(int code) { return std::strerror(code); }
 
+bool FileSetFiles(TKWAction& action, const std::string& name, bool acquire, std::vector<std::string>& files) {
+  files.clear();
+  auto service = action.GetProjectObjectService();
+  if (!service) return false;
+  auto object = acquire ? service->AquireProjectObject(name, "FileSetObject")
+                        : service->GetRegisteredObject(name, "FileSetObject");
+  auto fileSet = std::dynamic_pointer_cast<IKWFileSet>(object);
+  if (!fileSet) {
+    if (object && acquire) service->ReleaseObject(object);
+    return false;
+  }
+  try {
+    for (const auto& entry : fileSet->GetFileList()) files.push_back(entry.Path);
+  } catch (...) {
+    if (acquire) service->ReleaseObject(object);
+    throw;
+  }
+  if (acquire) service->ReleaseObject(object);
+  return true;
+}
+
 bool Require(const std::shared_ptr<IKWActionValidationError>& error, bool missing, const char* caption,
              const char* message) {
   if (missing) error->AddError(caption, message);
   return !missing;
+}
+
+void AddLines(TStringList& list, std::initializer_list<const char*> lines) {
+  for (const char* line : lines) list.Add(line);
 }
 
 void AddSwitches(ICommandLineBuilder& builder, std::initializer_list<std::pair<bool, const char*>> switches) {

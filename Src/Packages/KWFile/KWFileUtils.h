@@ -7,7 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include <vector>
+
+#include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Process/Orvel.Core.CommandLine.Builder.h"
 
 namespace Orvel::KWFileUtils {
@@ -30,9 +32,16 @@ bool DirectoryExists(const std::string& path);
 // The system's text for an error number.
 std::string ErrorText(int code);
 
+// The current file list of a project file set, fetched by name (held through the project-object
+// service with `acquire`, else looked up) and handed back, also when reading it raises. False
+// when the project has no such file set.
+bool FileSetFiles(TKWAction& action, const std::string& name, bool acquire, std::vector<std::string>& files);
+
 // Validation: adds caption / message when `missing`; answers whether the value is there.
 bool Require(const std::shared_ptr<IKWActionValidationError>& error, bool missing, const char* caption,
              const char* message);
+// Appends alias or help lines in order.
+void AddLines(TStringList& list, std::initializer_list<const char*> lines);
 // Adds each switch whose condition holds, in the order given.
 void AddSwitches(ICommandLineBuilder& builder, std::initializer_list<std::pair<bool, const char*>> switches);
 

@@ -44,9 +44,7 @@ bool TKWMoveDirectoryAction::Execute() {
 
 void TKWMoveDirectoryAction::GetPropertyAlias(TStringList& list) const {
   TKWAction::GetPropertyAlias(list);
-  for (const char* line :
-       {"[Move Directory]", "Directory=Source Directory", "DestinationDirectory=Destination Directory"})
-    list.Add(line);
+  AddLines(list, {"[Move Directory]", "Directory=Source Directory", "DestinationDirectory=Destination Directory"});
 }
 
 void TKWMoveDirectoryAction::GetPropertyHelp(TStringList& list) const {

@@ -77,18 +77,16 @@ bool TCustomRenameDirAction::Execute() {
 
 void TCustomRenameDirAction::GetPropertyAlias(TStringList& list) const {
   TKWAction::GetPropertyAlias(list);
-  for (const char* line : {"[Rename File or Directory]", "SourceDirectory=Source Directory", "NewDirName=New Name",
-                           "SourceFile=Source File", "RenameDir=Rename Directory"})
-    list.Add(line);
+  AddLines(list, {"[Rename File or Directory]", "SourceDirectory=Source Directory", "NewDirName=New Name",
+                           "SourceFile=Source File", "RenameDir=Rename Directory"});
 }
 
 void TCustomRenameDirAction::GetPropertyHelp(TStringList& list) const {
   TKWAction::GetPropertyHelp(list);
-  for (const char* line : {"SourceDirectory=The name of the source directory if renaming a directory",
+  AddLines(list, {"SourceDirectory=The name of the source directory if renaming a directory",
                            "NewDirName=The new name of the file or directory",
                            "SourceFile=The name of the file if renaming a file",
-                           "RenameDir=Choose to rename a file or a directory"})
-    list.Add(line);
+                           "RenameDir=Choose to rename a file or a directory"});
 }
 
 } // namespace Orvel

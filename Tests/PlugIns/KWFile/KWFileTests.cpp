@@ -8,6 +8,7 @@ TEST_F(KWFileTest, RegistersItsActionsInTableOrderWithConstantsForScripts) {
   // The rows built so far, in the package's call order.
   EXPECT_EQ(gRecorder->Names,
             (std::vector<std::string>{
+                "Files & Directories/If File/Folder Exists",
                 "Files & Directories/Create Directory",
                 "Files & Directories/Delete Directory",
                 "Files & Directories/Move Directory",
@@ -15,15 +16,21 @@ TEST_F(KWFileTest, RegistersItsActionsInTableOrderWithConstantsForScripts) {
                 "Files & Directories/Delete File(s)",
                 "Files & Directories/Copy File(s)",
                 "Files & Directories/Move File(s)",
+                "Files & Directories/Set File Attributes",
                 "Misc/Run Script",
+                "Files & Directories/Touch File(s)",
                 "Windows OS/Execute Program",
                 "Windows OS/Run DOS Command / Batch File",
+                "Disk Management/Get Disk Free Space",
                 "Files & Directories/Rename File or Directory",
+                "Files & Directories/Get File Size",
                 "Files & Directories/XCopy",
                 "Files & Directories/Robocopy",
                 "Files & Directories/Run Robocopy Job",
                 "Files & Directories/Robocopy Move",
                 "Files & Directories/Robocopy Mirror",
+                "Misc/Generate Random Number",
+                "Misc/Sort Text List",
             }));
   struct Row {
     const char* stored;
