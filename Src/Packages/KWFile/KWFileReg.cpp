@@ -9,12 +9,14 @@
 #include "FRunProg.h"
 #include "KWCheckFileAction.h"
 #include "KWCleanDirectoryAction.h"
+#include "KWConcatFilesAction.h"
 #include "KWCopyMove.h"
 #include "KWDeleteFilesAction.h"
 #include "KWDirectoryActions.h"
 #include "KWDiskInfoAction.h"
 #include "KWFileAttrib.h"
 #include "KWFileOptions.h"
+#include "KWFileSetCopyMove.h"
 #include "KWGetFileSizeAction.h"
 #include "KWMoveDirectoryAction.h"
 #include "KWRandomNumberAction.h"
@@ -61,7 +63,7 @@ const TActionRow kRows[] = {
     {kFiles, "TTouchFilesAction", "HTOUCHFILES", &ClassOf<TTouchFilesAction>},
     {kOS, "TRunProgramAction", "HEXECUTEPROG", &ClassOf<TRunProgramAction>},
     {kOS, "TRunDosCMDAction", "HRUNDOS", &ClassOf<TRunDosCMDAction>},
-    {kFiles, "TConcatAction", "HCONCAT", nullptr},
+    {kFiles, "TConcatAction", "HCONCAT", &ClassOf<TConcatAction>},
     {"Disk Management", "TDiskInfoAction", "HDISKSPACE", &ClassOf<TDiskInfoAction>},
     {kMisc, "TDateTimeAction", "HDATETIME", nullptr},
     {kMisc, "TDateDiffAction", "HDATETIME", nullptr},
@@ -93,7 +95,7 @@ const TActionRow kRows[] = {
     {kFiles, "TKWFileCompareAction", "FILECOMPARE", nullptr},
     {kVariables, "TKWLogVariablesAction", "LOGVARIABLEVALS", nullptr},
     {kOS, "TKWCloseProcessAction", "CLOSEPROCESS", nullptr},
-    {"File Sets", "TKWFileSetCopyMoveAction", "FILESETCOPY", nullptr},
+    {"File Sets", "TKWFileSetCopyMoveAction", "FILESETCOPY", &ClassOf<TKWFileSetCopyMoveAction>},
     {kVariables, "TKWReplaceVariablesAction", "REPLACEVARS", nullptr},
     {kMisc, "TKWRandomNumberAction", "FILESIZE", &ClassOf<TKWRandomNumberAction>},
     {kMisc, "TKWSortAction", "HSORT", &ClassOf<TKWSortAction>},

@@ -21,6 +21,7 @@ TEST_F(KWFileTest, RegistersItsActionsInTableOrderWithConstantsForScripts) {
                 "Files & Directories/Touch File(s)",
                 "Windows OS/Execute Program",
                 "Windows OS/Run DOS Command / Batch File",
+                "Files & Directories/Concatenate Files",
                 "Disk Management/Get Disk Free Space",
                 "Files & Directories/Rename File or Directory",
                 "Files & Directories/Get File Size",
@@ -29,6 +30,7 @@ TEST_F(KWFileTest, RegistersItsActionsInTableOrderWithConstantsForScripts) {
                 "Files & Directories/Run Robocopy Job",
                 "Files & Directories/Robocopy Move",
                 "Files & Directories/Robocopy Mirror",
+                "File Sets/FileSet Copy/Move",
                 "Misc/Generate Random Number",
                 "Misc/Sort Text List",
             }));
