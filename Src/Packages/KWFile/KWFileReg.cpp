@@ -9,6 +9,7 @@
 #include "FRunProg.h"
 #include "KWCheckFileAction.h"
 #include "KWCleanDirectoryAction.h"
+#include "KWCloseProcessAction.h"
 #include "KWConcatFilesAction.h"
 #include "KWCopyMove.h"
 #include "KWDeleteFilesAction.h"
@@ -24,6 +25,7 @@
 #include "KWRobocopyAction.h"
 #include "KWRobocopyOptions.h"
 #include "KWScriptAction.h"
+#include "KWShellExecute.h"
 #include "KWSortAction.h"
 #include "KWTouchFile.h"
 #include "KWXcopyAction.h"
@@ -87,14 +89,14 @@ const TActionRow kRows[] = {
     {kIterators, "TKWListIterator", "LISTITERATOR", nullptr},
     {kFiles, "TKWFileCRCAction", "CRC32", nullptr},
     {kFiles, "TKWFileMD5Action", "MD5", nullptr},
-    {kOS, "TKWShellExecute", "HSHELLEXECUTE", nullptr},
+    {kOS, "TKWShellExecute", "HSHELLEXECUTE", &ClassOf<TKWShellExecute>},
     {kFiles, "TTextReplaceAction", "TEXTREPLACE", nullptr},
     {kVariables, "TKWVariablesSaveAction", "SAVEVARTOINI", nullptr},
     {kVariables, "TKWVariablesLoadAction", "LOADVARFROMINI", nullptr},
     {kMisc, "TKWTextFindAction", "TEXTFIND", nullptr},
     {kFiles, "TKWFileCompareAction", "FILECOMPARE", nullptr},
     {kVariables, "TKWLogVariablesAction", "LOGVARIABLEVALS", nullptr},
-    {kOS, "TKWCloseProcessAction", "CLOSEPROCESS", nullptr},
+    {kOS, "TKWCloseProcessAction", "CLOSEPROCESS", &ClassOf<TKWCloseProcessAction>},
     {"File Sets", "TKWFileSetCopyMoveAction", "FILESETCOPY", &ClassOf<TKWFileSetCopyMoveAction>},
     {kVariables, "TKWReplaceVariablesAction", "REPLACEVARS", nullptr},
     {kMisc, "TKWRandomNumberAction", "FILESIZE", &ClassOf<TKWRandomNumberAction>},

@@ -30,6 +30,8 @@ TEST_F(KWFileTest, RegistersItsActionsInTableOrderWithConstantsForScripts) {
                 "Files & Directories/Run Robocopy Job",
                 "Files & Directories/Robocopy Move",
                 "Files & Directories/Robocopy Mirror",
+                "Windows OS/Shell Execute",
+                "Windows OS/Close Process",
                 "File Sets/FileSet Copy/Move",
                 "Misc/Generate Random Number",
                 "Misc/Sort Text List",
