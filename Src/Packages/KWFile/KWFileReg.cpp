@@ -20,6 +20,7 @@
 #include "KWFileSetCopyMove.h"
 #include "KWGetFileSizeAction.h"
 #include "KWMoveDirectoryAction.h"
+#include "KWMutexAction.h"
 #include "KWRandomNumberAction.h"
 #include "KWRenameDirectoryAction.h"
 #include "KWRobocopyAction.h"
@@ -104,7 +105,7 @@ const TActionRow kRows[] = {
     {kMisc, "TKWTextGetLineAction", "HSORT", nullptr},
     {kMisc, "TKWImagesAction", "IMAGEACTION", nullptr},
     {kMisc, "TKWJPEGLosslessTransformAction", "IMAGEACTION", nullptr},
-    {kMisc, "TKWMutexAction", "MUTEXACTION", nullptr},
+    {kMisc, "TKWMutexAction", "MUTEXACTION", &ClassOf<TKWMutexAction>},
 };
 static_assert(std::size(kRows) == 58);
 

@@ -35,6 +35,7 @@ TEST_F(KWFileTest, RegistersItsActionsInTableOrderWithConstantsForScripts) {
                 "File Sets/FileSet Copy/Move",
                 "Misc/Generate Random Number",
                 "Misc/Sort Text List",
+                "Misc/Mutex/Lock File Action",
             }));
   struct Row {
     const char* stored;
