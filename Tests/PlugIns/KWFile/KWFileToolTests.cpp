@@ -73,6 +73,27 @@ TEST_F(KWFileToolTest, XCopyPassesItsSwitchesInOrderAndRemovesTheExcludeList) {
   EXPECT_FALSE(Run(a));
 }
 
+TEST_F(KWFileToolTest, XCopyKeepsAnExcludeListInABlankFolderOneArgument) {
+  TFakeTool tool(SystemDir, "xcopy.exe");
+  tool.CopyArgumentFiles("/EXCLUDE:");
+  const fs::path temp = Dir / "my temp";
+  fs::create_directories(temp);
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  ::setenv("TMPDIR", temp.c_str(), 1);
+  WriteFile(Dir / "a.txt", "A");
+  auto a = Make("action.xcopy", {{"Source", S(Dir / "a.txt")}, {"Destination", S(Dir / "out")}});
+  FindPropInfo(*a, "ExcludeFiles")->GetStrings(*a)->SetText("caf\xc3\xa9.txt\n");
+  const bool ok = Run(a);
+  if (old) ::setenv("TMPDIR", saved.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  ASSERT_TRUE(ok) << Dump();
+  auto args = OnlyCallArgs(tool);
+  ASSERT_EQ(args.size(), 5u);
+  EXPECT_EQ(args[4].rfind("/EXCLUDE:" + S(temp) + "/xcp", 0), 0u) << args[4];
+  EXPECT_EQ(tool.ArgumentFile(5), "caf?.txt\r\n") << "7-bit ASCII, one ? per character";
+}
+
 TEST_F(KWFileToolTest, XCopySwitchesFollowTheirProperties) {
   TFakeTool tool(SystemDir, "xcopy.exe");
   const std::string src = S(Dir / "a.txt"), dst = S(Dir / "out");
