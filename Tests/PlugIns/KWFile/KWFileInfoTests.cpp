@@ -268,3 +268,45 @@ TEST_F(KWFileInfoTest, SortOrders) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KWFileInfoTest, DescriptionsShowTheStoredValues) {
+  struct Case {
+    const char* stored;
+    std::vector<std::pair<const char*, std::string>> props;
+    std::string text;
+  };
+  const std::string longDir = "/a/very/long/folder/name/that/goes/on/and/on/";
+  const Case cases[] = {
+      {"action.file.setattributes", {{"FileSpec", "/x/*.txt"}, {"ReadOnly", "asClear"}, {"Archive", "asSet"}},
+       "Set File Attributes [/x/*.txt - ReadOnly:Clear Archive:Set]"},
+      {"action.files.touch", {{"FileSpec", "/x/*"}}, "Touch File(s) [/x/*]"},
+      {"action.file.exists", {{"FileOrDirectory", "/x"}, {"ExistsMode", "feFailIfExists"}}, "Fail If [ /x ] Exists"},
+      {"action.file.exists", {{"FileSet", "SRC"}, {"UseFileSpec", "False"}}, "Check If Any File in [ SRC ] Exists"},
+      {"action.file.getsize", {{"FileSetName", "SRC"}, {"UseFileSet", "True"}}, "Get File Size [FileSet: SRC]"},
+      {"action.disk.getfreespace", {{"DriveVariable", "D"}, {"DriveFromVariable", "True"}},
+       "Get Disk Free Space [ Drive %D% ]"},
+      {"action.disk.getfreespace", {}, "Get Disk Free Space [ Drive C: ]"},
+      {"action.randomnumber.generate", {{"Variable", "N"}}, "Generate Random Number [ 0 to 100 -> N ]"},
+      {"action.textlist.sort", {{"OutVariable", "OUT"}, {"Ascending", "False"}},
+       "Sort text list in descending natural order, output to %OUT%"},
+      {"action.directory.delete", {{"FileOrDirectory", "/x"}, {"DeleteTree", "True"}}, "Delete Tree [ /x ]"},
+      {"action.directory.rename", {{"SourceDirectory", "/x"}, {"NewDirName", "y"}}, "Rename [ /x ] to [ y ]"},
+      {"action.xcopy", {{"Source", "/s"}, {"Destination", "/d"}, {"XCopyMode", "mdDirStructure"}},
+       "XCopy [ Create dir structure of /s in /d ]"},
+      {"action.robocopy.move", {{"SourceDir", "/s"}, {"DestDir", "/d"}}, "Robocopy Move [ Move /s to /d ]"},
+      {"action.mutex", {{"Mode", "mmGlobalMutex"}, {"MutexName", "m"}}, "Acquire Mutex [ m ]"},
+      {"action.files.concat",
+       {{"SourceFile1", longDir + "a.txt"}, {"SourceFile2", longDir + "b.txt"}, {"DestinationFile", "/c.txt"}},
+       "Concatenate Files [a.txt + b.txt > /c.txt]"},
+      {"action.fileset.copymove", {{"FileSetName", "SRC"}, {"Move", "True"}}, "FileSet Move [ SRC ]"},
+  };
+  for (const auto& c : cases) {
+    auto a = Make(c.stored, {});
+    for (const auto& [name, value] : c.props) SetPropAsString(*a, name, value);
+    EXPECT_EQ(a->GetFormattedDescription(), c.text) << c.stored;
+  }
+}
+
+} // namespace
