@@ -17,17 +17,6 @@ using namespace KWFileUtils;
 
 namespace {
 
-// Closes a descriptor when the scope ends.
-struct TFd {
-  int Fd;
-  explicit TFd(int fd) : Fd(fd) {}
-  ~TFd() {
-    if (Fd >= 0) ::close(Fd);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-};
-
 // Appends all of `in` to `out`; the byte count, or -1 with errno set.
 int64_t CopyAll(int in, int out) {
   std::vector<char> buffer(1 << 16);

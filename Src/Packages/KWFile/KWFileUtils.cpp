@@ -1,6 +1,7 @@
 #include "KWFileUtils.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -51,6 +52,10 @@ bool FileExists(const std::string& path) {
 bool DirectoryExists(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+TFd::~TFd() {
+  if (Fd >= 0) ::close(Fd);
 }
 
 std::string ErrorText(int code) { return std::strerror(code); }

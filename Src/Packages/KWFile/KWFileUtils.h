@@ -29,6 +29,15 @@ bool HasWildcard(std::string_view text);
 // A regular file (links followed) and a folder (links followed).
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
+// Closes a descriptor when the scope ends.
+struct TFd {
+  int Fd = -1;
+  explicit TFd(int fd) : Fd(fd) {}
+  ~TFd();
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+};
+
 // The system's text for an error number.
 std::string ErrorText(int code);
 
