@@ -177,12 +177,17 @@ void TKWMutexAction::Acquire() {
     AcquireMutex();
   }
   if (!HoldsLock()) throw EFailAction("Action Timed out.");
-  std::lock_guard guard(FLock);
-  if (!FSubscribed) {
-    if (!FNotifier) FNotifier = std::make_shared<TMutexNotifier>(std::dynamic_pointer_cast<TKWMutexAction>(Self()));
-    ProjectRunnerMessageService()->SubScribe(FNotifier, KWM_PROJECTCOMPLETED);
-    FSubscribed = true;
+  std::shared_ptr<TMutexNotifier> subscribe;
+  {
+    std::lock_guard guard(FLock);
+    if (!FSubscribed) {
+      if (!FNotifier) FNotifier = std::make_shared<TMutexNotifier>(std::dynamic_pointer_cast<TKWMutexAction>(Self()));
+      subscribe = FNotifier;
+      FSubscribed = true;
+    }
   }
+  // Outside the lock: the service may be delivering a completion that releases this very lock.
+  if (subscribe) ProjectRunnerMessageService()->SubScribe(subscribe, KWM_PROJECTCOMPLETED);
 }
 
 void TKWMutexAction::AcquireFile(const std::string& path) {

@@ -6,7 +6,9 @@
 
 #include <thread>
 
+#include "Core/Orvel.Core.ProjectRunnerMessageService.h"
 #include "Core/Platform/Orvel.Core.Platform.NamedMutex.h"
+#include "Core/Project/Orvel.Core.Project.h"
 #include "Core/Platform/Orvel.Core.Platform.XdgFolders.h"
 
 namespace {
@@ -108,7 +110,9 @@ TEST_F(KWFileMutexTest, AHeldLockTimesOutOrEndsOnStop) {
     auto stopping = std::make_shared<TStoppingContext>();
     stopping->Trigger = std::string(mode) == "mmFileLock" ? "Using file" : "Acquiring mutex lock";
     EXPECT_FALSE(Run(s, stopping)) << mode;
-    if (std::string(mode) == "mmGlobalMutex") EXPECT_TRUE(Logged("Stopped.", TStatusTag::Error)) << Dump();
+    if (std::string(mode) == "mmGlobalMutex") {
+      EXPECT_TRUE(Logged("Stopped.", TStatusTag::Error)) << Dump();
+    }
     EXPECT_TRUE(Logged("Action Timed out.", TStatusTag::Error)) << Dump();
   }
 }
@@ -134,6 +138,30 @@ TEST_F(KWFileMutexTest, AHeldLockIsReleasedOnceFromAnyThread) {
     a->GetNextAction(child);
     EXPECT_TRUE(Free(path)) << mode << ": the flow left the action";
   }
+}
+
+TEST_F(KWFileMutexTest, TheEndOfItsProjectRunReleasesALockLeftHeld) {
+  auto project = MakeObject<TKWProject>();
+  auto other = MakeObject<TKWProject>();
+  auto root = project->GetActionLists()->GetStartActionList()->GetRootAction();
+  auto a = MakeStored("action.mutex");
+  a->SetParent(root);
+  a->SetRootObject(root->GetRootObject());
+  SetPropAsString(*a, "FileName", S(Dir / "run.lock"));
+  AddChild(a);
+  ASSERT_TRUE(Run(a)) << Dump();
+  ASSERT_FALSE(Free(S(Dir / "run.lock")));
+  TProjectCompletedMessage elsewhere(other, false, false);
+  ProjectRunnerMessageService()->SendProjectMessage(elsewhere);
+  EXPECT_FALSE(Free(S(Dir / "run.lock"))) << "another project's end changes nothing";
+  TProjectCompletedMessage done(project, false, false);
+  ProjectRunnerMessageService()->SendProjectMessage(done);
+  EXPECT_TRUE(Free(S(Dir / "run.lock")));
+  // The next run takes the lock again (and subscribes afresh).
+  ASSERT_TRUE(Run(a)) << Dump();
+  EXPECT_FALSE(Free(S(Dir / "run.lock")));
+  ProjectRunnerMessageService()->SendProjectMessage(done);
+  EXPECT_TRUE(Free(S(Dir / "run.lock")));
 }
 
 } // namespace
