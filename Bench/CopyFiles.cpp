@@ -16,19 +16,13 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
-#include "Core/Actions/Orvel.Core.Actions.Base.h"
-#include "Core/Actions/Orvel.Core.Actions.Root.h"
-#include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
-#include "Core/Orvel.Core.Init.h"
-#include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
-#include "Core/Variables/Orvel.Core.Variables.Namespace.h"
+#include "KWFileBench.h"
 
 using namespace Orvel;
 namespace fs = std::filesystem;
@@ -64,40 +58,14 @@ void MakeTree(const fs::path& root, size_t megabytes) {
   }
 }
 
-std::string ProgramFolder() {
-  std::error_code ec;
-  return fs::read_symlink("/proc/self/exe", ec).parent_path().string();
-}
-
 std::shared_ptr<TKWAction> NewCopyAction(const fs::path& source, const fs::path& target) {
-  static bool loaded = [] {
-    InitCore();
-    TCorePackageLoaderService loader;
-    return loader.LoadPackage(ProgramFolder() + "/KWFile.so", std::make_shared<TPackageLoadContext>(false)) != nullptr;
-  }();
-  if (!loaded) throw Exception("KWFile.so could not be loaded");
-  auto cls = TSerializationRegistry::FindClass("action.files.copy");
-  auto action = std::dynamic_pointer_cast<TKWAction>(TSerializationRegistry::CreateObject(cls, nullptr, ""));
-  // The action expands its properties through the namespace of the tree it sits in.
-  static auto ns = NewVariableNamespace(); // the root holds it weakly
-  static auto root = [] {
-    auto r = MakeObject<TRootAction>();
-    r->SetVariableNameSpace(ns);
-    return r;
-  }();
-  action->SetParent(root);
+  auto action = KWFileBench::NewAction("action.files.copy");
   SetPropAsString(*action, "FileSpec", (source / "*").string());
   SetPropAsString(*action, "Target", target.string());
   SetPropAsString(*action, "Recurse", "True");
   SetPropAsString(*action, "Force", "True");
   SetPropAsString(*action, "LogFilesAffected", "False");
   return action;
-}
-
-double Seconds(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_CopyTree(benchmark::State& state) {
@@ -111,11 +79,11 @@ void BM_CopyTree(benchmark::State& state) {
     fs::remove_all(byAction);
     fs::remove_all(byCp);
     ::sync(); // neither copy pays for the other's write-back
-    double a = Seconds([&] {
+    double a = KWFileBench::Seconds([&] {
       if (!action->Execute()) throw Exception("Copy File(s) failed");
     });
     ::sync();
-    double c = Seconds([&] {
+    double c = KWFileBench::Seconds([&] {
       if (std::system(cp.c_str()) != 0) throw Exception("cp failed");
     });
     actionTotal += a;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "KWFileUtils.h"
 
 namespace Orvel {
 
@@ -24,18 +25,8 @@ namespace {
 
 constexpr size_t kChunk = 8u << 20; // between two polls for termination
 
-std::string ErrorText(int code) { return std::strerror(code); }
-
-// Closes a descriptor when the scope ends.
-struct TFd {
-  int Fd = -1;
-  explicit TFd(int fd) : Fd(fd) {}
-  ~TFd() {
-    if (Fd >= 0) ::close(Fd);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-};
+using KWFileUtils::ErrorText;
+using KWFileUtils::TFd;
 
 // Copies the bytes with copy_file_range, or read and write where the kernel cannot.
 bool CopyBytes(int in, int out, uint64_t total, const std::function<bool()>& cancelled,
@@ -174,7 +165,7 @@ TCopyResult CopyFileContents(const std::string& source, const std::string& desti
 
 namespace {
 
-bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+using KWFileUtils::HasWildcard;
 
 std::string WithoutTrailingDelimiter(std::string s) {
   while (s.size() > 1 && s.back() == '/') s.pop_back();

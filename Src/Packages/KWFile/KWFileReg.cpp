@@ -4,10 +4,32 @@
 
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Actions/Orvel.Core.Packages.Context.h"
+#include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "FRunProg.h"
+#include "KWCheckFileAction.h"
+#include "KWCleanDirectoryAction.h"
+#include "KWCloseProcessAction.h"
+#include "KWConcatFilesAction.h"
 #include "KWCopyMove.h"
+#include "KWDeleteFilesAction.h"
+#include "KWDirectoryActions.h"
+#include "KWDiskInfoAction.h"
+#include "KWFileAttrib.h"
+#include "KWFileOptions.h"
+#include "KWFileSetCopyMove.h"
+#include "KWGetFileSizeAction.h"
+#include "KWMoveDirectoryAction.h"
+#include "KWMutexAction.h"
+#include "KWRandomNumberAction.h"
+#include "KWRenameDirectoryAction.h"
+#include "KWRobocopyAction.h"
+#include "KWRobocopyOptions.h"
 #include "KWScriptAction.h"
+#include "KWShellExecute.h"
+#include "KWSortAction.h"
+#include "KWTouchFile.h"
+#include "KWXcopyAction.h"
 
 namespace Orvel::KWFileReg {
 
@@ -26,41 +48,41 @@ constexpr const char* kOS = "Windows OS";
 constexpr const char* kVariables = "Variables";
 
 const TActionRow kRows[] = {
-    {kFiles, "TFileExistsAction", "HCHECKFILE", nullptr},
-    {kFiles, "TCreateDirectoryAction", "HCREATE_DIR", nullptr},
-    {kFiles, "TDeleteDirectoryAction", "HDELETE_DIR", nullptr},
-    {kFiles, "TKWMoveDirectoryAction", "HMOVEDIR", nullptr},
-    {kFiles, "TCleanDirectoryAction", "HDELETE_DIR", nullptr},
-    {kFiles, "TDeleteFilesAction", "HDELETE_FILE", nullptr},
+    {kFiles, "TFileExistsAction", "HCHECKFILE", &ClassOf<TFileExistsAction>},
+    {kFiles, "TCreateDirectoryAction", "HCREATE_DIR", &ClassOf<TCreateDirectoryAction>},
+    {kFiles, "TDeleteDirectoryAction", "HDELETE_DIR", &ClassOf<TDeleteDirectoryAction>},
+    {kFiles, "TKWMoveDirectoryAction", "HMOVEDIR", &ClassOf<TKWMoveDirectoryAction>},
+    {kFiles, "TCleanDirectoryAction", "HDELETE_DIR", &ClassOf<TCleanDirectoryAction>},
+    {kFiles, "TDeleteFilesAction", "HDELETE_FILE", &ClassOf<TDeleteFilesAction>},
     {kFiles, "TCopyFilesAction", "HCOPYFILES", &ClassOf<TCopyFilesAction>},
     {kFiles, "TMoveFilesAction", "HMOVEFILES", &ClassOf<TMoveFilesAction>},
-    {kFiles, "TSetFileAttributesAction", "HSETFILEATTRIB", nullptr},
+    {kFiles, "TSetFileAttributesAction", "HSETFILEATTRIB", &ClassOf<TSetFileAttributesAction>},
     {kIterators, "TFileIterator", "HFILEITERATOR", nullptr},
     {kIterators, "TFolderIterator", "FOLDERITERATOR", nullptr},
     {kRegistry, "TReadIniFileAction", "HREADINI", nullptr},
     {kRegistry, "TWriteIniFileAction", "HWRITEINI", nullptr},
     {kRegistry, "TEraseIniFileSectionAction", "HWRITEINI", nullptr},
     {kMisc, "TKWScriptAction", "SCRIPTACTION", &ClassOf<TKWScriptAction>},
-    {kFiles, "TTouchFilesAction", "HTOUCHFILES", nullptr},
+    {kFiles, "TTouchFilesAction", "HTOUCHFILES", &ClassOf<TTouchFilesAction>},
     {kOS, "TRunProgramAction", "HEXECUTEPROG", &ClassOf<TRunProgramAction>},
     {kOS, "TRunDosCMDAction", "HRUNDOS", &ClassOf<TRunDosCMDAction>},
-    {kFiles, "TConcatAction", "HCONCAT", nullptr},
-    {"Disk Management", "TDiskInfoAction", "HDISKSPACE", nullptr},
+    {kFiles, "TConcatAction", "HCONCAT", &ClassOf<TConcatAction>},
+    {"Disk Management", "TDiskInfoAction", "HDISKSPACE", &ClassOf<TDiskInfoAction>},
     {kMisc, "TDateTimeAction", "HDATETIME", nullptr},
     {kMisc, "TDateDiffAction", "HDATETIME", nullptr},
     {kRegistry, "TReadRegValueAction", "KWREADREG", nullptr},
     {kRegistry, "TSetRegValueAction", "KWSETREG", nullptr},
     {kRegistry, "TDeleteRegValueAction", "KWDELREG", nullptr},
-    {kFiles, "TRenameDirAction", "HRENAMEFILE", nullptr},
+    {kFiles, "TRenameDirAction", "HRENAMEFILE", &ClassOf<TRenameDirAction>},
     {kFiles, "TKWCreateTextFileAction", "HCREATEFILE", nullptr},
     {kFiles, "TKWWriteToTextFileAction", "WRITETOTEXTFILE", nullptr},
-    {kFiles, "TKWGetFileSizeAction", "FILESIZE", nullptr},
+    {kFiles, "TKWGetFileSizeAction", "FILESIZE", &ClassOf<TKWGetFileSizeAction>},
     {kOS, "TKWIfCOMClassRegistered", "HIFCOMREG", nullptr},
-    {kFiles, "TKWXCopyAction", "HXCOPY", nullptr},
-    {kFiles, "TKWRobocopyCopyAction", "ROBOCOPYICON", nullptr},
-    {kFiles, "TKWRobocopyJobAction", "ROBOCOPYJOB", nullptr},
-    {kFiles, "TKWRobocopyMoveAction", "ROBOCOPYMOVE", nullptr},
-    {kFiles, "TKWRobocopyMirrorAction", "ROBOCOPYMIRROR", nullptr},
+    {kFiles, "TKWXCopyAction", "HXCOPY", &ClassOf<TKWXCopyAction>},
+    {kFiles, "TKWRobocopyCopyAction", "ROBOCOPYICON", &ClassOf<TKWRobocopyCopyAction>},
+    {kFiles, "TKWRobocopyJobAction", "ROBOCOPYJOB", &ClassOf<TKWRobocopyJobAction>},
+    {kFiles, "TKWRobocopyMoveAction", "ROBOCOPYMOVE", &ClassOf<TKWRobocopyMoveAction>},
+    {kFiles, "TKWRobocopyMirrorAction", "ROBOCOPYMIRROR", &ClassOf<TKWRobocopyMirrorAction>},
     {kFiles, "TKWReadTextFileAction", "READTEXTFILE", nullptr},
     {kIterators, "TReadTextFileIterator", "READTEXTFILEITERATOR", nullptr},
     {kIterators, "TIniFileIterator", "INIFILEITERATOR", nullptr},
@@ -68,22 +90,22 @@ const TActionRow kRows[] = {
     {kIterators, "TKWListIterator", "LISTITERATOR", nullptr},
     {kFiles, "TKWFileCRCAction", "CRC32", nullptr},
     {kFiles, "TKWFileMD5Action", "MD5", nullptr},
-    {kOS, "TKWShellExecute", "HSHELLEXECUTE", nullptr},
+    {kOS, "TKWShellExecute", "HSHELLEXECUTE", &ClassOf<TKWShellExecute>},
     {kFiles, "TTextReplaceAction", "TEXTREPLACE", nullptr},
     {kVariables, "TKWVariablesSaveAction", "SAVEVARTOINI", nullptr},
     {kVariables, "TKWVariablesLoadAction", "LOADVARFROMINI", nullptr},
     {kMisc, "TKWTextFindAction", "TEXTFIND", nullptr},
     {kFiles, "TKWFileCompareAction", "FILECOMPARE", nullptr},
     {kVariables, "TKWLogVariablesAction", "LOGVARIABLEVALS", nullptr},
-    {kOS, "TKWCloseProcessAction", "CLOSEPROCESS", nullptr},
-    {"File Sets", "TKWFileSetCopyMoveAction", "FILESETCOPY", nullptr},
+    {kOS, "TKWCloseProcessAction", "CLOSEPROCESS", &ClassOf<TKWCloseProcessAction>},
+    {"File Sets", "TKWFileSetCopyMoveAction", "FILESETCOPY", &ClassOf<TKWFileSetCopyMoveAction>},
     {kVariables, "TKWReplaceVariablesAction", "REPLACEVARS", nullptr},
-    {kMisc, "TKWRandomNumberAction", "FILESIZE", nullptr},
-    {kMisc, "TKWSortAction", "HSORT", nullptr},
+    {kMisc, "TKWRandomNumberAction", "FILESIZE", &ClassOf<TKWRandomNumberAction>},
+    {kMisc, "TKWSortAction", "HSORT", &ClassOf<TKWSortAction>},
     {kMisc, "TKWTextGetLineAction", "HSORT", nullptr},
     {kMisc, "TKWImagesAction", "IMAGEACTION", nullptr},
     {kMisc, "TKWJPEGLosslessTransformAction", "IMAGEACTION", nullptr},
-    {kMisc, "TKWMutexAction", "MUTEXACTION", nullptr},
+    {kMisc, "TKWMutexAction", "MUTEXACTION", &ClassOf<TKWMutexAction>},
 };
 static_assert(std::size(kRows) == 58);
 
@@ -118,7 +140,9 @@ void RegisterActionClasses(bool isIDE) {
   RegisterRows(12, 22);
   KWRegistryReg::RegisterActions(isIDE);
   RegisterRows(26, 31);
-  // The Robocopy options object comes with the Robocopy actions.
+  RegisterOptions<TKWRobocopyOptions>("ROBOCOPYICON");
+  // The package's own settings (shell verbs, drive folders, waits) have no place in the table.
+  RegisterOptions<TKWFileOptions>();
   RegisterRows(32, 37);
   RegisterReset(kRows[36].Class); // TReadTextFileIterator
   RegisterRows(38, 38);

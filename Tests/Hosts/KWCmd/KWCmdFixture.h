@@ -86,6 +86,7 @@ protected:
                                     "KW_REGISTRY_HOME=" + Path("registry"), "KW_INSTANCE_DIR=" + Path("instances"),
                                     "KW_COMMON_APPDATA=" + Path("common"),
                                     "PATH=/usr/bin:/bin",           "TERM=dumb"};
+    env.insert(env.end(), ExtraEnvironment.begin(), ExtraEnvironment.end());
     std::vector<char*> argv{program.data()};
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
@@ -161,6 +162,8 @@ protected:
   std::string Dir;
   // Set for the runs that test what kwcmd says about files it may not read or write.
   bool WithoutPermissionOverride = false;
+  // NAME=value entries added to kwcmd's environment.
+  std::vector<std::string> ExtraEnvironment;
 };
 
 } // namespace

@@ -1,165 +1,44 @@
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <set>
-#include <sstream>
 
-#include "Core/Actions/ActionTestSupport.h"
-#include "Core/Actions/Orvel.Core.Actions.ExecuteBaseAction.h"
-#include "Core/Actions/Orvel.Core.Actions.Root.h"
-#include "Core/Actions/Orvel.Core.Actions.Service.h"
-#include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
-#include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
-#include "Core/Orvel.Core.Init.h"
-#include "Core/Platform/Orvel.Core.Platform.Process.h"
-#include "Core/Scripting/Orvel.Core.Scripting.Service.h"
-#include "Core/Serialization/Orvel.Core.Serialization.Common.h"
-#include "Core/Utils/Orvel.Core.Utils.Rtti.h"
-#include "Core/Variables/Orvel.Core.Variables.Namespace.h"
-
-using namespace Orvel;
-using Orvel::Testing::TRecordingContext;
-namespace fs = std::filesystem;
+#include "KWFileFixture.h"
 
 namespace {
-
-const std::string kPackage = std::string(KW_TEST_BIN_DIR) + "/KWFile.so";
-
-// Records the order in which action types are registered.
-class TOrderRecorder : public virtual IActionRegistrationNotifier {
-public:
-  void BeginRegistration() override {}
-  void BeginUpdate() override {}
-  void ActionTypeRegistered(const TKWActionTypeData& t) override { Names.push_back(t.Category + "/" + t.Name); }
-  void ActionTypeUnregistered(const std::string&) override {}
-  void EndUpdate() override {}
-  void EndRegistration() override {}
-  std::vector<std::string> Names;
-};
-
-std::shared_ptr<TOrderRecorder> gRecorder;
-
-// Loads the package once per process through the loader, as a console host does.
-void LoadKWFile() {
-  static bool loaded = [] {
-    InitCore();
-    gRecorder = std::make_shared<TOrderRecorder>();
-    ActionServiceInternal()->AddRegistrationNotifier(gRecorder, false);
-    TCorePackageLoaderService loader;
-    return loader.LoadPackage(kPackage, std::make_shared<TPackageLoadContext>(false)) != nullptr;
-  }();
-  ASSERT_TRUE(loaded);
-}
-
-std::shared_ptr<TKWAction> MakeStored(const std::string& storedName) {
-  auto cls = TSerializationRegistry::FindClass(storedName);
-  if (!cls) return nullptr;
-  return std::dynamic_pointer_cast<TKWAction>(TSerializationRegistry::CreateObject(cls, nullptr, ""));
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-// Gives a file a modification time far in the past, in nanoseconds.
-void SetOldTime(const fs::path& p, long nanos) {
-  struct timespec t[2] = {{1000000000, nanos}, {1000000000, nanos}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), t, 0), 0);
-}
-struct timespec MTime(const fs::path& p) {
-  struct stat st {};
-  ::stat(p.c_str(), &st);
-  return st.st_mtim;
-}
-
-// Terminates the action when the progress of a file is first announced.
-class TTerminatingContext : public TRecordingContext {
-public:
-  void SendProgress(const std::shared_ptr<IKWAction>& action, const std::string& text, int progress) override {
-    TRecordingContext::SendProgress(action, text, progress);
-    if (!Done) {
-      Done = true;
-      action->TerminateAction();
-    }
-  }
-  bool Done = false;
-};
-
-class KWFileTest : public testing::Test {
-protected:
-  void SetUp() override {
-    LoadKWFile();
-    Root->SetVariableNameSpace(NS);
-    NS->AddVariable("DOSCMD", "System", btString, "", "/bin/sh", false, false, false, "", "");
-    Dir = fs::temp_directory_path() / ("kwfile-" + std::to_string(::getpid()) + "-" +
-                                       testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(Dir, ec);
-  }
-  std::shared_ptr<TKWAction> Make(const std::string& storedName,
-                                  std::initializer_list<std::pair<const char*, std::string>> props) {
-    auto a = MakeStored(storedName);
-    EXPECT_TRUE(a) << storedName;
-    if (!a) return nullptr;
-    a->SetParent(Root);
-    for (const auto& [name, value] : props) SetPropAsString(*a, name, value);
-    return a;
-  }
-  bool Run(const std::shared_ptr<TKWAction>& a, std::shared_ptr<TRecordingContext> context = nullptr) {
-    Context = context ? context : std::make_shared<TRecordingContext>();
-    a->StartAction(Context);
-    bool r = a->DoExecute();
-    a->EndAction(r);
-    return r;
-  }
-  bool Logged(const std::string& text, TStatusTag tag) const {
-    for (const auto& l : Context->Lines())
-      if (l.Text == text && l.Tag == tag) return true;
-    return false;
-  }
-  bool LoggedContaining(const std::string& text) const {
-    for (const auto& l : Context->Lines())
-      if (l.Text.find(text) != std::string::npos) return true;
-    return false;
-  }
-  std::string Dump() const {
-    std::string out;
-    for (const auto& l : Context->Lines()) out += "[" + EnumName(l.Tag) + "] " + l.Text + "\n";
-    return out;
-  }
-  std::string S(const fs::path& p) const { return p.string(); }
-
-  std::shared_ptr<IVariableNameSpace> NS = NewVariableNamespace();
-  std::shared_ptr<TRootAction> Root = MakeObject<TRootAction>();
-  std::shared_ptr<TRecordingContext> Context = std::make_shared<TRecordingContext>();
-  fs::path Dir;
-};
 
 // ---- Registration
 
 TEST_F(KWFileTest, RegistersItsActionsInTableOrderWithConstantsForScripts) {
   // The rows built so far, in the package's call order.
   EXPECT_EQ(gRecorder->Names,
-            (std::vector<std::string>{"Files & Directories/Copy File(s)", "Files & Directories/Move File(s)",
-                                      "Misc/Run Script", "Windows OS/Execute Program",
-                                      "Windows OS/Run DOS Command / Batch File"}));
+            (std::vector<std::string>{
+                "Files & Directories/If File/Folder Exists",
+                "Files & Directories/Create Directory",
+                "Files & Directories/Delete Directory",
+                "Files & Directories/Move Directory",
+                "Files & Directories/Clean Directory",
+                "Files & Directories/Delete File(s)",
+                "Files & Directories/Copy File(s)",
+                "Files & Directories/Move File(s)",
+                "Files & Directories/Set File Attributes",
+                "Misc/Run Script",
+                "Files & Directories/Touch File(s)",
+                "Windows OS/Execute Program",
+                "Windows OS/Run DOS Command / Batch File",
+                "Files & Directories/Concatenate Files",
+                "Disk Management/Get Disk Free Space",
+                "Files & Directories/Rename File or Directory",
+                "Files & Directories/Get File Size",
+                "Files & Directories/XCopy",
+                "Files & Directories/Robocopy",
+                "Files & Directories/Run Robocopy Job",
+                "Files & Directories/Robocopy Move",
+                "Files & Directories/Robocopy Mirror",
+                "Windows OS/Shell Execute",
+                "Windows OS/Close Process",
+                "File Sets/FileSet Copy/Move",
+                "Misc/Generate Random Number",
+                "Misc/Sort Text List",
+                "Misc/Mutex/Lock File Action",
+            }));
   struct Row {
     const char* stored;
     const char* name;

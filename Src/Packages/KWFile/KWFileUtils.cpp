@@ -1,0 +1,99 @@
+#include "KWFileUtils.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
+
+namespace Orvel::KWFileUtils {
+
+char DelimiterOf(std::string_view path) {
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return drive || path.find('\\') != std::string_view::npos ? '\\' : '/';
+}
+
+bool EndsWithDelimiter(std::string_view path) {
+  return !path.empty() && (path.back() == '/' || path.back() == '\\');
+}
+
+std::string WithTrailingDelimiter(std::string_view path) {
+  std::string out(path);
+  if (!EndsWithDelimiter(out)) out += DelimiterOf(path);
+  return out;
+}
+
+std::string WithoutTrailingDelimiter(std::string_view path) {
+  std::string out(path);
+  while (out.size() > 1 && EndsWithDelimiter(out)) out.pop_back();
+  return out;
+}
+
+std::string DirectoryPart(std::string_view path) {
+  size_t pos = path.find_last_of("/\\");
+  return pos == std::string_view::npos ? std::string() : std::string(path.substr(0, pos + 1));
+}
+
+std::string NamePart(std::string_view path) {
+  size_t pos = path.find_last_of("/\\");
+  return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
+}
+
+bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+TFd::~TFd() {
+  if (Fd >= 0) ::close(Fd);
+}
+
+std::string ErrorText(int code) { return std::strerror(code); }
+
+bool FileSetFiles(TKWAction& action, const std::string& name, bool acquire, std::vector<std::string>& files) {
+  files.clear();
+  auto service = action.GetProjectObjectService();
+  if (!service) return false;
+  auto object = acquire ? service->AquireProjectObject(name, "FileSetObject")
+                        : service->GetRegisteredObject(name, "FileSetObject");
+  auto fileSet = std::dynamic_pointer_cast<IKWFileSet>(object);
+  if (!fileSet) {
+    if (object && acquire) service->ReleaseObject(object);
+    return false;
+  }
+  try {
+    for (const auto& entry : fileSet->GetFileList()) files.push_back(entry.Path);
+  } catch (...) {
+    if (acquire) service->ReleaseObject(object);
+    throw;
+  }
+  if (acquire) service->ReleaseObject(object);
+  return true;
+}
+
+bool Require(const std::shared_ptr<IKWActionValidationError>& error, bool missing, const char* caption,
+             const char* message) {
+  if (missing) error->AddError(caption, message);
+  return !missing;
+}
+
+void AddLines(TStringList& list, std::initializer_list<const char*> lines) {
+  for (const char* line : lines) list.Add(line);
+}
+
+void AddSwitches(ICommandLineBuilder& builder, std::initializer_list<std::pair<bool, const char*>> switches) {
+  for (const auto& [on, text] : switches)
+    if (on) builder.AddArgument(text, "", qtNone);
+}
+
+} // namespace Orvel::KWFileUtils
