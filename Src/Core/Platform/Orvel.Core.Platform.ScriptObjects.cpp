@@ -178,19 +178,13 @@ bool TScriptItemList::InvokeMethodOrGet(TDispID id, Variant& result, int, std::v
       return true;
     case kListItem: {
       CheckArgCount(args, 1, 1);
-      if (!FNames.empty()) {
-        const std::string name = TextArg(args, 0);
-        for (size_t i = 0; i < FNames.size(); ++i)
-          if (FNames[i] == name) {
-            result = (*FItems)[i];
-            return true;
-          }
-        RaiseScriptError(FMissingError);
-      }
-      const int32_t index = IntArg(args, 0);
-      if (index < 0 || static_cast<size_t>(index) >= FItems->size()) RaiseScriptError(FMissingError);
-      result = (*FItems)[static_cast<size_t>(index)];
-      return true;
+      const std::string name = TextArg(args, 0);
+      for (size_t i = 0; i < FNames.size(); ++i)
+        if (FNames[i] == name) {
+          result = (*FItems)[i];
+          return true;
+        }
+      RaiseScriptError(FMissingError);
     }
     default: return false;
   }

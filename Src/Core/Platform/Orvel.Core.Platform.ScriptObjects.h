@@ -98,11 +98,11 @@ private:
 // The variant a collection answers for DISPID_NEWENUM.
 Variant EnumeratorVariant(std::shared_ptr<const std::vector<Variant>> items);
 
-// A read-only list: Count, Item (the default member) and For Each. Items are found by name when
-// the list has names, else by position from 0; one it lacks raises `missingError`.
+// A read-only list of named items (a folder's Files or SubFolders): Count, Item by name (the
+// default member; a name it lacks raises `missingError`) and For Each.
 class TScriptItemList : public TScriptObject {
 public:
-  TScriptItemList(std::vector<Variant> items, std::vector<std::string> names = {}, int32_t missingError = kErrInvalidCall);
+  TScriptItemList(std::vector<Variant> items, std::vector<std::string> names, int32_t missingError);
   ~TScriptItemList() override;
 
 protected:

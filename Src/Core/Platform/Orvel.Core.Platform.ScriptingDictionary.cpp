@@ -87,10 +87,14 @@ bool TScriptingDictionary::InvokeMethodOrGet(TDispID id, Variant& result, int, s
       return true;
     }
     case kItems:
-    case kKeys:
+    case kKeys: {
       CheckArgCount(args, 0, 0);
-      result = ObjectVariant(std::make_shared<TScriptItemList>(Column(id == kKeys)));
+      auto array = std::make_shared<TVariantArray>();
+      array->Items = Column(id == kKeys);
+      array->UpperBounds = {static_cast<int32_t>(array->Items.size()) - 1};
+      result = Variant::FromArray(std::move(array));
       return true;
+    }
     case kRemove: {
       CheckArgCount(args, 1, 1);
       auto it = FIndex.find(KeyOf(args[0]));

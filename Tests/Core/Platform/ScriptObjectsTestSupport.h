@@ -25,13 +25,14 @@ inline std::shared_ptr<Orvel::IDispatch> Obj(const Orvel::Variant& v) {
   return d;
 }
 
-// The items of a list a member answered by position (Keys, Items), through Count and Item.
-inline std::vector<Orvel::Variant> Items(const Orvel::Variant& list) {
-  auto d = Obj(list);
-  std::vector<Orvel::Variant> out;
-  const int count = Orvel::DispatchGet(*d, "Count").AsInteger();
-  for (int i = 0; i < count; ++i) out.push_back(Orvel::DispatchGet(*d, "Item", {Orvel::Variant(i)}));
-  return out;
+// The elements of an array a member answered (Keys, Items): an array of variants (type 8204)
+// with one dimension from 0.
+inline std::vector<Orvel::Variant> Items(const Orvel::Variant& array) {
+  EXPECT_EQ(array.VarType(), 8204);
+  auto* data = array.ArrayData();
+  if (!data) return {};
+  EXPECT_EQ(data->UpperBounds, (std::vector<int32_t>{static_cast<int32_t>(data->Items.size()) - 1}));
+  return data->Items;
 }
 
 // What For Each sees: the items of the enumerator DISPID_NEWENUM answers.
