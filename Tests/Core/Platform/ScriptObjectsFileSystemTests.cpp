@@ -80,6 +80,11 @@ TEST_F(ScriptObjectsFileSystemTest, FormatsRoundTripAndWriteTheirMark) {
   DispatchCall(*a, "Write", {Variant("!")});
   DispatchCall(*a, "Close");
   EXPECT_EQ(ReadBytes(Dir / "f.txt"), text + "!");
+  // Text that is not UTF-8 reads in the ANSI code page; a UTF-8 mark is skipped.
+  WriteBytes(Dir / "ansi.txt", "\xE9t\xE9 \x80");
+  EXPECT_EQ(DispatchCall(*Open(Dir / "ansi.txt"), "ReadAll").AsString(), "été €");
+  WriteBytes(Dir / "bom.txt", "\xEF\xBB\xBFok");
+  EXPECT_EQ(DispatchCall(*Open(Dir / "bom.txt"), "ReadLine").AsString(), "ok");
   auto u = Open(Dir / "u.txt", ForWriting, true, TristateTrue);
   DispatchCall(*u, "Write", {Variant("a")});
   DispatchCall(*u, "Close");
