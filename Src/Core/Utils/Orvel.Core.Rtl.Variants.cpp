@@ -40,6 +40,18 @@ std::string CurrToStr(TCurrency c, const TFormatSettings& fs) {
 Variant::Variant(std::shared_ptr<IInterface> intf, bool dispatch)
     : FType(dispatch ? varDispatch : varUnknown), FIntf(std::move(intf)) {}
 
+Variant Variant::FromArray(std::shared_ptr<TVariantArray> data) {
+  Variant v;
+  v.FType = varVariantArray;
+  v.FIntf = std::move(data);
+  return v;
+}
+
+// Only FromArray makes the type code, always over a TVariantArray, whose base is not virtual.
+TVariantArray* Variant::ArrayData() const {
+  return FType == varVariantArray ? static_cast<TVariantArray*>(FIntf.get()) : nullptr;
+}
+
 Variant Variant::FromInteger(int64_t value, TVarType type) {
   Variant v;
   v.FType = type;

@@ -7,13 +7,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
+#include "Core/Utils/Orvel.Core.Rtl.Interface.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 
 namespace Orvel {
 
-struct IInterface;
+class TVariantArray;
 
 using TVarType = uint16_t;
 constexpr TVarType varEmpty = 0x0000;
@@ -42,6 +44,8 @@ constexpr TVarType varTypeMask = 0x0FFF;
 constexpr TVarType varArray = 0x2000;
 // A reference to another variant (automation by-reference arguments): the callee may write it.
 constexpr TVarType varByRef = 0x4000;
+// An array of variants (the scripts' arrays): the type code scripts see as 8204.
+constexpr TVarType varVariantArray = varArray | varVariant;
 
 ORVEL_DECLARE_EXCEPTION(EVariantError, Exception);
 ORVEL_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError);
@@ -80,6 +84,9 @@ public:
   // An integer value with an explicit integer type code (varSmallint, varByte, …).
   static Variant FromInteger(int64_t value, TVarType type);
   static Variant Error(int32_t code) { Variant v; v.FType = varError; v.FInt = code; return v; }
+  // An array value sharing `data`: copies of the variant share it too (a script copies it
+  // itself where its arrays are values).
+  static Variant FromArray(std::shared_ptr<TVariantArray> data);
   // A by-reference variant pointing at `target`, which must outlive it (type varByRef|varVariant).
   static Variant ByRef(Variant& target) {
     Variant v;
@@ -102,6 +109,9 @@ public:
   bool IsString() const { return FType == varUString || FType == varString || FType == varOleStr; }
   bool IsBoolean() const { return FType == varBoolean; }
   bool IsInterface() const { return FType == varDispatch || FType == varUnknown; }
+  bool IsArray() const { return FType == varVariantArray; }
+  // The array behind an array value, else null.
+  TVariantArray* ArrayData() const;
 
   // Strict conversions: raise EVariantTypeCastError "Could not convert variant of type (%s) into type (%s)".
   std::string AsString() const;
@@ -126,6 +136,16 @@ private:
   double FDouble = 0;
   std::string FText;
   std::shared_ptr<IInterface> FIntf;
+};
+
+// The data of an array value: dimensions with lower bound 0, elements in column order (the
+// first index runs fastest, so growing the last dimension keeps every element in place).
+class TVariantArray final : public IInterface {
+public:
+  std::vector<int32_t> UpperBounds; // one per dimension; -1 for an empty dimension
+  std::vector<Variant> Items;
+  bool Fixed = false;               // declared with its bounds: cannot be resized
+  int Locks = 0;                    // held while a loop walks it: cannot be resized
 };
 
 // The platform's type names of variant codes, as conversion errors show them ("UnicodeString").
