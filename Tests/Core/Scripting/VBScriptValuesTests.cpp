@@ -396,6 +396,30 @@ TEST(VBScriptArrays, FixedLockedAndOversizedArraysRefuseResizing) {
   EXPECT_EQ(9, ErrorOf([] { MakeArray({-2}); }));
 }
 
+TEST(VBScriptArrays, EraseAndArraysWithoutDimensions) {
+  Variant fixed = MakeArray({2});
+  fixed.ArrayData()->Fixed = true;
+  ArrayElement(fixed, {1}) = Int(5);
+  EraseArray(fixed);
+  EXPECT_EQ(2, ArrayUBound(fixed, 1)) << "a fixed array keeps its bounds";
+  EXPECT_TRUE(ArrayElement(fixed, {1}).IsEmpty());
+
+  Variant dynamic = MakeArray({2});
+  Variant ref = Variant::ByRef(dynamic);
+  EraseArray(ref);
+  EXPECT_TRUE(IsArray(dynamic));
+  EXPECT_EQ(9, ErrorOf([&] { ArrayUBound(dynamic, 1); }));
+  EXPECT_EQ(9, ErrorOf([&] { ArrayElement(dynamic, {0}); }));
+  RedimArray(dynamic, {3}, true);
+  EXPECT_EQ(3, ArrayUBound(dynamic, 1)) << "ReDim Preserve gives a dimensionless array its first bounds";
+
+  Variant locked = MakeArray({1});
+  locked.ArrayData()->Locks = 1;
+  EXPECT_EQ(10, ErrorOf([&] { EraseArray(locked); }));
+  Variant scalar = Int(1);
+  EXPECT_EQ(13, ErrorOf([&] { EraseArray(scalar); }));
+}
+
 TEST(VBScriptArrays, CopiesAreValuesAllTheWayDown) {
   Variant inner = MakeArrayOf({Int(1)});
   Variant outer = MakeArrayOf({inner, Str("x")});
