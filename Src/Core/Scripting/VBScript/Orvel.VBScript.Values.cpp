@@ -237,7 +237,7 @@ Variant RealOf(double v, TRank rank) {
   if (!std::isfinite(v)) Raise(errOverflow);
   if (rank == TRank::Single && std::fabs(v) <= FLT_MAX) return Variant(static_cast<float>(v));
   if (rank == TRank::Date) {
-    if (v < -657434.0 || v >= 2958466.0) Raise(errOverflow);
+    if (!(v >= -657434.0 && v < 2958466.0)) Raise(errOverflow);
     return Variant::FromDate(v);
   }
   return Variant(v);
@@ -694,7 +694,7 @@ TDateTime ToDate(const Variant& value) {
     if (v.IsArray() || IsObjectType(v.VarType())) Raise(errTypeMismatch);
     d = NumOf(v).AsDouble();
   }
-  if (d < -657434.0 || d >= 2958466.0) Raise(errOverflow);
+  if (!(d >= -657434.0 && d < 2958466.0)) Raise(errOverflow); // NaN too
   return d;
 }
 
