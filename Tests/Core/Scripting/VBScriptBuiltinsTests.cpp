@@ -342,6 +342,9 @@ TEST(VBScriptBuiltins, FormatsFollowTheCallsFormatSettings) {
   };
   for (const auto& n : numbers) EXPECT_EQ(n.Expected, Call(ctx, "FormatNumber", n.Args).AsString());
   EXPECT_EQ("12,50%", Call(ctx, "FormatPercent", {Dbl(0.125)}).AsString());
+  EXPECT_EQ("2,5", Call(ctx, "CStr", {Dbl(2.5)}).AsString());
+  EXPECT_TRUE(Call(ctx, "IsNumeric", {Str("1.234,5")}).AsBoolean());
+  EXPECT_EQ(Fixed, Call(ctx, "CDate", {Call(ctx, "DateValue", {Str("05.03.2024")})}).AsDouble() + EncodeTime(14, 7, 9, 0));
 
   struct {
     int Kind;

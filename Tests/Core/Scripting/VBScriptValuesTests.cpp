@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Core/Platform/Orvel.Core.Platform.Com.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchBase.h"
+#include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.RTTI.h"
 #include "Core/Scripting/VBScript/Orvel.VBScript.Values.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 
@@ -225,6 +227,27 @@ TEST(VBScriptOperators, ObjectsUseTheirDefaultMemberAndIsComparesIdentity) {
   ExpectSame(Int(14), BinaryOp(Op::Mul, ref, Int(2)), "a by-reference object");
 }
 
+// An object whose type information names its class, as TypeName asks through the automation layer.
+class TNamedObject : public TValueObject {
+public:
+  TNamedObject() : TValueObject(Variant()) {}
+  HRESULT GetTypeInfo(unsigned, std::shared_ptr<IInterface>& info) override {
+    struct TName : ITypeInfo {
+      std::string GetName() const override { return "Dictionary"; }
+      const TClassInfo* GetClassAddress() const override { return nullptr; }
+      bool GetIsClass() const override { return true; }
+      std::string ToString() const override { return "Dictionary"; }
+    };
+    info = std::make_shared<TName>();
+    return S_OK;
+  }
+};
+
+TEST(VBScriptConversions, TypeNameOfAnObjectIsTheClassItsTypeInformationNames) {
+  EXPECT_EQ("Dictionary", TypeName(Variant(std::static_pointer_cast<IInterface>(std::make_shared<TNamedObject>()))));
+  EXPECT_EQ(9, VBVarType(Variant(std::static_pointer_cast<IInterface>(std::make_shared<TNamedObject>()))));
+}
+
 TEST(VBScriptOperators, Conditions) {
   EXPECT_TRUE(ToCondition(Variant(true)));
   EXPECT_TRUE(ToCondition(Dbl(0.1)));
@@ -290,6 +313,8 @@ TEST(VBScriptConversions, CFunctions) {
       {"CDbl(\"\")", CDbl, Str(""), 13},
       {"CBool(\"maybe\")", CBool, Str("maybe"), 13},
       {"CDate(\"no date\")", CDate, Str("no date"), 13},
+      {"CDate(NaN)", CDate, Dbl(std::nan("")), 6},
+      {"CDate of a day after 9999", CDate, Dat(2958466), 6},
       {"CInt(Null)", CInt, Null, 94},
       {"CStr(Null)", CStr, Null, 94},
       {"CDbl(Null)", CDbl, Null, 94},
@@ -394,6 +419,30 @@ TEST(VBScriptArrays, FixedLockedAndOversizedArraysRefuseResizing) {
   EXPECT_EQ(7, ErrorOf([&] { RedimArray(c, {2000000000}, false); }));
   EXPECT_EQ(7, ErrorOf([] { MakeArray({100000, 100000}); }));
   EXPECT_EQ(9, ErrorOf([] { MakeArray({-2}); }));
+}
+
+TEST(VBScriptArrays, EraseAndArraysWithoutDimensions) {
+  Variant fixed = MakeArray({2});
+  fixed.ArrayData()->Fixed = true;
+  ArrayElement(fixed, {1}) = Int(5);
+  EraseArray(fixed);
+  EXPECT_EQ(2, ArrayUBound(fixed, 1)) << "a fixed array keeps its bounds";
+  EXPECT_TRUE(ArrayElement(fixed, {1}).IsEmpty());
+
+  Variant dynamic = MakeArray({2});
+  Variant ref = Variant::ByRef(dynamic);
+  EraseArray(ref);
+  EXPECT_TRUE(IsArray(dynamic));
+  EXPECT_EQ(9, ErrorOf([&] { ArrayUBound(dynamic, 1); }));
+  EXPECT_EQ(9, ErrorOf([&] { ArrayElement(dynamic, {0}); }));
+  RedimArray(dynamic, {3}, true);
+  EXPECT_EQ(3, ArrayUBound(dynamic, 1)) << "ReDim Preserve gives a dimensionless array its first bounds";
+
+  Variant locked = MakeArray({1});
+  locked.ArrayData()->Locks = 1;
+  EXPECT_EQ(10, ErrorOf([&] { EraseArray(locked); }));
+  Variant scalar = Int(1);
+  EXPECT_EQ(13, ErrorOf([&] { EraseArray(scalar); }));
 }
 
 TEST(VBScriptArrays, CopiesAreValuesAllTheWayDown) {

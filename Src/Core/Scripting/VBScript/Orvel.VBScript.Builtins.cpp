@@ -341,6 +341,8 @@ Variant FnAsc(TVBCallContext&, TArgs a) {
 template <Variant (*Convert)(const Variant&)>
 Variant FnConvert(TVBCallContext&, TArgs a) { return Convert(Arg(a, 0)); }
 
+Variant FnCStr(TVBCallContext& ctx, TArgs a) { return Variant(ToText(Arg(a, 0), ctx.Format())); }
+
 // Negative Integers (and Bytes, Booleans, Empty) show their 16 bits, everything else 32.
 template <bool HexDigits>
 Variant FnRadix(TVBCallContext&, TArgs a) {
@@ -910,7 +912,7 @@ const TVBBuiltinInfo Builtins[] = {
     {"Cos", 1, 1, FnMath<CosOf>},
     {"CreateObject", 1, 2, FnCreateObject},
     {"CSng", 1, 1, FnConvert<CSng>},
-    {"CStr", 1, 1, FnConvert<CStr>},
+    {"CStr", 1, 1, FnCStr},
     {"Date", 0, 0, FnDate},
     {"DateAdd", 3, 3, FnDateAdd},
     {"DateDiff", 3, 5, FnDateDiff},

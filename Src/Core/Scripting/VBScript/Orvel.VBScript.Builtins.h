@@ -21,7 +21,9 @@ struct TVBRandom {
 
 // What the built-ins need from the script's host.
 struct TVBCallContext {
-  // Format settings for numbers and dates; null reads the process settings at each call.
+  // The settings of the texts the built-ins write and read (CStr, FormatNumber, FormatDateTime,
+  // IsNumeric, IsDate, DateValue, month and day names); null reads the process settings at each
+  // call. The operators and the other conversions always read the process settings.
   const TFormatSettings* Settings = nullptr;
   TVBRandom Random;
   // Off (for instance under fuzzing): CreateObject raises 429 for every name.

@@ -168,10 +168,12 @@ bool IsTextType(TVarType t) { return t == varUString || t == varString || t == v
 bool FitsLong(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 // A value as the operators see it: by-reference followed, objects read through their default member.
-Variant Operand(const Variant& v) {
+// `holder` keeps a default value alive; plain values are not copied.
+const Variant& Operand(const Variant& v, Variant& holder) {
   const Variant& d = v.Deref();
-  if (d.VarType() == varDispatch) return DefaultValue(d);
-  return d;
+  if (d.VarType() != varDispatch) return d;
+  holder = DefaultValue(d);
+  return holder;
 }
 
 TNum NumOf(const Variant& v) {
@@ -235,7 +237,7 @@ Variant RealOf(double v, TRank rank) {
   if (!std::isfinite(v)) Raise(errOverflow);
   if (rank == TRank::Single && std::fabs(v) <= FLT_MAX) return Variant(static_cast<float>(v));
   if (rank == TRank::Date) {
-    if (v < -657434.0 || v >= 2958466.0) Raise(errOverflow);
+    if (!(v >= -657434.0 && v < 2958466.0)) Raise(errOverflow);
     return Variant::FromDate(v);
   }
   return Variant(v);
@@ -434,7 +436,27 @@ Variant BinaryOp(TVBBinaryOp op, const Variant& left, const Variant& right) {
     if (!IsObjectType(a.VarType()) || !IsObjectType(b.VarType())) Raise(errObjectRequired);
     return Variant(a.AsInterface().get() == b.AsInterface().get());
   }
-  Variant a = Operand(left), b = Operand(right);
+  // Integers and Longs, the counters and sums of most loops, skip the general path.
+  TVarType ta = left.VarType(), tb = right.VarType();
+  if ((ta == varSmallint || ta == varInteger) && (tb == varSmallint || tb == varInteger)) {
+    int64_t x = left.AsInt64(), y = right.AsInt64();
+    TRank rank = ta == varInteger || tb == varInteger ? TRank::Long : TRank::Integer;
+    switch (op) {
+      case TVBBinaryOp::Add: return WidenedInteger(x + y, rank);
+      case TVBBinaryOp::Sub: return WidenedInteger(x - y, rank);
+      case TVBBinaryOp::Mul: return WidenedInteger(x * y, rank);
+      case TVBBinaryOp::Eq: return Variant(x == y);
+      case TVBBinaryOp::Ne: return Variant(x != y);
+      case TVBBinaryOp::Lt: return Variant(x < y);
+      case TVBBinaryOp::Le: return Variant(x <= y);
+      case TVBBinaryOp::Gt: return Variant(x > y);
+      case TVBBinaryOp::Ge: return Variant(x >= y);
+      default: break;
+    }
+  }
+  Variant holdA, holdB;
+  const Variant& a = Operand(left, holdA);
+  const Variant& b = Operand(right, holdB);
   if (a.IsArray() || b.IsArray() || IsObjectType(a.VarType()) || IsObjectType(b.VarType())) Raise(errTypeMismatch);
   switch (op) {
     case TVBBinaryOp::Concat:
@@ -481,7 +503,9 @@ Variant BinaryOp(TVBBinaryOp op, const Variant& left, const Variant& right) {
 }
 
 Variant CompareOp(TVBBinaryOp op, const Variant& left, const Variant& right, bool textCompare) {
-  Variant a = Operand(left), b = Operand(right);
+  Variant holdA, holdB;
+  const Variant& a = Operand(left, holdA);
+  const Variant& b = Operand(right, holdB);
   if (a.IsArray() || b.IsArray() || IsObjectType(a.VarType()) || IsObjectType(b.VarType())) Raise(errTypeMismatch);
   if (a.IsNull() || b.IsNull()) return Variant::Null();
   int c = CompareValues(a, b, textCompare);
@@ -497,7 +521,8 @@ Variant CompareOp(TVBBinaryOp op, const Variant& left, const Variant& right, boo
 }
 
 Variant UnaryOp(TVBUnaryOp op, const Variant& value) {
-  Variant a = Operand(value);
+  Variant hold;
+  const Variant& a = Operand(value, hold);
   if (a.IsArray() || IsObjectType(a.VarType())) Raise(errTypeMismatch);
   if (a.IsNull()) return Variant::Null();
   if (op == TVBUnaryOp::Not) {
@@ -515,7 +540,9 @@ Variant UnaryOp(TVBUnaryOp op, const Variant& value) {
 }
 
 bool ToCondition(const Variant& value) {
-  Variant v = Operand(value);
+  if (value.IsBoolean()) return value.AsBoolean();
+  Variant hold;
+  const Variant& v = Operand(value, hold);
   if (v.IsNull()) return false;
   if (v.IsArray() || IsObjectType(v.VarType())) Raise(errTypeMismatch);
   return ToBoolean(v);
@@ -606,13 +633,15 @@ bool TryTextToNumber(std::string_view s, double& value, const TFormatSettings& f
 }
 
 double ToDouble(const Variant& v) {
-  Variant a = Operand(v);
+  Variant hold;
+  const Variant& a = Operand(v, hold);
   if (a.IsArray() || IsObjectType(a.VarType())) Raise(errTypeMismatch);
   return NumOf(a).AsDouble();
 }
 
 int32_t ToLong(const Variant& v) {
-  Variant a = Operand(v);
+  Variant hold;
+  const Variant& a = Operand(v, hold);
   if (a.IsArray() || IsObjectType(a.VarType())) Raise(errTypeMismatch);
   return static_cast<int32_t>(LongOf(NumOf(a)));
 }
@@ -620,7 +649,8 @@ int32_t ToLong(const Variant& v) {
 std::string ToText(const Variant& v) { return ToText(v, FormatSettings()); }
 
 std::string ToText(const Variant& value, const TFormatSettings& fs) {
-  Variant v = Operand(value);
+  Variant hold;
+  const Variant& v = Operand(value, hold);
   switch (v.VarType()) {
     case varEmpty: return {};
     case varNull: Raise(errInvalidNull);
@@ -637,7 +667,8 @@ std::string ToText(const Variant& value, const TFormatSettings& fs) {
 }
 
 bool ToBoolean(const Variant& value) {
-  Variant v = Operand(value);
+  Variant hold;
+  const Variant& v = Operand(value, hold);
   if (v.IsNull()) Raise(errInvalidNull);
   if (v.IsBoolean()) return v.AsBoolean();
   if (IsTextType(v.VarType())) {
@@ -653,22 +684,24 @@ bool ToBoolean(const Variant& value) {
 }
 
 TDateTime ToDate(const Variant& value) {
-  Variant v = Operand(value);
+  Variant hold;
+  const Variant& v = Operand(value, hold);
   if (v.IsNull()) Raise(errInvalidNull);
+  double d;
   if (IsTextType(v.VarType())) {
-    TDateTime dt;
-    if (!TryStrToDateTime(v.AsString(), dt, FormatSettings())) Raise(errTypeMismatch);
-    return dt;
+    if (!TryStrToDateTime(v.AsString(), d, FormatSettings())) Raise(errTypeMismatch);
+  } else {
+    if (v.IsArray() || IsObjectType(v.VarType())) Raise(errTypeMismatch);
+    d = NumOf(v).AsDouble();
   }
-  if (v.IsArray() || IsObjectType(v.VarType())) Raise(errTypeMismatch);
-  double d = NumOf(v).AsDouble();
-  if (d < -657434.0 || d >= 2958466.0) Raise(errOverflow);
+  if (!(d >= -657434.0 && d < 2958466.0)) Raise(errOverflow); // NaN too
   return d;
 }
 
 namespace {
 int64_t RoundedInRange(const Variant& v, int64_t lo, int64_t hi) {
-  Variant a = Operand(v);
+  Variant hold;
+  const Variant& a = Operand(v, hold);
   if (a.IsNull()) Raise(errInvalidNull);
   if (a.IsArray() || IsObjectType(a.VarType())) Raise(errTypeMismatch);
   TNum n = NumOf(a);
@@ -682,17 +715,20 @@ Variant CInt(const Variant& v) { return Variant::FromInteger(RoundedInRange(v, I
 Variant CLng(const Variant& v) { return Variant(static_cast<int>(RoundedInRange(v, INT32_MIN, INT32_MAX))); }
 Variant CByte(const Variant& v) { return Variant::FromInteger(RoundedInRange(v, 0, 255), varByte); }
 Variant CSng(const Variant& v) {
-  if (Operand(v).IsNull()) Raise(errInvalidNull);
+  Variant hold;
+  if (Operand(v, hold).IsNull()) Raise(errInvalidNull);
   double d = ToDouble(v);
   if (std::fabs(d) > FLT_MAX) Raise(errOverflow);
   return Variant(static_cast<float>(d));
 }
 Variant CDbl(const Variant& v) {
-  if (Operand(v).IsNull()) Raise(errInvalidNull);
+  Variant hold;
+  if (Operand(v, hold).IsNull()) Raise(errInvalidNull);
   return Variant(ToDouble(v));
 }
 Variant CCur(const Variant& v) {
-  Variant a = Operand(v);
+  Variant hold;
+  const Variant& a = Operand(v, hold);
   if (a.IsNull()) Raise(errInvalidNull);
   if (a.VarType() == varCurrency) return a;
   return CurrencyOf(static_cast<long double>(ToDouble(a)) * 10000);
@@ -780,7 +816,7 @@ TVariantArray& ArrayOf(const Variant& v) {
 
 Variant MakeArray(const std::vector<int32_t>& upperBounds) {
   auto data = std::make_shared<TVariantArray>();
-  size_t count = ElementCount(upperBounds);
+  size_t count = upperBounds.empty() ? 0 : ElementCount(upperBounds);
   data->UpperBounds = upperBounds;
   data->Items.resize(count);
   return Variant::FromArray(std::move(data));
@@ -811,7 +847,7 @@ void RedimArray(Variant& array, const std::vector<int32_t>& upperBounds, bool pr
   Variant& target = array.IsByRef() ? *array.RefTarget() : array;
   TVariantArray* data = target.ArrayData();
   if (data && (data->Fixed || data->Locks > 0)) Raise(errArrayLocked);
-  if (!preserve || !data) {
+  if (!preserve || !data || data->UpperBounds.empty()) {
     target = MakeArray(upperBounds);
     return;
   }
@@ -825,6 +861,18 @@ void RedimArray(Variant& array, const std::vector<int32_t>& upperBounds, bool pr
     Raise(errOutOfMemory);
   }
   data->UpperBounds = upperBounds;
+}
+
+void EraseArray(Variant& array) {
+  Variant& target = array.IsByRef() ? *array.RefTarget() : array;
+  TVariantArray* data = target.ArrayData();
+  if (!data) Raise(errTypeMismatch);
+  if (data->Locks > 0) Raise(errArrayLocked);
+  if (data->Fixed) {
+    for (Variant& item : data->Items) item = Variant();
+    return;
+  }
+  target = MakeArray({});
 }
 
 Variant CopyArray(const Variant& value) {

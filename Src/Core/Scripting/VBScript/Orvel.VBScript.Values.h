@@ -85,7 +85,8 @@ bool IsNothing(const Variant& v);
 bool IsObject(const Variant& v);
 
 // ---- Arrays ------------------------------------------------------------------------------------
-// An array of Empty elements with these upper bounds (lower bounds 0); -1 gives an empty dimension.
+// An array of Empty elements with these upper bounds (lower bounds 0); -1 gives an empty dimension,
+// no bounds at all the array of `Dim a()` that has no dimensions until ReDim gives it some.
 Variant MakeArray(const std::vector<int32_t>& upperBounds);
 // A one-dimensional array of these elements (Array()).
 Variant MakeArrayOf(std::vector<Variant> items);
@@ -96,6 +97,9 @@ Variant& ArrayElement(Variant& array, const std::vector<int32_t>& indexes);
 // ReDim: new bounds, with Preserve the elements kept (only the last dimension may change, else
 // 9); 10 for an array declared with its bounds or walked by a loop.
 void RedimArray(Variant& array, const std::vector<int32_t>& upperBounds, bool preserve);
+// Erase: a fixed array keeps its bounds with every element Empty, a dynamic one loses its
+// dimensions; 10 while a loop walks it.
+void EraseArray(Variant& array);
 // The copy an assignment makes: arrays (and arrays inside them) element by element, anything else
 // as it is.
 Variant CopyArray(const Variant& v);
