@@ -8,6 +8,14 @@
 #include "FRunProg.h"
 #include "KWCopyMove.h"
 #include "KWScriptAction.h"
+// File package, part 3.
+#include "KWCreateTextFileAction.h"
+#include "KWDateTimeAction.h"
+#include "KWIniFile.h"
+#include "KWReadTextFileAction.h"
+#include "KWTextGetLineAction.h"
+#include "KWWriteToTextFileAction.h"
+#include "Orvel.FileMisc.DateDiffAction.h"
 
 namespace Orvel::KWFileReg {
 
@@ -37,23 +45,23 @@ const TActionRow kRows[] = {
     {kFiles, "TSetFileAttributesAction", "HSETFILEATTRIB", nullptr},
     {kIterators, "TFileIterator", "HFILEITERATOR", nullptr},
     {kIterators, "TFolderIterator", "FOLDERITERATOR", nullptr},
-    {kRegistry, "TReadIniFileAction", "HREADINI", nullptr},
-    {kRegistry, "TWriteIniFileAction", "HWRITEINI", nullptr},
-    {kRegistry, "TEraseIniFileSectionAction", "HWRITEINI", nullptr},
+    {kRegistry, "TReadIniFileAction", "HREADINI", &ClassOf<TReadIniFileAction>},
+    {kRegistry, "TWriteIniFileAction", "HWRITEINI", &ClassOf<TWriteIniFileAction>},
+    {kRegistry, "TEraseIniFileSectionAction", "HWRITEINI", &ClassOf<TEraseIniFileSectionAction>},
     {kMisc, "TKWScriptAction", "SCRIPTACTION", &ClassOf<TKWScriptAction>},
     {kFiles, "TTouchFilesAction", "HTOUCHFILES", nullptr},
     {kOS, "TRunProgramAction", "HEXECUTEPROG", &ClassOf<TRunProgramAction>},
     {kOS, "TRunDosCMDAction", "HRUNDOS", &ClassOf<TRunDosCMDAction>},
     {kFiles, "TConcatAction", "HCONCAT", nullptr},
     {"Disk Management", "TDiskInfoAction", "HDISKSPACE", nullptr},
-    {kMisc, "TDateTimeAction", "HDATETIME", nullptr},
-    {kMisc, "TDateDiffAction", "HDATETIME", nullptr},
+    {kMisc, "TDateTimeAction", "HDATETIME", &ClassOf<TDateTimeAction>},
+    {kMisc, "TDateDiffAction", "HDATETIME", &ClassOf<TDateDiffAction>},
     {kRegistry, "TReadRegValueAction", "KWREADREG", nullptr},
     {kRegistry, "TSetRegValueAction", "KWSETREG", nullptr},
     {kRegistry, "TDeleteRegValueAction", "KWDELREG", nullptr},
     {kFiles, "TRenameDirAction", "HRENAMEFILE", nullptr},
-    {kFiles, "TKWCreateTextFileAction", "HCREATEFILE", nullptr},
-    {kFiles, "TKWWriteToTextFileAction", "WRITETOTEXTFILE", nullptr},
+    {kFiles, "TKWCreateTextFileAction", "HCREATEFILE", &ClassOf<TKWCreateTextFileAction>},
+    {kFiles, "TKWWriteToTextFileAction", "WRITETOTEXTFILE", &ClassOf<TKWWriteToTextFileAction>},
     {kFiles, "TKWGetFileSizeAction", "FILESIZE", nullptr},
     {kOS, "TKWIfCOMClassRegistered", "HIFCOMREG", nullptr},
     {kFiles, "TKWXCopyAction", "HXCOPY", nullptr},
@@ -61,7 +69,7 @@ const TActionRow kRows[] = {
     {kFiles, "TKWRobocopyJobAction", "ROBOCOPYJOB", nullptr},
     {kFiles, "TKWRobocopyMoveAction", "ROBOCOPYMOVE", nullptr},
     {kFiles, "TKWRobocopyMirrorAction", "ROBOCOPYMIRROR", nullptr},
-    {kFiles, "TKWReadTextFileAction", "READTEXTFILE", nullptr},
+    {kFiles, "TKWReadTextFileAction", "READTEXTFILE", &ClassOf<TKWReadTextFileAction>},
     {kIterators, "TReadTextFileIterator", "READTEXTFILEITERATOR", nullptr},
     {kIterators, "TIniFileIterator", "INIFILEITERATOR", nullptr},
     {kFiles, "TKWExtractFileVerInfoAction", "EXTRACTFILEINFO", nullptr},
@@ -80,7 +88,7 @@ const TActionRow kRows[] = {
     {kVariables, "TKWReplaceVariablesAction", "REPLACEVARS", nullptr},
     {kMisc, "TKWRandomNumberAction", "FILESIZE", nullptr},
     {kMisc, "TKWSortAction", "HSORT", nullptr},
-    {kMisc, "TKWTextGetLineAction", "HSORT", nullptr},
+    {kMisc, "TKWTextGetLineAction", "HSORT", &ClassOf<TKWTextGetLineAction>},
     {kMisc, "TKWImagesAction", "IMAGEACTION", nullptr},
     {kMisc, "TKWJPEGLosslessTransformAction", "IMAGEACTION", nullptr},
     {kMisc, "TKWMutexAction", "MUTEXACTION", nullptr},

@@ -157,8 +157,12 @@ TEST_F(KWFileTest, RegistersItsActionsInTableOrderWithConstantsForScripts) {
   // The rows built so far, in the package's call order.
   EXPECT_EQ(gRecorder->Names,
             (std::vector<std::string>{"Files & Directories/Copy File(s)", "Files & Directories/Move File(s)",
-                                      "Misc/Run Script", "Windows OS/Execute Program",
-                                      "Windows OS/Run DOS Command / Batch File"}));
+                                      "Registry & Ini/Read Ini File", "Registry & Ini/Write Ini File",
+                                      "Registry & Ini/Erase Ini File Section", "Misc/Run Script",
+                                      "Windows OS/Execute Program", "Windows OS/Run DOS Command / Batch File",
+                                      "Misc/Get DateTime", "Misc/Get DateTime Difference",
+                                      "Files & Directories/Create Text File", "Files & Directories/Write to Text File",
+                                      "Files & Directories/Read Text File", "Misc/Get Text At Index"}));
   struct Row {
     const char* stored;
     const char* name;
