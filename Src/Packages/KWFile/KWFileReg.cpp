@@ -11,8 +11,16 @@
 // File package, part 3.
 #include "KWCreateTextFileAction.h"
 #include "KWDateTimeAction.h"
+#include "KWExtractFileVersionInfoAction.h"
+#include "KWFileIterator.h"
+#include "KWFolderIteratorAction.h"
+#include "KWIFCOMClassRegistered.h"
 #include "KWIniFile.h"
+#include "KWIniFileIteratorAction.h"
+#include "KWListIteratorActoin.h"
 #include "KWReadTextFileAction.h"
+#include "KWReadTextFileIteratorAction.h"
+#include "KWRegAction.h"
 #include "KWTextGetLineAction.h"
 #include "KWWriteToTextFileAction.h"
 #include "Orvel.FileMisc.DateDiffAction.h"
@@ -43,8 +51,8 @@ const TActionRow kRows[] = {
     {kFiles, "TCopyFilesAction", "HCOPYFILES", &ClassOf<TCopyFilesAction>},
     {kFiles, "TMoveFilesAction", "HMOVEFILES", &ClassOf<TMoveFilesAction>},
     {kFiles, "TSetFileAttributesAction", "HSETFILEATTRIB", nullptr},
-    {kIterators, "TFileIterator", "HFILEITERATOR", nullptr},
-    {kIterators, "TFolderIterator", "FOLDERITERATOR", nullptr},
+    {kIterators, "TFileIterator", "HFILEITERATOR", &ClassOf<TFileIterator>},
+    {kIterators, "TFolderIterator", "FOLDERITERATOR", &ClassOf<TFolderIterator>},
     {kRegistry, "TReadIniFileAction", "HREADINI", &ClassOf<TReadIniFileAction>},
     {kRegistry, "TWriteIniFileAction", "HWRITEINI", &ClassOf<TWriteIniFileAction>},
     {kRegistry, "TEraseIniFileSectionAction", "HWRITEINI", &ClassOf<TEraseIniFileSectionAction>},
@@ -56,24 +64,24 @@ const TActionRow kRows[] = {
     {"Disk Management", "TDiskInfoAction", "HDISKSPACE", nullptr},
     {kMisc, "TDateTimeAction", "HDATETIME", &ClassOf<TDateTimeAction>},
     {kMisc, "TDateDiffAction", "HDATETIME", &ClassOf<TDateDiffAction>},
-    {kRegistry, "TReadRegValueAction", "KWREADREG", nullptr},
-    {kRegistry, "TSetRegValueAction", "KWSETREG", nullptr},
-    {kRegistry, "TDeleteRegValueAction", "KWDELREG", nullptr},
+    {kRegistry, "TReadRegValueAction", "KWREADREG", &ClassOf<TReadRegValueAction>},
+    {kRegistry, "TSetRegValueAction", "KWSETREG", &ClassOf<TSetRegValueAction>},
+    {kRegistry, "TDeleteRegValueAction", "KWDELREG", &ClassOf<TDeleteRegValueAction>},
     {kFiles, "TRenameDirAction", "HRENAMEFILE", nullptr},
     {kFiles, "TKWCreateTextFileAction", "HCREATEFILE", &ClassOf<TKWCreateTextFileAction>},
     {kFiles, "TKWWriteToTextFileAction", "WRITETOTEXTFILE", &ClassOf<TKWWriteToTextFileAction>},
     {kFiles, "TKWGetFileSizeAction", "FILESIZE", nullptr},
-    {kOS, "TKWIfCOMClassRegistered", "HIFCOMREG", nullptr},
+    {kOS, "TKWIfCOMClassRegistered", "HIFCOMREG", &ClassOf<TKWIfCOMClassRegistered>},
     {kFiles, "TKWXCopyAction", "HXCOPY", nullptr},
     {kFiles, "TKWRobocopyCopyAction", "ROBOCOPYICON", nullptr},
     {kFiles, "TKWRobocopyJobAction", "ROBOCOPYJOB", nullptr},
     {kFiles, "TKWRobocopyMoveAction", "ROBOCOPYMOVE", nullptr},
     {kFiles, "TKWRobocopyMirrorAction", "ROBOCOPYMIRROR", nullptr},
     {kFiles, "TKWReadTextFileAction", "READTEXTFILE", &ClassOf<TKWReadTextFileAction>},
-    {kIterators, "TReadTextFileIterator", "READTEXTFILEITERATOR", nullptr},
-    {kIterators, "TIniFileIterator", "INIFILEITERATOR", nullptr},
-    {kFiles, "TKWExtractFileVerInfoAction", "EXTRACTFILEINFO", nullptr},
-    {kIterators, "TKWListIterator", "LISTITERATOR", nullptr},
+    {kIterators, "TReadTextFileIterator", "READTEXTFILEITERATOR", &ClassOf<TReadTextFileIterator>},
+    {kIterators, "TIniFileIterator", "INIFILEITERATOR", &ClassOf<TIniFileIterator>},
+    {kFiles, "TKWExtractFileVerInfoAction", "EXTRACTFILEINFO", &ClassOf<TKWExtractFileVerInfoAction>},
+    {kIterators, "TKWListIterator", "LISTITERATOR", &ClassOf<TKWListIterator>},
     {kFiles, "TKWFileCRCAction", "CRC32", nullptr},
     {kFiles, "TKWFileMD5Action", "MD5", nullptr},
     {kOS, "TKWShellExecute", "HSHELLEXECUTE", nullptr},

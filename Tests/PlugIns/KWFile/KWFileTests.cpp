@@ -157,12 +157,17 @@ TEST_F(KWFileTest, RegistersItsActionsInTableOrderWithConstantsForScripts) {
   // The rows built so far, in the package's call order.
   EXPECT_EQ(gRecorder->Names,
             (std::vector<std::string>{"Files & Directories/Copy File(s)", "Files & Directories/Move File(s)",
+                                      "Iterators/File/Fileset Iterator", "Iterators/Folder Iterator",
                                       "Registry & Ini/Read Ini File", "Registry & Ini/Write Ini File",
                                       "Registry & Ini/Erase Ini File Section", "Misc/Run Script",
                                       "Windows OS/Execute Program", "Windows OS/Run DOS Command / Batch File",
                                       "Misc/Get DateTime", "Misc/Get DateTime Difference",
-                                      "Files & Directories/Create Text File", "Files & Directories/Write to Text File",
-                                      "Files & Directories/Read Text File", "Misc/Get Text At Index"}));
+                                      "Registry & Ini/Read Registry Value", "Registry & Ini/Set Registry Value",
+                                      "Registry & Ini/Delete Registry Key/Value", "Files & Directories/Create Text File",
+                                      "Files & Directories/Write to Text File", "Windows OS/If COM Class Registered",
+                                      "Files & Directories/Read Text File", "Iterators/File Contents Iterator",
+                                      "Iterators/Ini File Iterator", "Files & Directories/Extract Version Info",
+                                      "Iterators/List Iterator", "Misc/Get Text At Index"}));
   struct Row {
     const char* stored;
     const char* name;

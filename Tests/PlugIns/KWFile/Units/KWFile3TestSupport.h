@@ -1,7 +1,8 @@
 #pragma once
 // What the tests of the iterator, INI, registry, text, version and date actions share: the
 // package loaded once, a root with a variable namespace, a scratch folder per test, and
-// running one action with its log recorded.
+// running one action with its log recorded. These tests live in a folder that sorts after
+// KWFileTests.cpp, so that in one run of the program its registration test sees the first load.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
