@@ -1,7 +1,5 @@
 #include "KWFileIterator.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -17,26 +15,36 @@ namespace fs = std::filesystem;
 
 namespace KWFileIterator {
 
-std::vector<TFolderEntry> SearchFolder(const std::string& folder, const std::string& mask, uint32_t attributes) {
+std::vector<TFolderEntry> ListFolder(const std::string& folder) {
   std::vector<TFolderEntry> found;
-  // "*.*" finds every name, with a dot or without.
-  const std::string m = mask == "*.*" ? std::string("*") : mask;
   std::error_code ec;
   for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end; it.increment(ec)) {
     TFolderEntry e;
     e.Name = it->path().filename().string();
-    if (!MatchFileMask(m, e.Name)) continue;
-    const std::string path = it->path().string();
-    struct stat st {};
-    e.Link = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-    e.Directory = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    // The types come from the folder listing itself; only a link costs a stat.
+    std::error_code typeError;
+    e.Link = it->is_symlink(typeError);
+    e.Directory = e.Link ? fs::is_directory(it->path(), typeError) : it->is_directory(typeError);
     e.Hidden = !e.Name.empty() && e.Name[0] == '.';
-    if (e.Hidden && !(attributes & faHidden)) continue;
-    if (e.Directory && !(attributes & faDirectory)) continue;
     found.push_back(std::move(e));
   }
   std::sort(found.begin(), found.end(), [](const TFolderEntry& a, const TFolderEntry& b) { return a.Name < b.Name; });
   return found;
+}
+
+bool Returned(const TFolderEntry& e, const std::string& mask, uint32_t attributes) {
+  if (e.Hidden && !(attributes & faHidden)) return false;
+  if (e.Directory && !(attributes & faDirectory)) return false;
+  // "*.*" finds every name, with a dot or without.
+  return mask == "*" || mask == "*.*" || MatchFileMask(mask, e.Name);
+}
+
+std::vector<TFolderEntry> SearchFolder(const std::string& folder, const std::string& mask, uint32_t attributes) {
+  auto entries = ListFolder(folder);
+  entries.erase(std::remove_if(entries.begin(), entries.end(),
+                               [&](const TFolderEntry& e) { return !Returned(e, mask, attributes); }),
+                entries.end());
+  return entries;
 }
 
 std::string RelativePathTo(const std::string& baseFolder, const std::string& file) {
@@ -169,18 +177,21 @@ void TCustomFileIterator::Search(const std::string& spec, uint32_t mask) {
   const std::string folder = slash == std::string::npos ? std::string() : spec.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? spec : spec.substr(slash + 1);
   const std::string specExt = fs::path(name).extension().string();
-  for (const auto& e : SearchFolder(folder, name, mask)) {
+  // One listing of the folder serves the matches and the walk into its subfolders.
+  const auto entries = ListFolder(folder);
+  for (const auto& e : entries) {
     if (FStop) return;
+    if (!Returned(e, name, mask)) continue;
     if (FStrictExtensionMatch && !SameText(fs::path(e.Name).extension().string(), specExt)) continue;
     if (FIncludedAttributes == FilesOnly && e.Directory) continue;
     if (FIncludedAttributes == DirectoriesOnly && !e.Directory) continue;
     FEntries.push_back(FIncludeFilePath ? folder + e.Name : e.Name);
   }
   if (!FRecurse || FStop) return;
-  for (const auto& e : SearchFolder(folder, "*", mask | faDirectory)) {
+  for (const auto& e : entries) {
     if (FStop) return;
     // A link to a folder is listed above but never walked into.
-    if (!e.Directory || e.Link) continue;
+    if (!e.Directory || e.Link || !Returned(e, "*", mask | faDirectory)) continue;
     Search(folder + e.Name + "/" + name, mask);
   }
 }

@@ -79,6 +79,11 @@ struct TFolderEntry {
   bool Hidden = false;
 };
 
+// Every entry of a folder in name order, without "." and "..".
+std::vector<TFolderEntry> ListFolder(const std::string& folder);
+// Whether a search for `mask` with `attributes` returns the entry: one that is hidden or a folder
+// only when the attributes hold each of those it carries.
+bool Returned(const TFolderEntry& e, const std::string& mask, uint32_t attributes);
 // The entries of a folder in name order without "." and "..", as a search with `mask` returns
 // them: an entry that is hidden or a folder only when the mask holds each of those it carries.
 std::vector<TFolderEntry> SearchFolder(const std::string& folder, const std::string& mask, uint32_t attributes);
