@@ -12,7 +12,7 @@ protected:
     KWCmdTest::SetUp();
     WithFilePackage();
     for (const char* f : {"src/b.pas", "src/a.pas", "src/notes.txt", "src/one/c.pas", "src/one/deep/d.pas", "src/two/e.pas",
-                          "src/.hidden.pas/f", "outside/o.pas"}) {
+                          "src/.hidden.pas/f", "outside/o.pas", "top.pas"}) {
       fs::create_directories(fs::path(Path(f)).parent_path());
       std::ofstream(Path(f)) << f;
     }
@@ -50,7 +50,9 @@ TEST_F(KWCmdFile3IteratorTest, FilesOnlyAndBareNames) {
   EXPECT_EQ(Seen({{"filespec", src + "*.pas"}, {"includedattributes", "FilesOnly"}}),
             (std::vector<std::string>{src + "a.pas", src + "b.pas"}))
       << Last.Out;
-  // kwcmd runs in the private folder, so a specification without a folder searches it.
+  // kwcmd runs in the private folder, so a specification without a folder searches it, and the
+  // names come bare although the path is asked for.
+  EXPECT_EQ(Seen({{"filespec", "*.pas"}}), (std::vector<std::string>{"top.pas"})) << Last.Out;
   EXPECT_EQ(Seen({{"filespec", "src/*.txt"}, {"includefilepath", "false"}}), (std::vector<std::string>{"notes.txt"})) << Last.Out;
 }
 
