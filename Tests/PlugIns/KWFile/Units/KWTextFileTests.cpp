@@ -71,6 +71,29 @@ TEST_F(KWTextFileTest, ReadEscapesReferencesAndDropsNuls) {
   EXPECT_TRUE(Logged("ERROR - File does not exists: " + P("none.txt"), TStatusTag::Error));
 }
 
+TEST_F(KWTextFileTest, OnReadLineSeesEachEscapedLineAndCannotFailTheRead) {
+  AddVar("TEXT", btString);
+  const std::string path = P("lines.txt");
+  WriteBytes(path, "50%\r\n$(Y)\nlast\n");
+  auto a = Make("action.textfile.read", {{"FileName", path}, {"KWVariable", "TEXT"}, {"PutContentsInVar", "True"}});
+  a->GetScriptByName("OnReadLine")->SetScript("anything");
+  auto context = std::make_shared<TRecordingContext>();
+  std::vector<std::string> seen;
+  context->OnExecuteScript = [&](const std::shared_ptr<IKWAction>& action, const std::string& name, Variant&) {
+    if (name != "OnReadLine") return false;
+    auto params = action->GetScriptByName(name)->GetParams();
+    seen.push_back(params->GetParamByName("LineText")->GetValue().AsString());
+    EXPECT_FALSE(params->GetParamByName("Action")->GetValue().IsEmpty()) << "the action is handed to the script";
+    return false; // a failing script
+  };
+  Context = context;
+  a->StartAction(Context);
+  const bool ok = a->DoExecute();
+  a->EndAction(ok);
+  EXPECT_TRUE(ok) << Dump();
+  EXPECT_EQ(seen, (std::vector<std::string>{"50%%", "$$(Y)", "last"}));
+}
+
 TEST_F(KWTextFileTest, AppendKeepsTheEncodingTheFileHas) {
   struct Case {
     std::string before;
