@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "Core/Actions/Orvel.Core.Actions.BaseIterator.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 
 using namespace Orvel;
 using namespace Orvel::Testing;
@@ -169,6 +170,12 @@ TEST_F(KWIteratorTest, ListIteratorSplitsAsItsSeparatorSays) {
     EXPECT_EQ(Loop(a, "V", "ItemIndex", &indexes), c.expected) << c.items << " " << c.separator;
     if (!c.expected.empty()) EXPECT_EQ(indexes.front(), "1");
   }
+}
+
+TEST_F(KWIteratorTest, ScriptsCanResetEveryIterator) {
+  for (const char* stored :
+       {"action.file.iterator", "action.folder.iterator", "action.textfile.iterator", "action.inifile.iterator", "action.list.iterator"})
+    EXPECT_NE(CoreScriptingService()->FindMethod(&Make(stored, {})->ClassType(), "Reset"), nullptr) << stored;
 }
 
 TEST_F(KWIteratorTest, ResetMakesTheNextRunStartAfresh) {
