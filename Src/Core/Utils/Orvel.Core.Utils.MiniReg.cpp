@@ -352,4 +352,38 @@ bool RegEnumKeys(HKEY root, const std::string& keyPath, std::string& list) {
   return true;
 }
 
+bool RegCreateKey(HKEY root, const std::string& keyPath) {
+  const std::string key = NormaliseKey(keyPath);
+  if (key.empty()) return false;
+  std::lock_guard guard(gRegLock);
+  THiveLock lock(root, true);
+  if (!lock.Ok()) return false;
+  THive hive = LoadHive(root);
+  bool added = false;
+  for (size_t p = 0; p <= key.size(); ++p) {
+    if (p != key.size() && key[p] != '\\') continue;
+    const std::string partial = key.substr(0, p);
+    if (partial.empty() || hive.count(LowerCase(partial))) continue;
+    hive[LowerCase(partial)].Path = partial;
+    added = true;
+  }
+  return !added || SaveHive(root, hive);
+}
+
+bool RegDelKeyTree(HKEY root, const std::string& keyPath) {
+  const std::string full = LowerCase(NormaliseKey(keyPath));
+  if (full.empty()) return false; // never the root itself
+  std::lock_guard guard(gRegLock);
+  THiveLock lock(root, true);
+  if (!lock.Ok()) return false;
+  THive hive = LoadHive(root);
+  if (!hive.count(full)) return false;
+  for (auto it = hive.begin(); it != hive.end();) {
+    const bool below = it->first.size() > full.size() && it->first.compare(0, full.size(), full) == 0 && it->first[full.size()] == '\\';
+    if (it->first == full || below) it = hive.erase(it);
+    else ++it;
+  }
+  return SaveHive(root, hive);
+}
+
 } // namespace Orvel

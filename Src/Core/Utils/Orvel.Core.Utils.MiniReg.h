@@ -35,6 +35,10 @@ bool RegKeyExists(HKEY root, const std::string& path);
 bool RegDelValue(HKEY root, const std::string& path);
 // Deletes the last part's key from the key before it; it must have no subkeys.
 bool RegDelKey(HKEY root, const std::string& path);
+// Creates the key and its missing parents; true when it exists afterwards.
+bool RegCreateKey(HKEY root, const std::string& keyPath);
+// Deletes the key with every key and value below it; an empty path is refused.
+bool RegDelKeyTree(HKEY root, const std::string& keyPath);
 // Names joined by CR LF.
 bool RegEnumValues(HKEY root, const std::string& keyPath, std::string& list);
 bool RegEnumKeys(HKEY root, const std::string& keyPath, std::string& list);

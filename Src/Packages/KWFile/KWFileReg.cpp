@@ -30,6 +30,22 @@
 #include "KWSortAction.h"
 #include "KWTouchFile.h"
 #include "KWXcopyAction.h"
+// File package, part 3.
+#include "KWCreateTextFileAction.h"
+#include "KWDateTimeAction.h"
+#include "KWExtractFileVersionInfoAction.h"
+#include "KWFileIterator.h"
+#include "KWFolderIteratorAction.h"
+#include "KWIFCOMClassRegistered.h"
+#include "KWIniFile.h"
+#include "KWIniFileIteratorAction.h"
+#include "KWListIteratorActoin.h"
+#include "KWReadTextFileAction.h"
+#include "KWReadTextFileIteratorAction.h"
+#include "KWRegAction.h"
+#include "KWTextGetLineAction.h"
+#include "KWWriteToTextFileAction.h"
+#include "Orvel.FileMisc.DateDiffAction.h"
 
 namespace Orvel::KWFileReg {
 
@@ -57,37 +73,37 @@ const TActionRow kRows[] = {
     {kFiles, "TCopyFilesAction", "HCOPYFILES", &ClassOf<TCopyFilesAction>},
     {kFiles, "TMoveFilesAction", "HMOVEFILES", &ClassOf<TMoveFilesAction>},
     {kFiles, "TSetFileAttributesAction", "HSETFILEATTRIB", &ClassOf<TSetFileAttributesAction>},
-    {kIterators, "TFileIterator", "HFILEITERATOR", nullptr},
-    {kIterators, "TFolderIterator", "FOLDERITERATOR", nullptr},
-    {kRegistry, "TReadIniFileAction", "HREADINI", nullptr},
-    {kRegistry, "TWriteIniFileAction", "HWRITEINI", nullptr},
-    {kRegistry, "TEraseIniFileSectionAction", "HWRITEINI", nullptr},
+    {kIterators, "TFileIterator", "HFILEITERATOR", &ClassOf<TFileIterator>},
+    {kIterators, "TFolderIterator", "FOLDERITERATOR", &ClassOf<TFolderIterator>},
+    {kRegistry, "TReadIniFileAction", "HREADINI", &ClassOf<TReadIniFileAction>},
+    {kRegistry, "TWriteIniFileAction", "HWRITEINI", &ClassOf<TWriteIniFileAction>},
+    {kRegistry, "TEraseIniFileSectionAction", "HWRITEINI", &ClassOf<TEraseIniFileSectionAction>},
     {kMisc, "TKWScriptAction", "SCRIPTACTION", &ClassOf<TKWScriptAction>},
     {kFiles, "TTouchFilesAction", "HTOUCHFILES", &ClassOf<TTouchFilesAction>},
     {kOS, "TRunProgramAction", "HEXECUTEPROG", &ClassOf<TRunProgramAction>},
     {kOS, "TRunDosCMDAction", "HRUNDOS", &ClassOf<TRunDosCMDAction>},
     {kFiles, "TConcatAction", "HCONCAT", &ClassOf<TConcatAction>},
     {"Disk Management", "TDiskInfoAction", "HDISKSPACE", &ClassOf<TDiskInfoAction>},
-    {kMisc, "TDateTimeAction", "HDATETIME", nullptr},
-    {kMisc, "TDateDiffAction", "HDATETIME", nullptr},
-    {kRegistry, "TReadRegValueAction", "KWREADREG", nullptr},
-    {kRegistry, "TSetRegValueAction", "KWSETREG", nullptr},
-    {kRegistry, "TDeleteRegValueAction", "KWDELREG", nullptr},
+    {kMisc, "TDateTimeAction", "HDATETIME", &ClassOf<TDateTimeAction>},
+    {kMisc, "TDateDiffAction", "HDATETIME", &ClassOf<TDateDiffAction>},
+    {kRegistry, "TReadRegValueAction", "KWREADREG", &ClassOf<TReadRegValueAction>},
+    {kRegistry, "TSetRegValueAction", "KWSETREG", &ClassOf<TSetRegValueAction>},
+    {kRegistry, "TDeleteRegValueAction", "KWDELREG", &ClassOf<TDeleteRegValueAction>},
     {kFiles, "TRenameDirAction", "HRENAMEFILE", &ClassOf<TRenameDirAction>},
-    {kFiles, "TKWCreateTextFileAction", "HCREATEFILE", nullptr},
-    {kFiles, "TKWWriteToTextFileAction", "WRITETOTEXTFILE", nullptr},
+    {kFiles, "TKWCreateTextFileAction", "HCREATEFILE", &ClassOf<TKWCreateTextFileAction>},
+    {kFiles, "TKWWriteToTextFileAction", "WRITETOTEXTFILE", &ClassOf<TKWWriteToTextFileAction>},
     {kFiles, "TKWGetFileSizeAction", "FILESIZE", &ClassOf<TKWGetFileSizeAction>},
-    {kOS, "TKWIfCOMClassRegistered", "HIFCOMREG", nullptr},
+    {kOS, "TKWIfCOMClassRegistered", "HIFCOMREG", &ClassOf<TKWIfCOMClassRegistered>},
     {kFiles, "TKWXCopyAction", "HXCOPY", &ClassOf<TKWXCopyAction>},
     {kFiles, "TKWRobocopyCopyAction", "ROBOCOPYICON", &ClassOf<TKWRobocopyCopyAction>},
     {kFiles, "TKWRobocopyJobAction", "ROBOCOPYJOB", &ClassOf<TKWRobocopyJobAction>},
     {kFiles, "TKWRobocopyMoveAction", "ROBOCOPYMOVE", &ClassOf<TKWRobocopyMoveAction>},
     {kFiles, "TKWRobocopyMirrorAction", "ROBOCOPYMIRROR", &ClassOf<TKWRobocopyMirrorAction>},
-    {kFiles, "TKWReadTextFileAction", "READTEXTFILE", nullptr},
-    {kIterators, "TReadTextFileIterator", "READTEXTFILEITERATOR", nullptr},
-    {kIterators, "TIniFileIterator", "INIFILEITERATOR", nullptr},
-    {kFiles, "TKWExtractFileVerInfoAction", "EXTRACTFILEINFO", nullptr},
-    {kIterators, "TKWListIterator", "LISTITERATOR", nullptr},
+    {kFiles, "TKWReadTextFileAction", "READTEXTFILE", &ClassOf<TKWReadTextFileAction>},
+    {kIterators, "TReadTextFileIterator", "READTEXTFILEITERATOR", &ClassOf<TReadTextFileIterator>},
+    {kIterators, "TIniFileIterator", "INIFILEITERATOR", &ClassOf<TIniFileIterator>},
+    {kFiles, "TKWExtractFileVerInfoAction", "EXTRACTFILEINFO", &ClassOf<TKWExtractFileVerInfoAction>},
+    {kIterators, "TKWListIterator", "LISTITERATOR", &ClassOf<TKWListIterator>},
     {kFiles, "TKWFileCRCAction", "CRC32", nullptr},
     {kFiles, "TKWFileMD5Action", "MD5", nullptr},
     {kOS, "TKWShellExecute", "HSHELLEXECUTE", &ClassOf<TKWShellExecute>},
@@ -102,7 +118,7 @@ const TActionRow kRows[] = {
     {kVariables, "TKWReplaceVariablesAction", "REPLACEVARS", nullptr},
     {kMisc, "TKWRandomNumberAction", "FILESIZE", &ClassOf<TKWRandomNumberAction>},
     {kMisc, "TKWSortAction", "HSORT", &ClassOf<TKWSortAction>},
-    {kMisc, "TKWTextGetLineAction", "HSORT", nullptr},
+    {kMisc, "TKWTextGetLineAction", "HSORT", &ClassOf<TKWTextGetLineAction>},
     {kMisc, "TKWImagesAction", "IMAGEACTION", nullptr},
     {kMisc, "TKWJPEGLosslessTransformAction", "IMAGEACTION", nullptr},
     {kMisc, "TKWMutexAction", "MUTEXACTION", &ClassOf<TKWMutexAction>},

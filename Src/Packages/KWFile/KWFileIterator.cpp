@@ -1,0 +1,328 @@
+#include "KWFileIterator.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
+#include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Interfaces.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Utils.Strings.h"
+
+namespace Orvel {
+
+namespace fs = std::filesystem;
+
+namespace KWFileIterator {
+
+std::vector<TFolderEntry> ListFolder(const std::string& folder) {
+  std::vector<TFolderEntry> found;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end; it.increment(ec)) {
+    TFolderEntry e;
+    e.Name = it->path().filename().string();
+    // The types come from the folder listing itself; only a link costs a stat.
+    std::error_code typeError;
+    e.Link = it->is_symlink(typeError);
+    e.Directory = e.Link ? fs::is_directory(it->path(), typeError) : it->is_directory(typeError);
+    e.Hidden = !e.Name.empty() && e.Name[0] == '.';
+    found.push_back(std::move(e));
+  }
+  std::sort(found.begin(), found.end(), [](const TFolderEntry& a, const TFolderEntry& b) { return a.Name < b.Name; });
+  return found;
+}
+
+bool Returned(const TFolderEntry& e, const std::string& mask, uint32_t attributes) {
+  if (e.Hidden && !(attributes & faHidden)) return false;
+  if (e.Directory && !(attributes & faDirectory)) return false;
+  // "*.*" finds every name, with a dot or without.
+  return mask == "*" || mask == "*.*" || MatchFileMask(mask, e.Name);
+}
+
+std::vector<TFolderEntry> SearchFolder(const std::string& folder, const std::string& mask, uint32_t attributes) {
+  auto entries = ListFolder(folder);
+  entries.erase(std::remove_if(entries.begin(), entries.end(),
+                               [&](const TFolderEntry& e) { return !Returned(e, mask, attributes); }),
+                entries.end());
+  return entries;
+}
+
+std::string RelativePathTo(const std::string& baseFolder, const std::string& file) {
+  const fs::path from = fs::absolute(baseFolder).lexically_normal();
+  const fs::path to = fs::absolute(file).lexically_normal();
+  fs::path rel = to.parent_path().lexically_relative(from);
+  std::string text = rel.string();
+  if (text.empty() || text == ".") return "./" + to.filename().string();
+  if (text.rfind("..", 0) != 0) text = "./" + text;
+  return text + "/" + to.filename().string();
+}
+
+} // namespace KWFileIterator
+
+using namespace KWFileIterator;
+
+namespace {
+
+constexpr uint32_t faAnyFile = 0x1FF; // every attribute bit of a search mask
+
+} // namespace
+
+ORVEL_DEFINE_CLASS(TCustomFileIterator, b) { (void)b; }
+
+ORVEL_DEFINE_CLASS(TFileIterator, b) {
+  // Scripts make the next execution start a new loop.
+  b.Method("Reset", &TFileIterator::Reset);
+  KWActionInfo(b, "File/Fileset Iterator");
+  b.ClassAttr<SerializeAsAttribute>("action.file.iterator");
+  b.Prop("FileSpec", &TFileIterator::FFileSpec);
+  b.Prop("Recurse", &TFileIterator::GetRecurse, &TFileIterator::SetRecurse);
+  b.Prop("IncludeFilePath", &TFileIterator::GetIncludeFilePath, &TFileIterator::SetIncludeFilePath).Default(true);
+  b.Prop("FileCount", &TFileIterator::GetFileCount);
+  b.Prop("FileIndex", &TFileIterator::GetFileIndex);
+  b.Prop("FindAnyFile", &TFileIterator::FFindAnyFile);
+  b.Prop("UseFileSet", &TFileIterator::FUseFileSet);
+  b.Prop("FileSetName", &TFileIterator::FFileSetName);
+  b.Prop("FileSetRefreshBefore", &TFileIterator::FFileSetRefreshBefore).Default(true);
+  b.Prop("FileSetRefreshAfterEach", &TFileIterator::FFileSetRefreshAfterEach);
+  b.Prop("StrictExtensionMatch", &TFileIterator::FStrictExtensionMatch);
+  b.Prop("IncludeRelativePath", &TFileIterator::GetIncludeRelativePath, &TFileIterator::SetIncludeRelativePath);
+  b.Prop("IncludedAttributes", &TFileIterator::FIncludedAttributes).Default(static_cast<int>(FilesAndDirectories));
+  b.Prop("DirectoriesOnly", &TFileIterator::GetDirectoriesOnly, &TFileIterator::SetDirectoriesOnly).Stored(false);
+}
+
+TCustomFileIterator::~TCustomFileIterator() = default;
+TFileIterator::~TFileIterator() = default;
+
+void TCustomFileIterator::SetRecurse(bool value) {
+  FRecurse = value;
+  if (value) FIncludeFilePath = true;
+}
+
+void TCustomFileIterator::SetIncludeFilePath(bool value) {
+  FIncludeFilePath = value;
+  if (!value) FRecurse = false;
+  if (FIncludeFilePath) SetIncludeRelativePath(false);
+}
+
+void TCustomFileIterator::SetIncludeRelativePath(bool value) {
+  FIncludeRelativePath = value;
+  if (value) SetIncludeFilePath(false);
+}
+
+void TCustomFileIterator::StopSignalled() {
+  TKWBaseIterator::StopSignalled();
+  FStop = true;
+}
+
+void TCustomFileIterator::ResetBuildStatus() {
+  TKWBaseIterator::ResetBuildStatus();
+  Reset();
+}
+
+std::string TCustomFileIterator::JoinedEntries() const {
+  std::string text;
+  for (const auto& e : FEntries) text += (text.empty() ? "" : "\r\n") + e;
+  return text;
+}
+
+bool TCustomFileIterator::BeforeFirstIteration() {
+  FStop = false;
+  std::string spec;
+  try {
+    spec = ExpandExpression(FFileSpec, true);
+  } catch (const std::exception& e) {
+    throw EIteratorException(std::string("Error Setting File Spec : ") + e.what());
+  }
+  if (FUseFileSet) {
+    try {
+      PopulateFileList_FileSet(false);
+    } catch (const EIteratorException&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw EIteratorException(std::string("Error while evaluating fileset : ") + e.what());
+    }
+    if (FStop) return false;
+    StartMessageGroup("FileSet " + FFileSetName + " contents (" + std::to_string(FEntries.size()) + " files)", gtMessages,
+                      TStatusTag::Information);
+    SendMessage(JoinedEntries(), TStatusTag::Information);
+    EndMessageGroup();
+  } else {
+    try {
+      SendMessage("Searching for Files...", TStatusTag::Information);
+      FEntries.clear();
+      PopulateFileList_FileSpec(spec);
+    } catch (const std::exception& e) {
+      throw EIteratorException(std::string("Error while searching for files : ") + e.what());
+    }
+    if (FStop) return false;
+    SendMessage("Found " + std::to_string(FEntries.size()) + " Files.", TStatusTag::Information);
+    SendMessage(JoinedEntries(), TStatusTag::Information);
+  }
+  SetIterationCount(static_cast<int>(FEntries.size()));
+  return true;
+}
+
+void TCustomFileIterator::PopulateFileList_FileSpec(const std::string& spec) {
+  uint32_t mask = 0;
+  switch (FIncludedAttributes) {
+    case FilesOnly: mask = FFindAnyFile ? faAnyFile & ~faDirectory : 0; break;
+    case DirectoriesOnly: mask = FFindAnyFile ? (faReadOnly | faHidden | faSysFile | faDirectory) : faDirectory; break;
+    case FilesAndDirectories: mask = faAnyFile; break;
+  }
+  Search(spec, mask);
+}
+
+void TCustomFileIterator::Search(const std::string& spec, uint32_t mask) {
+  const auto slash = spec.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : spec.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? spec : spec.substr(slash + 1);
+  const std::string specExt = fs::path(name).extension().string();
+  // One listing of the folder serves the matches and the walk into its subfolders.
+  const auto entries = ListFolder(folder);
+  for (const auto& e : entries) {
+    if (FStop) return;
+    if (!Returned(e, name, mask)) continue;
+    if (FStrictExtensionMatch && !SameText(fs::path(e.Name).extension().string(), specExt)) continue;
+    if (FIncludedAttributes == FilesOnly && e.Directory) continue;
+    if (FIncludedAttributes == DirectoriesOnly && !e.Directory) continue;
+    FEntries.push_back(FIncludeFilePath ? folder + e.Name : e.Name);
+  }
+  if (!FRecurse || FStop) return;
+  for (const auto& e : entries) {
+    if (FStop) return;
+    // A link to a folder is listed above but never walked into.
+    if (!e.Directory || e.Link || !Returned(e, "*", mask | faDirectory)) continue;
+    Search(folder + e.Name + "/" + name, mask);
+  }
+}
+
+void TCustomFileIterator::PopulateFileList_FileSet(bool refresh) {
+  auto service = GetProjectObjectService();
+  auto object = service ? service->AquireProjectObject(FFileSetName, "FileSetObject") : nullptr;
+  auto fileSet = std::dynamic_pointer_cast<IKWFileSet>(object);
+  if (!fileSet) {
+    if (object) service->ReleaseObject(object);
+    throw EIteratorException("FileSet \"" + FFileSetName + "\" not found.");
+  }
+  std::string list, base;
+  try {
+    if ((!refresh && FFileSetRefreshBefore) || (refresh && FFileSetRefreshAfterEach)) {
+      SendMessage("Refreshing fileset...", TStatusTag::Information);
+      fileSet->RefreshFileSet(std::dynamic_pointer_cast<IKWActionInternal>(Self()));
+    }
+    list = fileSet->GetFileListAsString(TFileSetQuoteType::qtNone, "\r\n");
+    base = fileSet->GetExpandedBaseDirectory();
+  } catch (...) {
+    service->ReleaseObject(object);
+    throw;
+  }
+  service->ReleaseObject(object);
+
+  std::vector<std::string> entries;
+  TStringList lines;
+  lines.SetText(list);
+  for (int i = 0; i < lines.Count(); ++i) {
+    const std::string& path = lines[i];
+    if (path.empty()) continue;
+    if (FIncludeRelativePath) entries.push_back(RelativePathTo(base, path));
+    else entries.push_back(FIncludeFilePath ? path : fs::path(path).filename().string());
+  }
+  if (!refresh) {
+    FEntries = std::move(entries);
+    return;
+  }
+  auto holds = [](const std::vector<std::string>& list, const std::string& entry) {
+    return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return SameText(e, entry); });
+  };
+  // Entries already visited, and the current one, stay as they are.
+  const size_t next = static_cast<size_t>(std::max(0, GetCurrentIteration()));
+  size_t removed = 0;
+  for (size_t i = next; i < FEntries.size();) {
+    if (holds(entries, FEntries[i])) {
+      ++i;
+      continue;
+    }
+    FEntries.erase(FEntries.begin() + static_cast<long>(i));
+    ++removed;
+  }
+  if (removed) SendMessage(std::to_string(removed) + " file(s) no longer appear in the fileset.", TStatusTag::Information);
+  size_t added = 0;
+  for (const auto& e : entries) {
+    if (holds(FEntries, e)) continue;
+    FEntries.push_back(e);
+    ++added;
+  }
+  if (added) SendMessage(std::to_string(added) + " new file(s) found in the fileset.", TStatusTag::Information);
+  SetIterationCount(static_cast<int>(FEntries.size()));
+}
+
+Variant TCustomFileIterator::GetCurrentValue() {
+  const int index = GetCurrentIteration() - 1;
+  if (index < 0 || index >= static_cast<int>(FEntries.size())) return Variant(std::string());
+  return Variant(StripQuotes(FEntries[static_cast<size_t>(index)]));
+}
+
+void TCustomFileIterator::AfterEachIteration() {
+  TKWBaseIterator::AfterEachIteration();
+  if (FUseFileSet && FFileSetRefreshAfterEach) PopulateFileList_FileSet(true);
+}
+
+void TCustomFileIterator::AfterLastIteration() {
+  TKWBaseIterator::AfterLastIteration();
+  if (FUseFileSet && FFileSetRefreshAfterEach) {
+    SendMessage("Final file list which was iterated (after all intermediate updates):", TStatusTag::Information);
+    SendMessage(JoinedEntries(), TStatusTag::Information);
+    SendMessage("(" + std::to_string(FEntries.size()) + " files.)", TStatusTag::Information);
+  }
+  FEntries.clear();
+}
+
+std::string TCustomFileIterator::GetFormattedDescription() const {
+  if (FUseFileSet) return "Iterate FileSet [ " + FFileSetName + " ]";
+  return GetActionName() + " [ " + FFileSpec + " ]";
+}
+
+bool TCustomFileIterator::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
+  bool ok = true;
+  if (!FUseFileSet && FFileSpec.empty()) {
+    error->AddError("File Spec", "File Spec has not been set");
+    ok = false;
+  }
+  if (FUseFileSet && FFileSetName.empty()) {
+    error->AddError("FileSet", "FileSet name has not been set");
+    ok = false;
+  }
+  if (FIncludeFilePath && FIncludeRelativePath) {
+    error->AddError("Include Path", "Can not include the path and relative path at the same time.");
+    ok = false;
+  }
+  return ok;
+}
+
+void TCustomFileIterator::GetHiddenProperties(TStringList& list) const {
+  TKWBaseIterator::GetHiddenProperties(list);
+  list.Add("FileIndex");
+  list.Add("FileCount");
+}
+
+void TCustomFileIterator::GetPropertyAlias(TStringList& list) const {
+  TKWBaseIterator::GetPropertyAlias(list);
+  for (const char* line : {"FileSpec=File Spec", "Recurse=Recurse", "IncludeFilePath=Include File Path",
+                           "FindAnyFile=Find Any File", "UseFileSet=Use FileSet", "FileSetName=FileSet Name",
+                           "FileSetRefreshBefore=Refresh FileSet Before", "FileSetRefreshAfterEach=Refresh FileSet After"})
+    list.Add(line);
+}
+
+void TCustomFileIterator::GetPropertyHelp(TStringList& list) const {
+  TKWBaseIterator::GetPropertyHelp(list);
+  for (const char* line : {"FileSpec=File specification to use to find files (eg. c:\\temp\\*.pdf)",
+                           "Recurse=Recurse subdirectories", "IncludeFilePath=Include the file path when setting the variable",
+                           "FindAnyFile=Include hidden and system files in the search",
+                           "UseFileSet=Use a pre-defined FileSet instead of specifying a file specification",
+                           "FileSetName=The name of the pre-defined FileSet",
+                           "FileSetRefreshBefore=Refresh the FileSet contents before the first iteration",
+                           "FileSetRefreshAfterEach=Refresh the FileSet contents after each iteration"})
+    list.Add(line);
+}
+
+} // namespace Orvel
