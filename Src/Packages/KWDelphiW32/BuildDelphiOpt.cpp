@@ -191,7 +191,13 @@ std::string EffectiveLibraryPath(const IDelphiCompilerOptions& options, TKWActio
       path = debug + path;
     }
   }
-  if (!action.ExpandExpression("%LANGDIR%", false).empty()) {
+  // A LANGDIR that does not resolve counts as empty.
+  std::string langDir;
+  try {
+    langDir = action.ExpandExpression("%LANGDIR%", true);
+  } catch (const std::exception&) {
+  }
+  if (!langDir.empty()) {
     std::string translated = GetTranslatedLibraryPathFromRegistry(v, Win32);
     if (!translated.empty()) {
       if (translated.back() != ';') translated += ";";

@@ -6,6 +6,7 @@
 
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Actions/Orvel.Core.Packages.Context.h"
+#include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 #include "Packages/KWDelphiW32/BuildDelphiOpt.h"
 
 namespace KWTest {
@@ -29,6 +30,10 @@ public:
   std::string GetPlatformSDKSysRoot() const override { return SysRoot; }
   std::string GetPlatformSDKLibPath() const override { return LibPath; }
   std::string GetPlatformSDKFrameworkPath() const override { return FrameworkPath; }
+  std::shared_ptr<Orvel::IVariableNameSpace> GetVariableNameSpace() const override { return Variables; }
+  void AddVariable(const std::string& name, const std::string& value) {
+    Variables->AddVariable(name, "Test", Orvel::btString, "", value, false, false, false, "", "");
+  }
   void SendMessage(const std::string& text, Orvel::TStatusTag tag) override {
     if (tag == Orvel::TStatusTag::Warning) Warnings.push_back(text);
   }
@@ -36,6 +41,7 @@ public:
   Orvel::TPlatformSDKType SDKType = Orvel::CustomSDK;
   std::string SDKFile, SysRoot, LibPath, FrameworkPath;
   std::vector<std::string> Warnings;
+  std::shared_ptr<Orvel::TVariableNamespace> Variables = Orvel::MakeObject<Orvel::TVariableNamespace>();
 };
 
 } // namespace KWTest
