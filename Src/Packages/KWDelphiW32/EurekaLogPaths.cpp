@@ -10,6 +10,8 @@ namespace Orvel {
 
 namespace fs = std::filesystem;
 
+ORVEL_DEFINE_EXCEPTION(EEurekaLogPathsError);
+
 namespace {
 
 std::mutex gLock;
