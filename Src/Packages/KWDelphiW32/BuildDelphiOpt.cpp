@@ -5,6 +5,7 @@
 
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Platform/Orvel.Core.Platform.XdgFolders.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.MiniReg.h"
@@ -174,6 +175,23 @@ void Chunk(const std::vector<std::string>& entries, size_t limit, bool inclusive
   if (started) emit(chunk);
 }
 
+// The action's "OnGenerateCFG" event may replace the path through its "LibraryPath" parameter.
+std::string RunGenerateCFGScript(TKWAction& action, const std::string& path) {
+  auto script = action.GetScriptByName("OnGenerateCFG");
+  if (!script || script->GetScript().empty()) return path;
+  auto params = script->GetParams();
+  if (!params || params->GetCount() < 1) return path;
+  if (auto p = params->GetParamByName("Action"))
+    p->SetValue(CoreScriptingService()->GetDispatchWrapper(std::static_pointer_cast<TObject>(action.shared_from_this()), false));
+  auto libraryPath = params->GetParamByName("LibraryPath");
+  if (libraryPath) libraryPath->SetValue(Variant(path));
+  Variant result;
+  action.ExecuteScript(script->GetName(), result);
+  if (!libraryPath) return path;
+  std::string changed = VarToStr(libraryPath->GetValue());
+  return changed != path ? changed : path;
+}
+
 std::string EffectiveLibraryPath(const IDelphiCompilerOptions& options, TKWAction& action,
                                  const std::string& settingsFile, TCompilerVersion v, TPlatform p,
                                  const std::string& platformName, const std::string& configName) {
@@ -218,6 +236,7 @@ std::string EffectiveLibraryPath(const IDelphiCompilerOptions& options, TKWActio
   } catch (const std::exception& e) {
     throw Exception(std::string("Error expanding variables in Library Path : ") + e.what());
   }
+  path = RunGenerateCFGScript(action, path);
   path = StringReplace(path, "\r\n", "", TReplaceFlags{rfReplaceAll});
   path = StringReplace(path, "\"", "", TReplaceFlags{rfReplaceAll});
   if (path.empty()) return path;

@@ -6,6 +6,7 @@
 #include "Packages/KWDelphiW32/KWDelphiIDEVariables.h"
 #include "Packages/KWDelphiW32/Orvel.Delphi.PlatformSDKSupport.h"
 #include "Packages/KWDelphiW32/Orvel.Delphi.Variables.h"
+#include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 #include "Support/DelphiIDEFixture.h"
 
 using namespace Orvel;
@@ -137,4 +138,21 @@ TEST(DelphiPlatformSDK, FileElementsAndTheirFailures) {
   } catch (const Exception& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Error loading sdk file : ", 0), 0u) << e.what();
   }
+}
+
+TEST_F(DelphiIDEVariables, AnActionsNamespaceTakesTheVersionsTable) {
+  TDelphiVariables::RegisterOrSetVariable(Delphi12, "BDS", "/ide/d12");
+  TDelphiVariables::RegisterOrSetVariable(Delphi12, "BDSLIB", "/ide/d12/lib");
+  TDelphiVariables::RegisterOrSetVariable(Delphi12, "bds", "/ide/d12b");
+  auto ns = MakeObject<TVariableNamespace>();
+  ns->AddVariable("BDS", "Mine", btString, "", "old", false, false, false, "", "");
+  TDelphiVariables::UpdateVariableNameSpace(Delphi12, ns);
+  auto bds = ns->ResolveVariable("BDS");
+  EXPECT_EQ(bds->GetAsString(), "/ide/d12b");
+  EXPECT_EQ(bds->GetDefaultValue(), "/ide/d12b");
+  EXPECT_EQ(bds->GetGroupName(), "Mine");
+  auto lib = ns->ResolveVariable("BDSLIB");
+  ASSERT_TRUE(lib);
+  EXPECT_EQ(lib->GetGroupName(), "Delphi");
+  EXPECT_EQ(lib->GetDefaultValue(), "/ide/d12/lib");
 }
