@@ -1,0 +1,60 @@
+#include "Packages/KWDelphiW32/KWDelphiReg.h"
+
+#include <mutex>
+
+#include "Core/Actions/Orvel.Core.Packages.Context.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Service.h"
+#include "Packages/KWDelphiW32/BuildDelphiOpt.h"
+#include "Packages/KWDelphiW32/EurekaLogPaths.h"
+#include "Packages/KWDelphiW32/KWDelphi.h"
+#include "Packages/KWDelphiW32/KWDelphiIDEVariables.h"
+#include "Packages/KWDelphiW32/KWDelphiOptions.h"
+#include "Packages/KWDelphiW32/KWDelphiTypes.h"
+
+namespace Orvel::KWDelphiReg {
+
+void InitializeUnits() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Orvel.Delphi.Variables: the table exists from the start; EurekaLogPaths: the installations;
+    // BuildDelphiOpt: the stored options class. KWDelphi's option groups and the project page's
+    // icon format come with the compile action and its page.
+    FindEurekaLogInstallations();
+    BuildDelphiOpt::UnitInitialization();
+  });
+}
+
+} // namespace Orvel::KWDelphiReg
+
+using namespace Orvel;
+
+KW_PACKAGE_EXPORT void Initialize() {}
+
+KW_PACKAGE_EXPORT void InitSystemVariables(IPackageLoadContext* context) { Orvel::InitSystemVariables(context); }
+
+KW_PACKAGE_EXPORT void KWRegister(IPackageLoadContext* context) {
+  KWDelphiReg::InitializeUnits();
+  bool isIDE = context->GetIsIDE();
+  KWDelphiOptions::RegisterOptions(isIDE);
+  KWDelphi::RegisterActions(context);
+  // Steps 3 to 6 (the resource compiler, Pascal analyser, project-group iterator, DUnit and
+  // Vantrel actions) register with their actions.
+  auto scripting = CoreScriptingService();
+  const char* const versionConstants[] = {
+      "cvDelphi3",    "cvDelphi4",    "cvDelphi5",    "cvDelphi6",    "cvDelphi7",    "cvBCB3",       "cvBCB4",
+      "cvBCB5",       "cvBCB6",       "cvBCB7",       "cvDelphi2005", "cvDelphi2006", "cvDelphi2007", "cvDelphi2009",
+      "cvDelphi2010", "cvDelphiXE",   "cvDelphiXE2",  "cvDelphiXE3",  "cvDelphiXE4",  "cvDelphiXE5",  "cvDelphiXE6",
+      "cvDelphiXE7",  "cvDelphiXE8",  "cvDelphi10",   "cvDelphi10_1", "cvDelphi10_2", "cvDelphi10_3", "cvDelphi10_4",
+      "cvDelphi11",   "cvDelphi12"};
+  for (int i = 0; i < static_cast<int>(std::size(versionConstants)); ++i)
+    scripting->RegisterConstant(versionConstants[i], Variant(i));
+  // The compile action numbers Delphi 13 as 37, not by its ordinal.
+  scripting->RegisterConstant("cvDelphi13", Variant(37));
+  scripting->RegisterEnumConstants(EnumInfoOf<TCompilerVersion>());
+  scripting->RegisterEnumConstants(EnumInfoOf<TPlatform>());
+  scripting->RegisterSetConstants(EnumInfoOf<TKWUseProjectSetting>());
+  scripting->RegisterMethod(&TKWDelphiOptions::StaticClassInfo(), "GetReadEnvironmentVars", "");
+  scripting->RegisterMethod(&TKWDelphiOptions::StaticClassInfo(), "SetReadEnvironmentVars", "");
+  scripting->RegisterGlobalWrapper(&TDelphiGlobalWrapper::StaticClassInfo());
+  // In the editor the wizard and the pages come with their page models.
+}
