@@ -46,6 +46,15 @@ EOleException::EOleException(std::string message, HRESULT errorCode, std::string
     : EOleSysError(std::move(message), errorCode, helpContext), FSource(std::move(source)), FHelpFile(std::move(helpFile)) {}
 EOleException::~EOleException() = default;
 
+EOleScriptError::EOleScriptError(HRESULT errorCode, std::string message, std::string source)
+    : EOleSysError(std::move(message), errorCode), FSource(std::move(source)) {}
+EOleScriptError::~EOleScriptError() = default;
+
+int32_t ScriptErrorNumber(HRESULT code) {
+  const uint32_t u = static_cast<uint32_t>(code);
+  return (u & 0xFFFF0000u) == 0x800A0000u ? static_cast<int32_t>(u & 0xFFFFu) : code;
+}
+
 std::string ComErrorMessage(HRESULT code) {
   switch (code) {
     case S_OK: return "The operation completed successfully";
@@ -128,6 +137,15 @@ TInvokePath InvokePathOf(uint16_t flags) {
 
 void FillExcepInfo(TExcepInfo* info, const Exception& e) {
   if (!info) return;
+  if (auto* scriptError = dynamic_cast<const EOleScriptError*>(&e)) {
+    info->wCode = 0;
+    info->Description = e.Message();
+    info->Source = scriptError->Source();
+    info->HelpFile.clear();
+    info->HelpContext = 0;
+    info->scode = scriptError->ErrorCode();
+    return;
+  }
   info->wCode = 9999;
   info->Description = e.Message();
   info->Source = e.ClassName();
@@ -147,6 +165,7 @@ void FillExcepInfo(TExcepInfo* info, const std::exception& e) {
 }
 
 IDispatch::~IDispatch() = default;
+IEnumVARIANT::~IEnumVARIANT() = default;
 
 HRESULT IDispatch::GetTypeInfoCount(unsigned& count) {
   count = 0;

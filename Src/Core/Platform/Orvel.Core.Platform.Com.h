@@ -119,6 +119,26 @@ private:
   std::string FSource, FHelpFile;
 };
 
+// The result code of a script run-time error number (the control facility, as script engines
+// raise them): 53 "File not found" travels as 0x800A0035.
+constexpr HRESULT ScriptErrorCode(int32_t number) { return static_cast<HRESULT>(0x800A0000u | (static_cast<uint32_t>(number) & 0xFFFFu)); }
+// The number a script shows for a result code: the low word for the control facility, else the
+// code itself.
+int32_t ScriptErrorNumber(HRESULT code);
+
+// Raised by an object whose errors scripts tell apart by number: FillExcepInfo reports its code
+// as the record's scode (wCode 0) instead of the native 9999, so the caller's error carries it.
+class EOleScriptError : public EOleSysError {
+public:
+  EOleScriptError(HRESULT errorCode, std::string message, std::string source);
+  ~EOleScriptError() override;
+  const char* ClassName() const noexcept override { return "EOleScriptError"; }
+  const std::string& Source() const noexcept { return FSource; }
+
+private:
+  std::string FSource;
+};
+
 // The system's text of a result code ("Unknown name.", "Type mismatch.", …), or
 // "Unspecified error" with the code in hexadecimal for codes it does not know.
 std::string ComErrorMessage(HRESULT code);
@@ -131,6 +151,8 @@ using TDispID = int32_t;
 constexpr TDispID DISPID_UNKNOWN = -1;
 constexpr TDispID DISPID_VALUE = 0;
 constexpr TDispID DISPID_PROPERTYPUT = -3;
+// The member that answers an enumerator of a collection (For Each asks for it).
+constexpr TDispID DISPID_NEWENUM = -4;
 
 // Invoke flags; a caller may combine method and get (a script that cannot tell a call from a read).
 constexpr uint16_t DISPATCH_METHOD = 1;
@@ -226,6 +248,18 @@ void DispatchPut(IDispatch& obj, const std::string& name, const Variant& value, 
 // arguments in `args` are honoured.
 HRESULT DispatchInvoke(IDispatch& obj, TDispID id, uint16_t flags, std::vector<Variant> args, Variant* result,
                        TExcepInfo* excepInfo);
+// The enumerator a collection answers for DISPID_NEWENUM (as an unknown interface): it hands
+// out the collection's items in order.
+struct IEnumVARIANT : virtual IInterface {
+  ORVEL_INTERFACE(IEnumVARIANT);
+  ~IEnumVARIANT() override;
+  // Appends up to `count` next items to `items`: S_OK when all came, S_FALSE when fewer did.
+  virtual HRESULT Next(unsigned count, std::vector<Variant>& items) = 0;
+  // S_FALSE when fewer than `count` items were left.
+  virtual HRESULT Skip(unsigned count) = 0;
+  virtual HRESULT Reset() = 0;
+};
+
 // Raises for a failed call: EOleException for DISP_E_EXCEPTION (the record's description as
 // the message), else EOleSysError with the code's text.
 [[noreturn]] void RaiseDispatchError(HRESULT code, const TExcepInfo& info);

@@ -2,6 +2,7 @@
 
 #include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
 #include "Core/Options/Orvel.Core.Options.General.h"
+#include "Core/Platform/Orvel.Core.Platform.ScriptObjects.h"
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.JavaScript.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Provider.h"
 #include "Core/Scripting/Orvel.Core.Scripting.PythonEngine.h"
@@ -476,6 +477,7 @@ std::string TKWActiveJavaScriptEngine::GetActionDefScriptFunctionHeader(const st
 
 void RegScriptEngines() {
   RegisterJavaScriptEngineClass();
+  RegisterScriptObjectClasses();
   TCoreScripting::Provider()->RegisterScriptEngine(ScriptEngineClass<TKWActiveJavaScriptEngine>());
   // Python needs no .NET here; its interpreter starts only when a Python script first runs.
   Scripting::PythonEngine::RegisterScriptEngine();
