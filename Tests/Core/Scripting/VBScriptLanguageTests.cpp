@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Core/Platform/Orvel.Core.Platform.ScriptObjects.h"
 #include "Core/Scripting/VBScript/Orvel.VBScript.Interpreter.h"
 #include "Core/Scripting/VBScript/Orvel.VBScript.Lexer.h"
 #include "Core/Scripting/VBScript/Orvel.VBScript.Values.h"
@@ -147,5 +148,23 @@ TEST(VBScriptInterpreterTest, CreateObjectCanBeSwitchedOff) {
   TVBInterpreter vb;
   vb.Context().CreateObjectEnabled = false;
   vb.Execute("On Error Resume Next\nSet o = CreateObject(\"Scripting.Dictionary\")\nn = Err.Number\n");
+  EXPECT_EQ(vb.Evaluate("n").AsInteger(), 429);
+}
+
+TEST(VBScriptInterpreterTest, ObjectsOfTheRegistryAreCreatedAndWalked) {
+  RegisterScriptObjectClasses();
+  TVBInterpreter vb;
+  vb.Execute("Set d = CreateObject(\"Scripting.Dictionary\")\n"
+             "For Each w In Split(\"a b a c a\")\n"
+             "  If d.Exists(w) Then d(w) = d(w) + 1 Else d.Add w, 1\n"
+             "Next\n"
+             "s = \"\"\n"
+             "For Each k In d\n"
+             "  s = s & k & \"=\" & d(k) & \";\"\n"
+             "Next\n"
+             "On Error Resume Next\n"
+             "Set x = CreateObject(\"No.Such.Object\")\n"
+             "n = Err.Number\n");
+  EXPECT_EQ(vb.Evaluate("s").AsString(), "a=3;b=1;c=1;") << "For Each asks the object for its enumerator";
   EXPECT_EQ(vb.Evaluate("n").AsInteger(), 429);
 }

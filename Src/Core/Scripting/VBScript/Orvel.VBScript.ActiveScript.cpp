@@ -82,7 +82,7 @@ HRESULT TVBScriptError::GetExceptionInfo(TExcepInfo& info) {
   info.Description = FDescription;
   // An interrupt is no error of the script: its text stands alone, with no position.
   if (!FInterrupted) info.Source = FSource;
-  info.scode = ScriptErrorCode(FNumber);
+  info.scode = Orvel::ScriptErrorCode(FNumber);
   return S_OK;
 }
 

@@ -85,8 +85,7 @@ bool FastBinary(TVBBinaryOp op, const Variant& a, const Variant& b, Variant& out
 int32_t NumberOfResult(HRESULT hr, const TExcepInfo& info) {
   if (hr == DISP_E_EXCEPTION) {
     const HRESULT code = info.scode;
-    if (Failed(code) && ((static_cast<uint32_t>(code) >> 16) & 0x1FFF) == 0x0A) return code & 0xFFFF;
-    if (Failed(code)) return code;
+    if (Failed(code)) return ScriptErrorNumber(code);
     return info.wCode ? info.wCode : 440;
   }
   switch (hr) {
@@ -104,8 +103,7 @@ int32_t NumberOfResult(HRESULT hr, const TExcepInfo& info) {
     case REGDB_E_CLASSNOTREG: return eCannotCreate;
     default: break;
   }
-  if (((static_cast<uint32_t>(hr) >> 16) & 0x1FFF) == 0x0A) return hr & 0xFFFF;
-  return hr;
+  return ScriptErrorNumber(hr);
 }
 
 // What a failed call of an automation object raises in the script.
@@ -156,17 +154,12 @@ EVBRuntimeError::EVBRuntimeError(int32_t number, std::string description, std::s
       FInterrupted(interrupted) {}
 EVBRuntimeError::~EVBRuntimeError() = default;
 
-HRESULT ScriptErrorCode(int32_t number) {
-  if (number > 0 && number <= 0xFFFF) return static_cast<HRESULT>(0x800A0000u | static_cast<uint32_t>(number));
-  return number ? number : DISP_E_EXCEPTION;
-}
-
 HRESULT FillScriptError(TExcepInfo* info, int32_t number, const std::string& description, const std::string& source) {
   if (info) {
     *info = TExcepInfo{};
     info->Description = description;
     info->Source = source;
-    info->scode = ScriptErrorCode(number);
+    info->scode = Orvel::ScriptErrorCode(number);
   }
   return DISP_E_EXCEPTION;
 }
@@ -493,8 +486,25 @@ TVBInterpreter::TFlow TVBInterpreter::ExecForEach(const TVBStmt& s, TVBFrame& f)
       if (d == index.size()) return TFlow::Normal;
     }
   }
-  // Collections of objects are walked once the automation layer has its enumerator.
-  Raise(eNotCollection);
+  if (!IsObject(collection)) Raise(eNotCollection);
+  auto disp = std::dynamic_pointer_cast<IDispatch>(collection.AsInterface());
+  if (!disp) Raise(eObjectVariable);
+  Variant enumerator;
+  TExcepInfo info;
+  const HRESULT hr = DispatchInvoke(*disp, DISPID_NEWENUM, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, &enumerator, &info);
+  if (Failed(hr)) {
+    if (hr == DISP_E_EXCEPTION) RaiseResult(hr, info, "");
+    Raise(eNotCollection);
+  }
+  auto items = std::dynamic_pointer_cast<IEnumVARIANT>(enumerator.AsInterface());
+  if (!items) Raise(eNotCollection);
+  for (;;) {
+    std::vector<Variant> next;
+    if (items->Next(1, next) != S_OK || next.empty()) return TFlow::Normal;
+    const TFlow flow = body(next[0]);
+    if (flow == TFlow::ExitFor) return TFlow::Normal;
+    if (flow != TFlow::Normal) return flow;
+  }
 }
 
 TVBInterpreter::TFlow TVBInterpreter::ExecSelect(const TVBStmt& s, TVBFrame& f) {
@@ -553,9 +563,7 @@ Variant* TVBInterpreter::Slot(const TVBExpr& e, TVBFrame& f) {
       std::shared_ptr<IDispatch> object;
       TDispID id;
       if (LateName(e.Name, object, id)) return nullptr;
-      if (auto it = FScope.Vars.find(LowerCase(e.Name)); it != FScope.Vars.end())
-        return &FGlobals[static_cast<size_t>(it->second)];
-      return ImplicitVar(e.Name, f, false);
+      return LateVariable(e.Name, f);
     }
     default: return nullptr;
   }
@@ -601,15 +609,8 @@ void TVBInterpreter::Assign(const TVBExpr& target, Variant value, TVBFrame& f, b
         *v = std::move(value);
         return;
       }
-      if (IsArray(*v)) {
-        ArrayElement(*v, Indexes(target, f)) = std::move(value);
-        return;
-      }
-      if (IsObject(*v)) {
-        PutObject(*v, "", target, std::move(value), f, set, DISPID_VALUE);
-        return;
-      }
-      Raise(eTypeMismatch);
+      AssignIndexed(*v, target, std::move(value), f, set);
+      return;
     }
     case TVBExprKind::Late: {
       std::shared_ptr<IDispatch> object;
@@ -622,6 +623,12 @@ void TVBInterpreter::Assign(const TVBExpr& target, Variant value, TVBFrame& f, b
           return;
         }
         PutObject(Variant(std::static_pointer_cast<IInterface>(object)), target.Name, target, std::move(value), f, set, id);
+        return;
+      }
+      if (target.HasArgs) {
+        Variant* v = LateVariable(target.Name, f);
+        if (!v) throw ScriptError(eTypeMismatch, target.Name);
+        AssignIndexed(*v, target, std::move(value), f, set);
         return;
       }
       Variant* v = Ref(target, f, true);
@@ -647,6 +654,25 @@ void TVBInterpreter::Assign(const TVBExpr& target, Variant value, TVBFrame& f, b
       return;
     default: Raise(eIllegalAssignment);
   }
+}
+
+// `holder(args) = value`: an array element, or the default member of an object.
+void TVBInterpreter::AssignIndexed(Variant& holder, const TVBExpr& target, Variant value, TVBFrame& f, bool set) {
+  if (IsArray(holder)) {
+    ArrayElement(holder, Indexes(target, f)) = std::move(value);
+    return;
+  }
+  if (IsObject(holder)) {
+    PutObject(holder, "", target, std::move(value), f, set, DISPID_VALUE);
+    return;
+  }
+  Raise(eTypeMismatch);
+}
+
+// A variable the script has by name only: declared by a later text, or made by assignment.
+Variant* TVBInterpreter::LateVariable(const std::string& name, TVBFrame& f) {
+  if (auto it = FScope.Vars.find(LowerCase(name)); it != FScope.Vars.end()) return &FGlobals[static_cast<size_t>(it->second)];
+  return ImplicitVar(name, f, false);
 }
 
 bool TVBInterpreter::LateName(const std::string& name, std::shared_ptr<IDispatch>& object, TDispID& id) {
@@ -739,10 +765,7 @@ Variant TVBInterpreter::Invoke(const TVBExpr& e, TVBFrame& f, uint16_t flags) {
       // Names declared by a text parsed later than this one, then variables made by assignment.
       const std::string lower = LowerCase(e.Name);
       if (auto it = FScope.Procedures.find(lower); it != FScope.Procedures.end()) return CallScript(e, *it->second, nullptr, f);
-      Variant* v = nullptr;
-      if (auto it = FScope.Vars.find(lower); it != FScope.Vars.end()) v = &FGlobals[static_cast<size_t>(it->second)];
-      else v = ImplicitVar(e.Name, f, false);
-      if (v) return e.HasArgs ? Indexed(*v, e, f, flags) : *v;
+      if (Variant* v = LateVariable(e.Name, f)) return e.HasArgs ? Indexed(*v, e, f, flags) : *v;
       if (e.HasArgs) throw ScriptError(eTypeMismatch, e.Name);
       if (FScope.OptionExplicit) throw ScriptError(eUndefined, e.Name);
       return Variant();

@@ -47,9 +47,8 @@ private:
   bool FInterrupted;
 };
 
-// The result code a script error number travels as (0x800A0000 + number), and the record of a
-// failed call that reports it (DISP_E_EXCEPTION is answered).
-HRESULT ScriptErrorCode(int32_t number);
+// The record of a failed call that reports a script error (its number as the scode); answers
+// DISP_E_EXCEPTION.
 HRESULT FillScriptError(TExcepInfo* info, int32_t number, const std::string& description, const std::string& source);
 
 // How names the script does not declare reach the host: a named item is an object, a member of a
@@ -130,6 +129,8 @@ private:
   Variant* Slot(const TVBExpr& e, TVBFrame& f);
   Variant* ImplicitVar(const std::string& name, TVBFrame& f, bool create);
   void Assign(const TVBExpr& target, Variant value, TVBFrame& f, bool set);
+  void AssignIndexed(Variant& holder, const TVBExpr& target, Variant value, TVBFrame& f, bool set);
+  Variant* LateVariable(const std::string& name, TVBFrame& f);
   // A call or read: flags DISPATCH_METHOD for a call statement, else METHOD|PROPERTYGET.
   Variant Invoke(const TVBExpr& e, TVBFrame& f, uint16_t flags);
   // A call's frame: the argument count (450), the depth and the stack (28) checked.
