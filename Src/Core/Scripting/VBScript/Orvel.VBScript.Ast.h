@@ -44,6 +44,7 @@ struct TVBExpr {
   bool HasArgs = false; // written with an argument list
   bool Paren = false;   // written in parentheses: passed by value
   bool OnMe = false;
+  bool IsInt = false;   // a literal Integer or Long, its value also in Slot
   uint8_t Op = 0;       // TVBBinaryOp / TVBUnaryOp
   TVBIntrinsic Intrinsic = TVBIntrinsic::None;
   int32_t Slot = -1;

@@ -44,7 +44,14 @@ EVBScriptError ScriptError(int32_t number, const std::string& name = {}) {
   return EVBScriptError(number, text);
 }
 
-bool IsSmallInt(const Variant& v) { return v.VarType() == varSmallint || v.VarType() == varInteger; }
+inline bool IsSmallInt(const Variant& v) { return v.VarType() == varSmallint || v.VarType() == varInteger; }
+inline bool IsObjectValue(const Variant& v) { return v.VarType() == varDispatch || v.VarType() == varUnknown; }
+
+// If/While/Until: Booleans and integers without the general conversion.
+inline bool Condition(const Variant& v) {
+  if (v.VarType() == varBoolean || IsSmallInt(v)) return v.AsInt64() != 0;
+  return ToCondition(v);
+}
 
 // Integer arithmetic without the general path: Integer op Integer stays Integer unless it
 // overflows into Long, Long into Double.
@@ -55,30 +62,43 @@ Variant IntResult(int64_t r, bool bothSmall) {
   return Variant(static_cast<double>(r));
 }
 
-bool FastBinary(TVBBinaryOp op, const Variant& a, const Variant& b, Variant& out) {
-  if (!IsSmallInt(a) || !IsSmallInt(b)) return false;
-  const int64_t x = a.AsInt64(), y = b.AsInt64();
-  const bool small = a.VarType() == varSmallint && b.VarType() == varSmallint;
+// An operator on two values in Long's range: false for other operators and for a division by
+// zero (the general path raises). `compare` tells a comparison (out is -1 or 0).
+bool IntOp(TVBBinaryOp op, int64_t x, int64_t y, int64_t& out, bool& compare) {
+  compare = false;
   switch (op) {
-    case TVBBinaryOp::Add: out = IntResult(x + y, small); return true;
-    case TVBBinaryOp::Sub: out = IntResult(x - y, small); return true;
-    case TVBBinaryOp::Mul: out = IntResult(x * y, small); return true;
-    case TVBBinaryOp::Eq: out = Variant(x == y); return true;
-    case TVBBinaryOp::Ne: out = Variant(x != y); return true;
-    case TVBBinaryOp::Lt: out = Variant(x < y); return true;
-    case TVBBinaryOp::Le: out = Variant(x <= y); return true;
-    case TVBBinaryOp::Gt: out = Variant(x > y); return true;
-    case TVBBinaryOp::Ge: out = Variant(x >= y); return true;
+    case TVBBinaryOp::Add: out = x + y; return true;
+    case TVBBinaryOp::Sub: out = x - y; return true;
+    case TVBBinaryOp::Mul: out = x * y; return true;
+    // 32-bit division is enough, but for -1 (its one overflow).
     case TVBBinaryOp::Mod:
       if (y == 0) return false;
-      out = IntResult(x % y, small);
+      out = y == -1 ? 0 : static_cast<int32_t>(x) % static_cast<int32_t>(y);
       return true;
     case TVBBinaryOp::IntDiv:
       if (y == 0) return false;
-      out = IntResult(x / y, small);
+      out = y == -1 ? -x : static_cast<int32_t>(x) / static_cast<int32_t>(y);
       return true;
+    case TVBBinaryOp::Eq: out = x == y; break;
+    case TVBBinaryOp::Ne: out = x != y; break;
+    case TVBBinaryOp::Lt: out = x < y; break;
+    case TVBBinaryOp::Le: out = x <= y; break;
+    case TVBBinaryOp::Gt: out = x > y; break;
+    case TVBBinaryOp::Ge: out = x >= y; break;
     default: return false;
   }
+  out = -out;
+  compare = true;
+  return true;
+}
+
+bool FastBinary(TVBBinaryOp op, const Variant& a, const Variant& b, Variant& out) {
+  if (!IsSmallInt(a) || !IsSmallInt(b)) return false;
+  int64_t r;
+  bool compare;
+  if (!IntOp(op, a.AsInt64(), b.AsInt64(), r, compare)) return false;
+  out = compare ? Variant(r != 0) : IntResult(r, a.VarType() == varSmallint && b.VarType() == varSmallint);
+  return true;
 }
 
 // The script error number of a failed automation call.
@@ -368,7 +388,7 @@ TVBInterpreter::TFlow TVBInterpreter::Exec(const TVBStmt& s, TVBFrame& f) {
       return TFlow::Normal;
     case TVBStmtKind::If:
       for (size_t i = 0; i < s.Conditions.size(); ++i)
-        if (ToCondition(Eval(*s.Conditions[i], f))) return ExecBlock(s.Blocks[i], f);
+        if (Test(*s.Conditions[i], f)) return ExecBlock(s.Blocks[i], f);
       if (s.HasElse) return ExecBlock(s.Else, f);
       return TFlow::Normal;
     case TVBStmtKind::For: return ExecFor(s, f);
@@ -377,11 +397,11 @@ TVBInterpreter::TFlow TVBInterpreter::Exec(const TVBStmt& s, TVBFrame& f) {
     case TVBStmtKind::While: {
       for (;;) {
         if (FInterrupted.load(std::memory_order_relaxed)) throw TVBAbort{};
-        if (s.Value && !s.PostTest && ToCondition(Eval(*s.Value, f)) == s.Until) return TFlow::Normal;
+        if (s.Value && !s.PostTest && Test(*s.Value, f) == s.Until) return TFlow::Normal;
         const TFlow flow = ExecBlock(s.Blocks[0], f);
         if (flow == TFlow::ExitDo && s.Kind == TVBStmtKind::Do) return TFlow::Normal;
         if (flow != TFlow::Normal) return flow;
-        if (s.Value && s.PostTest && ToCondition(Eval(*s.Value, f)) == s.Until) return TFlow::Normal;
+        if (s.Value && s.PostTest && Test(*s.Value, f) == s.Until) return TFlow::Normal;
         if (FBudget && ++FExecuted > FBudget) throw TVBAbort{};
       }
     }
@@ -441,23 +461,32 @@ TVBInterpreter::TFlow TVBInterpreter::ExecFor(const TVBStmt& s, TVBFrame& f) {
   if (!from.IsNumeric() && !from.IsBoolean()) from = Variant(ToDouble(from));
   const bool down = ToDouble(step) < 0;
   Assign(*s.Target, from, f, false);
+  // Integer bounds and step: the counter is tested and stepped without the general operators.
+  const bool intBounds = IsSmallInt(limit) && IsSmallInt(step);
+  const int64_t intLimit = intBounds ? limit.AsInt64() : 0, intStep = intBounds ? step.AsInt64() : 0;
   for (;;) {
     if (FInterrupted.load(std::memory_order_relaxed)) throw TVBAbort{};
     Variant* counter = Ref(*s.Target, f, false);
-    Variant current = counter ? *counter : Eval(*s.Target, f);
-    Variant past;
-    if (!FastBinary(down ? TVBBinaryOp::Lt : TVBBinaryOp::Gt, current, limit, past))
-      past = BinaryOp(down ? TVBBinaryOp::Lt : TVBBinaryOp::Gt, current, limit);
-    if (ToCondition(past)) return TFlow::Normal;
+    if (intBounds && counter && IsSmallInt(*counter)) {
+      const int64_t c = counter->AsInt64();
+      if (down ? c < intLimit : c > intLimit) return TFlow::Normal;
+    } else {
+      const Variant current = counter ? *counter : Eval(*s.Target, f);
+      if (Condition(BinaryOp(down ? TVBBinaryOp::Lt : TVBBinaryOp::Gt, current, limit))) return TFlow::Normal;
+    }
     const TFlow flow = ExecBlock(s.Blocks[0], f);
     if (flow == TFlow::ExitFor) return TFlow::Normal;
     if (flow != TFlow::Normal) return flow;
     counter = Ref(*s.Target, f, false);
-    current = counter ? *counter : Eval(*s.Target, f);
-    Variant next;
-    if (!FastBinary(TVBBinaryOp::Add, current, step, next)) next = BinaryOp(TVBBinaryOp::Add, current, step);
-    if (counter) *counter = std::move(next);
-    else Assign(*s.Target, std::move(next), f, false);
+    if (intBounds && counter && IsSmallInt(*counter)) {
+      *counter = IntResult(counter->AsInt64() + intStep,
+                           counter->VarType() == varSmallint && step.VarType() == varSmallint);
+    } else {
+      const Variant current = counter ? *counter : Eval(*s.Target, f);
+      Variant next = BinaryOp(TVBBinaryOp::Add, current, step);
+      if (counter) *counter = std::move(next);
+      else Assign(*s.Target, std::move(next), f, false);
+    }
     if (FBudget && ++FExecuted > FBudget) throw TVBAbort{};
   }
 }
@@ -596,8 +625,9 @@ std::vector<int32_t> TVBInterpreter::Indexes(const TVBExpr& e, TVBFrame& f) {
 
 void TVBInterpreter::Assign(const TVBExpr& target, Variant value, TVBFrame& f, bool set) {
   if (set) {
-    if (!IsObject(value)) Raise(eObjectRequired);
-  } else {
+    if (!IsObjectValue(value.Deref())) Raise(eObjectRequired);
+  } else if (value.VarType() > varDate) {
+    // Only objects, arrays and references need more than a move.
     if (IsObject(value)) value = DefaultValue(value);
     if (IsArray(value)) value = CopyArray(value);
   }
@@ -712,9 +742,75 @@ Variant TVBInterpreter::Eval(const TVBExpr& e, TVBFrame& f) {
   }
 }
 
+// A literal or a plain variable is read where it is, without a copy.
+const Variant& TVBInterpreter::Operand(const TVBExpr& e, TVBFrame& f, Variant& temp) {
+  if (e.Kind == TVBExprKind::Literal) return e.Value;
+  if (e.Kind == TVBExprKind::Var && !e.HasArgs)
+    if (Variant* v = Slot(e, f)) return *v;
+  temp = Eval(e, f);
+  return temp;
+}
+
+// Integer arithmetic and comparisons over literals and variables, without a Variant on the way:
+// false as soon as a value is no Integer or Long, a result would leave Long, or a division is by
+// zero; the general path then decides (these operands have no side effects to repeat).
+bool TVBInterpreter::TryInt(const TVBExpr& e, TVBFrame& f, int64_t& out, TIntKind& kind) {
+  switch (e.Kind) {
+    case TVBExprKind::Literal:
+      if (!e.IsInt) return false;
+      out = e.Slot;
+      kind = e.Value.VarType() == varSmallint ? TIntKind::Small : TIntKind::Long;
+      return true;
+    case TVBExprKind::Var: {
+      if (e.HasArgs) return false;
+      const Variant* v = e.Scope == TVBScope::Local ? f.Refs[static_cast<size_t>(e.Slot)] : Slot(e, f);
+      if (!v || !IsSmallInt(*v)) return false;
+      out = v->AsInt64();
+      kind = v->VarType() == varSmallint ? TIntKind::Small : TIntKind::Long;
+      return true;
+    }
+    case TVBExprKind::Unary:
+      if (static_cast<TVBUnaryOp>(e.Op) != TVBUnaryOp::Neg || !TryInt(*e.Left, f, out, kind) || kind == TIntKind::Bool)
+        return false;
+      out = -out;
+      break;
+    case TVBExprKind::Binary: {
+      const auto op = static_cast<TVBBinaryOp>(e.Op);
+      if (op == TVBBinaryOp::Concat || op > TVBBinaryOp::Ge) return false;
+      int64_t x, y;
+      TIntKind kx, ky;
+      if (!TryInt(*e.Left, f, x, kx) || kx == TIntKind::Bool || !TryInt(*e.Right, f, y, ky) || ky == TIntKind::Bool)
+        return false;
+      bool compare;
+      if (!IntOp(op, x, y, out, compare)) return false;
+      kind = compare ? TIntKind::Bool : kx == TIntKind::Small && ky == TIntKind::Small ? TIntKind::Small : TIntKind::Long;
+      if (compare) return true;
+      break;
+    }
+    default: return false;
+  }
+  // An Integer result that overflows becomes Long; one beyond Long takes the general path.
+  if (kind == TIntKind::Small && (out < -32768 || out > 32767)) kind = TIntKind::Long;
+  return out >= std::numeric_limits<int32_t>::min() && out <= std::numeric_limits<int32_t>::max();
+}
+
+bool TVBInterpreter::Test(const TVBExpr& e, TVBFrame& f) {
+  int64_t v;
+  TIntKind kind;
+  if (e.Kind == TVBExprKind::Binary && TryInt(e, f, v, kind)) return v != 0;
+  return Condition(Eval(e, f));
+}
+
 Variant TVBInterpreter::EvalBinary(const TVBExpr& e, TVBFrame& f) {
-  const Variant a = Eval(*e.Left, f);
-  const Variant b = Eval(*e.Right, f);
+  int64_t v;
+  TIntKind kind;
+  if (TryInt(e, f, v, kind)) {
+    if (kind == TIntKind::Bool) return Variant(v != 0);
+    return kind == TIntKind::Small ? Variant::FromInteger(v, varSmallint) : Variant(static_cast<int>(v));
+  }
+  Variant ta, tb;
+  const Variant& a = Operand(*e.Left, f, ta);
+  const Variant& b = Operand(*e.Right, f, tb);
   const auto op = static_cast<TVBBinaryOp>(e.Op);
   Variant r;
   if (FastBinary(op, a, b, r)) return r;

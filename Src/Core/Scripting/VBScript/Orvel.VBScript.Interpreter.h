@@ -124,6 +124,11 @@ private:
 
   Variant Eval(const TVBExpr& e, TVBFrame& f);
   Variant EvalBinary(const TVBExpr& e, TVBFrame& f);
+  const Variant& Operand(const TVBExpr& e, TVBFrame& f, Variant& temp);
+  enum class TIntKind : uint8_t { Small, Long, Bool };
+  bool TryInt(const TVBExpr& e, TVBFrame& f, int64_t& out, TIntKind& kind);
+  // The truth of an If/While/Until condition.
+  bool Test(const TVBExpr& e, TVBFrame& f);
   // The storage of a variable (and of an array element with arguments); null for anything else.
   Variant* Ref(const TVBExpr& e, TVBFrame& f, bool create);
   Variant* Slot(const TVBExpr& e, TVBFrame& f);

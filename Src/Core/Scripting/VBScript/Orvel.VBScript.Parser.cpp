@@ -255,6 +255,10 @@ private:
       case TVBTokenKind::Date: {
         auto e = NewExpr(TVBExprKind::Literal, t);
         e->Value = t.Value;
+        if (t.Value.VarType() == varSmallint || t.Value.VarType() == varInteger) {
+          e->IsInt = true;
+          e->Slot = static_cast<int32_t>(t.Value.AsInt64());
+        }
         Next();
         return e;
       }
