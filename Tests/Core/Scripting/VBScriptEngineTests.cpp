@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -10,6 +12,7 @@
 #include "Core/Scripting/VBScript/Orvel.VBScript.ActiveScript.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/TempFolder.h"
 
 using namespace Orvel;
 
@@ -319,4 +322,25 @@ TEST(VBScriptEngineTest, ABreakpointLineStopsForTheDebugger) {
   EXPECT_EQ(lines, (std::vector<int>{3, 3, 3})) << "once per pass over the line";
   application->DisconnectDebugger();
   debugger->ShutDown();
+}
+
+TEST(VBScriptEngineTest, UseUnitLinesIncludeTheWholeQuotedName) {
+  KWTest::TTempFolder dir;
+  std::filesystem::create_directories(dir.Path() + "/lib dir");
+  std::ofstream(dir.Path() + "/lib dir/u.vbs") << "Function Twice(x)\n  Twice = 2 * x\nEnd Function\n";
+  std::ofstream(dir.Path() + "/lib") << "Function Twice(x)\n  Twice = -1\nEnd Function\n";
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  {
+    THostFixture f;
+    f.Script("'USEUNIT \"lib dir/u.vbs\"\nFunction Go()\n  Go = Twice(21)\nEnd Function\n");
+    Variant result;
+    EXPECT_TRUE(f.Call("Go", {}, result));
+    EXPECT_EQ(result.AsInteger(), 42) << "the quoted name with its blank";
+    f.Script("'USEUNIT lib dir/u.vbs\nFunction Go()\n  Go = Twice(21)\nEnd Function\n");
+    EXPECT_TRUE(f.Call("Go", {}, result));
+    EXPECT_EQ(result.AsInteger(), -1) << "unquoted, the name stops at the blank";
+    for (const auto& e : f.Errors) ADD_FAILURE() << e.Description << " at " << e.Line;
+  }
+  std::filesystem::current_path(old);
 }

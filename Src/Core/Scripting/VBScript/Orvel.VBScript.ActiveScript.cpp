@@ -136,14 +136,15 @@ HRESULT TVBActiveScript::SetScriptState(TScriptState state) {
   if (FState == SCRIPTSTATE_UNINITIALIZED || FState == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
   InstallLineHook();
   FState = state;
+  // The texts parsed before the start run now, in order; one that fails ends the start there.
   auto pending = std::move(FPending);
   FPending.clear();
-  for (const auto& p : pending) {
-    if (FSite) FSite->OnEnterScript();
-    FInterpreter->ClearInterrupt();
-    Guarded(p.Context, p.StartingLine, p.Code, nullptr, [&] { FInterpreter->RunPending(); });
-    if (FSite) FSite->OnLeaveScript();
-  }
+  if (FSite) FSite->OnEnterScript();
+  FInterpreter->ClearInterrupt();
+  for (const auto& p : pending)
+    if (Failed(Guarded(p.Context, p.StartingLine, p.Code, nullptr, [&] { FInterpreter->RunNext(); }))) break;
+  FInterpreter->DropPending();
+  if (FSite) FSite->OnLeaveScript();
   return S_OK;
 }
 

@@ -221,10 +221,11 @@ void TVBInterpreter::Add(std::string_view text) {
   AddProgram(std::move(program));
 }
 
-void TVBInterpreter::RunPending() {
-  auto pending = std::move(FPending);
-  FPending.clear();
-  for (const TVBProcedure* main : pending) RunMain(*main);
+void TVBInterpreter::RunNext() {
+  if (FPending.empty()) return;
+  const TVBProcedure* main = FPending.front();
+  FPending.erase(FPending.begin());
+  RunMain(*main);
 }
 
 void TVBInterpreter::Execute(std::string_view text) {

@@ -76,9 +76,11 @@ public:
   // Parses a text into the script (its names join the script's) and runs its global statements.
   // Raises EVBCompileError or EVBRuntimeError.
   void Execute(std::string_view text);
-  // Parses a text into the script without running it (the host runs it later with RunPending).
+  // Parses a text into the script without running it: RunNext runs the global statements of the
+  // earliest text added and not run yet; DropPending forgets the rest.
   void Add(std::string_view text);
-  void RunPending();
+  void RunNext();
+  void DropPending() { FPending.clear(); }
   // Parses a text as a syntax check only: the script does not change.
   void Check(std::string_view text);
   // Evaluates an expression against the script's globals.
