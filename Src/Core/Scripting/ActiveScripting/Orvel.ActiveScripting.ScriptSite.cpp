@@ -285,7 +285,8 @@ HRESULT TOrvelActiveScriptSite::OnScriptError(const std::shared_ptr<IActiveScrip
   HRESULT answer = E_FAIL;
   if (FOnError) answer = FOnError(error);
   FLastErrorLine = static_cast<int>(line) + 1;
-  FLastErrorChar = character;
+  // Counted from 1 like the line (the engine counts from 0); -1 stays "no column".
+  FLastErrorChar = character < 0 ? character : character + 1;
   FLastErrorMsg = info.Description;
   return answer;
 }

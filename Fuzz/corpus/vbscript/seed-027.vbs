@@ -1,0 +1,1 @@
+r = Not True

@@ -1,0 +1,1 @@
+r = CInt(True)

@@ -1,0 +1,1 @@
+r = TypeName(1)

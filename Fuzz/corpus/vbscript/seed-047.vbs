@@ -1,0 +1,1 @@
+r = UBound(Array(1, 2, 3))

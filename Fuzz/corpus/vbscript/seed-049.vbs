@@ -1,0 +1,1 @@
+r = Mid("abcdef", 2, 3)

@@ -1,0 +1,1 @@
+r = NoSuchFunction(1)

@@ -1,0 +1,1 @@
+r = vbCrLf = Chr(13) & Chr(10)

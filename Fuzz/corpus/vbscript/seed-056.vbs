@@ -1,0 +1,1 @@
+r = CreateObject("No.Such.Object")

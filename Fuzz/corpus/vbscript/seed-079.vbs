@@ -1,0 +1,4 @@
+Function F(a)
+F = a
+End Function
+r = F()

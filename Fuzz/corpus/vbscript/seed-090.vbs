@@ -1,0 +1,4 @@
+r = 10
+Do Until r < 5
+r = r - 2
+Loop

@@ -1,0 +1,1 @@
+If Null Then r = 1 Else r = 2

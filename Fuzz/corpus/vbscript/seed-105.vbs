@@ -1,0 +1,3 @@
+On Error Resume Next
+x = 1 / 0
+r = "went on"

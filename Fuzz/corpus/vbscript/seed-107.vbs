@@ -1,0 +1,3 @@
+On Error Resume Next
+Err.Raise 1234
+r = Err.Number

@@ -1,0 +1,4 @@
+Class C
+End Class
+Set o = New C
+r = TypeName(o)

@@ -1,0 +1,5 @@
+Class C
+End Class
+Set o = New C
+Set p = o
+r = o Is p

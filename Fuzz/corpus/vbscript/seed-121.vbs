@@ -1,0 +1,2 @@
+Set o = Nothing
+r = o Is Nothing

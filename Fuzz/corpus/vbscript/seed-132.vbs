@@ -1,0 +1,2 @@
+Select Case 1
+End If

@@ -1,0 +1,337 @@
+#include "Core/Scripting/VBScript/Orvel.VBScript.ActiveScript.h"
+
+#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Global.h"
+#include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+
+namespace Orvel {
+
+const TGUID CLSID_OrvelVBScript = StringToGUID("{3C9E2A71-84D6-4F1B-B0E5-7A2D91C6F43E}");
+
+// A syntax error, as engines of this kind report it.
+constexpr HRESULT OLESCRIPT_E_SYNTAX = static_cast<HRESULT>(0x80020101u);
+
+using namespace VBScript;
+
+namespace {
+
+// The script's routines as an automation object: names are looked up among the script's global
+// Subs and Functions, and each gets a number on first use.
+class TVBCodeObject : public virtual IDispatch {
+public:
+  explicit TVBCodeObject(std::weak_ptr<TVBActiveScript> engine) : FEngine(std::move(engine)) {}
+  HRESULT GetIDsOfNames(const std::vector<std::string>& names, std::vector<TDispID>& ids) override {
+    ids.assign(names.size(), DISPID_UNKNOWN);
+    auto engine = FEngine.lock();
+    if (names.empty()) return E_INVALIDARG;
+    if (!engine || !engine->HasRoutine(names[0])) return DISP_E_UNKNOWNNAME;
+    for (size_t i = 0; i < FNames.size(); ++i)
+      if (SameText(FNames[i], names[0])) {
+        ids[0] = static_cast<TDispID>(i + 1);
+        return names.size() == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+      }
+    FNames.push_back(names[0]);
+    ids[0] = static_cast<TDispID>(FNames.size());
+    return names.size() == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+  }
+  HRESULT Invoke(TDispID id, uint16_t flags, TDispParams& params, Variant* result, TExcepInfo* info) override {
+    auto engine = FEngine.lock();
+    if (!engine || id < 1 || static_cast<size_t>(id) > FNames.size()) return DISP_E_MEMBERNOTFOUND;
+    if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
+    std::vector<Variant> args = SourceOrderArgs(params);
+    const HRESULT hr = engine->CallRoutine(FNames[static_cast<size_t>(id - 1)], args, result, info);
+    if (Succeeded(hr)) WriteBackByRefArgs(params, args);
+    return hr;
+  }
+  TDispMemberKind GetMemberKind(TDispID) override { return TDispMemberKind::dmkMethod; }
+
+private:
+  std::weak_ptr<TVBActiveScript> FEngine;
+  std::vector<std::string> FNames;
+};
+
+// The line of the text at `line` (from 1), for error reports.
+std::string LineOf(const std::string& code, int line) {
+  size_t start = 0;
+  for (int i = 1; i < line && start != std::string::npos; ++i) {
+    start = code.find('\n', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (line < 1 || start == std::string::npos || start > code.size()) return {};
+  size_t end = code.find('\n', start);
+  std::string text = code.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  return text;
+}
+
+} // namespace
+
+void RegisterVBScriptEngineClass() {
+  static const bool done = [] {
+    TComClassRegistry::Register(CLSID_OrvelVBScript, "VBScript",
+                                [] { return std::static_pointer_cast<IInterface>(std::make_shared<TVBActiveScript>()); });
+    return true;
+  }();
+  (void)done;
+}
+
+TVBScriptError::~TVBScriptError() = default;
+
+HRESULT TVBScriptError::GetExceptionInfo(TExcepInfo& info) {
+  info = TExcepInfo{};
+  info.Description = FDescription;
+  // An interrupt is no error of the script: its text stands alone, with no position.
+  if (!FInterrupted) info.Source = FSource;
+  info.scode = Orvel::ScriptErrorCode(FNumber);
+  return S_OK;
+}
+
+HRESULT TVBScriptError::GetSourcePosition(uint32_t& sourceContext, uint32_t& line, int32_t& charPosition) {
+  sourceContext = FContext;
+  line = FInterrupted ? static_cast<uint32_t>(-1) : FLine;
+  charPosition = FInterrupted ? -1 : FColumn;
+  return S_OK;
+}
+
+HRESULT TVBScriptError::GetSourceLineText(std::string& text) {
+  text = FLineText;
+  return S_OK;
+}
+
+TVBActiveScript::TVBActiveScript() { NewInterpreter(); }
+TVBActiveScript::~TVBActiveScript() = default;
+
+void TVBActiveScript::NewInterpreter() {
+  FInterpreter = std::make_shared<TVBInterpreter>();
+  FInterpreter->SetNameResolver(this);
+  FNameCache.clear();
+}
+
+HRESULT TVBActiveScript::SetScriptSite(const std::shared_ptr<IActiveScriptSite>& site) {
+  FSite = site;
+  return S_OK;
+}
+
+HRESULT TVBActiveScript::InitNew() {
+  NewInterpreter();
+  FItems.clear();
+  FPending.clear();
+  FBreaks = 0;
+  FState = SCRIPTSTATE_INITIALIZED;
+  return S_OK;
+}
+
+HRESULT TVBActiveScript::GetScriptState(TScriptState& state) {
+  state = FState;
+  return S_OK;
+}
+
+HRESULT TVBActiveScript::SetScriptState(TScriptState state) {
+  if (state == SCRIPTSTATE_INITIALIZED) {
+    if (FState == SCRIPTSTATE_UNINITIALIZED || FState == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
+    FState = SCRIPTSTATE_INITIALIZED;
+    return S_OK;
+  }
+  if (state != SCRIPTSTATE_STARTED && state != SCRIPTSTATE_CONNECTED) return E_NOTIMPL;
+  if (FState == SCRIPTSTATE_UNINITIALIZED || FState == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
+  InstallLineHook();
+  FState = state;
+  // The texts parsed before the start run now, in order; one that fails ends the start there.
+  auto pending = std::move(FPending);
+  FPending.clear();
+  if (FSite) FSite->OnEnterScript();
+  FInterpreter->ClearInterrupt();
+  for (const auto& p : pending)
+    if (Failed(Guarded(p.Context, p.StartingLine, p.Code, nullptr, [&] { FInterpreter->RunNext(); }))) break;
+  FInterpreter->DropPending();
+  if (FSite) FSite->OnLeaveScript();
+  return S_OK;
+}
+
+HRESULT TVBActiveScript::Close() {
+  FDebugApplication.reset();
+  FDebugDocument.reset();
+  FBreakLines.clear();
+  FItems.clear();
+  FPending.clear();
+  FNameCache.clear();
+  FSite.reset();
+  // The script's objects and variables go now; a host that keeps one of its objects finds it dead.
+  NewInterpreter();
+  FState = SCRIPTSTATE_CLOSED;
+  return S_OK;
+}
+
+HRESULT TVBActiveScript::AddNamedItem(const std::string& name, uint32_t flags) {
+  FNameCache.clear();
+  for (auto& item : FItems)
+    if (SameText(item.Name, name)) {
+      item = TItem{name, flags, nullptr, false};
+      return S_OK;
+    }
+  FItems.push_back(TItem{name, flags, nullptr, false});
+  return S_OK;
+}
+
+HRESULT TVBActiveScript::GetScriptDispatch(const std::string&, std::shared_ptr<IDispatch>& dispatch) {
+  dispatch = std::make_shared<TVBCodeObject>(weak_from_this());
+  return S_OK;
+}
+
+HRESULT TVBActiveScript::InterruptScriptThread(uint32_t, const TExcepInfo&, uint32_t) {
+  FInterpreter->Interrupt();
+  return S_OK;
+}
+
+template <class F>
+HRESULT TVBActiveScript::Guarded(uint32_t sourceContext, uint32_t startingLine, const std::string& code, TExcepInfo* info,
+                                 F&& body) {
+  try {
+    body();
+    return S_OK;
+  } catch (const EVBCompileError& e) {
+    ReportError(e.Number(), e.Message(), kCompileErrorSource, e.Line(), e.Column(), false, sourceContext, startingLine,
+                code, info);
+    return OLESCRIPT_E_SYNTAX;
+  } catch (const EVBRuntimeError& e) {
+    return ReportError(e.Number(), e.Message(), e.Source(), e.Line(), e.Column(), e.Interrupted(), sourceContext,
+                       startingLine, code, info);
+  } catch (const Exception& e) {
+    return ReportError(440, e.Message(), kRuntimeErrorSource, 0, 0, false, sourceContext, startingLine, code, info);
+  }
+}
+
+HRESULT TVBActiveScript::ParseScriptText(const std::string& code, const std::string&, uint32_t sourceContext,
+                                         uint32_t startingLine, uint32_t flags, Variant* result, TExcepInfo* info) {
+  if (result) *result = Variant();
+  const bool expression = (flags & SCRIPTTEXT_ISEXPRESSION) != 0;
+  if (FState == SCRIPTSTATE_UNINITIALIZED || FState == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
+  if (FState == SCRIPTSTATE_INITIALIZED) {
+    if (expression) return Guarded(sourceContext, startingLine, code, info, [&] { FInterpreter->Check(code); });
+    const HRESULT hr = Guarded(sourceContext, startingLine, code, info, [&] { FInterpreter->Add(code); });
+    if (Succeeded(hr)) FPending.push_back(TPending{code, sourceContext, startingLine});
+    return hr;
+  }
+  if (FSite) FSite->OnEnterScript();
+  FInterpreter->ClearInterrupt();
+  const HRESULT hr = Guarded(sourceContext, startingLine, code, info, [&] {
+    if (expression) {
+      Variant value = FInterpreter->Evaluate(code);
+      if (result) *result = std::move(value);
+    } else {
+      FInterpreter->Execute(code);
+    }
+  });
+  if (FSite) FSite->OnLeaveScript();
+  return hr;
+}
+
+HRESULT TVBActiveScript::SetDebugDocument(const std::shared_ptr<IDebugApplication>& application,
+                                          const std::shared_ptr<IDebugDocumentHelper>& document) {
+  FDebugApplication = application;
+  FDebugDocument = document;
+  return S_OK;
+}
+
+HRESULT TVBActiveScript::SetBreakPoints(const std::vector<int>& lines) {
+  FBreakLines = lines;
+  if (FState == SCRIPTSTATE_STARTED || FState == SCRIPTSTATE_CONNECTED) InstallLineHook();
+  return S_OK;
+}
+
+void TVBActiveScript::InstallLineHook() {
+  if (!FDebugApplication || FBreakLines.empty()) {
+    FInterpreter->SetLineHook(nullptr, {});
+    return;
+  }
+  // At each break the debug application is told (and through it the connected debugger), and
+  // the script waits for its word.
+  std::weak_ptr<IDebugApplication> application = FDebugApplication;
+  std::weak_ptr<IDebugDocumentHelper> document = FDebugDocument;
+  FInterpreter->SetLineHook(
+      [this, application, document](int line) {
+        auto app = application.lock();
+        if (!app) return TVBInterpreter::TStep::Continue;
+        ++FBreaks;
+        auto thread = std::make_shared<TOrvelDebugThread>(app, document.lock(), line);
+        switch (app->HandleBreakPoint(thread, BREAKREASON_BREAKPOINT, "")) {
+          case BREAKRESUMEACTION_ABORT: return TVBInterpreter::TStep::Abort;
+          case BREAKRESUMEACTION_STEP_INTO: return TVBInterpreter::TStep::StepInto;
+          case BREAKRESUMEACTION_STEP_OVER: return TVBInterpreter::TStep::StepOver;
+          case BREAKRESUMEACTION_STEP_OUT: return TVBInterpreter::TStep::StepOut;
+          default: return TVBInterpreter::TStep::Continue;
+        }
+      },
+      FBreakLines);
+}
+
+IDispatch* TVBActiveScript::ItemObject(TItem& item) {
+  if (!item.Asked && FSite) {
+    item.Asked = true;
+    std::shared_ptr<IInterface> typeInfo;
+    if (Failed(FSite->GetItemInfo(item.Name, SCRIPTINFO_IUNKNOWN, item.Object, typeInfo))) item.Object.reset();
+  }
+  return item.Object.get();
+}
+
+bool TVBActiveScript::FindName(const std::string& name, std::shared_ptr<IDispatch>& object, TDispID& id) {
+  const std::string key = LowerCase(name);
+  if (auto it = FNameCache.find(key); it != FNameCache.end() && it->second.first < FItems.size()) {
+    object = FItems[it->second.first].Object;
+    id = it->second.second;
+    if (object) return true;
+  }
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    TItem& item = FItems[i];
+    if (!(item.Flags & SCRIPTITEM_GLOBALMEMBERS)) {
+      if (SameText(item.Name, name) && ItemObject(item)) {
+        object = item.Object;
+        id = DISPID_UNKNOWN;
+        FNameCache[key] = {i, id};
+        return true;
+      }
+      continue;
+    }
+    IDispatch* disp = ItemObject(item);
+    if (!disp) continue;
+    std::vector<TDispID> ids;
+    if (Succeeded(disp->GetIDsOfNames({name}, ids)) && !ids.empty() && ids[0] != DISPID_UNKNOWN) {
+      object = item.Object;
+      id = ids[0];
+      FNameCache[key] = {i, id};
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TVBActiveScript::HasRoutine(const std::string& name) { return FInterpreter->HasRoutine(name); }
+
+HRESULT TVBActiveScript::CallRoutine(const std::string& name, std::vector<Variant>& args, Variant* result,
+                                     TExcepInfo* info) {
+  if (!FInterpreter->HasRoutine(name)) return DISP_E_MEMBERNOTFOUND;
+  if (FSite) FSite->OnEnterScript();
+  FInterpreter->ClearInterrupt();
+  // The interpreter stays alive through the call even when the host closes the engine in it.
+  auto interpreter = FInterpreter;
+  const HRESULT hr = Guarded(0, 0, "", info, [&] {
+    Variant value = interpreter->CallRoutine(name, args);
+    if (result) *result = std::move(value);
+  });
+  if (FSite) FSite->OnLeaveScript();
+  return hr;
+}
+
+HRESULT TVBActiveScript::ReportError(int32_t number, const std::string& description, const std::string& source,
+                                     int line, int column, bool interrupted, uint32_t sourceContext,
+                                     uint32_t startingLine, const std::string& code, TExcepInfo* info) {
+  const uint32_t hostLine = startingLine + static_cast<uint32_t>(line > 0 ? line - 1 : 0);
+  auto error = std::make_shared<TVBScriptError>(number, interrupted ? std::string(kScriptInterrupted) : description,
+                                                source, hostLine, column > 0 ? column - 1 : -1, sourceContext,
+                                                LineOf(code, line), interrupted);
+  if (FSite) FSite->OnScriptError(error);
+  if (info) error->GetExceptionInfo(*info);
+  return DISP_E_EXCEPTION;
+}
+
+} // namespace Orvel

@@ -1,0 +1,117 @@
+#pragma once
+// The VBScript script engine as the script host drives it (created by the programmatic id
+// "VBScript" through the class registry), on our own interpreter. Every InitNew gives the script
+// a fresh global scope. Named items are global names, and the members of global items are
+// reached as global names too, in the order the items were added; such names count as declared
+// under Option Explicit.
+#include <atomic>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Interfaces.h"
+#include "Core/Scripting/VBScript/Orvel.VBScript.Interpreter.h"
+
+namespace Orvel {
+
+// The class id under which the engine is registered.
+extern const TGUID CLSID_OrvelVBScript;
+// Registers the engine class under "VBScript"; idempotent.
+void RegisterVBScriptEngineClass();
+
+// What failed in a script, for the host: line counted from 0 and column from 0 (the host adds one
+// to each), the error's number in the record's scode (0x800A0000 + number).
+class TVBScriptError : public virtual IActiveScriptError {
+public:
+  TVBScriptError(int32_t number, std::string description, std::string source, uint32_t line, int32_t column,
+                 uint32_t sourceContext, std::string lineText, bool interrupted)
+      : FNumber(number), FDescription(std::move(description)), FSource(std::move(source)), FLine(line),
+        FColumn(column), FContext(sourceContext), FLineText(std::move(lineText)), FInterrupted(interrupted) {}
+  ~TVBScriptError() override;
+  HRESULT GetExceptionInfo(TExcepInfo& info) override;
+  HRESULT GetSourcePosition(uint32_t& sourceContext, uint32_t& line, int32_t& charPosition) override;
+  HRESULT GetSourceLineText(std::string& text) override;
+  int32_t Number() const { return FNumber; }
+
+private:
+  int32_t FNumber;
+  std::string FDescription, FSource;
+  uint32_t FLine;
+  int32_t FColumn;
+  uint32_t FContext;
+  std::string FLineText;
+  bool FInterrupted; // the host ended the call: no source and no position (line -1)
+};
+
+class TVBActiveScript : public virtual IActiveScript,
+                        public virtual IActiveScriptParse,
+                        public virtual IActiveScriptDebug,
+                        public VBScript::IVBNameResolver,
+                        public std::enable_shared_from_this<TVBActiveScript> {
+public:
+  TVBActiveScript();
+  ~TVBActiveScript() override;
+
+  HRESULT SetScriptSite(const std::shared_ptr<IActiveScriptSite>& site) override;
+  HRESULT SetScriptState(TScriptState state) override;
+  HRESULT GetScriptState(TScriptState& state) override;
+  HRESULT Close() override;
+  HRESULT AddNamedItem(const std::string& name, uint32_t flags) override;
+  HRESULT GetScriptDispatch(const std::string& itemName, std::shared_ptr<IDispatch>& dispatch) override;
+  HRESULT InterruptScriptThread(uint32_t threadId, const TExcepInfo& info, uint32_t flags) override;
+
+  HRESULT InitNew() override;
+  // A text is parsed at once; in the initialized state it runs when the engine starts. An
+  // expression in the initialized state is a syntax check of the whole text, never run.
+  HRESULT ParseScriptText(const std::string& code, const std::string& itemName, uint32_t sourceContext,
+                          uint32_t startingLine, uint32_t flags, Variant* result, TExcepInfo* info) override;
+
+  HRESULT SetDebugDocument(const std::shared_ptr<IDebugApplication>& application,
+                           const std::shared_ptr<IDebugDocumentHelper>& document) override;
+  HRESULT SetBreakPoints(const std::vector<int>& lines) override;
+
+  bool FindName(const std::string& name, std::shared_ptr<IDispatch>& object, TDispID& id) override;
+
+  // The code object's work: calls the script's routine of that name with `args` in written
+  // order; by-reference parameters leave their values in `args`.
+  HRESULT CallRoutine(const std::string& name, std::vector<Variant>& args, Variant* result, TExcepInfo* info);
+  bool HasRoutine(const std::string& name);
+  VBScript::TVBInterpreter& Interpreter() { return *FInterpreter; }
+
+private:
+  struct TItem {
+    std::string Name;
+    uint32_t Flags = 0;
+    std::shared_ptr<IDispatch> Object; // asked of the site on first use
+    bool Asked = false;
+  };
+  struct TPending {
+    std::string Code;
+    uint32_t Context;
+    uint32_t StartingLine;
+  };
+  IDispatch* ItemObject(TItem& item);
+  void NewInterpreter();
+  void InstallLineHook();
+  // Runs `body`; an error it raises goes to the site and becomes DISP_E_EXCEPTION.
+  template <class F>
+  HRESULT Guarded(uint32_t sourceContext, uint32_t startingLine, const std::string& code, TExcepInfo* info, F&& body);
+  HRESULT ReportError(int32_t number, const std::string& description, const std::string& source, int line, int column,
+                      bool interrupted, uint32_t sourceContext, uint32_t startingLine, const std::string& code,
+                      TExcepInfo* info);
+
+  std::shared_ptr<VBScript::TVBInterpreter> FInterpreter;
+  std::shared_ptr<IActiveScriptSite> FSite;
+  TScriptState FState = SCRIPTSTATE_UNINITIALIZED;
+  std::vector<TItem> FItems;
+  std::vector<TPending> FPending;
+  // Names found among the items: item index and member identifier.
+  std::unordered_map<std::string, std::pair<size_t, TDispID>> FNameCache;
+  std::shared_ptr<IDebugApplication> FDebugApplication;
+  std::shared_ptr<IDebugDocumentHelper> FDebugDocument;
+  std::vector<int> FBreakLines;
+  int FBreaks = 0;
+};
+
+} // namespace Orvel
