@@ -1,10 +1,17 @@
 #include "Core/Options/Orvel.Core.Options.Def.h"
 
+#include "Core/Options/Orvel.Core.Options.Crypto.h"
+#include "Core/Options/Orvel.Core.Options.General.h"
+#include "Core/Options/Orvel.Core.Options.Logging.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
+#include "Core/Options/Orvel.Core.Options.Crypto.h"
 #include "Core/Options/Orvel.Core.Options.Custom.h"
+#include "Core/Options/Orvel.Core.Options.General.h"
+#include "Core/Options/Orvel.Core.Options.Logging.h"
 #include "Core/Options/Orvel.Core.Options.Store.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.StartupTrace.h"
@@ -344,6 +351,12 @@ void ResetRegisteredOptionsList() {
 
 void InitOptionsService() {
   TStartupTrace::Record("InitOptionsService");
+  // The core's own option objects: script, variable and validation settings, logging, crypto.
+  if (TCoreIoCRegister::IsRegistered<IOptionsService>()) {
+    RegisterGeneralOptions();
+    RegisterLogOptions();
+    RegisterOptionsCrypto();
+  }
   if (!TCoreIoCRegister::IsRegistered<ICoreScriptingService>()) return;
   CoreScriptingService()->RegisterGlobalWrapper(&TOptionsAPIGlobalWrapper::StaticClassInfo());
 }

@@ -4,6 +4,7 @@
 #include "Core/Options/Orvel.Core.Options.General.h"
 #include "Core/Platform/Orvel.Core.Platform.ScriptObjects.h"
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.JavaScript.h"
+#include "Core/Scripting/VBScript/Orvel.VBScript.ActiveScript.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Provider.h"
 #include "Core/Scripting/Orvel.Core.Scripting.PythonEngine.h"
 #include "Core/Scripting/Orvel.Core.TriggerFiles.h"
@@ -497,8 +498,10 @@ std::string TKWActiveJavaScriptEngine::GetActionDefScriptFunctionHeader(const st
 }
 
 void RegScriptEngines() {
+  RegisterVBScriptEngineClass();
   RegisterJavaScriptEngineClass();
   RegisterScriptObjectClasses();
+  TCoreScripting::Provider()->RegisterScriptEngine(ScriptEngineClass<TKWActiveVBScriptEngine>());
   TCoreScripting::Provider()->RegisterScriptEngine(ScriptEngineClass<TKWActiveJavaScriptEngine>());
   // Python needs no .NET here; its interpreter starts only when a Python script first runs.
   Scripting::PythonEngine::RegisterScriptEngine();

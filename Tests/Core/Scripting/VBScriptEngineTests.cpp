@@ -293,6 +293,7 @@ TEST(VBScriptEngineTest, AnInterruptEndsAnEndlessLoop) {
 }
 
 TEST(VBScriptEngineTest, ABreakpointLineStopsForTheDebugger) {
+  GetPDM(); // makes the process's debug application
   auto application = GetDebugApplication();
   auto debugger = TOrvelActiveScriptingDebugger::Create();
   std::vector<int> lines;
