@@ -293,7 +293,9 @@ TEST(VBScriptEngineTest, AnInterruptEndsAnEndlessLoop) {
 }
 
 TEST(VBScriptEngineTest, ABreakpointLineStopsForTheDebugger) {
+  ASSERT_TRUE(GetPDM()) << "the first call makes the manager and its application";
   auto application = GetDebugApplication();
+  ASSERT_TRUE(application);
   auto debugger = TOrvelActiveScriptingDebugger::Create();
   std::vector<int> lines;
   debugger->SetOnBreak([&](const std::shared_ptr<IRemoteDebugApplicationThread>& thread, TBREAKREASON reason) {
