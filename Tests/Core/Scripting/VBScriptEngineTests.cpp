@@ -293,8 +293,9 @@ TEST(VBScriptEngineTest, AnInterruptEndsAnEndlessLoop) {
 }
 
 TEST(VBScriptEngineTest, ABreakpointLineStopsForTheDebugger) {
-  GetPDM(); // makes the process's debug application
+  ASSERT_TRUE(GetPDM()) << "the first call makes the manager and its application";
   auto application = GetDebugApplication();
+  ASSERT_TRUE(application);
   auto debugger = TOrvelActiveScriptingDebugger::Create();
   std::vector<int> lines;
   debugger->SetOnBreak([&](const std::shared_ptr<IRemoteDebugApplicationThread>& thread, TBREAKREASON reason) {

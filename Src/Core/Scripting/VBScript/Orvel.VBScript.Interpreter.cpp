@@ -381,9 +381,19 @@ TVBInterpreter::TFlow TVBInterpreter::Exec(const TVBStmt& s, TVBFrame& f) {
     case TVBStmtKind::Call:
       Invoke(*s.Target, f, DISPATCH_METHOD);
       return TFlow::Normal;
-    case TVBStmtKind::Assign:
+    case TVBStmtKind::Assign: {
+      // An integer result into a plain variable goes straight to its slot.
+      int64_t v;
+      TIntKind kind;
+      if (s.Target->Kind == TVBExprKind::Var && !s.Target->HasArgs && s.Value->Kind == TVBExprKind::Binary &&
+          TryInt(*s.Value, f, v, kind))
+        if (Variant* slot = Slot(*s.Target, f)) {
+          *slot = IntVariant(v, kind);
+          return TFlow::Normal;
+        }
       Assign(*s.Target, Eval(*s.Value, f), f, false);
       return TFlow::Normal;
+    }
     case TVBStmtKind::Set:
       Assign(*s.Target, Eval(*s.Value, f), f, true);
       return TFlow::Normal;
@@ -795,6 +805,11 @@ bool TVBInterpreter::TryInt(const TVBExpr& e, TVBFrame& f, int64_t& out, TIntKin
   return out >= std::numeric_limits<int32_t>::min() && out <= std::numeric_limits<int32_t>::max();
 }
 
+Variant TVBInterpreter::IntVariant(int64_t v, TIntKind kind) {
+  if (kind == TIntKind::Bool) return Variant(v != 0);
+  return kind == TIntKind::Small ? Variant::FromInteger(v, varSmallint) : Variant(static_cast<int>(v));
+}
+
 bool TVBInterpreter::Test(const TVBExpr& e, TVBFrame& f) {
   int64_t v;
   TIntKind kind;
@@ -805,10 +820,7 @@ bool TVBInterpreter::Test(const TVBExpr& e, TVBFrame& f) {
 Variant TVBInterpreter::EvalBinary(const TVBExpr& e, TVBFrame& f) {
   int64_t v;
   TIntKind kind;
-  if (TryInt(e, f, v, kind)) {
-    if (kind == TIntKind::Bool) return Variant(v != 0);
-    return kind == TIntKind::Small ? Variant::FromInteger(v, varSmallint) : Variant(static_cast<int>(v));
-  }
+  if (TryInt(e, f, v, kind)) return IntVariant(v, kind);
   Variant ta, tb;
   const Variant& a = Operand(*e.Left, f, ta);
   const Variant& b = Operand(*e.Right, f, tb);

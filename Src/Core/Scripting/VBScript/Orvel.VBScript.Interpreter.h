@@ -129,6 +129,7 @@ private:
   const Variant& Operand(const TVBExpr& e, TVBFrame& f, Variant& temp);
   enum class TIntKind : uint8_t { Small, Long, Bool };
   bool TryInt(const TVBExpr& e, TVBFrame& f, int64_t& out, TIntKind& kind);
+  static Variant IntVariant(int64_t v, TIntKind kind);
   // The truth of an If/While/Until condition.
   bool Test(const TVBExpr& e, TVBFrame& f);
   // The storage of a variable (and of an array element with arguments); null for anything else.
