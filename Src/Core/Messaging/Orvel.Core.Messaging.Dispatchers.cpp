@@ -163,7 +163,9 @@ void TThreadedMessageDispatcher::Execute() {
     uint32_t gather = TMessagingControl::GatherTime();
     if (delivered && gather > 0) {
       // Busy: let posts gather; a full queue or the stop cuts the wait short.
+      FGathering.store(true);
       FTrigger.WaitFor(gather);
+      FGathering.store(false);
     } else {
       // Idle: sleep until a post arrives.
       FAsleep.store(true);

@@ -65,6 +65,9 @@ public:
 
   // A post that finds this many messages queued wakes a gathering dispatcher at once.
   static constexpr size_t kWakeCount = 32;
+  // Whether the thread is letting posts gather after a delivery (what it takes then is decided
+  // by the wake count and the gather time alone).
+  bool Gathering() const { return FGathering.load(); }
 
 protected:
   // Wakes the thread when it sleeps with nothing to do, or when the queue has grown to
@@ -88,6 +91,7 @@ private:
   TEvent FTrigger{false, false};
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FDead{false};
+  std::atomic<bool> FGathering{false};
 };
 
 class TUIMessageDispatcher : public TThreadedMessageDispatcher {

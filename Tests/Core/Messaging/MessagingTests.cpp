@@ -337,6 +337,10 @@ TEST_F(GatheringDispatcherTest, AnIdleDispatcherWakesAtOnceABusyOneWhenItsQueueI
   auto queue = channel->GetQueue();
   queue.PostMessage(Progress(0));
   ASSERT_TRUE(WaitUntil([&] { return Recorder->Snapshot().size() == 1; })) << "an idle dispatcher is woken by a post";
+  auto threaded = std::dynamic_pointer_cast<TThreadedMessageDispatcher>(Dispatcher);
+  ASSERT_TRUE(threaded);
+  // Posts that come while it still delivers are taken in the same round; wait for the gather.
+  ASSERT_TRUE(WaitUntil([&] { return threaded->Gathering(); }));
 
   // Now it gathers: posts below the wake count stay queued.
   const int below = static_cast<int>(TThreadedMessageDispatcher::kWakeCount) - 1;
