@@ -42,6 +42,7 @@ bool TKWCustomSubversionAdd::Validate(const std::shared_ptr<IKWActionValidationE
 }
 ORVEL_DEFINE_CLASS(TKWSubversionAdd, b) {
   KWActionInfo(b, "Subversion Add");
+  b.ClassAttr<SerializeAsAttribute>("TKWSubversionAdd");
   KWSVN_STRING("Path", GetPath, SetPath);
   KWSVN_FLAG("Quiet", svoQuiet);
   KWSVN_FLAG("NoRecurse", svoNonRecursive);
@@ -77,6 +78,7 @@ bool TKWCustomSubversionCheckout::Validate(const std::shared_ptr<IKWActionValida
 }
 ORVEL_DEFINE_CLASS(TKWSubversionCheckout, b) {
   KWActionInfo(b, "Subversion Checkout");
+  b.ClassAttr<SerializeAsAttribute>("TKWSubversionCheckout");
   KWSVN_STRING("Source", GetSource, SetSource);
   KWSVN_STRING("Destination", GetDestination, SetDestination);
   KWSVN_ARG("Revision", svoRevision);
@@ -104,6 +106,7 @@ bool TKWCustomSubversionCleanup::Validate(const std::shared_ptr<IKWActionValidat
 }
 ORVEL_DEFINE_CLASS(TKWSubversionCleanup, b) {
   KWActionInfo(b, "Subversion Cleanup");
+  b.ClassAttr<SerializeAsAttribute>("TKWSubversionCleanup");
   KWSVN_STRING("Path", GetPath, SetPath);
   b.Prop("OverrideRepository", &TKWCustomSubversionCleanup::FOverrideRepository);
   KWSVN_ARG("Diff3Command", svoDiff3Cmd);
@@ -133,6 +136,7 @@ bool TKWCustomSubversionCommit::Validate(const std::shared_ptr<IKWActionValidati
 }
 ORVEL_DEFINE_CLASS(TKWSubversionCommit, b) {
   KWActionInfo(b, "Subversion Commit");
+  b.ClassAttr<SerializeAsAttribute>("TKWSubversionCommit");
   KWSVN_STRING("Path", GetPath, SetPath);
   KWSVN_FLAG("Quiet", svoQuiet);
   KWSVN_FLAG("NoRecurse", svoNonRecursive);
@@ -177,6 +181,7 @@ bool TKWCustomSubversionCopy::Validate(const std::shared_ptr<IKWActionValidation
 }
 ORVEL_DEFINE_CLASS(TKWSubversionCopy, b) {
   KWActionInfo(b, "Subversion Copy");
+  b.ClassAttr<SerializeAsAttribute>("TKWSubversionCopy");
   KWSVN_STRING("Path", GetPath, SetPath);
   KWSVN_STRING("Source", GetSource, SetSource);
   KWSVN_STRING("Destination", GetDestination, SetDestination);
@@ -199,6 +204,7 @@ TKWSubversionCopy::~TKWSubversionCopy() = default;
 
 ORVEL_DEFINE_CLASS(TKWSubversionDelete, b) {
   KWActionInfo(b, "Subversion Delete");
+  b.ClassAttr<SerializeAsAttribute>("TKWSubversionDelete");
   KWSVN_STRING("Path", GetPath, SetPath);
   KWSVN_ARG("Comment", svoMessage);
   KWSVN_ARG("ArgsFile", svoFile);
@@ -246,6 +252,7 @@ bool TKWCustomSubversionExport::Validate(const std::shared_ptr<IKWActionValidati
 }
 ORVEL_DEFINE_CLASS(TKWSubversionExport, b) {
   KWActionInfo(b, "Subversion Export");
+  b.ClassAttr<SerializeAsAttribute>("TKWSubversionExport");
   KWSVN_STRING("Source", GetSource, SetSource);
   KWSVN_STRING("Destination", GetDestination, SetDestination);
   KWSVN_ARG("Revision", svoRevision);
@@ -288,6 +295,7 @@ bool TKWCustomSubversionImport::Validate(const std::shared_ptr<IKWActionValidati
 }
 ORVEL_DEFINE_CLASS(TKWSubversionImport, b) {
   KWActionInfo(b, "Subversion Import");
+  b.ClassAttr<SerializeAsAttribute>("TKWSubversionImport");
   KWSVN_STRING("Path", GetPath, SetPath);
   KWSVN_STRING("Source", GetSource, SetSource);
   KWSVN_STRING("Destination", GetDestination, SetDestination);
@@ -333,6 +341,7 @@ bool TKWCustomSubversionMkDir::Validate(const std::shared_ptr<IKWActionValidatio
 }
 ORVEL_DEFINE_CLASS(TKWSubversionMkDir, b) {
   KWActionInfo(b, "Subversion MkDir");
+  b.ClassAttr<SerializeAsAttribute>("TKWSubversionMkDir");
   KWSVN_STRING("Path", GetPath, SetPath);
   KWSVN_ARG("Comment", svoMessage);
   KWSVN_ARG("ArgsFile", svoFile);
@@ -365,6 +374,7 @@ bool TKWCustomSubversionRevert::Validate(const std::shared_ptr<IKWActionValidati
 }
 ORVEL_DEFINE_CLASS(TKWSubversionRevert, b) {
   KWActionInfo(b, "Subversion Revert");
+  b.ClassAttr<SerializeAsAttribute>("TKWSubversionRevert");
   KWSVN_STRING("Path", GetPath, SetPath);
   KWSVN_FLAG("Quiet", svoQuiet);
   KWSVN_ARG("Targets", svoTargets);
@@ -414,6 +424,7 @@ void TKWCustomSubversionSwitch::GetPropertyHelp(TStringList& list) const {
 }
 ORVEL_DEFINE_CLASS(TKWSubversionSwitch, b) {
   KWActionInfo(b, "Subversion Switch");
+  b.ClassAttr<SerializeAsAttribute>("TKWSubversionSwitch");
   KWSVN_ARG("Revision", svoRevision);
   KWSVN_FLAG("NoRecurse", svoNonRecursive);
   KWSVN_FLAG("Quiet", svoQuiet);
@@ -461,6 +472,7 @@ bool TKWCustomSubversionUpdate::InterpretResult(uint32_t exitCode) {
 }
 ORVEL_DEFINE_CLASS(TKWSubversionUpdate, b) {
   KWActionInfo(b, "Subversion Update");
+  b.ClassAttr<SerializeAsAttribute>("TKWSubversionUpdate");
   KWSVN_STRING("Path", GetPath, SetPath);
   b.Prop("FailOnConflicts", &TKWCustomSubversionUpdate::GetFailOnConflicts,
          &TKWCustomSubversionUpdate::SetFailOnConflicts);
@@ -512,6 +524,7 @@ void TKWCustomSubversionGeneric::OnSuccess(int64_t) {
 ORVEL_DEFINE_CLASS(TKWSubversionGeneric, b) {
   using G = TKWCustomSubversionGeneric;
   KWActionInfo(b, "Subversion Generic");
+  b.ClassAttr<SerializeAsAttribute>("TKWSubversionGeneric");
   KWSVN_STRING("Path", GetPath, SetPath);
   b.Prop("SubVersionCommand", &G::FSubVersionCommand);
   b.Prop("CommandLine", &G::FCommandLine);

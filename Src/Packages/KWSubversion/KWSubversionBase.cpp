@@ -200,17 +200,6 @@ std::string TKWSubversionBaseAction::GetParametersStrToLog(ICommandLineBuilder& 
   return MaskPassword(builder.GetAsLogString());
 }
 
-std::string TKWSubversionBaseAction::ComposeForLog() {
-  if (!BeforeGetCommandLine()) return {};
-  auto builder = NewCommandLineBuilder();
-  builder->AddArgument("", GetExtraCmdLineParamsAtStart(), qtNone);
-  GetCommandLine(*builder);
-  builder->AddArgument("", GetExtraCmdLineParamsAtEnd(), qtNone);
-  if (FUseAbsolutePaths) builder->AddArgument("", FRunWorkFolder, qtAutoDouble);
-  FRunPassword.clear();
-  return MaskPassword(builder->GetAsLogString());
-}
-
 void TKWSubversionBaseAction::OnStdOutData(const std::shared_ptr<IProcess>& process, const std::string& text) {
   TKWExecuteAbstractAction::OnStdOutData(process, text);
   size_t start = 0;

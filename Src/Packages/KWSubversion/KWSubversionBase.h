@@ -75,9 +75,6 @@ public:
   TSVNCommand GetSVNCommand() const { return FCommand; }
   const std::vector<std::string>& OutputLines() const { return FOutputLines; }
 
-  // The command line a run would give svn, as logged (start and end parameters included).
-  std::string ComposeForLog();
-
   void OnStdOutData(const std::shared_ptr<IProcess>& process, const std::string& text) override;
 
 protected:

@@ -106,6 +106,7 @@ bool TKWCustomSubversionInfo::ReadInfo(const std::string& xml) {
 ORVEL_DEFINE_CLASS(TKWSubversionInfo, b) {
   using B = TKWSubversionBaseAction;
   KWActionInfo(b, "Subversion Info");
+  b.ClassAttr<SerializeAsAttribute>("TKWSubversionInfo");
   b.Prop("Path", &B::GetPath, &B::SetPath);
   b.Prop("ArgsFile", &B::GetArgT<svoFile>, &B::SetArgT<svoFile>);
   b.Prop("NoRecurse", &B::GetFlagT<svoNonRecursive>, &B::SetFlagT<svoNonRecursive>);

@@ -171,6 +171,7 @@ bool ExternalsFromXML(const std::string& text, std::vector<TSVNExternal>& extern
 ORVEL_DEFINE_CLASS(TKWSubversionPinExternal, b) {
   using C = TKWSubversionPinExternal;
   KWActionInfo(b, "Subversion Pin Externals");
+  b.ClassAttr<SerializeAsAttribute>("TKWSubversionPinExternal");
   b.Prop("ExtraCmdLineParamsAtStart", &C::FExtraCmdLineParamsAtStart);
   b.Prop("ExtraCmdLineParamsAtEnd", &C::FExtraCmdLineParamsAtEnd);
   b.Prop("LogProcessParameters", &C::FLogProcessParameters).Default(false);

@@ -145,6 +145,7 @@ ORVEL_DEFINE_CLASS(TKWSubversionStatus, b) {
   using B = TKWSubversionBaseAction;
   using S = TKWSubversionStatus;
   KWActionInfo(b, "Subversion Status");
+  b.ClassAttr<SerializeAsAttribute>("TKWSubversionStatus");
   b.Prop("Path", &B::GetPath, &B::SetPath);
   b.Prop("ShowUpdates", &B::GetFlagT<svoShowUpdates>, &B::SetFlagT<svoShowUpdates>);
   b.Prop("Verbose", &B::GetFlagT<svoVerbose>, &B::SetFlagT<svoVerbose>);

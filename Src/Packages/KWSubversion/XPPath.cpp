@@ -6,6 +6,8 @@
 
 namespace Orvel::KWSubversion {
 
+ORVEL_DEFINE_EXCEPTION(EXPPath);
+
 namespace {
 
 using TSegments = std::vector<std::string>;

@@ -2,6 +2,9 @@
 
 namespace Orvel::KWSubversion {
 
+ORVEL_DEFINE_EXCEPTION(EXPToken);
+ORVEL_DEFINE_EXCEPTION(EXPTokenMissingDelimiter);
+
 std::string TXPTokenList::NextToken(const std::string& text, size_t& pos) const {
   size_t end = text.find(FSeparator, pos);
   std::string token = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
