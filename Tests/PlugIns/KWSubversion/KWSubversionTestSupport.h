@@ -86,7 +86,7 @@ inline void LoadPackage() {
 
 // The package's options object. Only its inline accessors are used here, which compile to the
 // same code in this program as in the package.
-inline KWSubversion::TSubversionOptions* Options() {
+inline KWSubversion::TSubversionOptions* SvnOptions() {
   auto o = OptionsService()->GetOptionsObject("Version Control Systems", "Subversion (SVN)");
   return o ? static_cast<KWSubversion::TSubversionOptions*>(o->GetImplementation()) : nullptr;
 }
@@ -146,7 +146,7 @@ protected:
   // Every option back to its default, the svn location the stand-in's folder and the
   // configuration folder inside the test's folder, then the given values.
   void SetOptions(const std::map<std::string, std::string>& values) {
-    auto* o = Options();
+    auto* o = SvnOptions();
     ASSERT_TRUE(o);
     auto get = [&](const char* key, const std::string& def = {}) {
       auto it = values.find(key);
