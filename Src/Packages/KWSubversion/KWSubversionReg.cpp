@@ -4,7 +4,9 @@
 
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
 #include "Core/Actions/Orvel.Core.Packages.Context.h"
+#include "Core/Options/Orvel.Core.Options.Def.h"
 #include "KWSubversionActions.h"
+#include "KWSubversionFrames.h"
 #include "KWSubversionInfo.h"
 #include "KWSubversionOptions.h"
 #include "KWSubversionPinExternals.h"
@@ -61,4 +63,7 @@ KW_PACKAGE_EXPORT void KWRegister(IPackageLoadContext* context) {
   KWSubversion::RegisterActionClasses();
   KWSubversion::RegisterOptions();
   if (!context->GetIsIDE()) return;
+  for (const auto& row : KWSubversion::ActionPageRows()) ActionService()->RegisterActionPages(row.Action(), row.Pages);
+  OptionsService()->RegisterOptionPages(OptionsClassOf<KWSubversion::TSubversionOptions>(),
+                                        KWSubversion::OptionPageClasses());
 }

@@ -87,7 +87,9 @@ TEST_F(KWSubversionOptionsTest, ConsoleHostGetsSixteenActionsOneOptionsObjectAnd
       "Subversion Switch", "Subversion Update", "Subversion Generic",    "Subversion Pin Externals"};
   std::vector<std::string> expected;
   for (const auto& n : names) expected.push_back("Subversion/" + n);
-  EXPECT_EQ(Registrations()->Names, expected);
+  EXPECT_EQ(ConsoleSnapshot().Names, expected);
+  EXPECT_EQ(ConsoleSnapshot().ActionPages, 0u);
+  EXPECT_EQ(ConsoleSnapshot().OptionPages, 0u);
 
   int found = 0;
   for (int i = 0; i < OptionsDef()->GetOptionInfoCount(); ++i) {
@@ -95,16 +97,8 @@ TEST_F(KWSubversionOptionsTest, ConsoleHostGetsSixteenActionsOneOptionsObjectAnd
     if (info->OptionClass.Name != "Subversion (SVN)") continue;
     ++found;
     EXPECT_EQ(info->Category, "Version Control Systems");
-    EXPECT_EQ(info->PageClassCount(), 0);
   }
   EXPECT_EQ(found, 1);
-  for (const char* stored : {"tkwsubversionadd", "tkwsubversionpinexternal"}) {
-    auto cls = TSerializationRegistry::FindClass(stored);
-    ASSERT_TRUE(cls) << stored;
-    std::vector<TPropertyPageClass> pages;
-    ActionServiceInternal()->GetActionPages(cls, pages);
-    EXPECT_TRUE(pages.empty()) << stored;
-  }
 }
 
 TEST_F(KWSubversionOptionsTest, NewActionsTakeTheirDefaultsFromTheOptions) {

@@ -66,6 +66,17 @@ inline std::shared_ptr<TRegistrations>& Registrations() {
   return r;
 }
 
+// What a console host had registered: action names, and whether any page was there.
+struct TConsoleSnapshot {
+  std::vector<std::string> Names;
+  size_t ActionPages = 0;
+  size_t OptionPages = 0;
+};
+inline TConsoleSnapshot& ConsoleSnapshot() {
+  static TConsoleSnapshot s;
+  return s;
+}
+
 // Loads the package once per process, as a console host does, with this process's own option
 // files and credential store.
 inline void LoadPackage() {
@@ -79,7 +90,18 @@ inline void LoadPackage() {
     Registrations() = std::make_shared<TRegistrations>();
     ActionServiceInternal()->AddRegistrationNotifier(Registrations(), false);
     TCorePackageLoaderService loader;
-    return loader.LoadPackage(kPackage, std::make_shared<TPackageLoadContext>(false)) != nullptr;
+    bool ok = loader.LoadPackage(kPackage, std::make_shared<TPackageLoadContext>(false)) != nullptr;
+    auto& snap = ConsoleSnapshot();
+    snap.Names = Registrations()->Names;
+    for (const char* stored : {"tkwsubversionadd", "tkwsubversionswitch", "tkwsubversionpinexternal"}) {
+      std::vector<TPropertyPageClass> pages;
+      if (auto cls = TSerializationRegistry::FindClass(stored)) ActionServiceInternal()->GetActionPages(cls, pages);
+      snap.ActionPages += pages.size();
+    }
+    for (int i = 0; i < OptionsDef()->GetOptionInfoCount(); ++i)
+      if (OptionsDef()->GetOptionInfo(i)->OptionClass.Name == "Subversion (SVN)")
+        snap.OptionPages += static_cast<size_t>(OptionsDef()->GetOptionInfo(i)->PageClassCount());
+    return ok;
   }();
   ASSERT_TRUE(loaded);
 }
