@@ -108,6 +108,13 @@ const TSwitchControl kFlagSwitches[] = {{"cxAutoProps", svoAutoprops},     {"cxF
                                         {"cxNoAutoProps", svoNoAutoprops}, {"cxNonInteractive", svoNonInteractive},
                                         {"cxNoRecurse", svoNonRecursive},  {"cxRecursive", svoRecursive}};
 
+const std::vector<std::string>& EncodingNames() {
+  static const std::vector<std::string> names = {
+#include "KWSubversionEncodings.inc"
+  };
+  return names;
+}
+
 const char* const kNonInteractiveWarning =
     "Turning Non-Interactive off may affect Kilnworth's ability to process this action, and could result in "
     "Kilnworth APPEARING to hang when the action in run. It is strongly recommended that you do NOT turn off this "
@@ -388,6 +395,7 @@ TSubversionBaseOptionFrame::TSubversionBaseOptionFrame() {
     BindChecked(s.Control, [o](IKWAction& a) { return Svn(a).GetFlagOption(o); },
                 [o](IKWAction& a, bool v) { Svn(a).SetFlagOption(o, v); });
   }
+  SetItems("cboEncoding", EncodingNames());
   OnChange("cxAutoProps", [this] {
     if (Checked("cxAutoProps")) SetChecked("cxNoAutoProps", false);
   });
@@ -451,6 +459,74 @@ KWSVN_FRAME(TSubversionSwitchOptionFrame, TSubversionBaseOptionFrame, {
 KWSVN_FRAME(TSubversionUpdateOptionFrame, TSubversionBaseOptionFrame, {
   Show({"edtConfigDir", "txtDiff3Command", "cxQuiet", "cxNoRecurse", "cxNoAuthCache", "cxNonInteractive"});
 })
+
+// ---- Global and utility options
+
+ORVEL_DEFINE_CLASS(TSubversionOptionPage, b) { (void)b; }
+TSubversionOptionPage::~TSubversionOptionPage() = default;
+
+void TSubversionOptionPage::BindText(const std::string& control, std::string (TSubversionOptions::*get)() const,
+                                     void (TSubversionOptions::*set)(const std::string&)) {
+  AddControl(control);
+  FBindings.push_back({control, [control, get](TKWControlModel& m, TSubversionOptions& o) { m.SetText(control, (o.*get)()); },
+                       [control, set](TKWControlModel& m, TSubversionOptions& o) { (o.*set)(m.Text(control)); }});
+}
+
+void TSubversionOptionPage::BindChecked(const std::string& control, bool (TSubversionOptions::*get)() const,
+                                        void (TSubversionOptions::*set)(const bool&)) {
+  AddControl(control);
+  FBindings.push_back(
+      {control, [control, get](TKWControlModel& m, TSubversionOptions& o) { m.SetChecked(control, (o.*get)()); },
+       [control, set](TKWControlModel& m, TSubversionOptions& o) { (o.*set)(m.Checked(control)); }});
+}
+
+void TSubversionOptionPage::ReadOptions(TKWOptionsObject* options) {
+  auto& o = *static_cast<TSubversionOptions*>(options);
+  Changing([&] {
+    for (const auto& b : FBindings) b.Read(*this, o);
+  });
+}
+
+void TSubversionOptionPage::WriteOptions(TKWOptionsObject* options) {
+  auto& o = *static_cast<TSubversionOptions*>(options);
+  for (const auto& b : FBindings) b.Write(*this, o);
+}
+
+ORVEL_DEFINE_CLASS(TSubversionOptionsFrame, b) { (void)b; }
+TSubversionOptionsFrame::TSubversionOptionsFrame() {
+  using O = TSubversionOptions;
+  FCaption = "Global Options";
+  BindText("edtBinaryLocation", &O::GetSubversionLocation, &O::SetSubversionLocation);
+  BindText("edtWorkFolder", &O::GetDefaultWorkFolder, &O::SetDefaultWorkFolder);
+  BindChecked("cxLogging", &O::GetSubversionDebugLogging, &O::SetSubversionDebugLogging);
+  BindChecked("cxQuietMode", &O::GetQuiet, &O::SetQuiet);
+  // The encoding is one of the listed names, or none.
+  AddControl("cboEncoding");
+  SetItems("cboEncoding", EncodingNames());
+  FBindings.push_back({"cboEncoding",
+                       [](TKWControlModel& m, O& o) {
+                         const auto& names = EncodingNames();
+                         auto it = std::find(names.begin(), names.end(), o.GetEncoding());
+                         m.SetItemIndex("cboEncoding", it == names.end() ? -1 : static_cast<int>(it - names.begin()));
+                         m.SetText("cboEncoding", it == names.end() ? std::string() : *it);
+                       },
+                       [](TKWControlModel& m, O& o) {
+                         const int i = m.ItemIndex("cboEncoding");
+                         o.SetEncoding(i < 0 ? std::string() : EncodingNames()[static_cast<size_t>(i)]);
+                       }});
+}
+TSubversionOptionsFrame::~TSubversionOptionsFrame() = default;
+
+ORVEL_DEFINE_CLASS(TSubversionUtilityOptionsFrame, b) { (void)b; }
+TSubversionUtilityOptionsFrame::TSubversionUtilityOptionsFrame() {
+  using O = TSubversionOptions;
+  FCaption = "Utility Options";
+  BindText("txtConfigDir", &O::GetConfigDir, &O::SetConfigDir);
+  BindText("txtArgsFile", &O::GetArgsFile, &O::SetArgsFile);
+  BindText("txtDiff3Command", &O::GetDiff3Command, &O::SetDiff3Command);
+  BindText("txtEditorCommand", &O::GetEditorCommand, &O::SetEditorCommand);
+}
+TSubversionUtilityOptionsFrame::~TSubversionUtilityOptionsFrame() = default;
 
 // ---- Repository defaults
 
@@ -642,6 +718,8 @@ std::vector<TPageRow> ActionPageRows() {
   };
 }
 
-TOptionPages OptionPageClasses() { return {C<TSubversionRepositoryOptionsFrame>()}; }
+TOptionPages OptionPageClasses() {
+  return {C<TSubversionOptionsFrame>(), C<TSubversionUtilityOptionsFrame>(), C<TSubversionRepositoryOptionsFrame>()};
+}
 
 } // namespace Orvel::KWSubversion

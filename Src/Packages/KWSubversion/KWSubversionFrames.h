@@ -1,6 +1,7 @@
 #pragma once
 // The editor's pages of the svn actions and options, as headless page models: the first page of
 // each action, its switch page, the revision dialog, and the repository defaults of the options.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 #include "KWSubversionConst.h"
+#include "KWSubversionOptions.h"
 #include "KWSubversionUtils.h"
 
 namespace Orvel::KWSubversion {
@@ -70,6 +72,44 @@ public:
 
 protected:
   void Show(std::initializer_list<const char*> controls);
+};
+
+// An options page whose controls copy option values by getter and setter.
+class TSubversionOptionPage : public TObject, public TKWControlModel, public virtual IKWOptionPage {
+  ORVEL_CLASS(TSubversionOptionPage, TObject)
+public:
+  ~TSubversionOptionPage() override;
+  std::string GetPageName() override { return FCaption; }
+  void InitPage(const std::shared_ptr<IKWOptionPageOwner>&) override {}
+  void ReadOptions(TKWOptionsObject* options) override;
+  void WriteOptions(TKWOptionsObject* options) override;
+  void OnPageActivate() override {}
+
+protected:
+  struct TOptionBinding {
+    std::string Control;
+    std::function<void(TKWControlModel&, TSubversionOptions&)> Read, Write;
+  };
+  void BindText(const std::string& control, std::string (TSubversionOptions::*get)() const,
+                void (TSubversionOptions::*set)(const std::string&));
+  void BindChecked(const std::string& control, bool (TSubversionOptions::*get)() const,
+                   void (TSubversionOptions::*set)(const bool&));
+  std::vector<TOptionBinding> FBindings;
+  std::string FCaption;
+};
+
+class TSubversionOptionsFrame : public TSubversionOptionPage {
+  ORVEL_CLASS(TSubversionOptionsFrame, TSubversionOptionPage)
+public:
+  TSubversionOptionsFrame();
+  ~TSubversionOptionsFrame() override;
+};
+
+class TSubversionUtilityOptionsFrame : public TSubversionOptionPage {
+  ORVEL_CLASS(TSubversionUtilityOptionsFrame, TSubversionOptionPage)
+public:
+  TSubversionUtilityOptionsFrame();
+  ~TSubversionUtilityOptionsFrame() override;
 };
 
 class TSubversionRepositoryOptionsFrame : public TObject, public TKWControlModel, public virtual IKWOptionPage {

@@ -196,11 +196,46 @@ TEST_F(KWSubversionPagesTest, InfoPageEmptyEntryClearsOnlyItsRow) {
   EXPECT_EQ(GetPropAsString(*info, "RootTargetVariable"), "R");
 }
 
-TEST_F(KWSubversionPagesTest, RepositoryDefaultsBuildTheConnectionString) {
-  std::vector<TOptionPageClass> pages;
+std::vector<TOptionPageClass> OptionPages() {
   for (int i = 0; i < OptionsDef()->GetOptionInfoCount(); ++i)
     if (OptionsDef()->GetOptionInfo(i)->OptionClass.Name == "Subversion (SVN)")
-      pages = OptionsDef()->GetOptionInfo(i)->PageClasses();
+      return OptionsDef()->GetOptionInfo(i)->PageClasses();
+  return {};
+}
+
+TEST_F(KWSubversionPagesTest, EncodingIsOneOfTheListedNamesOnGlobalOptionsButKeptOnASwitchPage) {
+  auto pages = OptionPages();
+  std::vector<std::string> names;
+  for (auto* cls : pages) names.push_back(cls->Name());
+  ASSERT_EQ(names, (std::vector<std::string>{"TSubversionOptionsFrame", "TSubversionUtilityOptionsFrame",
+                                             "TSubversionRepositoryOptionsFrame"}));
+  auto object = pages[0]->CreateInstance();
+  auto* page = dynamic_cast<IKWOptionPage*>(object.get());
+  auto* model = dynamic_cast<TKWControlModel*>(object.get());
+  ASSERT_TRUE(page && model);
+  EXPECT_EQ(model->Items("cboEncoding").size(), 250u);
+  auto* o = SvnOptions();
+  struct Case {
+    std::string stored;
+    std::string selected;  // empty: no entry selected
+  };
+  for (const Case& c : {Case{"UTF-8", "UTF-8"}, Case{"my-own", ""}}) {
+    o->SetEncoding(c.stored);
+    page->ReadOptions(o);
+    const int index = model->ItemIndex("cboEncoding");
+    EXPECT_EQ(index < 0 ? std::string() : model->Items("cboEncoding")[static_cast<size_t>(index)], c.selected);
+    page->WriteOptions(o);
+    EXPECT_EQ(o->GetEncoding(), c.selected) << c.stored;
+  }
+  auto commit = Make("tkwsubversioncommit", {{"Encoding", "my-own"}});
+  auto sw = Open("tkwsubversioncommit", 1, commit);
+  EXPECT_EQ(sw.Model->Text("cboEncoding"), "my-own");
+  sw.Page->WriteActionData(commit);
+  EXPECT_EQ(GetPropAsString(*commit, "Encoding"), "my-own");
+}
+
+TEST_F(KWSubversionPagesTest, RepositoryDefaultsBuildTheConnectionString) {
+  auto pages = OptionPages();
   ASSERT_FALSE(pages.empty());
   auto object = pages.back()->CreateInstance();
   auto* page = dynamic_cast<IKWOptionPage*>(object.get());
