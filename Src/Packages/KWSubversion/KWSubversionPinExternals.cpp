@@ -139,7 +139,13 @@ std::string ExpandRelativeExternalUrl(const std::string& repositoryRoot, const s
     size_t p = folderUrl.find("://");
     return p == std::string::npos ? url : folderUrl.substr(0, p) + ":" + url;
   }
-  if (url.starts_with("/")) return join(SchemeAndHost(folderUrl), url.substr(1));
+  // The server root: scheme and host, whose path starts with the URL's own "/" (so a file URL
+  // keeps its three slashes).
+  if (url.starts_with("/")) {
+    std::string rest = url;
+    while (rest.size() > 1 && rest.back() == '/') rest.pop_back();
+    return SchemeAndHost(folderUrl) + rest;
+  }
   if (url.starts_with("../")) return Collapse(join(folderUrl, url));
   return url;
 }

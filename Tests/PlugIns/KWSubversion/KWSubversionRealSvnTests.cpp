@@ -28,9 +28,16 @@ protected:
     WriteFile(Dir / "ext.txt", "ext_a " + Url + "/libs/a\n^/libs/b@1 ext_b\n");
     Svn("add " + Quote(S(Dir / "seed/readme.txt")));
     Svn("propset svn:externals -F " + Quote(S(Dir / "ext.txt")) + " " + Quote(S(Dir / "seed")));
+    // A child folder with lines of its own, in the relative forms: against the folder's URL
+    // and against the server root.
+    Svn("mkdir " + Quote(S(Dir / "seed/sub")));
+    WriteFile(Dir / "sub.txt", "../../libs/a@1 rel_a\n/" + RepoPath() + "/libs/b root_b\n-r1 ^/libs/a old_r\n");
+    Svn("propset svn:externals -F " + Quote(S(Dir / "sub.txt")) + " " + Quote(S(Dir / "seed/sub")));
     Svn("commit -m seed " + Quote(S(Dir / "seed")));
     SetOptions({{"SubversionPath", "/usr/bin"}});
   }
+  // The repository's path below the server root, without the leading "/".
+  std::string RepoPath() const { return S(Dir / "repo").substr(1); }
   void Svn(const std::string& args) {
     std::string cmd = "svn --non-interactive --config-dir " + Quote(S(Dir / "config")) + " " + args + " >/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -89,6 +96,9 @@ TEST_F(KWSubversionRealSvnTest, PinExternalsWritesEachLinePinnedOnItsOwnTarget) 
     ASSERT_TRUE(Run(pin)) << source << "\n" << Dump();
     EXPECT_EQ(SvnOutput("propget svn:externals " + Quote(wc)),
               "-r1 " + Url + "/libs/a ext_a\n-r1 " + Url + "/libs/b ext_b\n\n")
+        << source;
+    EXPECT_EQ(SvnOutput("propget svn:externals " + Quote(wc + "/sub")),
+              "-r1 " + Url + "/libs/a rel_a\n-r1 " + Url + "/libs/b root_b\n-r1 " + Url + "/libs/a old_r\n\n")
         << source;
     EXPECT_FALSE(TempFoldersLeft());
   }
