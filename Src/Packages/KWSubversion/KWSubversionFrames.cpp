@@ -8,6 +8,7 @@
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
 #include "Core/Utils/Orvel.RegularExpression.h"
 #include "KWSubversionActions.h"
+#include "KWSubversionDialogs.h"
 #include "KWSubversionInfo.h"
 #include "KWSubversionOptions.h"
 #include "KWSubversionPinExternals.h"
@@ -152,6 +153,13 @@ void TSubversionPage::AddRevision(bool withCurrent) {
   });
 }
 
+void TSubversionPage::AddURLButton(const std::string& command, const std::string& edit, bool list) {
+  AddCommand(command, [this, edit, list] {
+    std::string text = Text(edit);
+    if (list ? GetSubversionURLs(text) : GetSubversionURL(text)) SetText(edit, text);
+  });
+}
+
 // ---- First pages
 
 ORVEL_DEFINE_CLASS(TSubversionBaseActionFrame, b) { (void)b; }
@@ -194,6 +202,9 @@ KWSVN_FRAME(TSubversionCheckoutFrame, TSubversionBaseActionFrame, {
   BindProp("edtSource", "Source");
   BindProp("edtDestination", "Destination");
   SetVisible("edtPath", false);
+  AddURLButton("btnSourceURLs", "edtSource", true);
+  // The folder button stays off while the destination names a variable.
+  AddCommand("btnDestinationFolder", [] {}, [this] { return !KWStringContainsVariable(Text("edtDestination")); });
 })
 KWSVN_FRAME(TSubversionCleanupFrame, TSubversionBaseActionFrame, {})
 KWSVN_FRAME(TSubversionCommitFrame, TSubversionBaseActionFrame, {
@@ -210,6 +221,8 @@ KWSVN_FRAME(TSubversionCopyFrame, TSubversionBaseActionFrame, {
   BindProp("edtDestination", "Destination");
   BindFlag("cxServerSideCopy", "ServerSideCopy");
   SetVisible("edtPath", false);
+  AddURLButton("btnSourceURL", "edtSource", false);
+  AddURLButton("btnDestinationURL", "edtDestination", false);
   AddRule([this] { SetEnabled("edtWorkFolder", !Checked("cxServerSideCopy")); });
 })
 KWSVN_FRAME(TSubversionDeleteFrame, TSubversionBaseActionFrame, {

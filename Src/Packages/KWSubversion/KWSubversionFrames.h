@@ -30,6 +30,9 @@ protected:
   void BindFlag(const std::string& control, const std::string& property);
   // A Revision edit whose button opens the revision dialog (with the current text or none).
   void AddRevision(bool withCurrent);
+  // A button that opens the URL list dialog (list) or the URL builder on an edit's text; the
+  // edit takes the answer only when the dialog was confirmed (with a valid URL).
+  void AddURLButton(const std::string& command, const std::string& edit, bool list);
   std::string FCaption = "Details";
 };
 

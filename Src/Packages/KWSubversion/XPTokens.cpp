@@ -79,6 +79,14 @@ std::string TXPDelimTokenList::UnDelimit(const std::string& token) const {
   return out;
 }
 
+std::string TXPDelimTokenList::UnDelimitSafe(const std::string& token) const {
+  try {
+    return UnDelimit(token);
+  } catch (const EXPToken&) {
+    return token;
+  }
+}
+
 void TXPDelimTokenList::UnDelimit() {
   for (auto& t : FTokens) t = UnDelimit(t);
 }

@@ -48,6 +48,8 @@ public:
   // Reverses Delimit for a delimited token; any other token comes back unchanged.
   std::string UnDelimit(const std::string& token) const;
   void UnDelimit();
+  // UnDelimit that gives back a token it cannot un-delimit instead of raising.
+  std::string UnDelimitSafe(const std::string& token) const;
 
 protected:
   std::string NextToken(const std::string& text, size_t& pos) const override;

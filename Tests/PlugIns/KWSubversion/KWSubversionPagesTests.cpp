@@ -274,3 +274,66 @@ TEST_F(KWSubversionPagesTest, RepositoryDefaultsBuildTheConnectionString) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KWSubversionPagesTest, UrlListDialogSplitsQuotedItemsAndJoinsThemAgain) {
+  auto checkout = Make("tkwsubversioncheckout", {{"Source", "file:///a \"file:///b c\""}});
+  auto p = Open("tkwsubversioncheckout", 0, checkout);
+  ASSERT_TRUE(p.Model);
+  {
+    TScriptedUIRunner runner;
+    runner.Dialog<TKWPresenter>("Subversion URL Dialog", [](TKWPresenter& d) {
+      EXPECT_EQ(d.Items("lbURLs"), (std::vector<std::string>{"file:///a", "file:///b c"}));
+      EXPECT_EQ(d.Text("edtURL"), "file:///a");
+      EXPECT_FALSE(d.CommandEnabled("Add")) << "already listed, whatever the case";
+      d.Edit("edtURL", "http://");
+      EXPECT_FALSE(d.CommandEnabled("Add")) << "no host: not a valid URL";
+      d.Edit("edtURL", "svn://h/x");
+      EXPECT_TRUE(d.Execute("Add"));
+      EXPECT_TRUE(d.Execute("Up"));
+      EXPECT_EQ(d.Items("lbURLs")[1], "svn://h/x");
+      EXPECT_TRUE(d.Execute("OK"));
+    });
+    p.Model->Execute("btnSourceURLs");
+  }
+  EXPECT_EQ(p.Model->Text("edtSource"), "file:///a svn://h/x file:///b c");
+  {
+    TScriptedUIRunner runner;
+    runner.Dialog<TKWPresenter>("Subversion URL Dialog", [](TKWPresenter& d) { d.Execute("Cancel"); });
+    p.Model->Execute("btnSourceURLs");
+  }
+  EXPECT_EQ(p.Model->Text("edtSource"), "file:///a svn://h/x file:///b c") << "a cancelled dialog changes nothing";
+
+  p.Model->Edit("edtDestination", "%OUT%/src");
+  EXPECT_FALSE(p.Model->CommandEnabled("btnDestinationFolder"));
+  p.Model->Edit("edtDestination", "/out");
+  EXPECT_TRUE(p.Model->CommandEnabled("btnDestinationFolder"));
+}
+
+TEST_F(KWSubversionPagesTest, UrlBuilderComposesATunnelUrl) {
+  auto copy = Make("tkwsubversioncopy", {{"Source", "svn://old/x"}});
+  auto p = Open("tkwsubversioncopy", 0, copy);
+  ASSERT_TRUE(p.Model);
+  TScriptedUIRunner runner;
+  runner.Dialog<TKWPresenter>(" Subversion URL Builder", [](TKWPresenter& d) {
+    EXPECT_EQ(d.ItemIndex("cboMethod"), 3);
+    EXPECT_EQ(d.Text("edtHost"), "old");
+    d.Click("cxCustomTunnel", true);
+    d.Edit("edtTunnel", "abc");
+    d.Edit("edtPath", "my repo");
+    EXPECT_EQ(d.Text("lblConnect"), "svn+abc://old/my%20repo");
+    d.Click("cxSSHTunnel", true);
+    EXPECT_FALSE(d.Checked("cxCustomTunnel"));
+    EXPECT_EQ(d.Text("lblConnect"), "\"svn+ssh://old/my repo\"");
+    d.Select("cboMethod", {0});
+    EXPECT_EQ(d.Text("edtHost"), "localhost");
+    EXPECT_FALSE(d.Enabled("edtHost"));
+    EXPECT_FALSE(d.Enabled("cxSSHTunnel"));
+    EXPECT_TRUE(d.Execute("OK"));
+  });
+  p.Model->Execute("btnSourceURL");
+  EXPECT_EQ(p.Model->Text("edtSource"), "file:///my%20repo");
+}
+
+} // namespace
