@@ -1,0 +1,144 @@
+#pragma once
+// The editor's pages of the svn actions and options, as headless page models: the first page of
+// each action, its switch page, the revision dialog, and the repository defaults of the options.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Core/DesignSupport/Orvel.Core.DesignSupport.PageModel.h"
+#include "Core/DesignSupport/Orvel.Core.DesignSupport.Presenter.h"
+#include "Core/Options/Orvel.Core.Options.Def.h"
+#include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
+#include "KWSubversionConst.h"
+#include "KWSubversionOptions.h"
+#include "KWSubversionUtils.h"
+
+namespace Orvel::KWSubversion {
+
+// The revision dialog: HEAD, BASE, COMMITTED, PREV, a number or a date in braces; empty on Cancel.
+std::string GetRevision(const std::string& revision);
+
+// A page with its binding helpers over the action's published properties.
+class TSubversionPage : public TObject, public TKWPageModel {
+  ORVEL_CLASS(TSubversionPage, TObject)
+public:
+  ~TSubversionPage() override;
+  std::string PageName() override { return FCaption; }
+
+protected:
+  void BindProp(const std::string& control, const std::string& property);
+  void BindFlag(const std::string& control, const std::string& property);
+  // A Revision edit whose button opens the revision dialog (with the current text or none).
+  void AddRevision(bool withCurrent);
+  // A button that opens the URL list dialog (list) or the URL builder on an edit's text; the
+  // edit takes the answer only when the dialog was confirmed (with a valid URL).
+  void AddURLButton(const std::string& command, const std::string& edit, bool list);
+  std::string FCaption = "Details";
+};
+
+// The first page of an action: Path and Work folder, then the action's own controls.
+class TSubversionBaseActionFrame : public TSubversionPage {
+  ORVEL_CLASS(TSubversionBaseActionFrame, TSubversionPage)
+public:
+  TSubversionBaseActionFrame();
+  ~TSubversionBaseActionFrame() override;
+};
+
+class TSubversionSwitchFrame : public TSubversionBaseActionFrame {
+  ORVEL_CLASS(TSubversionSwitchFrame, TSubversionBaseActionFrame)
+public:
+  TSubversionSwitchFrame();
+  ~TSubversionSwitchFrame() override;
+
+protected:
+  void DoReadActionData(const std::shared_ptr<IKWAction>& action) override;
+  void DoWriteActionData(const std::shared_ptr<IKWAction>& action) override;
+};
+
+class TSubversionInfoFrame : public TSubversionBaseActionFrame {
+  ORVEL_CLASS(TSubversionInfoFrame, TSubversionBaseActionFrame)
+public:
+  TSubversionInfoFrame();
+  ~TSubversionInfoFrame() override;
+
+protected:
+  void DoReadActionData(const std::shared_ptr<IKWAction>& action) override;
+  void DoWriteActionData(const std::shared_ptr<IKWAction>& action) override;
+};
+
+// The switch page: every general switch; each action's page hides what its action does not use.
+class TSubversionBaseOptionFrame : public TSubversionPage {
+  ORVEL_CLASS(TSubversionBaseOptionFrame, TSubversionPage)
+public:
+  TSubversionBaseOptionFrame();
+  ~TSubversionBaseOptionFrame() override;
+
+protected:
+  void Show(std::initializer_list<const char*> controls);
+};
+
+// An options page whose controls copy option values by getter and setter.
+class TSubversionOptionPage : public TObject, public TKWControlModel, public virtual IKWOptionPage {
+  ORVEL_CLASS(TSubversionOptionPage, TObject)
+public:
+  ~TSubversionOptionPage() override;
+  std::string GetPageName() override { return FCaption; }
+  void InitPage(const std::shared_ptr<IKWOptionPageOwner>&) override {}
+  void ReadOptions(TKWOptionsObject* options) override;
+  void WriteOptions(TKWOptionsObject* options) override;
+  void OnPageActivate() override {}
+
+protected:
+  struct TOptionBinding {
+    std::string Control;
+    std::function<void(TKWControlModel&, TSubversionOptions&)> Read, Write;
+  };
+  void BindText(const std::string& control, std::string (TSubversionOptions::*get)() const,
+                void (TSubversionOptions::*set)(const std::string&));
+  void BindChecked(const std::string& control, bool (TSubversionOptions::*get)() const,
+                   void (TSubversionOptions::*set)(const bool&));
+  std::vector<TOptionBinding> FBindings;
+  std::string FCaption;
+};
+
+class TSubversionOptionsFrame : public TSubversionOptionPage {
+  ORVEL_CLASS(TSubversionOptionsFrame, TSubversionOptionPage)
+public:
+  TSubversionOptionsFrame();
+  ~TSubversionOptionsFrame() override;
+};
+
+class TSubversionUtilityOptionsFrame : public TSubversionOptionPage {
+  ORVEL_CLASS(TSubversionUtilityOptionsFrame, TSubversionOptionPage)
+public:
+  TSubversionUtilityOptionsFrame();
+  ~TSubversionUtilityOptionsFrame() override;
+};
+
+class TSubversionRepositoryOptionsFrame : public TObject, public TKWControlModel, public virtual IKWOptionPage {
+  ORVEL_CLASS(TSubversionRepositoryOptionsFrame, TObject)
+public:
+  TSubversionRepositoryOptionsFrame();
+  ~TSubversionRepositoryOptionsFrame() override;
+  std::string GetPageName() override { return "Repository Defaults"; }
+  void InitPage(const std::shared_ptr<IKWOptionPageOwner>& owner) override;
+  void ReadOptions(TKWOptionsObject* options) override;
+  void WriteOptions(TKWOptionsObject* options) override;
+  void OnPageActivate() override {}
+
+private:
+  void MethodRule();
+  void Refresh();
+  int MethodIndex() const { return ItemIndex("cboMethod"); }
+  std::shared_ptr<IKWSubversionURL> FURL;
+};
+
+// The page lists of the actions, in registration order, and of the options.
+struct TPageRow {
+  const TClassInfo* (*Action)();
+  std::vector<const TClassInfo*> Pages;
+};
+std::vector<TPageRow> ActionPageRows();
+TOptionPages OptionPageClasses();
+
+} // namespace Orvel::KWSubversion
