@@ -15,12 +15,8 @@
 #include <fstream>
 
 #include "Core/Actions/Orvel.Core.Actions.BaseIterator.h"
-#include "Core/Actions/Orvel.Core.Actions.Root.h"
-#include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
-#include "Core/Orvel.Core.Init.h"
-#include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
-#include "Core/Variables/Orvel.Core.Variables.Namespace.h"
+#include "KWFileBench.h"
 
 using namespace Orvel;
 namespace fs = std::filesystem;
@@ -44,36 +40,11 @@ void MakeTree(const fs::path& root) {
   }
 }
 
-std::string ProgramFolder() {
-  std::error_code ec;
-  return fs::read_symlink("/proc/self/exe", ec).parent_path().string();
-}
-
 std::shared_ptr<TKWBaseIterator> NewIterator(const fs::path& root) {
-  static bool loaded = [] {
-    InitCore();
-    TCorePackageLoaderService loader;
-    return loader.LoadPackage(ProgramFolder() + "/KWFile.so", std::make_shared<TPackageLoadContext>(false)) != nullptr;
-  }();
-  if (!loaded) throw Exception("KWFile.so could not be loaded");
-  auto cls = TSerializationRegistry::FindClass("action.file.iterator");
-  auto action = std::dynamic_pointer_cast<TKWAction>(TSerializationRegistry::CreateObject(cls, nullptr, ""));
-  static auto ns = NewVariableNamespace(); // the root holds it weakly
-  static auto tree = [] {
-    auto r = MakeObject<TRootAction>();
-    r->SetVariableNameSpace(ns);
-    return r;
-  }();
-  action->SetParent(tree);
+  auto action = KWFileBench::NewAction("action.file.iterator");
   SetPropAsString(*action, "FileSpec", (root / "*.cpp").string());
   SetPropAsString(*action, "Recurse", "True");
   return std::dynamic_pointer_cast<TKWBaseIterator>(action);
-}
-
-double Seconds(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_RecursiveSearch(benchmark::State& state) {
@@ -86,12 +57,12 @@ void BM_RecursiveSearch(benchmark::State& state) {
   double iteratorTotal = 0, findTotal = 0;
   int found = 0;
   for (auto _ : state) {
-    double a = Seconds([&] {
+    double a = KWFileBench::Seconds([&] {
       iterator->Reset();
       if (!iterator->BeforeFirstIteration()) throw Exception("the search failed");
     });
     found = iterator->GetIterationCount();
-    double f = Seconds([&] {
+    double f = KWFileBench::Seconds([&] {
       if (std::system(find.c_str()) != 0) throw Exception("find failed");
     });
     iteratorTotal += a;

@@ -20,10 +20,11 @@ namespace {
   std::abort();
 }
 
+// Lines as the lexer counts them: CR LF, LF and a lone CR each end one.
 int LineCount(std::string_view text) {
   int lines = 1;
-  for (char c : text)
-    if (c == '\n') ++lines;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
   return lines;
 }
 

@@ -38,7 +38,9 @@ if(NOT "${KW_DUK_CONFIG_OLD}" STREQUAL "${KW_DUK_CONFIG}")
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KW_DUKTAPE_SOURCE_DIR}/duk_config.h)
 # The engine is compiled inside our unit that reads its object layout (it includes duktape.c).
-set(KW_DUKTAPE_UNIT ${CMAKE_SOURCE_DIR}/Src/Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeInternals.c)
+# The folder of this file locates the unit, so the fuzz build (another source tree root) finds it.
+get_filename_component(KW_DUKTAPE_ROOT ${CMAKE_CURRENT_LIST_DIR}/../../.. ABSOLUTE)
+set(KW_DUKTAPE_UNIT ${KW_DUKTAPE_ROOT}/Src/Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeInternals.c)
 target_sources(Orvel.Core PRIVATE ${KW_DUKTAPE_UNIT})
 # The engine's own warnings are not ours to mend; it is always optimised (scripts run in it).
 set_source_files_properties(${KW_DUKTAPE_UNIT} PROPERTIES LANGUAGE CXX COMPILE_OPTIONS "-w;-O2;-xc++"

@@ -113,6 +113,11 @@ public:
   // The array behind an array value, else null.
   TVariantArray* ArrayData() const;
 
+  // The value of a variant of an integer kind (varSmallint, varInteger, varInt64, varByte …) as it
+  // is stored, without the general conversion: for interpreters' integer paths, which have
+  // checked the kind already.
+  int64_t IntegerKindValue() const { return FInt; }
+
   // Strict conversions: raise EVariantTypeCastError "Could not convert variant of type (%s) into type (%s)".
   std::string AsString() const;
   int64_t AsInt64() const;

@@ -49,7 +49,7 @@ inline bool IsObjectValue(const Variant& v) { return v.VarType() == varDispatch 
 
 // If/While/Until: Booleans and integers without the general conversion.
 inline bool Condition(const Variant& v) {
-  if (v.VarType() == varBoolean || IsSmallInt(v)) return v.AsInt64() != 0;
+  if (v.VarType() == varBoolean || IsSmallInt(v)) return v.IntegerKindValue() != 0;
   return ToCondition(v);
 }
 
@@ -64,7 +64,7 @@ Variant IntResult(int64_t r, bool bothSmall) {
 
 // An operator on two values in Long's range: false for other operators and for a division by
 // zero (the general path raises). `compare` tells a comparison (out is -1 or 0).
-bool IntOp(TVBBinaryOp op, int64_t x, int64_t y, int64_t& out, bool& compare) {
+[[gnu::always_inline]] inline bool IntOp(TVBBinaryOp op, int64_t x, int64_t y, int64_t& out, bool& compare) {
   compare = false;
   switch (op) {
     case TVBBinaryOp::Add: out = x + y; return true;
@@ -96,7 +96,7 @@ bool FastBinary(TVBBinaryOp op, const Variant& a, const Variant& b, Variant& out
   if (!IsSmallInt(a) || !IsSmallInt(b)) return false;
   int64_t r;
   bool compare;
-  if (!IntOp(op, a.AsInt64(), b.AsInt64(), r, compare)) return false;
+  if (!IntOp(op, a.IntegerKindValue(), b.IntegerKindValue(), r, compare)) return false;
   out = compare ? Variant(r != 0) : IntResult(r, a.VarType() == varSmallint && b.VarType() == varSmallint);
   return true;
 }
@@ -474,12 +474,12 @@ TVBInterpreter::TFlow TVBInterpreter::ExecFor(const TVBStmt& s, TVBFrame& f) {
   Assign(*s.Target, from, f, false);
   // Integer bounds and step: the counter is tested and stepped without the general operators.
   const bool intBounds = IsSmallInt(limit) && IsSmallInt(step);
-  const int64_t intLimit = intBounds ? limit.AsInt64() : 0, intStep = intBounds ? step.AsInt64() : 0;
+  const int64_t intLimit = intBounds ? limit.IntegerKindValue() : 0, intStep = intBounds ? step.IntegerKindValue() : 0;
   for (;;) {
     if (FInterrupted.load(std::memory_order_relaxed)) throw TVBAbort{};
     Variant* counter = Ref(*s.Target, f, false);
     if (intBounds && counter && IsSmallInt(*counter)) {
-      const int64_t c = counter->AsInt64();
+      const int64_t c = counter->IntegerKindValue();
       if (down ? c < intLimit : c > intLimit) return TFlow::Normal;
     } else {
       const Variant current = counter ? *counter : Eval(*s.Target, f);
@@ -490,7 +490,7 @@ TVBInterpreter::TFlow TVBInterpreter::ExecFor(const TVBStmt& s, TVBFrame& f) {
     if (flow != TFlow::Normal) return flow;
     counter = Ref(*s.Target, f, false);
     if (intBounds && counter && IsSmallInt(*counter)) {
-      *counter = IntResult(counter->AsInt64() + intStep,
+      *counter = IntResult(counter->IntegerKindValue() + intStep,
                            counter->VarType() == varSmallint && step.VarType() == varSmallint);
     } else {
       const Variant current = counter ? *counter : Eval(*s.Target, f);
@@ -741,7 +741,7 @@ Variant TVBInterpreter::Eval(const TVBExpr& e, TVBFrame& f) {
     case TVBExprKind::Unary: {
       Variant v = Eval(*e.Left, f);
       const auto op = static_cast<TVBUnaryOp>(e.Op);
-      if (op == TVBUnaryOp::Neg && IsSmallInt(v)) return IntResult(-v.AsInt64(), v.VarType() == varSmallint);
+      if (op == TVBUnaryOp::Neg && IsSmallInt(v)) return IntResult(-v.IntegerKindValue(), v.VarType() == varSmallint);
       return UnaryOp(op, v);
     }
     case TVBExprKind::New: return NewObject(e);
@@ -776,7 +776,7 @@ bool TVBInterpreter::TryInt(const TVBExpr& e, TVBFrame& f, int64_t& out, TIntKin
       if (e.HasArgs) return false;
       const Variant* v = e.Scope == TVBScope::Local ? f.Refs[static_cast<size_t>(e.Slot)] : Slot(e, f);
       if (!v || !IsSmallInt(*v)) return false;
-      out = v->AsInt64();
+      out = v->IntegerKindValue();
       kind = v->VarType() == varSmallint ? TIntKind::Small : TIntKind::Long;
       return true;
     }
