@@ -324,6 +324,10 @@ TEST_F(ScriptFunctionsTest, RunProcessAnswersTheOutputAndRaisesForAFailingExit) 
             fs::canonical(dir).string() + "\r\n");
 }
 
+namespace Orvel {
+void RegisterActionContextClasses(); // the core's own classes, as start-up registers them
+} // namespace Orvel
+
 TEST_F(ScriptFunctionsTest, ActionContextObjectsComeFromTheClassRegistry) {
   const fs::path file = fs::temp_directory_path() / "kw-strings-object.txt";
   std::ofstream(file) << "one\ntwo\n";
@@ -334,6 +338,8 @@ TEST_F(ScriptFunctionsTest, ActionContextObjectsComeFromTheClassRegistry) {
   } catch (const EFileNotFoundException& e) {
     EXPECT_EQ(e.Message(), "File [" + missing + "] not found");
   }
+  TComClassRegistry::Unregister(CLASS_StringsImpl);
+  TComClassRegistry::Unregister(CLASS_FileReaderImpl);
   for (const char* name : {"FileToStringsObject", "CreateFileReader"}) {
     try {
       CallGlobal(name, std::string(name) == "CreateFileReader" ? std::vector<Variant>{} : std::vector<Variant>{Variant(file.string())});
@@ -361,6 +367,11 @@ TEST_F(ScriptFunctionsTest, ActionContextObjectsComeFromTheClassRegistry) {
   EXPECT_EQ(made.VarType(), VT_DISPATCH);
   EXPECT_EQ(made.AsInterface(), std::static_pointer_cast<IInterface>(strings));
   EXPECT_EQ(strings->Loaded, file.string());
+  // With the core's own classes again, the file's lines.
+  RegisterActionContextClasses();
+  auto loaded = std::dynamic_pointer_cast<IStringsObject>(CallGlobal("FileToStringsObject", {Variant(file.string())}).AsInterface());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetText(), "one\r\ntwo\r\n");
   fs::remove(file);
 }
 

@@ -4,11 +4,36 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "Core/Utils/Orvel.Core.Rtl.Guid.h"
 #include "Core/Utils/Orvel.Core.Rtl.Interface.h"
 #include "Core/Utils/Orvel.Core.Rtl.Variants.h"
 
 namespace Orvel {
+
+// A GUID constant from its registry form, made at compile time so that no start-up order can
+// see it unset.
+consteval TGUID GuidConstant(std::string_view s) {
+  auto hex = [&](size_t at, size_t digits) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < digits; ++i) {
+      const char c = s[at + i];
+      v = v * 16 + static_cast<uint64_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    }
+    return v;
+  };
+  TGUID g;
+  g.D1 = static_cast<uint32_t>(hex(1, 8));
+  g.D2 = static_cast<uint16_t>(hex(10, 4));
+  g.D3 = static_cast<uint16_t>(hex(15, 4));
+  g.D4[0] = static_cast<uint8_t>(hex(20, 2));
+  g.D4[1] = static_cast<uint8_t>(hex(22, 2));
+  for (size_t i = 0; i < 6; ++i) g.D4[2 + i] = static_cast<uint8_t>(hex(25 + 2 * i, 2));
+  return g;
+}
+
+inline constexpr TGUID LIBID_KW80CustomActionInterfaces = GuidConstant("{76A3DA18-2A93-40FE-8A6E-41F7E1665EC9}");
 
 struct IStringsObject : virtual IInterface {
   ORVEL_INTERFACE(IStringsObject);
@@ -19,6 +44,9 @@ struct IStringsObject : virtual IInterface {
   virtual int IndexOf(const std::string& text) = 0; // -1 when absent
   virtual void Add(const std::string& text) = 0;
   virtual void Clear() = 0;
+  // The whole list, each entry followed by CR LF; setting splits at CR LF, LF or CR.
+  virtual std::string GetText();
+  virtual void SetText(const std::string& text);
 };
 
 struct IProjectObject : virtual IInterface {
@@ -88,6 +116,23 @@ struct IProperty : virtual IInterface {
   virtual void SetValueAsText(const std::string& value) = 0;
   virtual Variant GetValue() = 0;
   virtual void SetValue(const Variant& value) = 0;
+  // What the editors show of the entry; Encrypted entries are stored encrypted in projects.
+  virtual bool GetIsHidden() = 0;
+  virtual void SetIsHidden(bool value) = 0;
+  virtual bool GetIsReadOnly() = 0;
+  virtual void SetIsReadOnly(bool value) = 0;
+  virtual std::string GetCategory() = 0;
+  virtual void SetCategory(const std::string& value) = 0;
+  virtual std::string GetDescription() = 0;
+  virtual void SetDescription(const std::string& value) = 0;
+  virtual std::string GetAlias() = 0;
+  virtual void SetAlias(const std::string& value) = 0;
+  virtual int GetStringSubType() = 0;
+  virtual void SetStringSubType(int value) = 0;
+  virtual std::string GetFileFilter() = 0;
+  virtual void SetFileFilter(const std::string& value) = 0;
+  virtual bool GetEncrypted() = 0;
+  virtual void SetEncrypted(bool value) = 0;
 };
 
 struct IPropertyStore : virtual IInterface {
@@ -106,9 +151,176 @@ struct IPropertyStoreBuilder : virtual IInterface {
   ~IPropertyStoreBuilder() override;
   virtual void Clear() = 0;
   virtual void Add(const std::string& name, int typeCode, const Variant& defaultValue) = 0;
+  // The entry just added (AddProperty of the automation form), for its flags.
+  virtual std::shared_ptr<IProperty> AddProperty(const std::string& name, int typeCode, const Variant& defaultValue) = 0;
 };
 
-// Our own strings object and property store, in place of the outside component's.
+struct IPropertySetService;
+struct IFileSetService;
+
+// The names of the variables an action can see.
+struct IVariablesList : virtual IInterface {
+  ORVEL_INTERFACE(IVariablesList);
+  static constexpr const char* kIID = "{768C7FBD-7593-4E1F-B56C-96484BBD501E}";
+  ~IVariablesList() override;
+  virtual int Count() = 0;
+  virtual std::string Item(int index) = 0;
+};
+
+// The editable copy of an environment that custom-action code changes; every call marks it
+// altered.
+struct ICustomEnvironmentBlock : virtual IInterface {
+  ORVEL_INTERFACE(ICustomEnvironmentBlock);
+  static constexpr const char* kIID = "{00B49375-B2DA-40C2-9CFA-391A88449EA0}";
+  ~ICustomEnvironmentBlock() override;
+  virtual void Clear() = 0;
+  virtual void LoadCurrentEnvironmentBlock() = 0;
+  virtual void AddOrSet(const std::string& name, const std::string& value) = 0;
+  virtual void RemoveVariable(const std::string& name) = 0;
+};
+
+struct ICustomActionMessage : virtual IInterface {
+  ORVEL_INTERFACE(ICustomActionMessage);
+  static constexpr const char* kIID = "{ACAE455D-07E0-49DF-A40C-DDFB54F36366}";
+  ~ICustomActionMessage() override;
+  virtual std::string Get_Name() = 0;
+  virtual void Set_Name(const std::string& value) = 0;
+  virtual std::string Get_Params() = 0;
+  virtual void Set_Params(const std::string& value) = 0;
+};
+
+// The common properties of the running action.
+struct IActionInfo : virtual IInterface {
+  ORVEL_INTERFACE(IActionInfo);
+  static constexpr const char* kIID = "{1A0CF56B-1E22-4D24-AF59-583C0AA8E369}";
+  ~IActionInfo() override;
+  virtual bool Get_Enabled() = 0;
+  virtual void Set_Enabled(bool value) = 0;
+  virtual bool Get_IgnoreFailure() = 0;
+  virtual void Set_IgnoreFailure(bool value) = 0;
+  virtual std::string Get_Description() = 0;
+  virtual void Set_Description(const std::string& value) = 0;
+  virtual std::string Get_Comment() = 0;
+  virtual void Set_Comment(const std::string& value) = 0;
+  virtual int Get_PauseInterval() = 0;
+  virtual void Set_PauseInterval(int value) = 0;
+  virtual int Get_MaxRetryAttempts() = 0;
+  virtual void Set_MaxRetryAttempts(int value) = 0;
+  virtual int Get_RetryPauseInterval() = 0;
+  virtual void Set_RetryPauseInterval(int value) = 0;
+  virtual bool Get_SuppressStatusMessages() = 0;
+  virtual void Set_SuppressStatusMessages(bool value) = 0;
+  virtual std::string Get_LogToVariable() = 0;
+  virtual void Set_LogToVariable(const std::string& value) = 0;
+  virtual std::string Get_ExecuteConditionScriptText() = 0;
+  virtual void Set_ExecuteConditionScriptText(const std::string& value) = 0;
+  virtual std::string Get_ExecuteConditionScriptLang() = 0;
+  virtual void Set_ExecuteConditionScriptLang(const std::string& value) = 0;
+  virtual std::string Get_Copyright() = 0;
+  virtual bool Get_CanTimeout() = 0;
+  virtual bool Get_EnableTimeout() = 0;
+  virtual void Set_EnableTimeout(bool value) = 0;
+  virtual int Get_TimeoutLength() = 0;
+  virtual void Set_TimeoutLength(int value) = 0;
+  virtual std::shared_ptr<ICustomEnvironmentBlock> Get_EnvironmentBlock() = 0;
+};
+
+// The action's properties and services as one running call of custom-action code sees them.
+struct ICustomActionContext : virtual IInterface {
+  ORVEL_INTERFACE(ICustomActionContext);
+  ~ICustomActionContext() override;
+  virtual std::shared_ptr<IActionInfo> Get_ActionInfo() = 0;
+  virtual std::shared_ptr<IPropertyStore> Get_Properties() = 0;
+  virtual std::shared_ptr<IPropertySetService> Get_PropertySets() = 0;
+  virtual std::shared_ptr<IProjectObjectService> Get_ProjectObjects() = 0;
+  virtual std::shared_ptr<IFileSetService> Get_FileSets() = 0;
+};
+struct ICustomActionExecuteContext : virtual ICustomActionContext {
+  ORVEL_INTERFACE(ICustomActionExecuteContext);
+  static constexpr const char* kIID = "{D7CC8AE5-90FF-4C23-B6E6-08BC29B9E642}";
+  ~ICustomActionExecuteContext() override;
+};
+struct ICustomActionValidateContext : virtual ICustomActionContext {
+  ORVEL_INTERFACE(ICustomActionValidateContext);
+  static constexpr const char* kIID = "{7FD264E4-34B3-4B67-B7F5-490124E8B9C3}";
+  ~ICustomActionValidateContext() override;
+  // A validation error of the action for the named property.
+  virtual void AddError(const std::string& name, const std::string& message) = 0;
+};
+struct ICustomActionDesignTimeContext : virtual ICustomActionContext {
+  ORVEL_INTERFACE(ICustomActionDesignTimeContext);
+  static constexpr const char* kIID = "{4D380A71-A3FD-43EA-A0CF-810784CF3BBD}";
+  ~ICustomActionDesignTimeContext() override;
+};
+struct ICustomActionMailboxContext : virtual ICustomActionContext {
+  ORVEL_INTERFACE(ICustomActionMailboxContext);
+  static constexpr const char* kIID = "{B604CA56-AAB0-45FB-81ED-9CC5DDFC9933}";
+  ~ICustomActionMailboxContext() override;
+};
+
+struct ICustomActionMailbox : virtual IInterface {
+  ORVEL_INTERFACE(ICustomActionMailbox);
+  static constexpr const char* kIID = "{13A9654A-DEB4-4568-A8E6-D781FD4F7ECE}";
+  ~ICustomActionMailbox() override;
+  virtual void Open() = 0;
+  virtual void Close() = 0;
+  virtual void Receive(const std::shared_ptr<ICustomActionMessage>& message) = 0;
+};
+
+// Lines of a text file, for scripts.
+struct IFileReader : virtual IInterface {
+  ORVEL_INTERFACE(IFileReader);
+  static constexpr const char* kIID = "{C4B1887E-8304-4489-82C1-1E326F13D665}";
+  ~IFileReader() override;
+  virtual bool Open(const std::string& fileName) = 0;
+  virtual bool Eof() = 0;
+  virtual std::string ReadLine() = 0;
+  virtual void Close() = 0;
+};
+
+// What custom-action objects implement, by the definition's base type. A failure is raised.
+struct ICustomAction : virtual IInterface {
+  ORVEL_INTERFACE(ICustomAction);
+  static constexpr const char* kIID = "{EF147EEB-EB08-43E3-8985-1FF14E06525D}";
+  ~ICustomAction() override;
+  virtual bool Validate(const std::shared_ptr<ICustomActionValidateContext>& context) = 0;
+  virtual bool Execute(const std::shared_ptr<ICustomActionExecuteContext>& context) = 0;
+  virtual bool Get_CanTerminate() = 0;
+  virtual void Terminate(const std::shared_ptr<ICustomActionExecuteContext>& context) = 0;
+};
+
+struct ICustomExecuteAction : virtual IInterface {
+  ORVEL_INTERFACE(ICustomExecuteAction);
+  static constexpr const char* kIID = "{2EFED35B-92A4-4AA8-92B1-E98399DD4A4B}";
+  ~ICustomExecuteAction() override;
+  using TContext = std::shared_ptr<ICustomActionExecuteContext>;
+  virtual std::string GetExecutablePath(const TContext& context) = 0;
+  virtual bool GetCommandLine(const TContext& context, const std::shared_ptr<IInterface>& builder) = 0;
+  virtual bool BeforeExecute(const TContext& context, const std::shared_ptr<IInterface>& builder, bool& redirectStdOut,
+                             bool& redirectStdErr, bool& liveCapture, bool& hideWindow, bool& waitForCompletion) = 0;
+  virtual bool Validate(const std::shared_ptr<ICustomActionValidateContext>& context) = 0;
+  virtual bool InterpretResult(const TContext& context, int exitCode) = 0;
+  virtual bool OnSuccess(const TContext& context, int exitCode) = 0;
+  virtual bool OnFailure(const TContext& context, int exitCode) = 0;
+  virtual void OnStdOut(const TContext& context, const std::string& text) = 0;
+  virtual void OnStdErr(const TContext& context, const std::string& text) = 0;
+  virtual std::string GetStartDir(const TContext& context) = 0;
+};
+
+struct ICustomIteratorAction : virtual IInterface {
+  ORVEL_INTERFACE(ICustomIteratorAction);
+  static constexpr const char* kIID = "{C1908797-E1EF-4E43-B032-B849C5566B6C}";
+  ~ICustomIteratorAction() override;
+  using TContext = std::shared_ptr<ICustomActionExecuteContext>;
+  virtual bool Validate(const std::shared_ptr<ICustomActionValidateContext>& context) = 0;
+  virtual bool InitialiseIterator(const TContext& context, const std::shared_ptr<IStringsObject>& items) = 0;
+  virtual std::string GetCurrentValue(const TContext& context, const std::shared_ptr<IStringsObject>& items,
+                                      int iteration) = 0;
+  virtual bool IsVariableCompulsory(const TContext& context) = 0;
+};
+
+// Our own strings object and property store, in place of the outside component's; both are
+// made through the class-factory registry.
 class CoStringsImpl {
 public:
   static std::shared_ptr<IStringsObject> Create();

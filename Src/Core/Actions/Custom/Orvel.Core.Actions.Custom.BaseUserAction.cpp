@@ -1,11 +1,427 @@
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
 
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ActionInfo.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/Actions/Orvel.Core.Actions.MultiExecAction.h"
+#include "Core/DesignSupport/Orvel.Core.DesignSupport.UIServices.h"
+#include "Core/Process/Orvel.Core.Process.Interfaces.h"
+#include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+
 namespace Orvel {
 
 const TClassInfo* CustomActionClasses[4] = {nullptr, nullptr, nullptr, nullptr};
 
-ORVEL_DEFINE_CLASS(TKWBaseUserAction, b) { (void)b; }
-TKWBaseUserAction::~TKWBaseUserAction() = default;
+namespace {
+// The site's run-as pass phrase setting, the one program-running actions use, read at each
+// write and read so that a phrase set at start-up applies.
+class TUserActionTokenEncrypted : public SerializeEncryptedAttribute {
+public:
+  std::string Key() const override { return TKWMultiExecAction::ImpersonateTokenPassPhrase(); }
+};
+
+std::shared_ptr<IKWCustomActionServices> ServicesIfAny() {
+  try {
+    return TCoreCustomActions::Services();
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+// How a store type is persisted: a Boolean goes as a string, so that its text reads back.
+TCustomPropType PersistedType(int storeType) {
+  switch (storeType) {
+    case 1: return ptStrings;
+    case 2: return ptInteger;
+    case 4: return ptDateTime;
+    case 5: return ptDouble;
+    default: return ptString;
+  }
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+  return text;
+}
+
+// A store entry counts as set when it holds a text, a number other than 0, or true.
+bool IsSet(IProperty& p) {
+  const std::string text = p.GetValueAsText();
+  switch (p.TypeCode()) {
+    case 0:
+    case 1: return !text.empty();
+    case 3: {
+      bool b = false;
+      return TryStrToBool(text, b) && b;
+    }
+    default: return StrToFloatDef(text, 0.0) != 0.0;
+  }
+}
+} // namespace
+
+ORVEL_DEFINE_CLASS(TKWBaseUserAction, b) {
+  b.Prop("EnableTimeout", &TKWBaseUserAction::GetEnableTimeout, &TKWBaseUserAction::SetEnableTimeout);
+  b.Prop("TimeoutLength", &TKWBaseUserAction::GetTimeoutLength, &TKWBaseUserAction::SetTimeoutLength);
+  b.Prop("TerminateOnTimeout", &TKWBaseUserAction::GetTerminateOnTimeout, &TKWBaseUserAction::SetTerminateOnTimeout);
+  b.Prop("CustomActionName", &TKWBaseUserAction::GetCustomActionName, &TKWBaseUserAction::SetCustomActionName);
+  b.Prop("ImpersonateUser", &TKWBaseUserAction::GetImpersonateUser, &TKWBaseUserAction::SetImpersonateUser);
+  b.Prop("ImpersonateToken", &TKWBaseUserAction::GetImpersonateToken, &TKWBaseUserAction::SetImpersonateToken)
+      .Attr<TUserActionTokenEncrypted>();
+  b.Prop("ImpersonateUserName", &TKWBaseUserAction::GetImpersonateUserName, &TKWBaseUserAction::SetImpersonateUserName);
+  b.Prop("ImpersonateUseNetCredOnly", &TKWBaseUserAction::GetImpersonateUseNetCredOnly,
+         &TKWBaseUserAction::SetImpersonateUseNetCredOnly);
+}
+
+TKWBaseUserAction::TKWBaseUserAction() : FPropertyStore(CoPropertyStoreImpl::Create()) {}
+
+TKWBaseUserAction::~TKWBaseUserAction() {
+  try {
+    if (!GetActionTypeID().empty()) DesignTimeNotification(&TKWBaseUserAction::DoCustomCleanUp, "Error occured in Cleanup action event:");
+  } catch (...) {
+  }
+}
+
+// ---- Binding ---------------------------------------------------------------------------------
+
+void TKWBaseUserAction::SetActionTypeID(const std::string& value) {
+  if (value == GetActionTypeID()) return;
+  TKWAction::SetActionTypeID(value);
+  auto builder = std::dynamic_pointer_cast<IPropertyStoreBuilder>(FPropertyStore);
+  if (!builder) return;
+  builder->Clear();
+  FIsValid = false;
+  auto services = ServicesIfAny();
+  auto def = services ? services->FindActionDef(value) : nullptr;
+  if (!def) return;
+  ActionDefLoaded(def);
+  for (int i = 0; i < def->GetPropertyCount(); ++i) {
+    auto pd = def->GetProperty(i);
+    auto p = builder->AddProperty(pd->GetName(), static_cast<int>(pd->GetPropertyType()), Variant(pd->GetDefaultValue()));
+    p->SetIsHidden(pd->GetIsHidden());
+    p->SetIsReadOnly(pd->GetIsReadOnly());
+    p->SetCategory(pd->GetCategory());
+    p->SetDescription(pd->GetPropertyDescription());
+    p->SetAlias(pd->GetAlias());
+    p->SetStringSubType(static_cast<int>(pd->GetStringPropertySubtype()));
+    p->SetFileFilter(pd->GetFileFilter());
+    p->SetEncrypted(pd->GetEncrypted());
+  }
+  FBaseEventCount = GetScriptCount();
+  for (int i = 0; i < def->GetEventCount(); ++i) {
+    auto ev = def->GetEvent(i);
+    auto script = AddScript(ev->GetName());
+    auto params = script->GetParams();
+    params->Clear();
+    params->AddParam("Action", ptConst);
+    params->AddParam("ActionProperties", ptConst);
+    for (int j = 0; j < ev->GetParameterCount(); ++j) {
+      auto pd = ev->GetParameter(j);
+      params->AddParam(pd->GetName(), pd->GetParamType() == ptInOut ? ptVar : ptConst);
+    }
+  }
+  FIsValid = true;
+}
+
+void TKWBaseUserAction::ActionDefLoaded(const std::shared_ptr<IKWUserActionDef>& definition) {
+  auto services = ServicesIfAny();
+  auto package = services ? services->FindActionPackage(GetActionTypeID()) : nullptr;
+  FLastLoadedFromActionDef = package ? package->GetLastLoaded() : 0;
+  FActionName = definition->GetActionName();
+  FDescriptionFormat = definition->GetDescriptionFormat();
+  FQuickHelpFilename = definition->GetQuickHelpFilename();
+  FHelpTopicID = definition->GetHelpTopicID();
+  FCustomActionCopyright = definition->GetCopyright();
+  FCustomActionAuthor = definition->GetAuthor();
+  FSerializeAs = definition->GetSerializeAs();
+  FCanTimeout = FCanImpersonateUser = definition->GetBaseType() == ExecuteProgramAction;
+  FEncryptedPackage = package && package->GetIsEncrypted();
+}
+
+std::shared_ptr<IKWUserActionDef> TKWBaseUserAction::GetActionDef() const {
+  auto services = ServicesIfAny();
+  auto def = services ? services->FindActionDef(GetActionTypeID()) : nullptr;
+  if (!def) throw Exception("ActionDef not found for type " + GetActionTypeID());
+  return def;
+}
+
+TKWUserActionBaseType TKWBaseUserAction::GetBaseActionType() const {
+  auto services = ServicesIfAny();
+  auto def = services ? services->FindActionDef(GetActionTypeID()) : nullptr;
+  return def ? def->GetBaseType() : StandardAction;
+}
+
+TKWActionType TKWBaseUserAction::GetActionType() const {
+  switch (GetBaseActionType()) {
+    case IteratorAction: return atIteratorAction;
+    case DecisionAction: return atIfThenAction;
+    default: return atStandardAction;
+  }
+}
+
+void TKWBaseUserAction::ReloadFromActionDef() {
+  auto services = ServicesIfAny();
+  auto package = services ? services->FindActionPackage(GetActionTypeID()) : nullptr;
+  auto def = package ? package->FindActionByID(GetActionTypeID()) : nullptr;
+  if (!def) {
+    FIsValid = false;
+    FActionName = "Invalid Action (Action Definition Not Found)";
+    return;
+  }
+  if (package->GetLastLoaded() <= FLastLoadedFromActionDef) return;
+  auto old = FPropertyStore;
+  FPropertyStore = CoPropertyStoreImpl::Create();
+  const std::string id = GetActionTypeID();
+  struct TKept {
+    std::string Name, Language, Text;
+    std::vector<int> BreakPoints;
+  };
+  std::vector<TKept> kept;
+  for (int i = 0; i < GetScriptCount(); ++i) {
+    auto s = GetScript(i);
+    TKept k{s->GetName(), s->GetScriptLanguage(), s->GetScript(), {}};
+    for (int b = 0; b < s->GetBreakPointCount(); ++b) k.BreakPoints.push_back(s->GetBreakPoint(b));
+    kept.push_back(std::move(k));
+  }
+  ClearScripts();
+  TKWAction::SetActionTypeID("");
+  SetActionTypeID(id);
+  for (int i = 0; i < old->Count(); ++i) {
+    auto p = old->Item(i);
+    if (auto now = FPropertyStore->ItemByName(p->Name())) now->SetValue(p->GetValue());
+  }
+  for (const auto& k : kept)
+    if (auto s = GetScriptByName(k.Name)) {
+      s->SetScriptLanguage(k.Language);
+      s->SetScript(k.Text);
+      s->ClearBreakPoints();
+      for (int line : k.BreakPoints) s->AddBreakPoint(line);
+    }
+}
+
+// ---- Names, description, time-out -------------------------------------------------------------
+
+std::string TKWBaseUserAction::GetSerializeAs() const {
+  return FSerializeAs.empty() ? TSerializationRegistry::FindSerializeName(&ClassType()) : FSerializeAs;
+}
+
+std::string TKWBaseUserAction::InternalGetActionName() const {
+  if (!FActionName.empty()) return FActionName;
+  return FInternalCustomActionName.empty() ? TKWAction::InternalGetActionName() : FInternalCustomActionName;
+}
+
+std::string TKWBaseUserAction::GetFormattedDescription() const {
+  if (FDescriptionFormat.empty() || FDescriptionFormat == "{Action Name}") return FActionName;
+  std::string text = FDescriptionFormat;
+  // Conditional sections first: {?name:then:else?}.
+  for (size_t start = text.find("{?"); start != std::string::npos; start = text.find("{?", start)) {
+    const size_t end = text.find("?}", start + 2);
+    if (end == std::string::npos) break;
+    const std::string content = text.substr(start + 2, end - start - 2);
+    std::string replacement = content;
+    const size_t colon = content.find(':');
+    if (colon != std::string::npos) {
+      const std::string name = content.substr(0, colon), rest = content.substr(colon + 1);
+      const size_t second = rest.find(':');
+      const std::string thenText = rest.substr(0, second), elseText = second == std::string::npos ? "" : rest.substr(second + 1);
+      auto p = FPropertyStore->ItemByName(name);
+      replacement = p && IsSet(*p) ? thenText : elseText;
+    }
+    text.replace(start, end + 2 - start, replacement);
+    start += replacement.size();
+  }
+  text = ReplaceAll(text, "{Action Name}", FActionName);
+  for (size_t start = text.find('{'); start != std::string::npos; start = text.find('{', start)) {
+    const size_t end = text.find('}', start + 1);
+    if (end == std::string::npos) break;
+    auto p = FPropertyStore->ItemByName(text.substr(start + 1, end - start - 1));
+    const std::string value = p && !p->GetEncrypted() ? p->GetValueAsText() : std::string();
+    text.replace(start, end + 1 - start, value);
+    start += value.size();
+  }
+  return ReplaceAll(text, "\r\n", " ");
+}
+
+uint32_t TKWBaseUserAction::TimeoutMilliseconds() const {
+  return GetCanTimeout() && FEnableTimeout && FTimeoutlength != 0 ? FTimeoutlength * 60000u : 0;
+}
+
+void TKWBaseUserAction::SetTimeoutOptions(IProcess& process) const {
+  if (const uint32_t ms = TimeoutMilliseconds()) {
+    process.SetTimeout(ms);
+    process.SetTerminateOnTimeout(FTerminateOnTimeout);
+  }
+}
+
+void TKWBaseUserAction::GetHiddenProperties(TStringList& list) const {
+  TKWAction::GetHiddenProperties(list);
+  list.Add("ActionTypeID");
+  list.Add("PropertyStore");
+  if (!GetCanTimeout())
+    for (const char* n : {"EnableTimeout", "Timeoutlength", "TerminateOnTimeout"}) list.Add(n);
+}
+void TKWBaseUserAction::GetNonSearchProperties(TStringList& list) const {
+  TKWAction::GetNonSearchProperties(list);
+  list.Add("ActionTypeID");
+  list.Add("CustomActionName");
+}
+void TKWBaseUserAction::GetReadOnlyProperties(TStringList& list) const {
+  TKWAction::GetReadOnlyProperties(list);
+  list.Add("CustomActionName");
+}
+
+// ---- Persistence -------------------------------------------------------------------------------
+
+bool TKWBaseUserAction::HasProperty(const std::string& name) {
+  // An unbound action takes every value, to write it back as it came.
+  return !FIsValid || FPropertyStore->IndexOf(name) != -1;
+}
+
+void TKWBaseUserAction::UpdateProperty(const std::string& name, const std::string& value) {
+  if (!FIsValid) {
+    FUnboundValues.emplace_back(name, value);
+    return;
+  }
+  auto p = FPropertyStore->ItemByName(name);
+  if (!p) return;
+  if (!p->GetEncrypted()) {
+    p->SetValueAsText(value);
+    return;
+  }
+  std::string plain;
+  try {
+    plain = DecryptString(value);
+  } catch (const std::exception& e) {
+    // The stored text stays as it is and goes back unchanged until the value is set anew; the
+    // reader names the property among its load warnings.
+    FUnreadable[LowerCase(name)] = {value, p->GetValueAsText()};
+    throw Exception(std::string("the stored value could not be decrypted (") + e.what() + ")");
+  }
+  p->SetValueAsText(plain);
+}
+
+void TKWBaseUserAction::WriteProperties(ICustomPropertyWriter& writer) {
+  if (!FIsValid) {
+    for (const auto& [name, text] : FUnboundValues) writer.WriteProperty(name, ptString, text);
+    return;
+  }
+  for (int i = 0; i < FPropertyStore->Count(); ++i) {
+    auto p = FPropertyStore->Item(i);
+    std::string text = p->GetValueAsText();
+    if (p->GetEncrypted()) {
+      auto raw = FUnreadable.find(LowerCase(p->Name()));
+      text = raw != FUnreadable.end() && raw->second.second == text ? raw->second.first : EncryptString(text);
+    }
+    writer.WriteProperty(p->Name(), PersistedType(p->TypeCode()), text);
+  }
+}
+
+// ---- The context protocol ----------------------------------------------------------------------
+
+template <class Ctx, class F>
+bool TKWBaseUserAction::WithContext(const TGUID& clsid, F&& body) {
+  auto context = CreateActionCtxAs<Ctx>(clsid);
+  auto builder = std::dynamic_pointer_cast<ICustomActionContextBuilder>(context);
+  if (!builder) return false;
+  auto info = std::make_shared<TKWActionInfo>(this, FPropertyStore);
+  builder->Initialise(info, FPropertyStore, GetPropertySetService(), GetProjectObjectService(), GetFileSetService());
+  struct TEmpty {
+    ICustomActionContextBuilder& B;
+    ~TEmpty() { B.Initialise(nullptr, nullptr, nullptr, nullptr, nullptr); }
+  } empty{*builder};
+  body(context);
+  return true;
+}
+
+bool TKWBaseUserAction::Execute() {
+  FDecision = true;
+  if (GetActionTypeID().empty()) {
+    SendMessage("Action Definition Missing for this Action!", TStatusTag::Error);
+    return false;
+  }
+  if (!FIsValid) {
+    SendMessage("ActionDef not found for type " + GetActionTypeID(), TStatusTag::Error);
+    return false;
+  }
+  bool result = false;
+  try {
+    WithContext<ICustomActionExecuteContext>(CLASS_CustomActionExecuteContext,
+                                             [&](const auto& ctx) { result = DoCustomExecute(ctx); });
+  } catch (const Exception& e) {
+    SendMessage("Error executing action : " + e.Message(), TStatusTag::Error);
+    result = false;
+  }
+  return result;
+}
+
+bool TKWBaseUserAction::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
+  if (GetActionTypeID().empty()) {
+    if (error) error->AddError("Action", "Action Definition (kwap) Missing for this action.");
+    return false;
+  }
+  if (!FIsValid) {
+    if (error) error->AddError("Action", "ActionDef not found for type " + GetActionTypeID());
+    return false;
+  }
+  FValidationError = error;
+  struct TClear {
+    std::shared_ptr<IKWActionValidationError>& E;
+    ~TClear() { E = nullptr; }
+  } clear{FValidationError};
+  bool result = false;
+  try {
+    WithContext<ICustomActionValidateContext>(CLASS_CustomActionValidateContext,
+                                              [&](const auto& ctx) { result = DoCustomValidate(ctx); });
+  } catch (const Exception& e) {
+    AddValidationErrorMessage("Error Validating action :", ReplaceAll(e.Message(), "\r\n", " "));
+    result = false;
+  }
+  return result;
+}
+
+void TKWBaseUserAction::DesignTimeNotification(
+    void (TKWBaseUserAction::*call)(const std::shared_ptr<ICustomActionDesignTimeContext>&), const std::string& caption) {
+  try {
+    WithContext<ICustomActionDesignTimeContext>(CLASS_CustomActionDesignTimeContext,
+                                                [&](const auto& ctx) { (this->*call)(ctx); });
+  } catch (const Exception& e) {
+    // The host's box, or one error line where no host is; it never waits for an answer.
+    ShowErrorBox(caption + "\r\n" + e.Message());
+  }
+}
+
+void TKWBaseUserAction::Loaded() {
+  TKWAction::Loaded();
+  if (FIsValid) DesignTimeNotification(&TKWBaseUserAction::DoCustomLoaded, "Error occured in OnLoaded action event:");
+}
+
+void TKWBaseUserAction::Updated() {
+  TKWAction::Updated();
+  if (GetActionTypeID().empty()) throw Exception("[PropertiesChanged] Action Definition Missing for this Action!");
+  if (!FIsValid) return;
+  try {
+    WithContext<ICustomActionDesignTimeContext>(CLASS_CustomActionDesignTimeContext,
+                                                [&](const auto& ctx) { DoCustomPropertiesChanged(ctx); });
+  } catch (const Exception& e) {
+    throw Exception("Error calling OnPropertiesChanged : " + e.Message());
+  }
+}
+
+void TKWBaseUserAction::AddValidationErrorMessage(const std::string& name, const std::string& message) {
+  if (FValidationError) FValidationError->AddError(name, message);
+}
+
+void TKWBaseUserAction::AddOptionsValidationError(const std::string& name, const std::string& message, const std::string&) {
+  if (!FValidationError) return;
+  std::string title = name;
+  if (LowerCase(title).find("options") == std::string::npos) title = Trim(title) + " Options";
+  FValidationError->AddError(title, message);
+}
+
+bool TKWBaseUserAction::DoCustomExecute(const std::shared_ptr<ICustomActionExecuteContext>&) { return false; }
+bool TKWBaseUserAction::DoCustomValidate(const std::shared_ptr<ICustomActionValidateContext>&) { return true; }
+void TKWBaseUserAction::DoCustomLoaded(const std::shared_ptr<ICustomActionDesignTimeContext>&) {}
+void TKWBaseUserAction::DoCustomPropertiesChanged(const std::shared_ptr<ICustomActionDesignTimeContext>&) {}
+void TKWBaseUserAction::DoCustomCleanUp(const std::shared_ptr<ICustomActionDesignTimeContext>&) {}
 
 ORVEL_DEFINE_CLASS(TKWScriptBasedAction, b) { (void)b; }
 TKWScriptBasedAction::~TKWScriptBasedAction() = default;

@@ -1,17 +1,127 @@
 #pragma once
 // The run-time bases of custom actions, the actions that action-definition packages define. The
-// engine recognises them in its messages (a custom action logs its type ID as its class name) and
-// before a run (a script-implemented one learns whether its scripts may use the script debugger).
+// base binds an action to its definition by its type ID, keeps the property values in a store,
+// persists them as custom properties and wraps every call of the implementation in a context
+// object. The engine recognises these classes in its messages (a custom action logs its type ID
+// as its class name) and before a run (a script-implemented one learns whether its scripts may
+// use the script debugger).
 #include <atomic>
+#include <map>
 
+#include "Core/Actions/Custom/KW80ActionCtx_TLB.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Interfaces.h"
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
+#include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 
 namespace Orvel {
 
-class TKWBaseUserAction : public TKWAction {
+struct IProcess;
+
+class TKWBaseUserAction : public TKWAction,
+                          public virtual ISerializeAs,
+                          public virtual IKWTimeoutAction,
+                          public virtual IKWCustomUserAction,
+                          public virtual IHasPropertyStore,
+                          public virtual ICustomPropertyObject,
+                          public virtual IKWActionValidation {
   ORVEL_CLASS(TKWBaseUserAction, TKWAction)
 public:
+  TKWBaseUserAction();
   ~TKWBaseUserAction() override;
+
+  // Binds to the definition of that type ID. An ID that no loaded package defines stays (the
+  // action is then unbound and keeps the custom properties it was read with).
+  void SetActionTypeID(const std::string& value) override;
+  bool GetIsValid() const { return FIsValid; }
+
+  // The definition's name; before binding, the name the class is stored under.
+  std::string GetSerializeAs() const override;
+  std::shared_ptr<IPropertyStore> GetPropertyStore() override { return FPropertyStore; }
+  void SetPropertyStore(std::shared_ptr<IPropertyStore> store) { FPropertyStore = std::move(store); }
+
+  // Time-out, in minutes; only program-running definitions can switch it on.
+  bool GetEnableTimeout() const override { return FEnableTimeout && GetCanTimeout(); }
+  void SetEnableTimeout(bool value) override { FEnableTimeout = value && GetCanTimeout(); }
+  int GetTimeoutLength() const override { return static_cast<int>(FTimeoutlength); }
+  void SetTimeoutLength(int value) override { FTimeoutlength = static_cast<uint32_t>(value); }
+  bool GetCanTimeout() const override { return FCanTimeout; }
+  bool GetTerminateOnTimeout() const { return FTerminateOnTimeout; }
+  void SetTerminateOnTimeout(bool value) { FTerminateOnTimeout = value; }
+  // The process's time-out in milliseconds, or 0 for none.
+  uint32_t TimeoutMilliseconds() const;
+  void SetTimeoutOptions(IProcess& process) const;
+
+  std::string GetCustomActionName() const { return InternalGetActionName(); }
+  void SetCustomActionName(const std::string& value) { FInternalCustomActionName = value; }
+  std::string InternalGetActionName() const override;
+  std::string GetFormattedDescription() const override;
+  bool CanImpersonateUser() const override { return FCanImpersonateUser; }
+  // The run-as password, stored encrypted with the site's run-as pass phrase setting
+  // (TKWMultiExecAction::ImpersonateTokenPassPhrase); never logged.
+  std::string GetImpersonateToken() const { return GetImpersonateUserPassword(); }
+  void SetImpersonateToken(const std::string& value) { SetImpersonateUserPassword(value); }
+
+  TKWActionType GetActionType() const override;
+  bool Execute() override;
+  bool Validate(const std::shared_ptr<IKWActionValidationError>& error) override;
+  void Loaded() override;
+  void Updated() override;
+  void GetHiddenProperties(TStringList& list) const override;
+  void GetNonSearchProperties(TStringList& list) const override;
+  void GetReadOnlyProperties(TStringList& list) const override;
+
+  // The definition of the action's type; raises "ActionDef not found for type …".
+  std::shared_ptr<IKWUserActionDef> GetActionDef() const;
+  virtual TKWUserActionBaseType GetBaseActionType() const;
+  void ReloadFromActionDef() override;
+
+  void UpdateProperty(const std::string& name, const std::string& value) override;
+  bool HasProperty(const std::string& name) override;
+  void WriteProperties(ICustomPropertyWriter& writer) override;
+
+  void AddValidationErrorMessage(const std::string& name, const std::string& message) override;
+  void AddOptionsValidationError(const std::string& name, const std::string& message, const std::string& options) override;
+
+protected:
+  virtual void ActionDefLoaded(const std::shared_ptr<IKWUserActionDef>& definition);
+  virtual bool DoCustomExecute(const std::shared_ptr<ICustomActionExecuteContext>& context);
+  virtual bool DoCustomValidate(const std::shared_ptr<ICustomActionValidateContext>& context);
+  virtual void DoCustomLoaded(const std::shared_ptr<ICustomActionDesignTimeContext>& context);
+  virtual void DoCustomPropertiesChanged(const std::shared_ptr<ICustomActionDesignTimeContext>& context);
+  virtual void DoCustomCleanUp(const std::shared_ptr<ICustomActionDesignTimeContext>& context);
+  // Runs `body` with a new context of the class, filled with this action's information and
+  // emptied again afterwards, also when `body` raised. False when the context cannot be filled.
+  template <class Ctx, class F>
+  bool WithContext(const TGUID& clsid, F&& body);
+  // A design-time notification whose error goes to the host's message box (never waits).
+  void DesignTimeNotification(void (TKWBaseUserAction::*call)(const std::shared_ptr<ICustomActionDesignTimeContext>&),
+                              const std::string& caption);
+
+  std::string FSerializeAs;
+  std::shared_ptr<IPropertyStore> FPropertyStore;
+  std::string FActionName;
+  std::string FQuickHelpFilename;
+  int32_t FHelpTopicID = -1;
+  bool FIsValid = false;
+  double FLastLoadedFromActionDef = 0;
+  int32_t FBaseEventCount = 0;
+  std::shared_ptr<IKWActionValidationError> FValidationError;
+  std::string FCustomActionCopyright;
+  std::string FCustomActionAuthor;
+  bool FCanTimeout = false;
+  bool FEnableTimeout = false;
+  uint32_t FTimeoutlength = 2;
+  bool FEncryptedPackage = false;
+  bool FTerminateOnTimeout = true;
+  std::string FDescriptionFormat;
+  std::string FInternalCustomActionName;
+  bool FCanImpersonateUser = false;
+  bool FTimedOut = false;
+  bool FDecision = true;
+  // The custom properties an unbound action was read with, written back unchanged.
+  std::vector<std::pair<std::string, std::string>> FUnboundValues;
+  // Stored texts that did not decrypt, by lower-cased name, written back while unchanged.
+  std::map<std::string, std::pair<std::string, std::string>> FUnreadable;
 };
 
 class TKWScriptBasedAction : public TKWBaseUserAction {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ContextServer.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Register.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Utils.h"
 #include "Core/Actions/Orvel.Core.Packages.List.h"
@@ -513,6 +514,7 @@ namespace Orvel::Actions::Custom::Service {
 
 void UnitInitialization() {
   TStartupTrace::Record("Orvel.Core.Actions.Custom.Service.UnitInitialization");
+  RegisterActionContextClasses();
   if (!TCoreIoCRegister::IsRegistered<IKWCustomActionServices>())
     TCoreIoCRegister::RegisterSingleton<IKWCustomActionServices, TKWCustomActionServices>();
 }

@@ -1,0 +1,160 @@
+// The user action base: binding to a definition, the stored values (their types, encryption,
+// unbound and unreadable values kept), the formatted description and the time-out.
+#include <gtest/gtest.h>
+
+#include "CustomActionTestSupport.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
+
+using namespace Orvel;
+using KWCustomTest::CustomActionTest;
+
+namespace {
+
+struct TWritten {
+  std::string Name;
+  TCustomPropType Type;
+  std::string Text;
+};
+
+class TRecordingWriter : public virtual ICustomPropertyWriter {
+public:
+  void WriteProperty(const std::string& name, TCustomPropType type, const std::string& value) override {
+    Written.push_back({name, type, value});
+  }
+  const TWritten* Find(const std::string& name) const {
+    for (const auto& w : Written)
+      if (w.Name == name) return &w;
+    return nullptr;
+  }
+  std::vector<TWritten> Written;
+};
+
+class UserActionTest : public CustomActionTest {
+protected:
+  // One package with a standard and a program-running definition of the same properties.
+  void SetUp() override {
+    CustomActionTest::SetUp();
+    auto package = Package("Props", {"Standard", "Program"});
+    for (int i = 0; i < 2; ++i) {
+      auto def = package->GetAction(i);
+      if (i == 1) def->SetBaseType(ExecuteProgramAction);
+      def->NewProperty("Verbose", TCustomPropertyType::ptBoolean, false)->SetDefaultValue("False");
+      def->NewProperty("Secret", TCustomPropertyType::ptString, false)->SetEncrypted(true);
+      def->NewProperty("Target", TCustomPropertyType::ptString, false);
+      def->SetDescriptionFormat("Build {Target}{?Verbose: loudly: quietly?}{?Target:!?} [{Secret}]");
+    }
+    StandardID = package->GetAction(0)->GetActionID();
+    ProgramID = package->GetAction(1)->GetActionID();
+    const std::string file = Save(package, "props.kwap");
+    Services()->LoadActionPackages(Folder.Path(), false, true, file);
+  }
+  std::shared_ptr<TKWScriptBasedAction> Bound(const std::string& id) {
+    auto action = MakeObject<TKWScriptBasedAction>();
+    action->SetActionTypeID(id);
+    return action;
+  }
+  std::string StandardID, ProgramID;
+};
+
+} // namespace
+
+TEST_F(UserActionTest, BindingBuildsTheStoreFromTheDefinition) {
+  auto action = Bound(StandardID);
+  ASSERT_TRUE(action->GetIsValid());
+  auto store = action->GetPropertyStore();
+  ASSERT_EQ(store->Count(), 3);
+  EXPECT_EQ(store->Item(0)->TypeCode(), 3);
+  EXPECT_EQ(store->ItemByName("verbose")->GetValueAsText(), "False");
+  EXPECT_TRUE(store->ItemByName("Secret")->GetEncrypted());
+  EXPECT_EQ(action->InternalGetActionName(), "Standard");
+}
+
+TEST_F(UserActionTest, StoredValuesKeepTheirTextEncryptionAndDropUnknownNames) {
+  auto action = Bound(StandardID);
+  action->UpdateProperty("verbose", "True");
+  action->UpdateProperty("Secret", action->EncryptString("hunter2"));
+  EXPECT_FALSE(action->HasProperty("Gone"));
+  EXPECT_EQ(action->GetPropertyStore()->ItemByName("Secret")->GetValueAsText(), "hunter2");
+
+  TRecordingWriter writer;
+  action->WriteProperties(writer);
+  ASSERT_NE(writer.Find("Verbose"), nullptr);
+  // A Boolean goes with the string type, so that its text reads back as it was.
+  EXPECT_EQ(writer.Find("Verbose")->Type, ptString);
+  EXPECT_EQ(writer.Find("Verbose")->Text, "True");
+  ASSERT_NE(writer.Find("Secret"), nullptr);
+  EXPECT_NE(writer.Find("Secret")->Text, "hunter2");
+  EXPECT_EQ(action->DecryptString(writer.Find("Secret")->Text), "hunter2");
+
+  auto reread = Bound(StandardID);
+  for (const auto& w : writer.Written) reread->UpdateProperty(LowerCase(w.Name), w.Text);
+  EXPECT_EQ(reread->GetPropertyStore()->ItemByName("Verbose")->GetValueAsText(), "True");
+  EXPECT_EQ(reread->GetPropertyStore()->ItemByName("Secret")->GetValueAsText(), "hunter2");
+}
+
+TEST_F(UserActionTest, AnUnreadableSecretIsReportedAndWrittenBackAsStored) {
+  auto action = Bound(StandardID);
+  const std::string stored = "not-a-cipher-text";
+  EXPECT_THROW(action->UpdateProperty("Secret", stored), Exception);
+  TRecordingWriter writer;
+  action->WriteProperties(writer);
+  EXPECT_EQ(writer.Find("Secret")->Text, stored);
+  // A value set anew is encrypted again.
+  action->GetPropertyStore()->ItemByName("Secret")->SetValueAsText("fresh");
+  TRecordingWriter second;
+  action->WriteProperties(second);
+  EXPECT_EQ(action->DecryptString(second.Find("Secret")->Text), "fresh");
+}
+
+TEST_F(UserActionTest, AnUnboundActionKeepsItsTypeAndValues) {
+  auto action = Bound("{00000000-0000-0000-0000-00000000BEEF}");
+  EXPECT_FALSE(action->GetIsValid());
+  EXPECT_EQ(action->GetActionTypeID(), "{00000000-0000-0000-0000-00000000BEEF}");
+  action->SetCustomActionName("Old Name");
+  ASSERT_TRUE(action->HasProperty("anything"));
+  action->UpdateProperty("anything", "kept");
+  TRecordingWriter writer;
+  action->WriteProperties(writer);
+  ASSERT_EQ(writer.Written.size(), 1u);
+  EXPECT_EQ(writer.Written[0].Text, "kept");
+  EXPECT_EQ(action->InternalGetActionName(), "Old Name");
+  EXPECT_FALSE(action->Execute());
+}
+
+TEST_F(UserActionTest, DescriptionSectionsFollowTheProperties) {
+  auto action = Bound(StandardID);
+  auto store = action->GetPropertyStore();
+  store->ItemByName("Secret")->SetValueAsText("hidden");
+  const struct {
+    const char* Verbose;
+    const char* Target;
+    const char* Expected;
+  } cases[] = {
+      {"True", "app", "Build app loudly! []"},
+      {"False", "app", "Build app quietly! []"},
+      {"False", "", "Build  quietly []"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Expected);
+    store->ItemByName("Verbose")->SetValueAsText(c.Verbose);
+    store->ItemByName("Target")->SetValueAsText(c.Target);
+    EXPECT_EQ(action->GetFormattedDescription(), c.Expected);
+  }
+}
+
+TEST_F(UserActionTest, TimeOutOnlyForProgramRunningDefinitions) {
+  auto program = Bound(ProgramID);
+  program->SetEnableTimeout(true);
+  EXPECT_TRUE(program->GetEnableTimeout());
+  EXPECT_EQ(program->TimeoutMilliseconds(), 120000u);
+  program->SetTimeoutLength(0);
+  EXPECT_EQ(program->TimeoutMilliseconds(), 0u);
+
+  auto standard = Bound(StandardID);
+  standard->SetEnableTimeout(true);
+  EXPECT_FALSE(standard->GetEnableTimeout());
+  EXPECT_EQ(standard->TimeoutMilliseconds(), 0u);
+  TStringList hidden;
+  standard->GetHiddenProperties(hidden);
+  EXPECT_GE(hidden.IndexOf("TerminateOnTimeout"), 0);
+}
