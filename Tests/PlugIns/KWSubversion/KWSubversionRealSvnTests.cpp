@@ -1,5 +1,6 @@
 // The actions against the real svn and a repository made with svnadmin in the test's folder.
 #include <cstdlib>
+#include <optional>
 
 #include "KWSubversionTestSupport.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
@@ -20,6 +21,11 @@ class KWSubversionRealSvnTest : public TSvnTest {
 protected:
   void SetUp() override {
     TSvnTest::SetUp();
+    // A temporary folder of this test's own: tests of other processes make and remove theirs
+    // meanwhile, so a check of what is left would see them.
+    fs::create_directories(Dir / "tmp");
+    FOldTmp = std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt;
+    ::setenv("TMPDIR", S(Dir / "tmp").c_str(), 1);
     ASSERT_EQ(std::system(("svnadmin create " + Quote(S(Dir / "repo"))).c_str()), 0);
     Url = "file://" + S(Dir / "repo");
     Svn("mkdir --parents -m init " + Url + "/trunk " + Url + "/libs/a " + Url + "/libs/b");
@@ -53,7 +59,13 @@ protected:
       if (e.path().filename().string().starts_with("KWEXTMP")) return true;
     return false;
   }
+  void TearDown() override {
+    if (FOldTmp) ::setenv("TMPDIR", FOldTmp->c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    TSvnTest::TearDown();
+  }
   std::string Url;
+  std::optional<std::string> FOldTmp;
 };
 
 TEST_F(KWSubversionRealSvnTest, CheckoutEditStatusCommitUpdateInfo) {

@@ -125,7 +125,9 @@ TEST_F(KWIteratorTest, FileContentsIteratorYieldsEachLineOnce) {
     auto a = Make("action.textfile.iterator", {{"TextFileName", P("lines.txt")}, {"KWVariable", "V"}});
     std::vector<std::string> indexes;
     EXPECT_EQ(Loop(a, "V", "LineIndex", &indexes), c.lines);
-    if (!c.lines.empty()) EXPECT_EQ(indexes.front(), "1");
+    if (!c.lines.empty()) {
+      EXPECT_EQ(indexes.front(), "1");
+    }
   }
   auto missing = Make("action.textfile.iterator", {{"TextFileName", P("none.txt")}, {"KWVariable", "V"}});
   EXPECT_TRUE(Loop(missing).empty());
@@ -168,7 +170,9 @@ TEST_F(KWIteratorTest, ListIteratorSplitsAsItsSeparatorSays) {
                                            {"SkipBlankLines", c.skipBlank ? "True" : "False"}, {"KWVariable", "V"}});
     std::vector<std::string> indexes;
     EXPECT_EQ(Loop(a, "V", "ItemIndex", &indexes), c.expected) << c.items << " " << c.separator;
-    if (!c.expected.empty()) EXPECT_EQ(indexes.front(), "1");
+    if (!c.expected.empty()) {
+      EXPECT_EQ(indexes.front(), "1");
+    }
   }
 }
 

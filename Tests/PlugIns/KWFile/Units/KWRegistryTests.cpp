@@ -73,7 +73,9 @@ TEST_F(KWRegistryTest, SetConvertsTheValueBeforeWriting) {
                         Case{"rtExpandString", "%%PATH%%", true}}) {
     auto set = Reg("action.registry.write", {{"RegKey", "K"}, {"RegValueName", "V"}, {"RegValType", c.type}, {"RegValue", c.value}});
     EXPECT_EQ(Run(set), c.ok) << c.type << " " << c.value << "\n" << Dump();
-    if (!c.ok) EXPECT_EQ(Context->Lines().back().Text.rfind("Error expanding Value : ", 0), 0u) << Dump();
+    if (!c.ok) {
+      EXPECT_EQ(Context->Lines().back().Text.rfind("Error expanding Value : ", 0), 0u) << Dump();
+    }
   }
   std::string expand;
   EXPECT_TRUE(RegGetExpandString(HKEY::HKEY_CURRENT_USER, "K\\V", expand));
