@@ -50,7 +50,7 @@ TEST_F(KWCmdFile3IteratorTest, FilesOnlyAndBareNames) {
   EXPECT_EQ(Seen({{"filespec", src + "*.pas"}, {"includedattributes", "FilesOnly"}}),
             (std::vector<std::string>{src + "a.pas", src + "b.pas"}))
       << Last.Out;
-  // kwcmd runs in the private folder, so a specification without a folder searches it, and the
+  // kwcmd runs in the private folder, so a pattern without a folder searches it, and the
   // names come bare although the path is asked for.
   EXPECT_EQ(Seen({{"filespec", "*.pas"}}), (std::vector<std::string>{"top.pas"})) << Last.Out;
   EXPECT_EQ(Seen({{"filespec", "src/*.txt"}, {"includefilepath", "false"}}), (std::vector<std::string>{"notes.txt"})) << Last.Out;
