@@ -109,13 +109,13 @@ bool ContainsReadOnly(const std::string& folder) {
 
 // The paths a copy, move or delete names: the path itself, or the matches of a wildcard last
 // part of the wanted kind. Nothing there raises `missingError`.
-std::vector<std::string> Sources(const std::string& spec, bool folders, int32_t missingError) {
-  const std::string name = NameOf(spec);
+std::vector<std::string> Sources(const std::string& pattern, bool folders, int32_t missingError) {
+  const std::string name = NameOf(pattern);
   if (!HasWildcards(name)) {
-    if (folders ? !IsFolder(spec) : !IsFile(spec)) RaiseScriptError(missingError);
-    return {WithoutTrailingSlash(spec)};
+    if (folders ? !IsFolder(pattern) : !IsFile(pattern)) RaiseScriptError(missingError);
+    return {WithoutTrailingSlash(pattern)};
   }
-  const std::string parent = ParentOf(spec);
+  const std::string parent = ParentOf(pattern);
   if (!parent.empty() && !IsFolder(parent)) RaiseScriptError(kErrPathNotFound);
   std::vector<std::string> found;
   std::error_code ec;
@@ -196,28 +196,28 @@ std::string TargetOf(const std::string& sourceSpec, const std::string& source, c
   return dest;
 }
 
-void CopyFiles(const std::string& spec, const std::string& dest, bool overwrite) {
-  const auto sources = Sources(spec, false, kErrFileNotFound);
-  const bool intoFolder = HasWildcards(NameOf(spec)) || (!dest.empty() && dest.back() == '/');
+void CopyFiles(const std::string& pattern, const std::string& dest, bool overwrite) {
+  const auto sources = Sources(pattern, false, kErrFileNotFound);
+  const bool intoFolder = HasWildcards(NameOf(pattern)) || (!dest.empty() && dest.back() == '/');
   if (intoFolder && !IsFolder(WithoutTrailingSlash(dest))) RaiseScriptError(kErrPathNotFound);
-  for (const auto& src : sources) CopyOneFile(src, TargetOf(spec, src, dest), overwrite);
+  for (const auto& src : sources) CopyOneFile(src, TargetOf(pattern, src, dest), overwrite);
 }
 
-void CopyFolders(const std::string& spec, const std::string& dest, bool overwrite) {
-  for (const auto& src : Sources(spec, true, kErrPathNotFound)) CopyTree(src, TargetOf(spec, src, dest), overwrite);
+void CopyFolders(const std::string& pattern, const std::string& dest, bool overwrite) {
+  for (const auto& src : Sources(pattern, true, kErrPathNotFound)) CopyTree(src, TargetOf(pattern, src, dest), overwrite);
 }
 
-void MoveEntries(const std::string& spec, const std::string& dest, bool folders) {
-  for (const auto& src : Sources(spec, folders, folders ? kErrPathNotFound : kErrFileNotFound)) {
-    const std::string target = TargetOf(spec, src, dest);
+void MoveEntries(const std::string& pattern, const std::string& dest, bool folders) {
+  for (const auto& src : Sources(pattern, folders, folders ? kErrPathNotFound : kErrFileNotFound)) {
+    const std::string target = TargetOf(pattern, src, dest);
     if (Exists(target)) RaiseScriptError(kErrFileExists);
     if (!ParentExists(target)) RaiseScriptError(kErrPathNotFound);
     MoveEntry(src, target, folders);
   }
 }
 
-void DeleteEntries(const std::string& spec, bool folders, bool force) {
-  for (const auto& path : Sources(spec, folders, folders ? kErrPathNotFound : kErrFileNotFound)) {
+void DeleteEntries(const std::string& pattern, bool folders, bool force) {
+  for (const auto& path : Sources(pattern, folders, folders ? kErrPathNotFound : kErrFileNotFound)) {
     if (!force && (folders ? ContainsReadOnly(path) : IsReadOnly(path))) RaiseScriptError(kErrPermissionDenied);
     std::error_code ec;
     // remove_all takes links away without following them.

@@ -30,8 +30,8 @@ std::string TFileExistsAction::GetFormattedDescription() const {
 }
 
 bool TFileExistsAction::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
-  const bool spec = Require(error, FUseFileSpec && FFileOrDirectory.empty(), "File Spec", "A File Spec must be provided");
-  return Require(error, !FUseFileSpec && FFileSet.empty(), "File Set", "A File Set must be provided") && spec;
+  const bool patternOk = Require(error, FUseFileSpec && FFileOrDirectory.empty(), "File Spec", "A File Spec must be provided");
+  return Require(error, !FUseFileSpec && FFileSet.empty(), "File Set", "A File Set must be provided") && patternOk;
 }
 
 TStatusTag TFileExistsAction::GetStatusTag(bool found) const {
@@ -56,8 +56,8 @@ bool TFileExistsAction::CheckFileMask() {
     SendMessage("Found file \"" + path + "\"", GetStatusTag(true));
     return true;
   }
-  const std::string spec = EndsWithDelimiter(path) ? path.substr(0, path.size() - 1) : path;
-  auto matches = KWFileWalk::Matches(DirectoryPart(spec), NamePart(spec));
+  const std::string pattern = EndsWithDelimiter(path) ? path.substr(0, path.size() - 1) : path;
+  auto matches = KWFileWalk::Matches(DirectoryPart(pattern), NamePart(pattern));
   if (!matches.empty()) {
     SendMessage("Found a match (" + matches.back().Name + ") for the File Spec (" + path + ")", GetStatusTag(true));
     return true;

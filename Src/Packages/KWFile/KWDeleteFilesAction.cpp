@@ -34,10 +34,10 @@ bool TCustomDeleteFilesAction::Validate(const std::shared_ptr<IKWActionValidatio
   return Require(error, FFileSpec.empty(), "File Spec", "The file spec has not been set");
 }
 
-// Deletes what the spec's mask matches in its folder: plain files (hidden ones too) and links,
+// Deletes what the pattern's mask matches in its folder: plain files (hidden ones too) and links,
 // never directories or special files. False after the first failure, which is logged.
-bool TCustomDeleteFilesAction::DeleteMatches(const std::string& spec, int& count) {
-  const std::string dir = DirectoryPart(spec), mask = NamePart(spec);
+bool TCustomDeleteFilesAction::DeleteMatches(const std::string& pattern, int& count) {
+  const std::string dir = DirectoryPart(pattern), mask = NamePart(pattern);
   std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(dir.c_str()), ::closedir);
   if (!stream) return true;
   while (dirent* entry = ::readdir(stream.get())) {
@@ -67,23 +67,23 @@ bool TCustomDeleteFilesAction::Execute() {
   bool result = true;
   int count = 0;
   FFilesAffected = 0;
-  std::string spec;
+  std::string pattern;
   try {
-    spec = Trim(ExpandExpression(FFileSpec, true));
+    pattern = Trim(ExpandExpression(FFileSpec, true));
   } catch (const std::exception& e) {
     SendMessage("Unable to delete file: ", TStatusTag::Error);
     SendMessage(std::string("Error: ") + e.what(), TStatusTag::Error);
     return false;
   }
-  if (spec.empty()) return !FFailIfNoFile;
-  const std::string dir = DirectoryPart(spec);
+  if (pattern.empty()) return !FFailIfNoFile;
+  const std::string dir = DirectoryPart(pattern);
   if (dir.empty() || dir == "\\") {
-    SendMessage("Unable to delete files: " + spec, TStatusTag::Error);
+    SendMessage("Unable to delete files: " + pattern, TStatusTag::Error);
     SendMessage("File spec must include a path", TStatusTag::Error);
     result = false;
   } else {
-    SendMessage("Deleting files matching filespec: " + spec, TStatusTag::Information);
-    result = DeleteMatches(spec, count);
+    SendMessage("Deleting files matching filespec: " + pattern, TStatusTag::Information);
+    result = DeleteMatches(pattern, count);
   }
   FFilesAffected = count;
   if (count == 0 && FFailIfNoFile) {

@@ -26,7 +26,7 @@ public:
   int FFilesAffected = 0;
 
 private:
-  bool DeleteMatches(const std::string& spec, int& count);
+  bool DeleteMatches(const std::string& pattern, int& count);
 };
 
 class TDeleteFilesAction : public TCustomDeleteFilesAction {

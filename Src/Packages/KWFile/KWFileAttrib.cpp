@@ -44,8 +44,8 @@ std::string TCustomSetFileAttributesAction::GetFormattedDescription() const {
 }
 
 bool TCustomSetFileAttributesAction::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
-  const bool spec = Require(error, FFileSpec.empty() && !FUseFileSet, "File Spec", "The file spec has not been set");
-  return Require(error, FUseFileSet && FFileSetName.empty(), "File Set", "The file set has not been set") && spec;
+  const bool patternOk = Require(error, FFileSpec.empty() && !FUseFileSet, "File Spec", "The file spec has not been set");
+  return Require(error, FUseFileSet && FFileSetName.empty(), "File Set", "The file set has not been set") && patternOk;
 }
 
 void TCustomSetFileAttributesAction::ProcessFile(const std::string& path) {
@@ -67,13 +67,13 @@ void TCustomSetFileAttributesAction::ProcessFile(const std::string& path) {
   if (FLogAllFiles) SendMessage("Processed File : " + path, TStatusTag::Information);
 }
 
-void TCustomSetFileAttributesAction::DoRecursiveAction(const std::string& spec, bool recurse) {
-  const std::string dir = DirectoryPart(spec), mask = NamePart(spec);
+void TCustomSetFileAttributesAction::DoRecursiveAction(const std::string& pattern, bool recurse) {
+  const std::string dir = DirectoryPart(pattern), mask = NamePart(pattern);
   bool first = true;
   for (const auto& entry : KWFileWalk::Matches(dir, mask)) {
     if (entry.IsDirectory) continue;
-    // A spec without a wildcard stands for its first match only.
-    if (!first && !HasWildcard(spec)) break;
+    // A pattern without a wildcard stands for its first match only.
+    if (!first && !HasWildcard(pattern)) break;
     first = false;
     ProcessFile(dir + entry.Name);
   }
@@ -105,23 +105,23 @@ bool TCustomSetFileAttributesAction::Execute() {
     SendMessage("Attributes for files successfully changed", TStatusTag::Success);
     return true;
   }
-  std::string spec;
+  std::string pattern;
   try {
-    spec = ExpandExpression(FFileSpec, true);
+    pattern = ExpandExpression(FFileSpec, true);
   } catch (const std::exception& e) {
     SendMessage(std::string("Error processing File Spec: ") + e.what(), TStatusTag::Error);
     return false;
   }
-  if (spec.size() >= 2 && spec.front() == '"' && spec.back() == '"') spec = spec.substr(1, spec.size() - 2);
-  if (spec.empty()) {
+  if (pattern.size() >= 2 && pattern.front() == '"' && pattern.back() == '"') pattern = pattern.substr(1, pattern.size() - 2);
+  if (pattern.empty()) {
     SendMessage("No file spec was specified.", TStatusTag::Error);
     return false;
   }
-  SendMessage("File spec: " + spec, TStatusTag::Information);
+  SendMessage("File spec: " + pattern, TStatusTag::Information);
   FFound = false;
   if (FLogAllFiles) StartMessageGroup("Files changed", gtMessages, TStatusTag::Information);
   try {
-    DoRecursiveAction(spec, FRecurse);
+    DoRecursiveAction(pattern, FRecurse);
   } catch (const EFileAttributeException& e) {
     if (FLogAllFiles) EndMessageGroup(TStatusTag::Information);
     SendMessage(e.what(), TStatusTag::Error);

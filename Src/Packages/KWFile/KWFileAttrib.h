@@ -24,7 +24,7 @@ public:
   std::string GetQuickHelpFilename() const override { return "Plugins\\SetFileAttributes.html"; }
   int GetHelpTopicID() const override { return 556; }
 
-  void DoRecursiveAction(const std::string& spec, bool recurse);
+  void DoRecursiveAction(const std::string& pattern, bool recurse);
   void ProcessFile(const std::string& path);
 
   std::string FFileSpec;

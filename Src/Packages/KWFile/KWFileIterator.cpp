@@ -127,9 +127,9 @@ std::string TCustomFileIterator::JoinedEntries() const {
 
 bool TCustomFileIterator::BeforeFirstIteration() {
   FStop = false;
-  std::string spec;
+  std::string pattern;
   try {
-    spec = ExpandExpression(FFileSpec, true);
+    pattern = ExpandExpression(FFileSpec, true);
   } catch (const std::exception& e) {
     throw EIteratorException(std::string("Error Setting File Spec : ") + e.what());
   }
@@ -150,7 +150,7 @@ bool TCustomFileIterator::BeforeFirstIteration() {
     try {
       SendMessage("Searching for Files...", TStatusTag::Information);
       FEntries.clear();
-      PopulateFileList_FileSpec(spec);
+      PopulateFileList_FileSpec(pattern);
     } catch (const std::exception& e) {
       throw EIteratorException(std::string("Error while searching for files : ") + e.what());
     }
@@ -162,20 +162,20 @@ bool TCustomFileIterator::BeforeFirstIteration() {
   return true;
 }
 
-void TCustomFileIterator::PopulateFileList_FileSpec(const std::string& spec) {
+void TCustomFileIterator::PopulateFileList_FileSpec(const std::string& pattern) {
   uint32_t mask = 0;
   switch (FIncludedAttributes) {
     case FilesOnly: mask = FFindAnyFile ? faAnyFile & ~faDirectory : 0; break;
     case DirectoriesOnly: mask = FFindAnyFile ? (faReadOnly | faHidden | faSysFile | faDirectory) : faDirectory; break;
     case FilesAndDirectories: mask = faAnyFile; break;
   }
-  Search(spec, mask);
+  Search(pattern, mask);
 }
 
-void TCustomFileIterator::Search(const std::string& spec, uint32_t mask) {
-  const auto slash = spec.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string() : spec.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? spec : spec.substr(slash + 1);
+void TCustomFileIterator::Search(const std::string& pattern, uint32_t mask) {
+  const auto slash = pattern.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : pattern.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
   const std::string specExt = fs::path(name).extension().string();
   // One listing of the folder serves the matches and the walk into its subfolders.
   const auto entries = ListFolder(folder);

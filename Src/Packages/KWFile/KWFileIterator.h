@@ -1,5 +1,5 @@
 #pragma once
-// File/Fileset Iterator: a loop over the files (or folders) a wildcard specification finds, or
+// File/Fileset Iterator: a loop over the files (or folders) a wildcard pattern finds, or
 // over the files of a project file set, with the loop variable set to each entry.
 #include <atomic>
 #include <string>
@@ -29,7 +29,7 @@ public:
   std::string GetQuickHelpFilename() const override { return "Plugins\\FileIterator.html"; }
   int GetHelpTopicID() const override { return 950; }
 
-  void PopulateFileList_FileSpec(const std::string& spec);
+  void PopulateFileList_FileSpec(const std::string& pattern);
   void PopulateFileList_FileSet(bool refresh);
 
   int GetFileCount() const { return static_cast<int>(FEntries.size()); }
@@ -54,7 +54,7 @@ public:
   TIncludedAttributes FIncludedAttributes = FilesAndDirectories;
 
 private:
-  void Search(const std::string& spec, uint32_t mask);
+  void Search(const std::string& pattern, uint32_t mask);
   std::string JoinedEntries() const;
 
   bool FRecurse = false;

@@ -53,8 +53,8 @@ std::string TCustomTouchFilesAction::GetFormattedDescription() const {
 }
 
 bool TCustomTouchFilesAction::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
-  const bool spec = Require(error, FFileSpec.empty() && !FUseFileSet, "File Spec", "File spec has not been set");
-  return Require(error, FUseFileSet && FFileSetName.empty(), "File Set", "File Set has not been set") && spec;
+  const bool patternOk = Require(error, FFileSpec.empty() && !FUseFileSet, "File Spec", "File spec has not been set");
+  return Require(error, FUseFileSet && FFileSetName.empty(), "File Set", "File Set has not been set") && patternOk;
 }
 
 void TCustomTouchFilesAction::GetHiddenProperties(TStringList& list) const {
@@ -91,10 +91,10 @@ bool TCustomTouchFilesAction::TouchFile(const std::string& path) {
   return ok;
 }
 
-bool TCustomTouchFilesAction::ProcessFiles(const std::string& spec) {
+bool TCustomTouchFilesAction::ProcessFiles(const std::string& pattern) {
   bool result = true;
   try {
-    const std::string dir = DirectoryPart(spec), mask = NamePart(spec);
+    const std::string dir = DirectoryPart(pattern), mask = NamePart(pattern);
     for (const auto& entry : KWFileWalk::Matches(dir, mask)) {
       if (FTouchOperation == toFiles && entry.IsDirectory) continue;
       if (FTouchOperation == toDirs && !entry.IsDirectory) continue;
@@ -141,20 +141,20 @@ bool TCustomTouchFilesAction::Execute() {
     for (const auto& file : files) result = ProcessFiles(file) && result;
     if (FLogFilesAffected) EndMessageGroup(TStatusTag::Information);
   } else {
-    std::string spec;
+    std::string pattern;
     try {
-      spec = ExpandExpression(FFileSpec, true);
+      pattern = ExpandExpression(FFileSpec, true);
     } catch (const std::exception& e) {
       SendMessage(e.what(), TStatusTag::Error);
       return false;
     }
-    if (spec.empty()) {
+    if (pattern.empty()) {
       SendMessage("File spec is blank", TStatusTag::Error);
       return false;
     }
-    SendMessage("Touching " + spec + " using Date/Time: " + DateTimeToStr(FDateTime), TStatusTag::Information);
+    SendMessage("Touching " + pattern + " using Date/Time: " + DateTimeToStr(FDateTime), TStatusTag::Information);
     if (FLogFilesAffected) StartMessageGroup("Files Touched", gtMessages, TStatusTag::Information);
-    result = ProcessFiles(spec);
+    result = ProcessFiles(pattern);
     if (FLogFilesAffected) EndMessageGroup(TStatusTag::Information);
   }
   const std::string count = "Processed " + std::to_string(FFileCount) + " file(s)";

@@ -25,7 +25,7 @@ public:
   int GetHelpTopicID() const override { return 980; }
 
   // False when an entry could not be touched (the failure is logged); every entry is tried.
-  bool ProcessFiles(const std::string& spec);
+  bool ProcessFiles(const std::string& pattern);
   bool TouchFile(const std::string& path);
   std::string GetDateTimeAsString() const;
   void SetDateTimeAsString(const std::string& value);

@@ -23,7 +23,7 @@ protected:
 
 TEST_F(KWFileDeleteTest, DeleteFilesNeedsAPathAndCountsWhatItDeleted) {
   struct Case {
-    std::string spec;
+    std::string pattern;
     bool failIfNoFile;
     bool ok;
     std::vector<std::pair<std::string, TStatusTag>> lines;
@@ -43,8 +43,8 @@ TEST_F(KWFileDeleteTest, DeleteFilesNeedsAPathAndCountsWhatItDeleted) {
       {S(Dir / "b.log"), true, true, {{"1 file deleted.", TStatusTag::Success}}},
   };
   for (const auto& c : cases) {
-    auto a = Make("action.files.delete", {{"FileSpec", c.spec}, {"FailIfNoFile", c.failIfNoFile ? "True" : "False"}});
-    EXPECT_EQ(Run(a), c.ok) << c.spec << "\n" << Dump();
+    auto a = Make("action.files.delete", {{"FileSpec", c.pattern}, {"FailIfNoFile", c.failIfNoFile ? "True" : "False"}});
+    EXPECT_EQ(Run(a), c.ok) << c.pattern << "\n" << Dump();
     for (const auto& [text, tag] : c.lines) EXPECT_TRUE(Logged(text, tag)) << text << "\n" << Dump();
   }
   EXPECT_TRUE(fs::is_directory(Dir / "dir.txt"));

@@ -122,7 +122,7 @@ TEST_F(KWFileInfoTest, FileExistsModesAndTheirLevels) {
   WriteFile(Dir / "b.txt", "B");
   AddVar("FOUND");
   struct Case {
-    std::string spec;
+    std::string pattern;
     const char* mode;
     bool ok;
     std::string line;
@@ -140,15 +140,15 @@ TEST_F(KWFileInfoTest, FileExistsModesAndTheirLevels) {
        TStatusTag::Success, "False"},
   };
   for (const auto& c : cases) {
-    auto a = Make("action.file.exists", {{"FileOrDirectory", c.spec}, {"ExistsMode", c.mode}, {"Variable", "FOUND"}});
-    EXPECT_EQ(Run(a), c.ok) << c.spec << " " << c.mode;
+    auto a = Make("action.file.exists", {{"FileOrDirectory", c.pattern}, {"ExistsMode", c.mode}, {"Variable", "FOUND"}});
+    EXPECT_EQ(Run(a), c.ok) << c.pattern << " " << c.mode;
     if (std::string(c.line).find("Found a match") != std::string::npos) {
       // The name is the last one the search returned, whichever order the folder has.
       EXPECT_TRUE(LoggedContaining("Found a match (")) << Dump();
     } else {
       EXPECT_TRUE(Logged(c.line, c.tag)) << Dump();
     }
-    EXPECT_EQ(Var("FOUND"), c.found) << c.spec;
+    EXPECT_EQ(Var("FOUND"), c.found) << c.pattern;
   }
   auto legacy = Make("action.file.exists", {{"FailIfExists", "True"}});
   EXPECT_EQ(GetPropAsString(*legacy, "ExistsMode"), "feFailIfExists");

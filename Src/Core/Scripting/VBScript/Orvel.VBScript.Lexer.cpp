@@ -30,7 +30,7 @@ std::string CompileErrorText(int32_t number) {
       {1050, "Expected 'Property'"}, {1052, "Cannot have multiple default property/method in a Class"},
       {1053, "Class initialize or terminate do not have arguments"},
       {1054, "Property set or let must have at least one argument"}, {1055, "Unexpected 'Next'"},
-      {1057, "'Default' specification must also specify 'Public'"}};
+      {1057, "'Default' must be used together with 'Public'"}};
   auto it = texts.find(number);
   return it == texts.end() ? "Syntax error" : it->second;
 }
