@@ -60,6 +60,12 @@ std::shared_ptr<IKWActionValidationError> TKWActionValidateErrorList::GetValidat
   return FErrors[static_cast<size_t>(index)];
 }
 
+bool Require(const std::shared_ptr<IKWActionValidationError>& error, bool missing, const char* caption,
+             const char* message) {
+  if (missing) error->AddError(caption, message);
+  return !missing;
+}
+
 } // namespace Orvel
 
 namespace Orvel::Validation::ErrorList {

@@ -50,6 +50,14 @@ private:
 
 } // namespace Orvel
 
+namespace Orvel {
+
+// A required value: adds caption / message to `error` when it is missing; answers whether it is there.
+bool Require(const std::shared_ptr<IKWActionValidationError>& error, bool missing, const char* caption,
+             const char* message);
+
+} // namespace Orvel
+
 namespace Orvel::Validation::ErrorList {
 
 // Registers TKWActionValidateErrorList for IKWActionValidateErrorList (a new list each time).

@@ -81,12 +81,6 @@ bool FileSetFiles(TKWAction& action, const std::string& name, bool acquire, std:
   return true;
 }
 
-bool Require(const std::shared_ptr<IKWActionValidationError>& error, bool missing, const char* caption,
-             const char* message) {
-  if (missing) error->AddError(caption, message);
-  return !missing;
-}
-
 void AddLines(TStringList& list, std::initializer_list<const char*> lines) {
   for (const char* line : lines) list.Add(line);
 }

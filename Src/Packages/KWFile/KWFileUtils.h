@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
+#include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Process/Orvel.Core.CommandLine.Builder.h"
 
 namespace Orvel::KWFileUtils {
@@ -46,9 +47,8 @@ std::string ErrorText(int code);
 // when the project has no such file set.
 bool FileSetFiles(TKWAction& action, const std::string& name, bool acquire, std::vector<std::string>& files);
 
-// Validation: adds caption / message when `missing`; answers whether the value is there.
-bool Require(const std::shared_ptr<IKWActionValidationError>& error, bool missing, const char* caption,
-             const char* message);
+// Validation of required values: `Require` of the core's validation unit.
+using Orvel::Require;
 // Appends alias or help lines in order.
 void AddLines(TStringList& list, std::initializer_list<const char*> lines);
 // Adds each switch whose condition holds, in the order given.

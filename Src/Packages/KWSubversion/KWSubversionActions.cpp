@@ -1,5 +1,6 @@
 #include "KWSubversionActions.h"
 
+#include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "KWSubversionOptions.h"
@@ -33,12 +34,8 @@ bool TKWCustomSubversionAdd::GetCommandLine(ICommandLineBuilder& builder) {
 }
 int TKWCustomSubversionAdd::ProcessedFileCount() { return CountLinesStartingWith({"A  "}); }
 bool TKWCustomSubversionAdd::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
-  bool ok = B::Validate(error);
-  if (FPath.empty()) {
-    error->AddError("Path", "Path has not been set");
-    ok = false;
-  }
-  return ok;
+  const bool ok = B::Validate(error);
+  return Require(error, FPath.empty(), "Path", "Path has not been set") && ok;
 }
 ORVEL_DEFINE_CLASS(TKWSubversionAdd, b) {
   KWActionInfo(b, "Subversion Add");
@@ -69,12 +66,8 @@ bool TKWCustomSubversionCheckout::GetCommandLine(ICommandLineBuilder& builder) {
 }
 int TKWCustomSubversionCheckout::ProcessedFileCount() { return CountLinesStartingWith({"A  ", "U  "}); }
 bool TKWCustomSubversionCheckout::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
-  bool ok = B::Validate(error);
-  if (FSource.empty()) {
-    error->AddError("Source", "Source has not been set");
-    ok = false;
-  }
-  return ok;
+  const bool ok = B::Validate(error);
+  return Require(error, FSource.empty(), "Source", "Source has not been set") && ok;
 }
 ORVEL_DEFINE_CLASS(TKWSubversionCheckout, b) {
   KWActionInfo(b, "Subversion Checkout");
@@ -222,9 +215,7 @@ bool TKWSubversionDelete::GetCommandLine(ICommandLineBuilder& builder) {
   return true;
 }
 bool TKWSubversionDelete::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
-  if (!FPath.empty()) return true;
-  error->AddError("Path", "A path to the file to delete must be specified");
-  return false;
+  return Require(error, FPath.empty(), "Path", "A path to the file to delete must be specified");
 }
 
 // ---- Export
@@ -243,12 +234,8 @@ bool TKWCustomSubversionExport::GetCommandLine(ICommandLineBuilder& builder) {
 }
 int TKWCustomSubversionExport::ProcessedFileCount() { return CountLinesStartingWith({"A  ", "U  "}); }
 bool TKWCustomSubversionExport::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
-  bool ok = B::Validate(error);
-  if (FSource.empty()) {
-    error->AddError("Source", "Source has not been set");
-    ok = false;
-  }
-  return ok;
+  const bool ok = B::Validate(error);
+  return Require(error, FSource.empty(), "Source", "Source has not been set") && ok;
 }
 ORVEL_DEFINE_CLASS(TKWSubversionExport, b) {
   KWActionInfo(b, "Subversion Export");
@@ -286,12 +273,8 @@ bool TKWCustomSubversionImport::GetCommandLine(ICommandLineBuilder& builder) {
 }
 int TKWCustomSubversionImport::ProcessedFileCount() { return CountLinesStartingWith({"Adding "}); }
 bool TKWCustomSubversionImport::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
-  bool ok = B::Validate(error);
-  if (FDestination.empty()) {
-    error->AddError("Destination", "Destination has not been set");
-    ok = false;
-  }
-  return ok;
+  const bool ok = B::Validate(error);
+  return Require(error, FDestination.empty(), "Destination", "Destination has not been set") && ok;
 }
 ORVEL_DEFINE_CLASS(TKWSubversionImport, b) {
   KWActionInfo(b, "Subversion Import");
@@ -403,16 +386,9 @@ bool TKWCustomSubversionSwitch::GetCommandLine(ICommandLineBuilder& builder) {
 }
 int TKWCustomSubversionSwitch::ProcessedFileCount() { return 0; }
 bool TKWCustomSubversionSwitch::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
-  bool ok = B::Validate(error);
-  if (FDestination.empty()) {
-    error->AddError("Destination", "Destination has not been set");
-    ok = false;
-  }
-  if (FRelocate && FSource.empty()) {
-    error->AddError("Source", "Source has not been set");
-    ok = false;
-  }
-  return ok;
+  const bool ok = B::Validate(error);
+  const bool destination = Require(error, FDestination.empty(), "Destination", "Destination has not been set");
+  return Require(error, FRelocate && FSource.empty(), "Source", "Source has not been set") && destination && ok;
 }
 void TKWCustomSubversionSwitch::GetPropertyAlias(TStringList& list) const {
   B::GetPropertyAlias(list);
@@ -514,9 +490,7 @@ bool TKWCustomSubversionGeneric::GetCommandLine(ICommandLineBuilder& builder) {
 }
 int TKWCustomSubversionGeneric::ProcessedFileCount() { return 0; }
 bool TKWCustomSubversionGeneric::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
-  if (!FSubVersionCommand.empty()) return true;
-  error->AddError("SubVersion Command", "SubVersion command has not been set");
-  return false;
+  return Require(error, FSubVersionCommand.empty(), "SubVersion Command", "SubVersion command has not been set");
 }
 void TKWCustomSubversionGeneric::OnSuccess(int64_t) {
   if (FReportSuccess) SendMessage("Subversion " + FSubVersionCommand + " successful.", TStatusTag::Success);
