@@ -17,7 +17,7 @@ EVBScriptError::EVBScriptError(int32_t number, std::string description)
     : Exception(description.empty() ? ErrorText(number) : std::move(description)), FNumber(number) {}
 EVBScriptError::~EVBScriptError() = default;
 
-std::string ErrorText(int32_t number) {
+const char* FindErrorText(int32_t number) {
   static const std::unordered_map<int32_t, const char*> texts = {
       {3, "Return without GoSub"},
       {5, "Invalid procedure call or argument"},
@@ -133,7 +133,12 @@ std::string ErrorText(int32_t number) {
       {32811, "Element not found"},
   };
   auto it = texts.find(number);
-  return it != texts.end() ? it->second : "Unknown runtime error";
+  return it != texts.end() ? it->second : nullptr;
+}
+
+std::string ErrorText(int32_t number) {
+  const char* text = FindErrorText(number);
+  return text ? text : "Unknown runtime error";
 }
 
 namespace {

@@ -27,7 +27,9 @@ private:
 };
 
 // The text VBScript gives an error number, runtime (5 "Invalid procedure call or argument") and
-// compilation (1002 "Syntax error") alike; "Unknown runtime error" for numbers it does not know.
+// compilation (1002 "Syntax error") alike: nullptr from FindErrorText, "Unknown runtime error"
+// from ErrorText, for numbers it does not know.
+const char* FindErrorText(int32_t number);
 std::string ErrorText(int32_t number);
 
 enum class TVBBinaryOp { Add, Sub, Mul, Div, IntDiv, Mod, Pow, Concat, Eq, Ne, Lt, Le, Gt, Ge, And, Or, Xor, Eqv, Imp, Is };
