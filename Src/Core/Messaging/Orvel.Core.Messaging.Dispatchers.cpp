@@ -162,9 +162,18 @@ void TThreadedMessageDispatcher::Execute() {
   while (!Terminated()) {
     uint32_t gather = TMessagingControl::GatherTime();
     if (delivered && gather > 0) {
-      // Busy: let posts gather; a full queue or the stop cuts the wait short.
+      // Busy: let posts gather; a full queue or the stop cuts the wait short. A signal can be
+      // left over from a post that looked at FAsleep just before the last wake, so a wake only
+      // ends the gather when the queue is full; otherwise the thread waits out the rest.
       FGathering.store(true);
-      FTrigger.WaitFor(gather);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gather);
+      while (!Terminated()) {
+        FSignalled.store(false);
+        if (QueuedCount() >= kWakeCount) break;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        FTrigger.WaitFor(static_cast<uint32_t>(left.count()));
+      }
       FGathering.store(false);
     } else {
       // Idle: sleep until a post arrives.
