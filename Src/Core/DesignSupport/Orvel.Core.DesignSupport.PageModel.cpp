@@ -141,6 +141,8 @@ void TKWControlModel::AddCommand(const std::string& name, std::function<void()> 
   FCommands[name] = {std::move(run), std::move(enabled)};
 }
 
+void TKWControlModel::RemoveCommand(const std::string& name) { FCommands.erase(name); }
+
 bool TKWControlModel::HasCommand(const std::string& name) const { return FCommands.count(name) != 0; }
 
 bool TKWControlModel::CommandEnabled(const std::string& name) const {

@@ -86,6 +86,8 @@ public:
 
   // A command (a button, a menu entry). Without a predicate it is always enabled.
   void AddCommand(const std::string& name, std::function<void()> run, std::function<bool()> enabled = {});
+  // A derived page drops a command its base offers but it does not.
+  void RemoveCommand(const std::string& name);
   bool HasCommand(const std::string& name) const;
   bool CommandEnabled(const std::string& name) const;
   // Runs an enabled command and then the rules; false (nothing run) when it is disabled.

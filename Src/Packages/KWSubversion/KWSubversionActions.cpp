@@ -439,7 +439,9 @@ bool TKWCustomSubversionUpdate::Validate(const std::shared_ptr<IKWActionValidati
 bool TKWCustomSubversionUpdate::InterpretResult(uint32_t exitCode) {
   bool result = B::InterpretResult(exitCode);
   if (!result || !FFailOnConflicts) return result;
-  for (const auto& line : FOutputLines) {
+  auto& lines = FOutputLines->GetIterator();
+  lines.Start();
+  for (std::string line; lines.Next(line);) {
     if (!line.starts_with("C  ")) continue;
     SendMessage(Format("Conflicting updates in \"%s\"", {Trim(line.substr(3))}), TStatusTag::Error);
     result = false;

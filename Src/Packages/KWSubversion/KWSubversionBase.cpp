@@ -181,7 +181,7 @@ std::string TKWSubversionBaseAction::GetStartingDir(const std::string& programFi
 
 void TKWSubversionBaseAction::BeforeExecute(ICommandLineBuilder& builder) {
   TKWExecuteAbstractAction::BeforeExecute(builder);
-  FOutputLines.clear();
+  OutputLines().Clear();
   if (FDebugLogging) {
     SendMessage("SVN Work Folder = " + FRunWorkFolder, TStatusTag::Information);
     SendMessage("SVN Command = " + GetExecutable() + " " + MaskPassword(builder.GetAsLogString()),
@@ -206,7 +206,7 @@ void TKWSubversionBaseAction::OnStdOutData(const std::shared_ptr<IProcess>& proc
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
     std::string line = Trim(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (!line.empty()) FOutputLines.push_back(line);
+    if (!line.empty()) OutputLines().Add(line);
     if (end == std::string::npos) break;
     start = end + 1;
   }
@@ -214,7 +214,9 @@ void TKWSubversionBaseAction::OnStdOutData(const std::shared_ptr<IProcess>& proc
 
 int TKWSubversionBaseAction::CountLinesStartingWith(std::initializer_list<const char*> prefixes) const {
   int count = 0;
-  for (const auto& line : FOutputLines)
+  auto& lines = FOutputLines->GetIterator();
+  lines.Start();
+  for (std::string line; lines.Next(line);)
     for (const char* p : prefixes)
       if (line.starts_with(p)) {
         ++count;

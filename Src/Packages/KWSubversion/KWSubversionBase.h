@@ -10,6 +10,7 @@
 #include "Core/Actions/Orvel.Core.Actions.ExecuteBaseAction.h"
 #include "KWSubversionConst.h"
 #include "KWSubversionData.h"
+#include "XPStrings.h"
 
 namespace Orvel::KWSubversion {
 
@@ -73,7 +74,8 @@ public:
   std::string GetDestination() const { return FDestination; }
   void SetDestination(std::string value) { FDestination = std::move(value); }
   TSVNCommand GetSVNCommand() const { return FCommand; }
-  const std::vector<std::string>& OutputLines() const { return FOutputLines; }
+  // The trimmed, non-empty lines svn printed in the current run.
+  TStringList& OutputLines() const { return FOutputLines->GetStrings(); }
 
   void OnStdOutData(const std::shared_ptr<IProcess>& process, const std::string& text) override;
 
@@ -115,7 +117,7 @@ protected:
   bool FDebugLogging = false;
   std::string FDestination, FPath, FSource, FWorkFolder, FExtraCommandLineArgs;
   std::shared_ptr<ISVNOptions> FOptions;
-  std::vector<std::string> FOutputLines;
+  std::shared_ptr<IXPStrings> FOutputLines = CreateXPStrings();
   // The password of the current run, handed to svn on its standard input.
   std::string FRunPassword;
   TSecretInput FSecret;

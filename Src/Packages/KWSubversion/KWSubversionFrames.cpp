@@ -13,6 +13,7 @@
 #include "KWSubversionOptions.h"
 #include "KWSubversionPinExternals.h"
 #include "KWSubversionStatus.h"
+#include "XPPath.h"
 
 namespace Orvel::KWSubversion {
 
@@ -153,11 +154,51 @@ void TSubversionPage::AddRevision(bool withCurrent) {
   });
 }
 
-void TSubversionPage::AddURLButton(const std::string& command, const std::string& edit, bool list) {
+void TSubversionPage::AddURLButton(const std::string& command, const std::string& edit, bool list, bool guard) {
   AddCommand(command, [this, edit, list] {
     std::string text = Text(edit);
-    if (list ? GetSubversionURLs(text) : GetSubversionURL(text)) SetText(edit, text);
+    if (list ? GetSubversionURLs(text, Action()) : GetSubversionURL(text, Action())) SetText(edit, text);
+  }, Guard(edit, guard));
+}
+
+void TSubversionPage::AddPathListButton(const std::string& command, const std::string& edit) {
+  AddCommand(command, [this, edit] {
+    std::string text = Text(edit);
+    if (GetSubversionPaths(text, WorkFolderText(), Action(), pdtBoth)) SetText(edit, text);
   });
+}
+
+void TSubversionPage::AddFolderButton(const std::string& command, const std::string& edit, bool guard) {
+  AddCommand(command, [this, edit] {
+    std::string text = Text(edit);
+    if (GetSubversionFolder(text, Action(), WorkFolderText())) SetText(edit, text);
+  }, Guard(edit, guard));
+}
+
+void TSubversionPage::AddWorkFolderButton(const std::string& command, const std::string& edit) {
+  AddCommand(command, [this, edit] {
+    std::string folder;
+    if (TUIFunctions::ActionBrowseForDirectory(Action(), Text(edit), folder, "Select Work Folder")) SetText(edit, folder);
+  });
+}
+
+void TSubversionPage::AddTargetsButton() {
+  AddCommand("btnTargets", [this] {
+    std::string file;
+    if (TUIFunctions::ActionBrowseForFile(Action(), Text("txtTargets"), file, "All Files (*.*)|*.*",
+                                          "Select Targets File", ""))
+      SetText("txtTargets", file);
+  });
+}
+
+std::function<bool()> TSubversionPage::Guard(const std::string& edit, bool guard) {
+  // The button stays off while its edit names a variable: there is nothing to browse from.
+  if (!guard) return {};
+  return [this, edit] { return !KWStringContainsVariable(Text(edit)); };
+}
+
+std::string TSubversionPage::WorkFolderText() const {
+  return HasControl("edtWorkFolder") ? Text("edtWorkFolder") : std::string();
 }
 
 // ---- First pages
@@ -167,6 +208,8 @@ TSubversionBaseActionFrame::TSubversionBaseActionFrame() {
   FCaption = "Command Options";
   BindProp("edtPath", "Path");
   BindProp("edtWorkFolder", "WorkFolder");
+  AddPathListButton("btnPathList", "edtPath");
+  AddWorkFolderButton("btnWorkFolder", "edtWorkFolder");
 }
 TSubversionBaseActionFrame::~TSubversionBaseActionFrame() = default;
 
@@ -194,6 +237,7 @@ void Security(TSubversionPage& page, auto bindProp) {
 KWSVN_FRAME(TSubversionAddFrame, TSubversionBaseActionFrame, {
   FCaption = "Details";
   BindProp("txtTargets", "Targets");
+  AddTargetsButton();
 })
 KWSVN_FRAME(TSubversionCheckoutFrame, TSubversionBaseActionFrame, {
   FCaption = "Details";
@@ -203,15 +247,32 @@ KWSVN_FRAME(TSubversionCheckoutFrame, TSubversionBaseActionFrame, {
   BindProp("edtDestination", "Destination");
   SetVisible("edtPath", false);
   AddURLButton("btnSourceURLs", "edtSource", true);
-  // The folder button stays off while the destination names a variable.
-  AddCommand("btnDestinationFolder", [] {}, [this] { return !KWStringContainsVariable(Text("edtDestination")); });
+  AddFolderButton("btnDestinationFolder", "edtDestination", true);
 })
 KWSVN_FRAME(TSubversionCleanupFrame, TSubversionBaseActionFrame, {})
-KWSVN_FRAME(TSubversionCommitFrame, TSubversionBaseActionFrame, {
-  FCaption = "Details";
-  KWSVN_SECURITY();
-  BindProp("memMessage", "Comment");
-})
+class TSubversionCommitFrame : public TSubversionBaseActionFrame {
+  ORVEL_CLASS(TSubversionCommitFrame, TSubversionBaseActionFrame)
+public:
+  TSubversionCommitFrame() {
+    FCaption = "Details";
+    KWSVN_SECURITY();
+    BindProp("memMessage", "Comment");
+  }
+  ~TSubversionCommitFrame() override = default;
+  // An empty message is only warned of: the page is accepted either way.
+  bool Validate() override {
+    if (Text("memMessage").empty()) {
+      TMessageBoxRequest request;
+      request.Text = "Warning: the commit message is empty";
+      request.Caption = "Warning";
+      request.Style = mbOK | mbICONEXCLAMATION;
+      int answer = mrOK;
+      UIServices()->MessageBox(request, answer);
+    }
+    return true;
+  }
+};
+ORVEL_DEFINE_CLASS(TSubversionCommitFrame, b) { (void)b; }
 KWSVN_FRAME(TSubversionCopyFrame, TSubversionBaseActionFrame, {
   FCaption = "Details";
   AddRevision(true);
@@ -221,8 +282,10 @@ KWSVN_FRAME(TSubversionCopyFrame, TSubversionBaseActionFrame, {
   BindProp("edtDestination", "Destination");
   BindFlag("cxServerSideCopy", "ServerSideCopy");
   SetVisible("edtPath", false);
+  AddFolderButton("btnSourceFolder", "edtSource", false);
   AddURLButton("btnSourceURL", "edtSource", false);
-  AddURLButton("btnDestinationURL", "edtDestination", false);
+  AddFolderButton("btnDestinationFolder", "edtDestination", true);
+  AddURLButton("btnDestinationURL", "edtDestination", false, true);
   AddRule([this] { SetEnabled("edtWorkFolder", !Checked("cxServerSideCopy")); });
 })
 KWSVN_FRAME(TSubversionDeleteFrame, TSubversionBaseActionFrame, {
@@ -236,6 +299,9 @@ KWSVN_FRAME(TSubversionExportFrame, TSubversionBaseActionFrame, {
   BindProp("edtSource", "Source");
   BindProp("edtDestination", "Destination");
   SetVisible("edtPath", false);
+  AddFolderButton("btnSourceFolder", "edtSource", false);
+  AddURLButton("btnSourceURL", "edtSource", false);
+  AddFolderButton("btnDestinationFolder", "edtDestination", false);
 })
 KWSVN_FRAME(TSubversionGenericFrame, TSubversionBaseActionFrame, {
   FCaption = "Details";
@@ -253,17 +319,21 @@ KWSVN_FRAME(TSubversionImportFrame, TSubversionBaseActionFrame, {
   BindProp("edtSource", "Source");
   BindProp("edtDestination", "Destination");
   SetVisible("edtPath", false);
+  AddFolderButton("btnSourceFolder", "edtSource", false);
+  AddURLButton("btnDestinationURL", "edtDestination", false);
 })
 KWSVN_FRAME(TSubversionMkDirFrame, TSubversionBaseActionFrame, {
   FCaption = "Details";
   KWSVN_SECURITY();
   BindProp("memMessage", "Comment");
   BindFlag("cxServerSideDir", "ServerSideDir");
+  AddURLButton("btnPathURLs", "edtPath", true);
   AddRule([this] { SetEnabled("edtWorkFolder", !Checked("cxServerSideDir")); });
 })
 KWSVN_FRAME(TSubversionRevertFrame, TSubversionBaseActionFrame, {
   FCaption = "Details";
   BindProp("txtTargets", "Targets");
+  AddTargetsButton();
 })
 KWSVN_FRAME(TSubversionUpdateFrame, TSubversionBaseActionFrame, {
   FCaption = "Details";
@@ -328,7 +398,14 @@ TSubversionSwitchFrame::TSubversionSwitchFrame() {
   AddControl("edtSource");
   SetEnabled("edtSource", false);
   // Path's folder button works only while the working copy is not being relocated.
-  AddCommand("btnPathFolder", [] {}, [this] { return !Checked("cxRelocate"); });
+  RemoveCommand("btnPathList");
+  AddCommand("btnPathFolder", [this] {
+    if (Checked("cxRelocate")) return;
+    std::string text = Text("edtPath");
+    if (GetSubversionFolder(text, Action(), WorkFolderText())) SetText("edtPath", text);
+  }, [this] { return !Checked("cxRelocate"); });
+  AddURLButton("btnSourceURL", "edtSource", false);
+  AddURLButton("btnDestinationURL", "edtDestination", false);
   AddRule([this] { SetEnabled("edtSource", Checked("cxRelocate")); });
 }
 TSubversionSwitchFrame::~TSubversionSwitchFrame() = default;
@@ -350,6 +427,19 @@ TSubversionInfoFrame::TSubversionInfoFrame() {
   AddControl("cboVariables");
   SetVisible("cboVariables", false);
   KWSVN_SECURITY();
+  // Path's folder button browses from the path made absolute against the work folder; a work
+  // folder that is no root raises its path error to the editor, and Path stays as it is.
+  RemoveCommand("btnPathList");
+  AddCommand("btnPathFolder", [this] {
+    auto path = CreateXPPath();
+    path->SetMetaCharacter("%");
+    path->SetBasePath(Text("edtWorkFolder"));
+    std::string absolute, chosen, relative;
+    if (!path->AbsolutePath(Text("edtPath"), absolute)) return;
+    if (!TUIFunctions::ActionBrowseForDirectory(Action(), absolute, chosen, "Select Path")) return;
+    SetText("edtPath", path->RelativePath(chosen, relative) ? relative : std::string());
+  });
+  AddURLButton("btnPathURL", "edtPath", false);
   // Selecting a cell places the variable drop-down over it.
   OnChange("grdTargets", [this] {
     const int row = ItemIndex("grdTargets");
@@ -391,6 +481,10 @@ KWSVN_FRAME(TSubversionPinExternalsFrame, TSubversionPage, {
   BindProp("edtWorkFolder", "WorkFolder");
   BindProp("txtUser", "Username");
   BindProp("txtPassword", "Password");
+  // Both buttons of Source open the URL list.
+  AddURLButton("btnSourceURLs", "edtSource", true);
+  AddURLButton("btnSourceURLList", "edtSource", true);
+  AddWorkFolderButton("btnWorkFolder", "edtWorkFolder");
 })
 
 // ---- Switch pages

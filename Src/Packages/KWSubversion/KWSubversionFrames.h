@@ -31,9 +31,22 @@ protected:
   // A Revision edit whose button opens the revision dialog (with the current text or none).
   void AddRevision(bool withCurrent);
   // A button that opens the URL list dialog (list) or the URL builder on an edit's text; the
-  // edit takes the answer only when the dialog was confirmed (with a valid URL).
-  void AddURLButton(const std::string& command, const std::string& edit, bool list);
+  // edit takes the answer only when the dialog was confirmed (with a valid URL). A guarded button
+  // is off while its edit names a variable.
+  void AddURLButton(const std::string& command, const std::string& edit, bool list, bool guard = false);
+  // The file/folder list dialog, browsing both, relative to the page's work folder.
+  void AddPathListButton(const std::string& command, const std::string& edit);
+  // The folder dialog on the edit's text and the page's work folder.
+  void AddFolderButton(const std::string& command, const std::string& edit, bool guard);
+  // The core's folder browser, "Select Work Folder".
+  void AddWorkFolderButton(const std::string& command, const std::string& edit);
+  // The core's file browser on Targets, "Select Targets File".
+  void AddTargetsButton();
+  std::string WorkFolderText() const;
   std::string FCaption = "Details";
+
+private:
+  std::function<bool()> Guard(const std::string& edit, bool guard);
 };
 
 // The first page of an action: Path and Work folder, then the action's own controls.

@@ -336,4 +336,141 @@ TEST_F(KWSubversionPagesTest, UrlBuilderComposesATunnelUrl) {
   EXPECT_EQ(p.Model->Text("edtSource"), "file:///my%20repo");
 }
 
+TEST_F(KWSubversionPagesTest, PathListDialogBrowsesRelativeToTheWorkFolderAndQuotesBlanks) {
+  using R = TFileDialogRequest;
+  auto commit = Make("tkwsubversioncommit", {{"Path", "a \"b c\""}, {"WorkFolder", "/work/wc"}});
+  auto p = Open("tkwsubversioncommit", 0, commit);
+  ASSERT_TRUE(p.Model);
+  {
+    TScriptedUIRunner runner;
+    runner
+        .Dialog<TKWPresenter>("Subversion File/Folder Dialog",
+                              [](TKWPresenter& d) {
+                                EXPECT_EQ(d.Items("lbPaths"), (std::vector<std::string>{"a", "b c"}));
+                                d.Select("lbPaths", {1});
+                                EXPECT_TRUE(d.Execute("btnFolder"));
+                                EXPECT_EQ(d.Text("edtPath"), "src/lib") << "the choice, relative to the work folder";
+                                EXPECT_TRUE(d.Execute("Add"));
+                                d.Edit("edtPath", "A");
+                                EXPECT_FALSE(d.CommandEnabled("Replace")) << "already listed, whatever the case";
+                                EXPECT_FALSE(d.CommandEnabled("Add"));
+                                EXPECT_TRUE(d.Execute("btnFile"));
+                                EXPECT_EQ(d.Text("edtPath"), "../notes.txt");
+                                d.Edit("edtPath", "%OUT%");
+                                EXPECT_FALSE(d.CommandEnabled("btnFolder")) << "a variable cannot be browsed from";
+                                EXPECT_TRUE(d.CommandEnabled("Add"));
+                                EXPECT_TRUE(d.Execute("OK"));
+                              })
+        .FileDialog(R::dkPickFolder, {"/work/wc/src/lib"},
+                    [](const R& r) {
+                      EXPECT_EQ(r.InitialDir, "/work/wc/b c") << "the selected item, made absolute";
+                      EXPECT_EQ(r.Title, "Select Path");
+                    })
+        .FileDialog(R::dkOpenFile, {"/work/notes.txt"}, [](const R& r) {
+          EXPECT_EQ(r.Title, "Select File");
+          EXPECT_EQ(r.Filter, "All Files (*.*)|*.*");
+        });
+    p.Model->Execute("btnPathList");
+  }
+  EXPECT_EQ(p.Model->Text("edtPath"), "a \"b c\" src/lib");
+
+  // A work folder naming a variable turns both browse buttons off; a path text that does not
+  // split is reported and the dialog still opens, empty.
+  p.Model->Edit("edtWorkFolder", "%WC%");
+  p.Model->Edit("edtPath", "\"open");
+  {
+    TScriptedUIRunner runner;
+    runner.Message("Invalid value detected in Path value : EXPTokenMissingDelimiter: <\"open>")
+        .Dialog<TKWPresenter>("Subversion File/Folder Dialog", [](TKWPresenter& d) {
+          EXPECT_TRUE(d.Items("lbPaths").empty());
+          EXPECT_FALSE(d.CommandEnabled("btnFolder"));
+          EXPECT_FALSE(d.CommandEnabled("btnFile"));
+          EXPECT_FALSE(d.CommandEnabled("OK"));
+          d.Execute("Cancel");
+        });
+    p.Model->Execute("btnPathList");
+  }
+  EXPECT_EQ(p.Model->Text("edtPath"), "\"open") << "a cancelled dialog changes nothing";
+}
+
+TEST_F(KWSubversionPagesTest, FolderDialogBrowsesFromTheWorkFolderAndWarnsOfOneThatIsNoRoot) {
+  using R = TFileDialogRequest;
+  auto checkout = Make("tkwsubversioncheckout", {{"Destination", "out"}, {"WorkFolder", "/work"}});
+  auto p = Open("tkwsubversioncheckout", 0, checkout);
+  ASSERT_TRUE(p.Model);
+  {
+    TScriptedUIRunner runner;
+    runner
+        .Dialog<TKWPresenter>("Subversion Folder Dialog",
+                              [](TKWPresenter& d) {
+                                EXPECT_EQ(d.Text("edtFolder"), "out");
+                                EXPECT_TRUE(d.Execute("btnBrowse"));
+                                EXPECT_EQ(d.Text("edtFolder"), "build/co");
+                                EXPECT_TRUE(d.Execute("OK"));
+                              })
+        .FileDialog(R::dkPickFolder, {"/work/build/co"}, [](const R& r) {
+          EXPECT_EQ(r.InitialDir, "/work/out");
+          EXPECT_EQ(r.Title, "Select Work Folder");
+        });
+    p.Model->Execute("btnDestinationFolder");
+  }
+  EXPECT_EQ(p.Model->Text("edtDestination"), "build/co");
+
+  p.Model->Edit("edtWorkFolder", "relative");
+  {
+    TScriptedUIRunner runner;
+    runner.Message("Failed to set working directory : TXPPath.SetBasePath(relative): non-root path")
+        .Dialog<TKWPresenter>("Subversion Folder Dialog", [](TKWPresenter& d) { d.Execute("Cancel"); });
+    p.Model->Execute("btnDestinationFolder");
+  }
+  EXPECT_EQ(p.Model->Text("edtDestination"), "build/co");
+}
+
+TEST_F(KWSubversionPagesTest, PageButtonsBrowseForTheirFieldsAndTheCommitPageWarnsOfAnEmptyMessage) {
+  using R = TFileDialogRequest;
+  auto info = Make("tkwsubversioninfo", {{"Path", "sub"}, {"WorkFolder", "/wc"}});
+  auto p = Open("tkwsubversioninfo", 0, info);
+  ASSERT_TRUE(p.Model);
+  EXPECT_FALSE(p.Model->HasCommand("btnPathList")) << "the info page's Path button browses for a folder";
+  {
+    TScriptedUIRunner runner;
+    runner.FileDialog(R::dkPickFolder, {"/wc/other/x"}, [](const R& r) { EXPECT_EQ(r.InitialDir, "/wc/sub"); });
+    p.Model->Execute("btnPathFolder");
+  }
+  EXPECT_EQ(p.Model->Text("edtPath"), "other/x");
+  p.Model->Edit("edtWorkFolder", "wc");
+  EXPECT_THROW(p.Model->Execute("btnPathFolder"), Exception) << "a work folder that is no root";
+  EXPECT_EQ(p.Model->Text("edtPath"), "other/x");
+
+  auto add = Make("tkwsubversionadd", {});
+  auto a = Open("tkwsubversionadd", 0, add);
+  ASSERT_TRUE(a.Model);
+  {
+    TScriptedUIRunner runner;
+    runner.FileDialog(R::dkOpenFile, {"/tmp/targets.txt"}, [](const R& r) { EXPECT_EQ(r.Title, "Select Targets File"); })
+        .FileDialog(R::dkPickFolder, {"/srv/wc"}, [](const R& r) { EXPECT_EQ(r.Title, "Select Work Folder"); });
+    a.Model->Execute("btnTargets");
+    a.Model->Execute("btnWorkFolder");
+  }
+  EXPECT_EQ(a.Model->Text("txtTargets"), "/tmp/targets.txt");
+  EXPECT_EQ(a.Model->Text("edtWorkFolder"), "/srv/wc");
+
+  // The commit page warns once per confirmation of an empty message and accepts the page anyway.
+  auto commit = Make("tkwsubversioncommit", {});
+  auto c = Open("tkwsubversioncommit", 0, commit);
+  ASSERT_TRUE(c.Page);
+  auto* validation = dynamic_cast<IPropertyPageValidation*>(c.Object.get());
+  ASSERT_TRUE(validation);
+  {
+    TScriptedUIRunner runner;
+    runner.Message("Warning: the commit message is empty", mrOK, TMsgDlgType::mtWarning);
+    EXPECT_TRUE(validation->Validate());
+  }
+  c.Model->Edit("memMessage", "fix");
+  {
+    TScriptedUIRunner runner; // no box now
+    EXPECT_TRUE(validation->Validate());
+  }
+}
+
 } // namespace

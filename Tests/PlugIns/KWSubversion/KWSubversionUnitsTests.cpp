@@ -1,9 +1,10 @@
-// The package's self-contained units (token lists, path arithmetic, repository URLs) are built
+// The package's self-contained units (token lists, string cursors, path arithmetic, repository URLs) are built
 // into this program from their sources: the package exports nothing but its registration.
 #include <gtest/gtest.h>
 
 #include "Packages/KWSubversion/KWSubversionUtils.cpp"
 #include "Packages/KWSubversion/XPPath.cpp"
+#include "Packages/KWSubversion/XPStrings.cpp"
 #include "Packages/KWSubversion/XPTokens.cpp"
 
 using namespace Orvel::KWSubversion;
@@ -185,4 +186,42 @@ TEST(KWSubversionURL, ConnectionStringFromTheRepositoryParts) {
   EXPECT_TRUE(KWStringContainsVariable("%WORK%\\x"));
   EXPECT_FALSE(KWStringContainsVariable("50% off"));
   EXPECT_EQ(HTTPDecode(HTTPEncode("a b+c", false)), "a b+c");
+}
+
+TEST(KWSubversionStrings, TheCursorWalksBothWaysAndStopsAtEitherEnd) {
+  auto strings = CreateXPStrings();
+  auto& list = strings->GetStrings();
+  list.Add("b");
+  list.Add("a");
+  auto& it = strings->GetIterator();
+  std::string item;
+  std::vector<std::string> seen;
+  it.Start();
+  while (it.Next(item)) seen.push_back(item);
+  EXPECT_EQ(seen, (std::vector<std::string>{"b", "a"})) << "a new list keeps the order it was given";
+  EXPECT_FALSE(it.Next(item)) << "the cursor stays past the end";
+  EXPECT_TRUE(it.Previous(item));
+  EXPECT_EQ(item, "a") << "stepping back from past the end gives the last item";
+  it.Finish();
+  seen.clear();
+  while (it.Previous(item)) seen.push_back(item);
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(it.Next(item));
+  EXPECT_EQ(item, "b");
+
+  list.Clear();
+  EXPECT_FALSE(it.Next(item)) << "a list emptied under the cursor has nothing more";
+  it.Start();
+  EXPECT_FALSE(it.Next(item));
+
+  // A sorted list that ignores duplicates, and a borrowed list that outlives its cursor.
+  auto sorted = CreateXPStrings(true, Orvel::TDuplicates::dupIgnore);
+  for (const char* s : {"c", "a", "c"}) sorted->GetStrings().Add(s);
+  EXPECT_EQ(sorted->GetStrings().Count(), 2);
+  Orvel::TStringList own{"x"};
+  {
+    auto borrowed = CreateXPStrings(&own, false);
+    borrowed->GetStrings().Add("y");
+  }
+  EXPECT_EQ(own.Count(), 2);
 }
