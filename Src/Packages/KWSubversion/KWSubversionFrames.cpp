@@ -444,10 +444,16 @@ TSubversionInfoFrame::TSubversionInfoFrame() {
   OnChange("grdTargets", [this] {
     const int row = ItemIndex("grdTargets");
     if (row < 0) return;
+    // The build variables the action may write, sorted, after an empty entry.
     std::vector<std::string> entries{""};
-    for (const auto& name : Items("grdTargets"))
-      if (!name.empty() && std::find(entries.begin(), entries.end(), name) == entries.end()) entries.push_back(name);
-    std::sort(entries.begin() + 1, entries.end());
+    if (Action()) {
+      TStringList names;
+      Action()->GetVariablesList(names, true, {}, false, {});
+      for (int i = 0; i < names.Count(); ++i) entries.push_back(names[i]);
+      std::sort(entries.begin() + 1, entries.end(), [](const std::string& a, const std::string& b) {
+        return CompareText(a, b) < 0;
+      });
+    }
     SetItems("cboVariables", entries);
     SetText("cboVariables", Items("grdTargets")[static_cast<size_t>(row)]);
     SetVisible("cboVariables", true);

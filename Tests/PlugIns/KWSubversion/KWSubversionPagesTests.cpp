@@ -6,6 +6,7 @@
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.Presenter.h"
 #include "Core/DesignSupport/Orvel.Core.DesignUtils.h"
 #include "Core/DesignSupport/Orvel.Core.PluginAPI.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "KWSubversionTestSupport.h"
 #include "Support/ScriptedUIRunner.h"
 
@@ -183,11 +184,19 @@ TEST_F(KWSubversionPagesTest, AutomaticPropertiesSwitchesExcludeEachOther) {
 TEST_F(KWSubversionPagesTest, InfoPageEmptyEntryClearsOnlyItsRow) {
   auto info = Make("tkwsubversioninfo",
                    {{"URLTargetVariable", "U"}, {"UUIDTargetVariable", "ID"}, {"RootTargetVariable", "R"}});
+  DefineVariable("zeta");
+  DefineVariable("ID");
   auto p = Open("tkwsubversioninfo", 0, info);
   ASSERT_TRUE(p.Model);
   p.Model->Select("grdTargets", {2});
   EXPECT_TRUE(p.Model->Visible("cboVariables"));
   EXPECT_EQ(p.Model->Text("cboVariables"), "ID");
+  const auto& entries = p.Model->Items("cboVariables");
+  ASSERT_GE(entries.size(), 3u);
+  EXPECT_EQ(entries[0], "") << "the empty entry comes first";
+  EXPECT_TRUE(std::is_sorted(entries.begin() + 1, entries.end(),
+                             [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; }));
+  EXPECT_NE(std::find(entries.begin(), entries.end(), "zeta"), entries.end()) << "the project's variables are offered";
   p.Model->Edit("cboVariables", "");
   EXPECT_FALSE(p.Model->Visible("cboVariables"));
   p.Page->WriteActionData(info);
