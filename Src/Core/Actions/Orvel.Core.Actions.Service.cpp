@@ -321,9 +321,28 @@ void TCoreActionService::GetActionPages(TKWActionClass actionClass, std::vector<
   pages = it == FPages.end() ? std::vector<TPropertyPageClass>{} : it->second;
 }
 
-void TCoreActionService::RegisterActionPropertyEditor(const std::type_info*, const TClassInfo*, const std::string&,
-                                                      const TClassInfo*) {
-  // This engine has no property-editor framework of its own; the interactive editor brings one.
+namespace {
+std::mutex gEditorFrameworkLock;
+std::shared_ptr<IKWPropertyEditorFramework> gEditorFramework;
+} // namespace
+
+IKWPropertyEditorFramework::~IKWPropertyEditorFramework() = default;
+
+std::shared_ptr<IKWPropertyEditorFramework> SetPropertyEditorFramework(std::shared_ptr<IKWPropertyEditorFramework> framework) {
+  std::lock_guard guard(gEditorFrameworkLock);
+  std::swap(gEditorFramework, framework);
+  return framework;
+}
+
+void TCoreActionService::RegisterActionPropertyEditor(const std::type_info* propertyType, const TClassInfo* componentClass,
+                                                      const std::string& propertyName, const TClassInfo* editorClass) {
+  // This engine has no property grid of its own; the interactive editor brings one.
+  std::shared_ptr<IKWPropertyEditorFramework> framework;
+  {
+    std::lock_guard guard(gEditorFrameworkLock);
+    framework = gEditorFramework;
+  }
+  if (framework) framework->RegisterPropertyEditor(propertyType, componentClass, propertyName, editorClass);
 }
 
 std::vector<std::shared_ptr<IBuildActionCategory>> TCoreActionService::GetCategories() const {

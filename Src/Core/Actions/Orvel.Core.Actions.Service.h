@@ -71,6 +71,18 @@ std::optional<TKWBitmap> Find(const std::string& name);
 void Clear();
 } // namespace ActionImageResources
 
+// The interactive editor's property-editor framework: every editor registration goes to it, in
+// the order made. Without one installed, registrations are dropped (a console host shows no grid).
+struct IKWPropertyEditorFramework : virtual IInterface {
+  ORVEL_INTERFACE(IKWPropertyEditorFramework);
+  ~IKWPropertyEditorFramework() override;
+  // A property name that is empty applies the editor to every property of that type of the class.
+  virtual void RegisterPropertyEditor(const std::type_info* propertyType, const TClassInfo* componentClass,
+                                      const std::string& propertyName, const TClassInfo* editorClass) = 0;
+};
+// Installs the host's framework (null: none); returns the one it replaces.
+std::shared_ptr<IKWPropertyEditorFramework> SetPropertyEditorFramework(std::shared_ptr<IKWPropertyEditorFramework> framework);
+
 // What the host is told when action types come and go.
 struct IActionRegistrationNotifier : virtual IInterface {
   ORVEL_INTERFACE(IActionRegistrationNotifier);

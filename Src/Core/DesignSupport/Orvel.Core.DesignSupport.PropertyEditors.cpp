@@ -13,6 +13,14 @@ std::mutex gShowLock;
 TKWShowActionPropertiesMethod gShowActionProperties;
 } // namespace
 
+ORVEL_DEFINE_CLASS(TKWPropertyEditor, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TFileNameEdit, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TSaveAsEdit, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TSelectDirectoryEditor, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TShowActionPropertiesEditor, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TVariablesListPropertyEditor, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TMyClassProperty, b) { (void)b; }
+
 TKWPropertyEditor::~TKWPropertyEditor() = default;
 
 void TFileNameEdit::Edit() {

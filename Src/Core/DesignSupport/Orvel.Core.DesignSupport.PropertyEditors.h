@@ -1,13 +1,16 @@
 #pragma once
 // Property editors for a host's property grid, without a grid: each editor works on one property
 // of an action through its value as text, reports what kind of editing it offers (a dialog, a
-// value list) and does the editing through the host's dialogs (Orvel.Core.DesignUtils).
+// value list) and does the editing through the host's dialogs (Orvel.Core.DesignUtils). Editors
+// are classes of the type system, so packages register them by class and the host's grid makes
+// one and hands it the property it edits.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 
 namespace Orvel {
 
@@ -22,10 +25,14 @@ struct TEditedProperty {
   std::shared_ptr<IStringExpand> Expander;
 };
 
-class TKWPropertyEditor {
+class TKWPropertyEditor : public TObject {
+  ORVEL_CLASS(TKWPropertyEditor, TObject)
 public:
+  TKWPropertyEditor() = default;
   explicit TKWPropertyEditor(TEditedProperty property) : FProperty(std::move(property)) {}
-  virtual ~TKWPropertyEditor();
+  ~TKWPropertyEditor() override;
+  // What a grid does after making the editor from its class.
+  void SetEditedProperty(TEditedProperty property) { FProperty = std::move(property); }
   virtual int GetAttributes() const { return 0; }
   virtual std::string GetValue() const { return FProperty.Get ? FProperty.Get() : std::string(); }
   virtual void SetValue(const std::string& value) {
@@ -44,6 +51,7 @@ private:
 };
 
 class TFileNameEdit : public TKWPropertyEditor {
+  ORVEL_CLASS(TFileNameEdit, TKWPropertyEditor)
 public:
   using TKWPropertyEditor::TKWPropertyEditor;
   int GetAttributes() const override { return kPropertyAttrDialog; }
@@ -57,6 +65,7 @@ protected:
 };
 
 class TSaveAsEdit : public TFileNameEdit {
+  ORVEL_CLASS(TSaveAsEdit, TFileNameEdit)
 public:
   using TFileNameEdit::TFileNameEdit;
 
@@ -65,6 +74,7 @@ protected:
 };
 
 class TSelectDirectoryEditor : public TKWPropertyEditor {
+  ORVEL_CLASS(TSelectDirectoryEditor, TKWPropertyEditor)
 public:
   using TKWPropertyEditor::TKWPropertyEditor;
   int GetAttributes() const override { return kPropertyAttrDialog; }
@@ -77,6 +87,7 @@ using TKWShowActionPropertiesMethod = std::function<void(const std::string& page
 void SetKWShowActionPropertiesMethod(TKWShowActionPropertiesMethod method);
 
 class TShowActionPropertiesEditor : public TKWPropertyEditor {
+  ORVEL_CLASS(TShowActionPropertiesEditor, TKWPropertyEditor)
 public:
   using TKWPropertyEditor::TKWPropertyEditor;
   int GetAttributes() const override { return kPropertyAttrDialog; }
@@ -87,6 +98,7 @@ public:
 
 // Offers the variables the edited action can update; anything else becomes the first of them.
 class TVariablesListPropertyEditor : public TKWPropertyEditor {
+  ORVEL_CLASS(TVariablesListPropertyEditor, TKWPropertyEditor)
 public:
   using TKWPropertyEditor::TKWPropertyEditor;
   int GetAttributes() const override { return kPropertyAttrValueList; }
@@ -96,6 +108,7 @@ public:
 
 // Object-typed properties show no text.
 class TMyClassProperty : public TKWPropertyEditor {
+  ORVEL_CLASS(TMyClassProperty, TKWPropertyEditor)
 public:
   using TKWPropertyEditor::TKWPropertyEditor;
   std::string GetValue() const override { return {}; }

@@ -16,6 +16,7 @@
 #include "KWDirectoryActions.h"
 #include "KWDiskInfoAction.h"
 #include "KWFileAttrib.h"
+#include "KWFileEditors.h"
 #include "KWFileOptions.h"
 #include "KWFileSetCopyMove.h"
 #include "KWGetFileSizeAction.h"
@@ -171,15 +172,45 @@ void RegisterActionClasses(bool isIDE) {
   RegisterRows(41, 58);
 }
 
-// The editors and pages of the actions built so far come with their page models.
-void RegisterPropertyEditors() {}
+void RegisterPropertyEditors() {
+  struct TEditorRow {
+    const std::type_info* Type;
+    const TClassInfo* (*Action)();
+    const TClassInfo* (*Editor)();
+    const char* Property;
+  };
+  const std::type_info* text = &typeid(std::string);
+  const TEditorRow rows[] = {
+      {text, &ClassOf<TFileExistsAction>, &ClassOf<TFileNameEdit>, "FileOrDirectory"},
+      {text, &ClassOf<TCreateDirectoryAction>, &ClassOf<TSelectDirectoryEditor>, "FileOrDirectory"},
+      {text, &ClassOf<TDeleteDirectoryAction>, &ClassOf<TSelectDirectoryEditor>, "FileOrDirectory"},
+      {text, &ClassOf<TDeleteFilesAction>, &ClassOf<TFileNameEditEx>, "FileSpec"},
+      {text, &ClassOf<TDeleteFilesAction>, &ClassOf<TFileNameEditEx>, "Target"},
+      {text, &ClassOf<TCleanDirectoryAction>, &ClassOf<TSelectDirectoryEditor>, "Directory"},
+      {text, &ClassOf<TCopyFilesAction>, &ClassOf<TFileNameEditEx>, "FileSpec"},
+      {text, &ClassOf<TCopyFilesAction>, &ClassOf<TFileNameEditEx>, "Target"},
+      {text, &ClassOf<TSetFileAttributesAction>, &ClassOf<TFileNameEdit>, "FileSpec"},
+      {&typeid(TAttributeSetting), &ClassOf<TSetFileAttributesAction>, &ClassOf<TFileAttributeEditor>, ""},
+      {text, &ClassOf<TReadIniFileAction>, &ClassOf<TIniFileNameEdit>, "IniFile"},
+      {text, &ClassOf<TWriteIniFileAction>, &ClassOf<TIniFileNameEdit>, "IniFile"},
+      {text, &ClassOf<TReadIniFileAction>, &ClassOf<TIniVariableEditor>, "VariableName"},
+      {text, &ClassOf<TTouchFilesAction>, &ClassOf<TFileNameEdit>, "FileSpec"},
+      {text, &ClassOf<TRunProgramAction>, &ClassOf<TRunProgEditor>, "ProgramName"},
+      {text, &ClassOf<TRunProgramAction>, &ClassOf<TStartDirectoryEditor>, "StartInDir"},
+      {text, &ClassOf<TMoveFilesAction>, &ClassOf<TFileNameEditEx>, "FileSpec"},
+      {text, &ClassOf<TMoveFilesAction>, &ClassOf<TFileNameEditEx>, "Target"},
+  };
+  for (const auto& r : rows) ActionService()->RegisterActionPropertyEditor(r.Type, r.Action(), r.Property, r.Editor());
+}
+
+// The pages come with their page models.
 void RegisterPropertyPages() {}
 
 } // namespace Orvel::KWFileReg
 
 namespace Orvel::KWRegistryReg {
 
-void RegisterActions(bool /*isIDE*/) {
+void RegisterActions(bool isIDE) {
   // The registry rows are 23 to 25 of the package's table.
   size_t count = 0;
   const auto* rows = Orvel::KWFileReg::ActionRows(count);
@@ -194,6 +225,11 @@ void RegisterActions(bool /*isIDE*/) {
                                                    {"HKEY_USERS", 0x80000003u},
                                                    {"HKEY_CURRENT_CONFIG", 0x80000005u}};
   for (const auto& [name, value] : roots) scripting->RegisterConstant(name, Variant(value));
+  if (!isIDE) return;
+  ActionService()->RegisterActionPropertyEditor(&typeid(std::string), &TReadRegValueAction::StaticClassInfo(),
+                                                "KWVariable", &TVariablesListPropertyEditor::StaticClassInfo());
+  ActionService()->RegisterActionPropertyEditor(&typeid(HKEY), &TCustomRegAction::StaticClassInfo(), "RegRoot",
+                                                &TRegRootPropertyEditor::StaticClassInfo());
 }
 
 } // namespace Orvel::KWRegistryReg
