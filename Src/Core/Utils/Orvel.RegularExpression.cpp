@@ -32,6 +32,28 @@ size_t NextCharOffset(std::string_view s, size_t offset) {
   return offset;
 }
 
+// Strict UTF-8 as PCRE2 checks it: no overlong forms, surrogates or code points above U+10FFFF.
+bool IsStrictUtf8(std::string_view s) {
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (len == 0 || i + len > n) return false;
+    for (size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    const auto c1 = static_cast<unsigned char>(s[i + 1]);
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
 // The subject of one operation: the UTF-8 text, the part the matcher may see, and the map between
 // byte offsets and UTF-16 positions. The map is built lazily from the nearest known pair, so
 // reading match after match along a long subject stays linear; ASCII subjects need none.
@@ -40,7 +62,9 @@ public:
   explicit TSubject(std::string_view text, size_t stop = kUnset) : FText(text) {
     FStop = stop == kUnset || stop > FText.size() ? FText.size() : stop;
     FAscii = std::all_of(FText.begin(), FText.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    FValidUtf8 = FAscii || IsStrictUtf8(FText);
   }
+  bool ValidUtf8() const { return FValidUtf8; }
   const std::string& Text() const { return FText; }
   size_t Stop() const { return FStop; }
 
@@ -96,6 +120,7 @@ private:
   std::string FText;
   size_t FStop;
   bool FAscii;
+  bool FValidUtf8;
   mutable std::mutex FLock;
   mutable std::vector<TPair> FPairs; // sorted by offset, and therefore by position
 };
@@ -117,6 +142,11 @@ public:
     PCRE2_SIZE errorOffset = 0;
     FCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &error, &errorOffset,
                           context);
+    // In invalid-UTF mode PCRE2 looks for the end of the valid stretch on every call, so a walk
+    // along the matches of a long subject is quadratic; valid subjects use a strict twin.
+    if (FCode)
+      FStrictCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                  flags & ~PCRE2_MATCH_INVALID_UTF, &error, &errorOffset, context);
     pcre2_compile_context_free(context);
     if (!FCode) {
       PCRE2_UCHAR text[256];
@@ -128,11 +158,16 @@ public:
     pcre2_pattern_info(FCode, PCRE2_INFO_CAPTURECOUNT, &count);
     FGroupCount = static_cast<int>(count);
   }
-  ~TPattern() { pcre2_code_free(FCode); }
+  ~TPattern() {
+    pcre2_code_free(FCode);
+    pcre2_code_free(FStrictCode);
+  }
   TPattern(const TPattern&) = delete;
   TPattern& operator=(const TPattern&) = delete;
 
   const pcre2_code* Code() const { return FCode; }
+  // The same pattern for subjects known to be valid UTF-8 (matched with PCRE2_NO_UTF_CHECK).
+  const pcre2_code* StrictCode() const { return FStrictCode ? FStrictCode : FCode; }
   int GroupCount() const { return FGroupCount; }
   // The number of a named group, or -1.
   int GroupNumber(std::string_view name) const {
@@ -144,6 +179,7 @@ public:
 
 private:
   pcre2_code* FCode = nullptr;
+  pcre2_code* FStrictCode = nullptr;
   int FGroupCount = 0;
 };
 
@@ -159,8 +195,9 @@ public:
   // True on a match at or after `start`; an error while matching counts as no match.
   bool Exec(const TSubject& subject, size_t start) {
     if (start > subject.Stop()) return false;
-    int rc = pcre2_match(FPattern.Code(), reinterpret_cast<PCRE2_SPTR>(subject.Text().data()), subject.Stop(), start,
-                         0, FData, nullptr);
+    const bool valid = subject.ValidUtf8() && FPattern.StrictCode() != FPattern.Code();
+    int rc = pcre2_match(valid ? FPattern.StrictCode() : FPattern.Code(), reinterpret_cast<PCRE2_SPTR>(subject.Text().data()),
+                         subject.Stop(), start, valid ? PCRE2_NO_UTF_CHECK : 0, FData, nullptr);
     if (rc < 0) return false;
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(FData);
     size_t pairs = static_cast<size_t>(FPattern.GroupCount()) + 1;
