@@ -50,6 +50,8 @@
 #include "KWFileCRCAction.h"
 #include "KWFileCompare.h"
 #include "KWFileMD5Action.h"
+#include "KWImageAction.h"
+#include "KWJPEGLosslessTransformAction.h"
 #include "KWLogVariableValues.h"
 #include "KWTextFind.h"
 #include "KWTextReplaceAction.h"
@@ -128,8 +130,8 @@ const TActionRow kRows[] = {
     {kMisc, "TKWRandomNumberAction", "FILESIZE", &ClassOf<TKWRandomNumberAction>},
     {kMisc, "TKWSortAction", "HSORT", &ClassOf<TKWSortAction>},
     {kMisc, "TKWTextGetLineAction", "HSORT", &ClassOf<TKWTextGetLineAction>},
-    {kMisc, "TKWImagesAction", "IMAGEACTION", nullptr},
-    {kMisc, "TKWJPEGLosslessTransformAction", "IMAGEACTION", nullptr},
+    {kMisc, "TKWImagesAction", "IMAGEACTION", &ClassOf<TKWImagesAction>},
+    {kMisc, "TKWJPEGLosslessTransformAction", "IMAGEACTION", &ClassOf<TKWJPEGLosslessTransformAction>},
     {kMisc, "TKWMutexAction", "MUTEXACTION", &ClassOf<TKWMutexAction>},
 };
 static_assert(std::size(kRows) == 58);

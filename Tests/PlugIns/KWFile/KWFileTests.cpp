@@ -7,7 +7,7 @@ namespace {
 // ---- Registration
 
 TEST_F(KWFileTest, RegistersItsActionsInTableOrderWithConstantsForScripts) {
-  // The rows built so far, in the package's call order.
+  // Every row, in the package's call order.
   EXPECT_EQ(gRecorder->Names,
             (std::vector<std::string>{
                 "Files & Directories/If File/Folder Exists",
@@ -65,6 +65,8 @@ TEST_F(KWFileTest, RegistersItsActionsInTableOrderWithConstantsForScripts) {
                 "Misc/Generate Random Number",
                 "Misc/Sort Text List",
                 "Misc/Get Text At Index",
+                "Misc/Image Manipulation",
+                "Misc/JPEG Lossless Transform",
                 "Misc/Mutex/Lock File Action",
             }));
   struct Row {
