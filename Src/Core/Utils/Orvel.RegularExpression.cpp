@@ -186,9 +186,28 @@ private:
 // Runs a pattern over a subject, reusing one match block for a whole operation.
 class TMatcher {
 public:
-  explicit TMatcher(const TPattern& pattern)
-      : FPattern(pattern), FData(pcre2_match_data_create_from_pattern(pattern.Code(), nullptr)) {}
-  ~TMatcher() { pcre2_match_data_free(FData); }
+  // A match block per thread is kept for the next matcher (with PCRE2's backtracking frames in
+  // it), since walking along many matches makes a matcher per match.
+  explicit TMatcher(const TPattern& pattern) : FPattern(pattern) {
+    const uint32_t pairs = static_cast<uint32_t>(pattern.GroupCount()) + 1;
+    TCache& cache = Cache();
+    if (cache.Busy) {
+      FData = pcre2_match_data_create_from_pattern(pattern.Code(), nullptr);
+      return;
+    }
+    if (!cache.Data || cache.Pairs < pairs) {
+      if (cache.Data) pcre2_match_data_free(cache.Data);
+      cache.Pairs = std::max<uint32_t>(pairs, 16);
+      cache.Data = pcre2_match_data_create(cache.Pairs, nullptr);
+    }
+    cache.Busy = true;
+    FCached = true;
+    FData = cache.Data;
+  }
+  ~TMatcher() {
+    if (FCached) Cache().Busy = false;
+    else pcre2_match_data_free(FData);
+  }
   TMatcher(const TMatcher&) = delete;
   TMatcher& operator=(const TMatcher&) = delete;
 
@@ -212,8 +231,19 @@ public:
   size_t MatchEnd() const { return FOvector[1]; }
 
 private:
+  struct TCache {
+    pcre2_match_data* Data = nullptr;
+    uint32_t Pairs = 0;
+    bool Busy = false;
+    ~TCache() { pcre2_match_data_free(Data); }
+  };
+  static TCache& Cache() {
+    thread_local TCache cache;
+    return cache;
+  }
   const TPattern& FPattern;
-  pcre2_match_data* FData;
+  pcre2_match_data* FData = nullptr;
+  bool FCached = false;
   std::vector<size_t> FOvector;
 };
 

@@ -1,6 +1,11 @@
 #include "KWTextFind.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <chrono>
 #include <cmath>
@@ -21,6 +26,46 @@ namespace fs = std::filesystem;
 ORVEL_DEFINE_EXCEPTION(EFindReplaceException);
 
 namespace {
+
+bool IsSevenBit(const std::string& bytes) {
+  uint64_t high = 0;
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    high |= word;
+  }
+  for (; i < bytes.size(); ++i) high |= static_cast<unsigned char>(bytes[i]);
+  return (high & 0x8080808080808080ull) == 0;
+}
+
+// The file's text as TFileReader reads it; 7-bit text without a mark (read as ASCII) is taken as
+// it stands instead of being decoded a character at a time.
+std::string LoadText(const std::string& path, const TEncoding*& encoding, bool& hasBOM) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return TFileReader::LoadFromFile(path, encoding, hasBOM); // its error message
+  KWFileUtils::TFd closer(fd);
+  struct stat st {};
+  std::string bytes;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) bytes.resize(std::max<size_t>(bytes.size() * 2, 65536));
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Exception("Cannot read file \"" + path + "\". " + KWFileUtils::ErrorText(errno));
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  if (!IsSevenBit(bytes)) {
+    encoding = nullptr;
+    return TFileReader::Decode(bytes, encoding, hasBOM);
+  }
+  encoding = TEncoding::ASCII();
+  hasBOM = false;
+  return bytes;
+}
 
 // Cut at the first CR LF, then to 8 characters and "..." when longer than 10.
 std::string Shortened(const std::string& text) {
@@ -136,6 +181,8 @@ bool TKWTextFindAction::SearchText(const std::string& text, std::string& out, bo
   const bool expandEach = FExpandVarsWhenReplacing && (FReplacementText.find('%') != std::string::npos ||
                                                        FReplacementText.find("$(") != std::string::npos);
   std::string expandedOnce = FReplacementText;
+  std::string constant;
+  bool constantReady = false;
   const size_t length = fileSetSearch ? 0 : KWTextPositions::Utf16Length(text);
   KWTextPositions::TUtf16Cursor cursor(text);
   std::shared_ptr<IInterface> self = replacing || findScript || groupScript ? std::dynamic_pointer_cast<IInterface>(Self())
@@ -168,7 +215,14 @@ bool TKWTextFindAction::SearchText(const std::string& text, std::string& out, bo
             throw Exception(std::string("Could not expand replacement string: ") + e.what());
           }
         }
-        replacement = Replacement(match->Value(), pattern, expanded);
+        // Without Substitute or references the replacement is the same for every match.
+        if (FSubstitute || expandEach || !constantReady) {
+          replacement = Replacement(match->Value(), pattern, expanded);
+          constant = replacement;
+          constantReady = true;
+        } else {
+          replacement = constant;
+        }
       }
       if (findScript) {
         if (!KWTextScripts::Run(*this, self, "OnFindText",
@@ -242,7 +296,11 @@ void TKWTextFindAction::WriteFile(const std::string& path, const std::string& te
     if (fs::is_directory(path, ec) || ::access(dir.c_str(), W_OK | X_OK) != 0) throw Exception(refusal);
   }
   try {
-    TFileWriter::SaveToFile(path, text, bom, encoding);
+    // Text that is its own encoding's bytes goes out as it stands.
+    const bool utf8 = encoding == TEncoding::UTF8();
+    if ((encoding == TEncoding::ASCII() && !bom && IsSevenBit(text)) || (utf8 && !bom)) TFileWriter::SaveBytesToFile(path, text);
+    else if (utf8) TFileWriter::SaveBytesToFile(path, std::string(encoding->GetPreamble()) + text);
+    else TFileWriter::SaveToFile(path, text, bom, encoding);
   } catch (const std::exception& e) {
     throw Exception("Unable to write to:" + path + "\r\n" + e.what());
   }
@@ -261,7 +319,7 @@ void TKWTextFindAction::SingleSearch() {
       throw Exception(std::string("Could not expand source file path: ") + e.what());
     }
     if (path.empty()) throw Exception("Source file path is blank.");
-    text = TFileReader::LoadFromFile(path, encoding, hadBOM);
+    text = LoadText(path, encoding, hadBOM);
   }
   std::string out;
   const bool replaced = SearchText(text, out, false);
@@ -313,7 +371,7 @@ void TKWTextFindAction::FileSetSearch() {
                 TStatusTag::Information);
     const TEncoding* encoding = nullptr;
     bool hadBOM = false;
-    const std::string text = TFileReader::LoadFromFile(name, encoding, hadBOM);
+    const std::string text = LoadText(name, encoding, hadBOM);
     std::string out;
     const bool replaced = SearchText(text, out, true);
     if (GetTerminated()) throw EFindReplaceException("Terminated.");
