@@ -24,6 +24,8 @@ IRegularExpression::~IRegularExpression() = default;
 namespace {
 
 constexpr size_t kUnset = static_cast<size_t>(-1);
+// From this many bytes to search on, a pattern is compiled to machine code.
+constexpr size_t kJitSubjectSize = 1 << 20;
 
 // Byte offset just after the character at `offset` (one byte for a malformed one).
 size_t NextCharOffset(std::string_view s, size_t offset) {
@@ -168,6 +170,12 @@ public:
   const pcre2_code* Code() const { return FCode; }
   // The same pattern for subjects known to be valid UTF-8 (matched with PCRE2_NO_UTF_CHECK).
   const pcre2_code* StrictCode() const { return FStrictCode ? FStrictCode : FCode; }
+  // Long subjects are worth the machine code of PCRE2's JIT; it is made once, on first need.
+  void NeedJit() const {
+    std::call_once(FJitOnce, [this] {
+      if (FStrictCode) pcre2_jit_compile(FStrictCode, PCRE2_JIT_COMPLETE);
+    });
+  }
   int GroupCount() const { return FGroupCount; }
   // The number of a named group, or -1.
   int GroupNumber(std::string_view name) const {
@@ -180,6 +188,7 @@ public:
 private:
   pcre2_code* FCode = nullptr;
   pcre2_code* FStrictCode = nullptr;
+  mutable std::once_flag FJitOnce;
   int FGroupCount = 0;
 };
 
@@ -215,6 +224,7 @@ public:
   bool Exec(const TSubject& subject, size_t start) {
     if (start > subject.Stop()) return false;
     const bool valid = subject.ValidUtf8() && FPattern.StrictCode() != FPattern.Code();
+    if (valid && subject.Stop() - start >= kJitSubjectSize) FPattern.NeedJit();
     int rc = pcre2_match(valid ? FPattern.StrictCode() : FPattern.Code(), reinterpret_cast<PCRE2_SPTR>(subject.Text().data()),
                          subject.Stop(), start, valid ? PCRE2_NO_UTF_CHECK : 0, FData, nullptr);
     if (rc < 0) return false;

@@ -1,6 +1,8 @@
 #include "KWTextPositions.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace Orvel::KWTextPositions {
 
@@ -16,9 +18,25 @@ size_t TUtf16Cursor::ByteOf(int pos) {
 }
 
 size_t Utf16Length(const std::string& text) {
-  // Every byte that starts a code point, and one more for those outside the basic plane.
-  size_t n = 0;
-  for (unsigned char c : text) n += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+  // Every byte that starts a code point, and one more for those outside the basic plane; eight
+  // 7-bit bytes at a time count as eight.
+  size_t n = 0, i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if ((word & 0x8080808080808080ull) == 0) {
+      n += 8;
+      continue;
+    }
+    for (size_t k = i; k < i + 8; ++k) {
+      const auto c = static_cast<unsigned char>(text[k]);
+      n += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+    }
+  }
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    n += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+  }
   return n;
 }
 
