@@ -24,12 +24,36 @@ IRegularExpression::~IRegularExpression() = default;
 namespace {
 
 constexpr size_t kUnset = static_cast<size_t>(-1);
+// From this many bytes to search on, a pattern is compiled to machine code.
+constexpr size_t kJitSubjectSize = 1 << 20;
 
 // Byte offset just after the character at `offset` (one byte for a malformed one).
 size_t NextCharOffset(std::string_view s, size_t offset) {
   if (offset >= s.size()) return s.size() + 1;
   NextCodePoint(s, offset);
   return offset;
+}
+
+// Strict UTF-8 as PCRE2 checks it: no overlong forms, surrogates or code points above U+10FFFF.
+bool IsStrictUtf8(std::string_view s) {
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (len == 0 || i + len > n) return false;
+    for (size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    const auto c1 = static_cast<unsigned char>(s[i + 1]);
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F))
+      return false;
+    i += len;
+  }
+  return true;
 }
 
 // The subject of one operation: the UTF-8 text, the part the matcher may see, and the map between
@@ -40,7 +64,9 @@ public:
   explicit TSubject(std::string_view text, size_t stop = kUnset) : FText(text) {
     FStop = stop == kUnset || stop > FText.size() ? FText.size() : stop;
     FAscii = std::all_of(FText.begin(), FText.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    FValidUtf8 = FAscii || IsStrictUtf8(FText);
   }
+  bool ValidUtf8() const { return FValidUtf8; }
   const std::string& Text() const { return FText; }
   size_t Stop() const { return FStop; }
 
@@ -96,6 +122,7 @@ private:
   std::string FText;
   size_t FStop;
   bool FAscii;
+  bool FValidUtf8;
   mutable std::mutex FLock;
   mutable std::vector<TPair> FPairs; // sorted by offset, and therefore by position
 };
@@ -117,6 +144,11 @@ public:
     PCRE2_SIZE errorOffset = 0;
     FCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &error, &errorOffset,
                           context);
+    // In invalid-UTF mode PCRE2 looks for the end of the valid stretch on every call, so a walk
+    // along the matches of a long subject is quadratic; valid subjects use a strict twin.
+    if (FCode)
+      FStrictCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                  flags & ~PCRE2_MATCH_INVALID_UTF, &error, &errorOffset, context);
     pcre2_compile_context_free(context);
     if (!FCode) {
       PCRE2_UCHAR text[256];
@@ -128,11 +160,22 @@ public:
     pcre2_pattern_info(FCode, PCRE2_INFO_CAPTURECOUNT, &count);
     FGroupCount = static_cast<int>(count);
   }
-  ~TPattern() { pcre2_code_free(FCode); }
+  ~TPattern() {
+    pcre2_code_free(FCode);
+    pcre2_code_free(FStrictCode);
+  }
   TPattern(const TPattern&) = delete;
   TPattern& operator=(const TPattern&) = delete;
 
   const pcre2_code* Code() const { return FCode; }
+  // The same pattern for subjects known to be valid UTF-8 (matched with PCRE2_NO_UTF_CHECK).
+  const pcre2_code* StrictCode() const { return FStrictCode ? FStrictCode : FCode; }
+  // Long subjects are worth the machine code of PCRE2's JIT; it is made once, on first need.
+  void NeedJit() const {
+    std::call_once(FJitOnce, [this] {
+      if (FStrictCode) pcre2_jit_compile(FStrictCode, PCRE2_JIT_COMPLETE);
+    });
+  }
   int GroupCount() const { return FGroupCount; }
   // The number of a named group, or -1.
   int GroupNumber(std::string_view name) const {
@@ -144,23 +187,46 @@ public:
 
 private:
   pcre2_code* FCode = nullptr;
+  pcre2_code* FStrictCode = nullptr;
+  mutable std::once_flag FJitOnce;
   int FGroupCount = 0;
 };
 
 // Runs a pattern over a subject, reusing one match block for a whole operation.
 class TMatcher {
 public:
-  explicit TMatcher(const TPattern& pattern)
-      : FPattern(pattern), FData(pcre2_match_data_create_from_pattern(pattern.Code(), nullptr)) {}
-  ~TMatcher() { pcre2_match_data_free(FData); }
+  // A match block per thread is kept for the next matcher (with PCRE2's backtracking frames in
+  // it), since walking along many matches makes a matcher per match.
+  explicit TMatcher(const TPattern& pattern) : FPattern(pattern) {
+    const uint32_t pairs = static_cast<uint32_t>(pattern.GroupCount()) + 1;
+    TCache& cache = Cache();
+    if (cache.Busy) {
+      FData = pcre2_match_data_create_from_pattern(pattern.Code(), nullptr);
+      return;
+    }
+    if (!cache.Data || cache.Pairs < pairs) {
+      if (cache.Data) pcre2_match_data_free(cache.Data);
+      cache.Pairs = std::max<uint32_t>(pairs, 16);
+      cache.Data = pcre2_match_data_create(cache.Pairs, nullptr);
+    }
+    cache.Busy = true;
+    FCached = true;
+    FData = cache.Data;
+  }
+  ~TMatcher() {
+    if (FCached) Cache().Busy = false;
+    else pcre2_match_data_free(FData);
+  }
   TMatcher(const TMatcher&) = delete;
   TMatcher& operator=(const TMatcher&) = delete;
 
   // True on a match at or after `start`; an error while matching counts as no match.
   bool Exec(const TSubject& subject, size_t start) {
     if (start > subject.Stop()) return false;
-    int rc = pcre2_match(FPattern.Code(), reinterpret_cast<PCRE2_SPTR>(subject.Text().data()), subject.Stop(), start,
-                         0, FData, nullptr);
+    const bool valid = subject.ValidUtf8() && FPattern.StrictCode() != FPattern.Code();
+    if (valid && subject.Stop() - start >= kJitSubjectSize) FPattern.NeedJit();
+    int rc = pcre2_match(valid ? FPattern.StrictCode() : FPattern.Code(), reinterpret_cast<PCRE2_SPTR>(subject.Text().data()),
+                         subject.Stop(), start, valid ? PCRE2_NO_UTF_CHECK : 0, FData, nullptr);
     if (rc < 0) return false;
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(FData);
     size_t pairs = static_cast<size_t>(FPattern.GroupCount()) + 1;
@@ -175,8 +241,19 @@ public:
   size_t MatchEnd() const { return FOvector[1]; }
 
 private:
+  struct TCache {
+    pcre2_match_data* Data = nullptr;
+    uint32_t Pairs = 0;
+    bool Busy = false;
+    ~TCache() { pcre2_match_data_free(Data); }
+  };
+  static TCache& Cache() {
+    thread_local TCache cache;
+    return cache;
+  }
   const TPattern& FPattern;
-  pcre2_match_data* FData;
+  pcre2_match_data* FData = nullptr;
+  bool FCached = false;
   std::vector<size_t> FOvector;
 };
 

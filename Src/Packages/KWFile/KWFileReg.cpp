@@ -47,6 +47,17 @@
 #include "KWTextGetLineAction.h"
 #include "KWWriteToTextFileAction.h"
 #include "Orvel.FileMisc.DateDiffAction.h"
+// File package, part 4.
+#include "KWFileCRCAction.h"
+#include "KWFileCompare.h"
+#include "KWFileMD5Action.h"
+#include "KWImageAction.h"
+#include "KWJPEGLosslessTransformAction.h"
+#include "KWLogVariableValues.h"
+#include "KWTextFind.h"
+#include "KWTextReplaceAction.h"
+#include "KWReplaceVariablesAction.h"
+#include "KWVariablesSaveLoadAction.h"
 
 namespace Orvel::KWFileReg {
 
@@ -105,23 +116,23 @@ const TActionRow kRows[] = {
     {kIterators, "TIniFileIterator", "INIFILEITERATOR", &ClassOf<TIniFileIterator>},
     {kFiles, "TKWExtractFileVerInfoAction", "EXTRACTFILEINFO", &ClassOf<TKWExtractFileVerInfoAction>},
     {kIterators, "TKWListIterator", "LISTITERATOR", &ClassOf<TKWListIterator>},
-    {kFiles, "TKWFileCRCAction", "CRC32", nullptr},
-    {kFiles, "TKWFileMD5Action", "MD5", nullptr},
+    {kFiles, "TKWFileCRCAction", "CRC32", &ClassOf<TKWFileCRCAction>},
+    {kFiles, "TKWFileMD5Action", "MD5", &ClassOf<TKWFileMD5Action>},
     {kOS, "TKWShellExecute", "HSHELLEXECUTE", &ClassOf<TKWShellExecute>},
-    {kFiles, "TTextReplaceAction", "TEXTREPLACE", nullptr},
-    {kVariables, "TKWVariablesSaveAction", "SAVEVARTOINI", nullptr},
-    {kVariables, "TKWVariablesLoadAction", "LOADVARFROMINI", nullptr},
-    {kMisc, "TKWTextFindAction", "TEXTFIND", nullptr},
-    {kFiles, "TKWFileCompareAction", "FILECOMPARE", nullptr},
-    {kVariables, "TKWLogVariablesAction", "LOGVARIABLEVALS", nullptr},
+    {kFiles, "TTextReplaceAction", "TEXTREPLACE", &ClassOf<TTextReplaceAction>},
+    {kVariables, "TKWVariablesSaveAction", "SAVEVARTOINI", &ClassOf<TKWVariablesSaveAction>},
+    {kVariables, "TKWVariablesLoadAction", "LOADVARFROMINI", &ClassOf<TKWVariablesLoadAction>},
+    {kMisc, "TKWTextFindAction", "TEXTFIND", &ClassOf<TKWTextFindAction>},
+    {kFiles, "TKWFileCompareAction", "FILECOMPARE", &ClassOf<TKWFileCompareAction>},
+    {kVariables, "TKWLogVariablesAction", "LOGVARIABLEVALS", &ClassOf<TKWLogVariablesAction>},
     {kOS, "TKWCloseProcessAction", "CLOSEPROCESS", &ClassOf<TKWCloseProcessAction>},
     {"File Sets", "TKWFileSetCopyMoveAction", "FILESETCOPY", &ClassOf<TKWFileSetCopyMoveAction>},
-    {kVariables, "TKWReplaceVariablesAction", "REPLACEVARS", nullptr},
+    {kVariables, "TKWReplaceVariablesAction", "REPLACEVARS", &ClassOf<TKWReplaceVariablesAction>},
     {kMisc, "TKWRandomNumberAction", "FILESIZE", &ClassOf<TKWRandomNumberAction>},
     {kMisc, "TKWSortAction", "HSORT", &ClassOf<TKWSortAction>},
     {kMisc, "TKWTextGetLineAction", "HSORT", &ClassOf<TKWTextGetLineAction>},
-    {kMisc, "TKWImagesAction", "IMAGEACTION", nullptr},
-    {kMisc, "TKWJPEGLosslessTransformAction", "IMAGEACTION", nullptr},
+    {kMisc, "TKWImagesAction", "IMAGEACTION", &ClassOf<TKWImagesAction>},
+    {kMisc, "TKWJPEGLosslessTransformAction", "IMAGEACTION", &ClassOf<TKWJPEGLosslessTransformAction>},
     {kMisc, "TKWMutexAction", "MUTEXACTION", &ClassOf<TKWMutexAction>},
 };
 static_assert(std::size(kRows) == 58);

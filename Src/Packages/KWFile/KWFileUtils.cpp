@@ -60,7 +60,8 @@ TFd::~TFd() {
 
 std::string ErrorText(int code) { return std::strerror(code); }
 
-bool FileSetFiles(TKWAction& action, const std::string& name, bool acquire, std::vector<std::string>& files) {
+bool FileSetFiles(TKWAction& action, const std::string& name, bool acquire, std::vector<std::string>& files,
+                  std::string* baseDirectory) {
   files.clear();
   auto service = action.GetProjectObjectService();
   if (!service) return false;
@@ -73,6 +74,7 @@ bool FileSetFiles(TKWAction& action, const std::string& name, bool acquire, std:
   }
   try {
     for (const auto& entry : fileSet->GetFileList()) files.push_back(entry.Path);
+    if (baseDirectory) *baseDirectory = fileSet->GetExpandedBaseDirectory();
   } catch (...) {
     if (acquire) service->ReleaseObject(object);
     throw;

@@ -44,8 +44,10 @@ std::string ErrorText(int code);
 
 // The current file list of a project file set, fetched by name (held through the project-object
 // service with `acquire`, else looked up) and handed back, also when reading it raises. False
-// when the project has no such file set.
-bool FileSetFiles(TKWAction& action, const std::string& name, bool acquire, std::vector<std::string>& files);
+// when the project has no such file set. `baseDirectory`, when given, receives the set's expanded
+// base folder.
+bool FileSetFiles(TKWAction& action, const std::string& name, bool acquire, std::vector<std::string>& files,
+                  std::string* baseDirectory = nullptr);
 
 // Validation of required values: `Require` of the core's validation unit.
 using Orvel::Require;

@@ -7,7 +7,7 @@ namespace {
 // ---- Registration
 
 TEST_F(KWFileTest, RegistersItsActionsInTableOrderWithConstantsForScripts) {
-  // The rows built so far, in the package's call order.
+  // Every row, in the package's call order.
   EXPECT_EQ(gRecorder->Names,
             (std::vector<std::string>{
                 "Files & Directories/If File/Folder Exists",
@@ -50,12 +50,23 @@ TEST_F(KWFileTest, RegistersItsActionsInTableOrderWithConstantsForScripts) {
                 "Iterators/Ini File Iterator",
                 "Files & Directories/Extract Version Info",
                 "Iterators/List Iterator",
+                "Files & Directories/Calculate File CRC32",
+                "Files & Directories/Calculate File MD5",
                 "Windows OS/Shell Execute",
+                "Files & Directories/Text Replace (Deprecated)",
+                "Variables/Save Variables to INI",
+                "Variables/Load Variables from INI",
+                "Misc/Text Find / Replace",
+                "Files & Directories/File Compare",
+                "Variables/Log Variable Values",
                 "Windows OS/Close Process",
                 "File Sets/FileSet Copy/Move",
+                "Variables/Replace Variables",
                 "Misc/Generate Random Number",
                 "Misc/Sort Text List",
                 "Misc/Get Text At Index",
+                "Misc/Image Manipulation",
+                "Misc/JPEG Lossless Transform",
                 "Misc/Mutex/Lock File Action",
             }));
   struct Row {

@@ -1,0 +1,75 @@
+#pragma once
+// Text Find / Replace: a plain text, a wildcard pattern or a regular expression searched in a
+// file, a variable or every file of a file set; the matches counted, judged and optionally
+// replaced, the result written back, to another file or to a variable.
+#include <string>
+
+#include "Core/Actions/Orvel.Core.Actions.Base.h"
+#include "Core/Utils/Orvel.Core.Rtl.Encoding.h"
+
+namespace Orvel {
+
+// Every failure the action reports itself.
+ORVEL_DECLARE_EXCEPTION(EFindReplaceException, Exception);
+
+ORVEL_ENUM(TTextFindBehaviour, tfDontFail, tfFailOnLess, tfFailOnMore, tfPutIntoVar)
+ORVEL_ENUM(TKWReplaceMode, trNone, trOriginalFile, trDestinationFile, trDestinationVariable)
+ORVEL_ENUM(TMatchType, mtAll, mtFirstOnly, mtLastOnly)
+
+class TKWTextFindAction : public TKWAction {
+  ORVEL_CLASS(TKWTextFindAction, TKWAction)
+public:
+  ~TKWTextFindAction() override;
+  bool Execute() override;
+  std::string GetFormattedDescription() const override;
+  std::string GetQuickHelpFilename() const override { return "Plugins\\TextFind.html"; }
+  int GetHelpTopicID() const override { return 5180; }
+
+  bool FUseVariable = false;
+  TVariableName FKWVariable;
+  std::string FSourcePath;
+  std::string FSearchString;
+  bool FMatchRegExpr = false;
+  bool FCaseSensitive = true;
+  bool FWholeWords = false;
+  TTextFindBehaviour FTextFindBehaviour = tfDontFail;
+  int FFailMatchCount = 1;
+  int FFailOnMoreMatchCount = 1;
+  std::string FPutCountIntoVar;
+  bool FMatchWildcards = false;
+  TKWReplaceMode FReplacementMode = trNone;
+  std::string FDestinationFile;
+  TVariableName FDestinationVariable;
+  bool FWholeLinesOnly = false;
+  bool FSubstitute = false;
+  bool FExpandVarsWhenReplacing = true;
+  std::string FReplacementText;
+  bool FUseFileSet = false;
+  std::string FFileSetName;
+  bool FFileSetCountAllMatches = false;
+  TMatchType FMatchType = mtAll;
+  bool FWriteBOM = false;
+
+  // The pattern a search uses, built from the search text as the switches say.
+  std::string ExpressionToMatch();
+
+protected:
+  void AddActionScripts() override;
+  void InitialiseScriptParams(const std::shared_ptr<IKWActionScript>& script) override;
+
+private:
+  int FMatchCount = 0;
+  // Searches `text`; with a replacement mode `out` receives the new text. True when a
+  // replacement was made.
+  bool SearchText(const std::string& text, std::string& out, bool fileSetSearch);
+  std::string Replacement(const std::string& matchText, const std::string& pattern, const std::string& expanded);
+  void SingleSearch();
+  void FileSetSearch();
+  void LogMatchCount(int count);
+  void ApplyCountRules(int count);
+  // Writes through a temporary file and a rename, so a failed write leaves the old file.
+  void WriteFile(const std::string& path, const std::string& text, const TEncoding* encoding, bool bom,
+                 const std::string& refusal);
+};
+
+} // namespace Orvel
