@@ -210,8 +210,12 @@ int kw_burn_start(kw_burn_drive* drive, kw_burn_job* job, int close_disc, char* 
   burn_write_opts_set_perform_opc(opts, 0);
   burn_write_opts_set_multi(opts, !close_disc);
   char reasons[BURN_REASONS_LEN];
-  /* Overwritable media and files take the session without a write type of their own. */
-  burn_write_opts_auto_write_type(opts, job->disc, reasons, 0);
+  /* Overwritable media and files know no sessions of their own: libisoburn emulates them for
+     images, and a whole image file is written without one. */
+  if (burn_write_opts_auto_write_type(opts, job->disc, reasons, 0) == BURN_WRITE_NONE && !close_disc) {
+    burn_write_opts_set_multi(opts, 0);
+    burn_write_opts_auto_write_type(opts, job->disc, reasons, 0);
+  }
   if (job->is_image) isoburn_disc_write(opts, job->disc);
   else burn_disc_write(opts, job->disc);
   burn_write_opts_free(opts);
