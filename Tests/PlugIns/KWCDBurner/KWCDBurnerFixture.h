@@ -13,15 +13,12 @@
 #include <mutex>
 #include <sstream>
 
-#include "Core/Actions/ActionTestSupport.h"
-#include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Orvel.Core.Init.h"
-#include "Core/Utils/Orvel.Core.Utils.Rtti.h"
-#include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 #include "KWCDBurnerActions.h"
 #include "KWCDOptions.h"
+#include "Support/PackageActionTest.h"
 
 using namespace Orvel;
 using Orvel::Testing::TRecordingContext;
@@ -153,8 +150,9 @@ private:
   bool FDone = false;
 };
 
-class KWCDBurnerTest : public testing::Test {
+class KWCDBurnerTest : public Orvel::Testing::TPackageActionTest {
 protected:
+  KWCDBurnerTest() : TPackageActionTest("kwcd") {}
   static void SetUpTestSuite() {
     InitCore();
     static bool registered = [] {
@@ -164,18 +162,13 @@ protected:
     (void)registered;
   }
   void SetUp() override {
-    Root->SetVariableNameSpace(NS);
-    Dir = fs::temp_directory_path() / ("kwcd-" + std::to_string(::getpid()) + "-" +
-                                       testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
+    TPackageActionTest::SetUp();
     Aliases({});
   }
   void TearDown() override {
     SetDiscMaster(nullptr);
     SetDiscSleep(nullptr);
-    std::error_code ec;
-    fs::remove_all(Dir, ec);
+    TPackageActionTest::TearDown();
   }
   // Replaces the options' section with these entries.
   static void CDSettings(const std::vector<std::pair<std::string, std::string>>& values) {
@@ -203,30 +196,6 @@ protected:
     Aliases({{"Scripted", script->Address + " " + script->Product}});
     return script;
   }
-  template <class T>
-  std::shared_ptr<T> Make(std::initializer_list<std::pair<const char*, std::string>> props) {
-    auto a = MakeObject<T>();
-    a->SetParent(Root);
-    for (const auto& [name, value] : props) SetPropAsString(*a, name, value);
-    return a;
-  }
-  bool Run(const std::shared_ptr<TKWAction>& a, std::shared_ptr<TRecordingContext> context = nullptr) {
-    Context = context ? context : std::make_shared<TRecordingContext>();
-    a->StartAction(Context);
-    bool r = a->DoExecute();
-    a->EndAction(r);
-    return r;
-  }
-  bool Logged(const std::string& text, TStatusTag tag) const {
-    for (const auto& l : Context->Lines())
-      if (l.Text == text && l.Tag == tag) return true;
-    return false;
-  }
-  bool LoggedStart(const std::string& text) const {
-    for (const auto& l : Context->Lines())
-      if (l.Text.rfind(text, 0) == 0) return true;
-    return false;
-  }
   // The texts logged, in order, from the first that starts with `from`.
   std::vector<std::string> TextsFrom(const std::string& from) const {
     std::vector<std::string> out;
@@ -234,12 +203,6 @@ protected:
       if (!out.empty() || l.Text.rfind(from, 0) == 0) out.push_back(l.Text);
     return out;
   }
-  std::string Dump() const {
-    std::string out;
-    for (const auto& l : Context->Lines()) out += "[" + EnumName(l.Tag) + "] " + l.Text + "\n";
-    return out;
-  }
-  std::string P(const std::string& name) const { return (Dir / name).string(); }
   // xorriso's answer on an image, standard output and error together.
   std::string Xorriso(const std::string& args) const {
     const std::string out = P("xorriso.out");
@@ -248,11 +211,7 @@ protected:
     return ReadFile(out);
   }
 
-  std::shared_ptr<IVariableNameSpace> NS = NewVariableNamespace();
-  std::shared_ptr<TRootAction> Root = MakeObject<TRootAction>();
-  std::shared_ptr<TRecordingContext> Context = std::make_shared<TRecordingContext>();
   std::vector<uint32_t> Slept;
-  fs::path Dir;
 };
 
 } // namespace KWCDTesting
