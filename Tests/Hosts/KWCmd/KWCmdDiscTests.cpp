@@ -96,4 +96,31 @@ TEST_F(KWCmdDiscTest, CreateIsoFromSelectionsListsEveryKindAsWrittenWithJolietAn
   EXPECT_NE(plain.find("'DOCS'"), std::string::npos) << plain;
 }
 
+// A second action takes its files from a file set: paths below the base keep their folders
+// below the image root.
+TEST_F(KWCmdDiscTest, CreateIsoFromAFileSetPlacesFilesByTheirFolderBelowTheBase) {
+  Write("base/top.txt", "top");
+  Write("base/sub/inner.txt", "inner");
+  Write("base/skip.log", "log");
+  TNode patterns{"fileset.patternlist",
+                 {{"name", "PATTERNLIST"}},
+                 {A("fileset.pattern", {{"item", "*.txt"}, {"recurse", "true"}})}};
+  TNode fileSet{"fileset",
+                {{"name", "Disc"}, {"basedirectory", Path("base")}},
+                {patterns, A("fileset.patternlist", {{"name", "EXCLUDEPATTERNLIST"}}), A("fileset.filterlist")}};
+  const std::string project =
+      Write("set.kwp8", ProjectText({{"Default",
+                                      {A("action.fileset.define", {{"description", "Define"}, {"filesetname", "Disc"}}, {fileSet}),
+                                       A("TKWCDCreateISOAction", {{"description", "Create ISO"},
+                                                                  {"usefileset", "true"},
+                                                                  {"filesetname", "Disc"},
+                                                                  {"isofile", Path("set.iso")}})}}}));
+  auto run = Kwcmd({project});
+  ASSERT_EQ(run.Status, 0) << run.Out << run.Err;
+  const std::string tree = Xorriso("-indev " + Path("set.iso") + " -find / --");
+  EXPECT_NE(tree.find("'/top.txt'"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("'/sub/inner.txt'"), std::string::npos) << tree;
+  EXPECT_EQ(tree.find("skip.log"), std::string::npos) << tree;
+}
+
 } // namespace

@@ -125,6 +125,36 @@ TEST_F(KWCDImageTest, FoldersAreCreatedOnceAndReportedFilesLandWhereAsked) {
   EXPECT_EQ(tree.find("hidden"), std::string::npos) << tree;
 }
 
+// File-set files go below the image root by their folder under the base (compared without
+// regard to case); one outside the base keeps its whole folder, as a Windows path keeps it
+// without its drive letter.
+TEST_F(KWCDImageTest, FileSetFilesLandByTheirFolderBelowTheBase) {
+  WriteFile(Dir / "Base/top.txt", "top");
+  WriteFile(Dir / "Base/sub/inner.txt", "inner");
+  WriteFile(Dir / "other/outside.txt", "outside");
+  auto owner = CreateIso({});
+  TCreateFileSystemParams params;
+  params.Action = owner.get();
+  params.UseFileSet = true;
+  params.FileSetBaseDir = P("base/");
+  params.FileSystems = kFsISO9660 | kFsJoliet;
+  params.FailIfFilesMissing = false;
+  for (const char* file : {"Base/top.txt", "Base/sub/inner.txt", "other/outside.txt", "Base/gone.txt"}) params.FileList.Add(P(file));
+  Context = std::make_shared<TRecordingContext>();
+  owner->StartAction(Context);
+  ASSERT_TRUE(TIMAPI2Utils::CreateMediaFileSystem(params)) << Dump();
+  owner->EndAction(true);
+  EXPECT_TRUE(Logged("Warning: " + P("Base/gone.txt") + " does not exist", TStatusTag::Warning)) << Dump();
+  auto& stream = dynamic_cast<TKWImageStream&>(*params.DataStream);
+  std::string image(static_cast<size_t>(stream.Bytes()), '\0');
+  ASSERT_EQ(stream.Read(reinterpret_cast<unsigned char*>(image.data()), static_cast<int>(image.size())), static_cast<int>(image.size()));
+  std::ofstream(P("set.iso"), std::ios::binary) << image;
+  const std::string tree = Xorriso("-indev " + P("set.iso") + " -find / --");
+  EXPECT_NE(tree.find("'/top.txt'"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("'/sub/inner.txt'"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("'" + P("other/outside.txt") + "'"), std::string::npos) << tree;
+}
+
 TEST(KWCDImageUnits, FirstPathSegmentsAndPercentRounding) {
   struct {
     std::string Path, Segment, Rest;
