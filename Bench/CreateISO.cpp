@@ -7,6 +7,13 @@
 // free there (the tree and both images). Each iteration removes both images and syncs before
 // each build, so neither pays for the other's write-back; both read the tree from the page cache.
 // The target is a ratio of at most 1.1.
+//
+// Measured with the default 512 MB (about 490 files of 1 KB to 4 MB in 120 folders; ext4 on a
+// virtual disk, other builds running): the action 2794 ms against xorriso's 3191 ms, ratio 0.88
+// (a second run: 2450 ms against 2751 ms, 0.89). The action flushes its image to disk before the
+// rename and xorriso does not; write-back is started as the image is written, so that flush
+// costs little. Before that (one flush at the end, 1 MB reads, libisofs's 2 MB ring buffer) the
+// ratio was 1.31.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

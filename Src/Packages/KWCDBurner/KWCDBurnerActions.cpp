@@ -23,6 +23,18 @@ namespace {
 // The burner string: the libburn address of the recorder, a blank and its product.
 constexpr const char* kBurnerPattern = R"((/dev/\S+|stdio:\S+)\s(.*))";
 constexpr const char* kUdfRefused = "UDF file systems cannot be written on this platform";
+constexpr int64_t kWriteBackBytes = 8 << 20;
+
+// Closes a descriptor when the scope ends.
+struct TFd {
+  explicit TFd(int fd) : Fd(fd) {}
+  ~TFd() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  int Fd;
+};
 
 void AddLines(TStringList& list, std::initializer_list<const char*> lines) {
   for (const char* line : lines) list.Add(line);
@@ -428,9 +440,13 @@ bool TKWCDCreateISOAction::WriteImage(const std::string& file) {
     SendMessage("Unabled to create output ISO file : " + SysErrorMessage(error), TStatusTag::Error);
     return false;
   }
+  // Write-back starts as the image is written, so the flush before the rename does not wait for
+  // all of it at the end.
+  TFd writeBack(::open(out.TemporaryName().c_str(), O_WRONLY | O_CLOEXEC));
+  int64_t flushedTo = 0;
   SendMessage("Writing to file...", TStatusTag::Information);
-  // Read in runs of whole blocks: one system call per 2048 bytes would slow big images down.
-  constexpr int kBlocksPerRead = 512;
+  // Read in runs of whole blocks (4 MB): one system call per 2048 bytes would slow big images down.
+  constexpr int kBlocksPerRead = 2048;
   std::vector<unsigned char> buffer(static_cast<size_t>(FParams.BlockSize) * kBlocksPerRead);
   int64_t written = 0;
   int lastPercent = -1;
@@ -453,6 +469,10 @@ bool TKWCDCreateISOAction::WriteImage(const std::string& file) {
       return false;
     }
     written += got;
+    if (writeBack.Fd >= 0 && written - flushedTo >= kWriteBackBytes) {
+      ::sync_file_range(writeBack.Fd, flushedTo, written - flushedTo, SYNC_FILE_RANGE_WRITE);
+      flushedTo = written;
+    }
     const int64_t block = written / FParams.BlockSize - 1;
     // A one-block image is whole after its first block.
     const int percent =
@@ -530,10 +550,7 @@ bool TKWCDBurnISOAction::DoAction() {
     SendMessage("Unable to open iso file : " + file + "\r\n" + SysErrorMessage(errno), TStatusTag::Error);
     return false;
   }
-  struct TCloser {
-    int Fd;
-    ~TCloser() { ::close(Fd); }
-  } closer{fd};
+  TFd closer(fd);
   if (!CheckRecorder() || !CheckMedia()) return false;
   WarnVerification(FBurnVerificationLevel);
   auto job = Recorder()->PrepareFile(fd, st.st_size);

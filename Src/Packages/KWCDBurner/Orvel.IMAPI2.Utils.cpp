@@ -21,6 +21,7 @@ using KWForms::TFileSelectionList;
 namespace {
 
 constexpr int kBlockSize = 2048;
+constexpr size_t kFifoBlocks = 8192; // 16 MB
 constexpr const char* kBootCatalog = "/boot.catalog";
 constexpr const char* kBootImage = "/boot.image";
 // The boot image and its catalog are written but listed in no directory tree, as IMAPI2 does.
@@ -364,6 +365,8 @@ bool TIMAPI2Utils::CreateMediaFileSystem(TCreateFileSystemParams& p) {
     if (r < 0) throw EKWDiscError(IsoError(r));
     iso_write_opts_set_iso_level(opts, 2);
     iso_write_opts_set_joliet(opts, joliet ? 1 : 0);
+    // A larger ring buffer lets the generator run ahead of the file writes.
+    iso_write_opts_set_fifo_size(opts, kFifoBlocks);
     struct burn_source* source = nullptr;
     r = iso_image_create_burn_source(image.Image, opts, &source);
     iso_write_opts_free(opts);
