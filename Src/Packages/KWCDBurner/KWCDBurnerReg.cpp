@@ -2,7 +2,10 @@
 
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Actions/Orvel.Core.Packages.Context.h"
+#include "Core/Actions/Orvel.Core.Actions.Service.h"
+#include "Core/Options/Orvel.Core.Options.Def.h"
 #include "KWCDBurnerActions.h"
+#include "KWCDBurnerPages.h"
 #include "KWCDOptions.h"
 
 namespace Orvel::KWCDBurnerReg {
@@ -17,8 +20,10 @@ void RegisterActions() {
   RegisterCDOptions();
 }
 
-// The pages are page models over the page kit; none is built yet.
-void RegisterPages() {}
+void RegisterPages() {
+  OptionsService()->RegisterOptionPages(OptionsClassOf<TKWCDOptions>(), {&TCDOptionsFrame::StaticClassInfo()});
+  for (const auto& row : CDActionPageRows()) ActionService()->RegisterActionPages(row.Action(), row.Pages);
+}
 
 } // namespace Orvel::KWCDBurnerReg
 
