@@ -2,6 +2,8 @@
 
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Actions/Orvel.Core.Packages.Context.h"
+#include "Core/Actions/Orvel.Core.Actions.Service.h"
+#include "KWExtrasPages.h"
 #include "KWFileDependencyAction.h"
 #include "KWKitbenchEncryptPkgAction.h"
 #include "KWSpellCheckAction.h"
@@ -14,8 +16,9 @@ void RegisterActions() {
   RegisterAction<TKWKitbenchEncryptPkgAction>("Misc", "HEXPORTKWAP");
 }
 
-// The pages are page models over the page kit; none is built yet.
-void RegisterPages() {}
+void RegisterPages() {
+  for (const auto& row : ExtrasActionPageRows()) ActionService()->RegisterActionPages(row.Action(), row.Pages);
+}
 
 } // namespace Orvel::KWExtrasReg
 
