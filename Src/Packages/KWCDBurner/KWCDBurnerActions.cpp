@@ -340,6 +340,8 @@ ORVEL_DEFINE_CLASS(TKWCDBurnCDAction, b) {
   b.Prop("BurnVerificationLevel", &C::FBurnVerificationLevel);
 }
 
+TKWCDBurnCDAction::TKWCDBurnCDAction() : FMaxImageSize(DefaultMaxImageSize()) {}
+
 std::string TKWCDBurnCDAction::GetFormattedDescription() const {
   return GetActionName() + " [ " + FCDBurner + (FUseFileSet ? " - ( FileSet : " + FFileSetName + " )" : "") + " ]";
 }
@@ -353,7 +355,6 @@ bool TKWCDBurnCDAction::Validate(const std::shared_ptr<IKWActionValidationError>
 bool TKWCDBurnCDAction::DoAction() {
   FParams.Aborting = false;
   SendProgress("", 0);
-  if (FMaxImageSize == 0 && FFailIfBigImage) FMaxImageSize = DefaultMaxImageSize();
   std::string volume, boot;
   bool result = false;
   if (PrepareParams(volume, boot)) {
@@ -399,6 +400,8 @@ ORVEL_DEFINE_CLASS(TKWCDCreateISOAction, b) {
   b.Prop("MaxImageSize", &C::FMaxImageSize);
 }
 
+TKWCDCreateISOAction::TKWCDCreateISOAction() : FMaxImageSize(DefaultMaxImageSize()) {}
+
 std::string TKWCDCreateISOAction::GetFormattedDescription() const { return GetActionName() + " [ " + FISOFile + " ]"; }
 
 bool TKWCDCreateISOAction::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
@@ -408,7 +411,6 @@ bool TKWCDCreateISOAction::Validate(const std::shared_ptr<IKWActionValidationErr
 
 bool TKWCDCreateISOAction::DoAction() {
   FParams.Aborting = false;
-  if (FMaxImageSize == 0 && FFailIfBigImage) FMaxImageSize = DefaultMaxImageSize();
   std::string volume, boot, file;
   bool result = false;
   if (TryExpandExpression("ISOFile", FISOFile, file, false) && PrepareParams(volume, boot)) {

@@ -88,6 +88,8 @@ protected:
 class TKWCDBurnCDAction : public TKWCDImageAction {
   ORVEL_CLASS(TKWCDBurnCDAction, TKWCDImageAction)
 public:
+  // The size limit starts as the options' default.
+  TKWCDBurnCDAction();
   bool DoAction() override;
   std::string GetFormattedDescription() const override;
   int GetHelpTopicID() const override { return 2130; }
@@ -104,6 +106,7 @@ public:
 class TKWCDCreateISOAction : public TKWCDImageAction {
   ORVEL_CLASS(TKWCDCreateISOAction, TKWCDImageAction)
 public:
+  TKWCDCreateISOAction();
   bool UseDrive() const override { return false; }
   bool DoAction() override;
   std::string GetFormattedDescription() const override;

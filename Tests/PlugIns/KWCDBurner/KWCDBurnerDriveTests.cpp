@@ -114,6 +114,9 @@ TEST_F(KWCDDriveTest, StoredAliasesStopAtTheFirstMissingIndex) {
   EXPECT_EQ(options->GetBurnerAliases().Text(), "Zero\r\nOne\r\n");
   EXPECT_EQ(options->GetBurnerList().Text(), "/dev/sr0 A\r\n/dev/sr1 B\r\n");
   EXPECT_EQ(options->GetDefaultMaxImageSize(), 700);
+  // New image actions start with the options' size limit.
+  EXPECT_EQ(MakeObject<TKWCDCreateISOAction>()->FMaxImageSize, 700);
+  EXPECT_EQ(MakeObject<TKWCDBurnCDAction>()->FMaxImageSize, 700);
   EXPECT_EQ(AliasToBurner("ONE"), "/dev/sr1 B");
 
   auto writer = NewOptionsWriter(ktMachine);
