@@ -198,3 +198,21 @@ TEST_F(KWCDDriveTest, ATerminateWhileWritingCancelsTheWriteAndEndsAborted) {
 }
 
 } // namespace
+
+namespace {
+
+class KWCDEraseTest : public KWCDBurnerTest {};
+
+TEST_F(KWCDEraseTest, EraseChecksTheMediumAndCannotBeTerminated) {
+  auto script = Scripted();
+  auto erase = Make<TKWCDEraseCDRWAction>({{"CDBurner", "Scripted"}, {"QuickErase", "True"}});
+  EXPECT_FALSE(erase->GetCanTerminate());
+  EXPECT_TRUE(Run(erase)) << Dump();
+  EXPECT_EQ(TextsFrom("Media in drive is"), (std::vector<std::string>{"Media in drive is : [DVD+RW]", "Erasing...", "Erasing done."}));
+
+  script->MediaReady = {false};
+  EXPECT_FALSE(Run(Make<TKWCDEraseCDRWAction>({{"CDBurner", "Scripted"}})));
+  EXPECT_TRUE(Logged("No supported media loaded in drive!", TStatusTag::Error)) << Dump();
+}
+
+} // namespace
