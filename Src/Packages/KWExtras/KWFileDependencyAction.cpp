@@ -187,12 +187,12 @@ TDateTime TFileDependencyAction::MatchDateTime() {
 }
 
 TDateTime TFileDependencyAction::FileFolderDateTime() {
-  std::string spec;
-  if (!TryExpandExpression("Filespec for dependency", FDateFileFolderPath, spec, true))
+  std::string pattern;
+  if (!TryExpandExpression("Filespec for dependency", FDateFileFolderPath, pattern, true))
     throw Exception("The filespec to use for dependency timestamp (" + FDateFileFolderPath + ") was invalid.");
   bool someMissing = false;
-  const auto files = ExpandPathNames(spec, FDateFolderRecurse, someMissing);
-  if (files.empty()) throw EFileNotFoundException("No files were found to match " + spec + ".");
+  const auto files = ExpandPathNames(pattern, FDateFolderRecurse, someMissing);
+  if (files.empty()) throw EFileNotFoundException("No files were found to match " + pattern + ".");
   const bool newest = FMatchMode == dmFileFolderNewest;
   bool found = false;
   TDateTime best = 0;
@@ -240,8 +240,8 @@ std::vector<std::string> TFileDependencyAction::ExpandPathNames(const std::strin
   return result;
 }
 
-std::vector<std::string> TFileDependencyAction::FindMatches(const std::string& spec, bool recurse) {
-  const fs::path path(spec);
+std::vector<std::string> TFileDependencyAction::FindMatches(const std::string& pattern, bool recurse) {
+  const fs::path path(pattern);
   const std::string folder = path.parent_path().string();
   const std::string mask = path.filename().string();
   std::vector<std::string> files, folders;

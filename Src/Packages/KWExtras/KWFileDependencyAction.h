@@ -38,7 +38,7 @@ public:
   TDateTime FileFolderDateTime();
   // The existing files of the lines of `text`, in the order they are taken (last line first).
   std::vector<std::string> ExpandPathNames(const std::string& text, bool recurse, bool& someMissing);
-  static std::vector<std::string> FindMatches(const std::string& spec, bool recurse);
+  static std::vector<std::string> FindMatches(const std::string& pattern, bool recurse);
 
   std::string FFileNames;
   bool FFail = false;
