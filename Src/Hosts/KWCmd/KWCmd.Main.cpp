@@ -533,6 +533,13 @@ int Run(const KWCmd::TOptions& options) {
     code = rcRunFailed;
     reason = BuildFailure(runner);
   }
+  // What actions keep from run to run (a file dependency's last run, the last build's times)
+  // lives in the project's side file; a side file that cannot be written does not fail the build.
+  try {
+    app->SaveProjectInfo();
+  } catch (const std::exception& e) {
+    ErrorLine(e.what());
+  }
   // Every export is tried, in the order given; each failure has its own line.
   bool exportFailed = false;
   for (const auto& logExport : options.Exports) {

@@ -45,7 +45,13 @@ inline std::string Escape(const std::string& text) {
 inline void Write(std::string& out, const TNode& node, int indent) {
   const std::string pad(static_cast<size_t>(indent), ' ');
   out += pad + node.Type + "\r\n" + pad + "begin\r\n";
-  for (const auto& [name, value] : node.Props) out += pad + "  " + name + " = \"" + Escape(value) + "\"\r\n";
+  for (const auto& [name, value] : node.Props) {
+    // A value of several lines is written as the writer writes it: quoted lines joined by "+".
+    std::string quoted, rest = value;
+    for (size_t at; (at = rest.find("\r\n")) != std::string::npos; rest.erase(0, at + 2))
+      quoted += "\"" + Escape(rest.substr(0, at)) + "\" +\r\n" + pad + "    ";
+    out += pad + "  " + name + " = " + quoted + "\"" + Escape(rest) + "\"\r\n";
+  }
   for (const auto& child : node.Children) Write(out, child, indent + 2);
   out += pad + "end\r\n";
 }

@@ -25,6 +25,7 @@
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
 #include "Core/Project/Orvel.Core.Project.h"
+#include "Support/ChildOutput.h"
 
 using namespace Orvel;
 namespace fs = std::filesystem;
@@ -113,28 +114,10 @@ protected:
     }
     ::close(out[1]);
     ::close(err[1]);
-    TRun run;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    int open = 2;
-    while (open > 0 && ::poll(fds, 2, -1) > 0) {
-      for (int i = 0; i < 2; ++i) {
-        if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-        char buf[4096];
-        ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-        if (n <= 0) {
-          ::close(fds[i].fd);
-          fds[i].fd = -1;
-          --open;
-        } else {
-          (i == 0 ? run.Out : run.Err).append(buf, static_cast<size_t>(n));
-          if (onOutput) onOutput(pid, run.Out);
-        }
-      }
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    auto child = Orvel::Testing::CollectChild(pid, out[0], err[0], [&](const std::string& text) {
+      if (onOutput) onOutput(pid, text);
+    });
+    return TRun{child.Status, std::move(child.Out), std::move(child.Err)};
   }
 
   // A project whose main list raises an error with the text given (variables expanded).

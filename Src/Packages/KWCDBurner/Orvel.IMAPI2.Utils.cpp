@@ -1,0 +1,426 @@
+#include "Orvel.IMAPI2.Utils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <set>
+
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Forms/FileSelections.h"
+
+namespace Orvel {
+
+namespace fs = std::filesystem;
+using KWForms::TFileSelection;
+using KWForms::TFileSelectionList;
+
+namespace {
+
+constexpr int kBlockSize = 2048;
+constexpr size_t kFifoBlocks = 8192; // 16 MB
+constexpr const char* kBootCatalog = "/boot.catalog";
+constexpr const char* kBootImage = "/boot.image";
+// The boot image and its catalog are written but listed in no directory tree, as IMAPI2 does.
+constexpr int kHideEverywhere = LIBISO_HIDE_ON_RR | LIBISO_HIDE_ON_JOLIET | LIBISO_HIDE_ON_1999 |
+                                LIBISO_HIDE_ON_HFSPLUS | LIBISO_HIDE_ON_FAT | LIBISO_HIDE_BUT_WRITE;
+
+std::string IsoError(int code) { return iso_error_to_msg(code); }
+
+bool IsHiddenName(const std::string& name) { return !name.empty() && name.front() == '.'; }
+
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+std::string NameOf(const std::string& path) { return fs::path(path).filename().string(); }
+
+// "docs\sub" or "\docs\sub" as the image's own path "/docs/sub".
+std::string ImagePath(const std::string& folder) {
+  std::string out = "/";
+  for (char c : folder) out += c == '\\' ? '/' : c;
+  std::string clean;
+  for (char c : out)
+    if (!(c == '/' && !clean.empty() && clean.back() == '/')) clean += c;
+  if (clean.size() > 1 && clean.back() == '/') clean.pop_back();
+  return clean;
+}
+
+// One image being built: the libisofs image and the table of folders made so far.
+class TImageBuilder {
+public:
+  TImageBuilder(TCreateFileSystemParams& params, IsoImage* image) : P(params), FImage(image) {}
+
+  // The folder (an image path such as docs\sub) and every level above it.
+  bool ForceDirectories(const std::string& path) {
+    if (FFolders.count(path)) return true;
+    std::string rest = path;
+    if (!rest.empty() && rest.front() == '\\') rest.erase(0, 1);
+    std::string prefix, segment;
+    while (!rest.empty()) {
+      ExtractFirstPath(rest, segment);
+      if (segment.empty()) continue;
+      prefix = prefix.empty() ? segment : prefix + "\\" + segment;
+      const bool known = FFolders.count(prefix) > 0;
+      FFolders.insert(prefix);
+      if (known && prefix == segment) continue;
+      IsoDir* parent = Folder(ImagePath(DirectoryOf(prefix)));
+      if (!parent) {
+        P.SendMessage("Error in Force Directories  : parent folder missing\r\nsDir = [" + segment + "]\r\nsFullPath = [" + rest +
+                          "]\r\nsRoot = [" + prefix + "]",
+                      TStatusTag::Error);
+        return false;
+      }
+      const int r = iso_tree_add_new_dir(parent, segment.c_str(), nullptr);
+      if (r < 0 && r != static_cast<int>(ISO_NODE_NAME_NOT_UNIQUE)) {
+        P.SendMessage("Error : " + IsoError(r), TStatusTag::Error);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool AddFile(const std::string& file, const std::string& folder) {
+    // Readable now, as the stream IMAPI2 opens for the image.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      if (P.ReportFilesAdded) P.SendMessage("Failed to Add: " + file + " to : " + folder, TStatusTag::Information);
+      return false;
+    }
+    ::close(fd);
+    IsoDir* dir = Folder(ImagePath(folder));
+    IsoNode* node = nullptr;
+    const int r = dir ? iso_tree_add_new_node(FImage, dir, NameOf(file).c_str(), fs::absolute(file).c_str(), &node)
+                      : ISO_FILE_DOESNT_EXIST;
+    if (r < 0) {
+      P.SendMessage("Error adding file : " + file + " to : " + folder + "\r\n" + IsoError(r), TStatusTag::Information);
+      return false;
+    }
+    // libisofs takes the file's own times; without PreserveFileDateTime the image gets the time
+    // it was made, as IMAPI2 gives it.
+    if (!P.PreserveFileDateTime) {
+      const time_t now = ::time(nullptr);
+      iso_node_set_mtime(node, now);
+      iso_node_set_atime(node, now);
+      iso_node_set_ctime(node, now);
+    }
+    if (P.ReportFilesAdded) P.SendMessage("Added: " + file + " to : " + folder, TStatusTag::Information);
+    return true;
+  }
+
+  bool AddTree(const std::string& imageFolder, const std::string& source, const std::string& pattern, bool recurse) {
+    if (!ForceDirectories(imageFolder)) return false;
+    if (recurse) {
+      std::vector<std::string> subfolders;
+      std::error_code ec;
+      for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        const std::string name = it->path().filename().string();
+        if (it->is_directory(typeError) && !it->is_symlink(typeError) && (P.IncludeHiddenFiles || !IsHiddenName(name)))
+          subfolders.push_back(name);
+      }
+      for (const auto& name : subfolders) {
+        if (P.Aborting) return Aborted();
+        const std::string below = imageFolder == "\\" ? "\\" + name : imageFolder + "\\" + name;
+        if (!AddTree(below, source + "/" + name, pattern, recurse)) return false;
+      }
+    }
+    TStringList files;
+    TFileSelection::ProcessFolder(&files, source, P.IncludeHiddenFiles, false, false, pattern);
+    for (int i = 0; i < files.Count(); ++i) {
+      if (P.Aborting) return Aborted();
+      if (!AddFile(files[i], imageFolder)) return false;
+    }
+    return true;
+  }
+
+  bool Aborted() const {
+    P.SendMessage("Aborting.", TStatusTag::Error);
+    return false;
+  }
+
+  // Creates the destination when it differs from the folder created last.
+  void UseFolder(const std::string& folder) {
+    if (folder.empty() || folder == FLastFolder) return;
+    if (ForceDirectories(folder)) FLastFolder = folder;
+    else if (P.ReportFilesAdded) P.SendMessage("Failed to create Directory : " + folder, TStatusTag::Information);
+  }
+
+  TCreateFileSystemParams& P;
+
+private:
+  static std::string DirectoryOf(const std::string& prefix) {
+    const size_t slash = prefix.rfind('\\');
+    return slash == std::string::npos ? std::string() : prefix.substr(0, slash);
+  }
+  IsoDir* Folder(const std::string& path) {
+    IsoNode* node = nullptr;
+    if (iso_tree_path_to_node(FImage, path.c_str(), &node) != 1 || iso_node_get_type(node) != LIBISO_DIR) return nullptr;
+    return reinterpret_cast<IsoDir*>(node);
+  }
+
+  IsoImage* FImage;
+  std::set<std::string> FFolders;
+  std::string FLastFolder;
+};
+
+// A missing input: an error that ends the build with FailIfFilesMissing, else a warning.
+bool Missing(const TCreateFileSystemParams& p, const std::string& errorPrefix, const std::string& path) {
+  if (p.FailIfFilesMissing) {
+    p.SendMessage(errorPrefix + path + " does not exist", TStatusTag::Error);
+    return false;
+  }
+  p.SendMessage("Warning: " + path + " does not exist", TStatusTag::Warning);
+  return true;
+}
+
+bool AddFileSetFiles(TImageBuilder& b) {
+  auto& p = b.P;
+  for (int i = 0; i < p.FileList.Count(); ++i) {
+    if (p.Aborting) return b.Aborted();
+    const std::string file = p.FileList[i];
+    std::string dir = fs::path(file).parent_path().string() + "/";
+    const size_t at = UpperCase(dir).find(UpperCase(p.FileSetBaseDir));
+    if (!p.FileSetBaseDir.empty() && at != std::string::npos) dir.erase(at, p.FileSetBaseDir.size());
+    while (!dir.empty() && dir.back() == '/') dir.pop_back();
+    // A file outside the base keeps its whole folder below the image root, as a Windows path
+    // keeps it without its drive.
+    while (!dir.empty() && dir.front() == '/') dir.erase(0, 1);
+    for (char& c : dir)
+      if (c == '/') c = '\\';
+    if (!IsFile(file)) {
+      if (!Missing(p, "Error : ", file)) return false;
+      continue;
+    }
+    b.UseFolder(dir);
+    if (!b.AddFile(file, dir.empty() ? "\\" : dir)) return false;
+  }
+  return true;
+}
+
+bool AddSelections(TImageBuilder& b) {
+  auto& p = b.P;
+  TFileSelectionList selections(p.FileList);
+  for (int i = 0; i < selections.GetSelectionCount(); ++i) {
+    if (p.Aborting) return b.Aborted();
+    auto& s = selections.GetSelectionAtIndex(i);
+    std::string destination, path, pattern;
+    if (!p.TryExpandExpression("Destination", s.Destination, destination, false) ||
+        !p.TryExpandExpression(s.IsFolder ? "path" : "file", s.Path, path, false))
+      return false;
+    if (s.IsFolder && !p.TryExpandExpression(s.IsRegExpr ? "Regular Expression" : "RegExpr", s.GetRegExprPattern(), pattern, false))
+      return false;
+    if (destination.empty()) destination = "\\";
+    if (s.IsFolder && s.IsRegExpr) {
+      TStringList files;
+      try {
+        TFileSelection::ProcessFolder(&files, path, p.IncludeHiddenFiles, true, s.Recurse, pattern);
+      } catch (const std::exception& e) {
+        p.SendMessage(std::string("Error processing folder: ") + e.what(), TStatusTag::Error);
+        return false;
+      }
+      for (int f = 0; f < files.Count(); ++f) {
+        if (!IsFile(files[f])) {
+          if (!Missing(p, "Error: ", files[f])) return false;
+          continue;
+        }
+        b.UseFolder(destination);
+        b.AddFile(files[f], destination);
+      }
+    } else if (s.IsFolder) {
+      if (!IsFolder(path)) {
+        if (!Missing(p, "Error: ", path)) return false;
+        continue;
+      }
+      b.AddTree(destination, path, pattern.empty() ? "*.*" : pattern, s.Recurse);
+      if (p.Aborting) return false;
+      if (p.ReportFilesAdded) p.SendMessage("Added FileSpec : " + path + "\\" + pattern, TStatusTag::Information);
+    } else {
+      if (!IsFile(path)) {
+        if (!Missing(p, "Error: ", path)) return false;
+        continue;
+      }
+      if (destination != "\\" && !b.ForceDirectories(destination) && p.ReportFilesAdded)
+        p.SendMessage("Error : Failed to create Directory : " + destination, TStatusTag::Information);
+      if (b.AddFile(path, destination)) {
+        if (p.ReportFilesAdded) p.SendMessage("Added File: " + path + " to : " + destination, TStatusTag::Information);
+      } else {
+        p.SendMessage("Failed to add File: " + path + " to : " + destination, TStatusTag::Warning);
+      }
+    }
+  }
+  return true;
+}
+
+bool SetBootImage(TCreateFileSystemParams& p, IsoImage* image) {
+  p.SendMessage("Opening boot image", TStatusTag::Information);
+  const int fd = ::open(p.BootImageFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    p.SendMessage(SysErrorMessage(errno), TStatusTag::Error);
+    return false;
+  }
+  ::close(fd);
+  p.SendMessage("Assigning boot image", TStatusTag::Information);
+  IsoNode* node = nullptr;
+  int r = iso_tree_add_new_node(image, iso_image_get_root(image), kBootImage + 1, fs::absolute(p.BootImageFile).c_str(), &node);
+  ElToritoBootImage* boot = nullptr;
+  if (r >= 0) r = iso_image_set_boot_image(image, kBootImage, ELTORITO_NO_EMUL, kBootCatalog, &boot);
+  if (r < 0) throw EKWDiscError(IsoError(r));
+  iso_node_set_hidden(node, kHideEverywhere);
+  iso_image_set_boot_catalog_hidden(image, kHideEverywhere);
+  el_torito_set_boot_platform_id(boot, 0); // x86
+  el_torito_set_load_size(boot, 4);        // the usual 2048 bytes, in 512-byte sectors
+  uint8_t id[28] = {0};
+  const std::string manufacturer = "Kilnworth";
+  std::copy(manufacturer.begin(), manufacturer.end(), id);
+  el_torito_set_id_string(boot, id);
+  return true;
+}
+
+struct TImageRef {
+  IsoImage* Image = nullptr;
+  ~TImageRef() {
+    if (Image) iso_image_unref(Image);
+  }
+};
+
+} // namespace
+
+void ExtractFirstPath(std::string& path, std::string& segment) {
+  const size_t slash = path.find('\\');
+  if (slash == std::string::npos) {
+    segment = path;
+    path.clear();
+  } else {
+    segment = path.substr(0, slash);
+    path.erase(0, slash + 1);
+  }
+}
+
+int RoundPercent(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+TKWImageStream::TKWImageStream(struct burn_source* source) : FSource(source), FBytes(source->get_size(source)) {}
+
+TKWImageStream::~TKWImageStream() {
+  // The generator thread runs until the image is read or cancelled.
+  if (FRead < FBytes && FSource->cancel) FSource->cancel(FSource);
+  FSource->free_data(FSource);
+  std::free(FSource);
+}
+
+int TKWImageStream::Read(unsigned char* buffer, int size) {
+  const int n = FSource->read_xt(FSource, buffer, size);
+  if (n > 0) FRead += n;
+  return n;
+}
+
+void TCreateFileSystemParams::Cleanup() {
+  Action = nullptr;
+  recorder = nullptr;
+  DataStream.reset();
+}
+
+bool TIMAPI2Utils::CreateMediaFileSystem(TCreateFileSystemParams& p) {
+  if (p.FileList.Count() == 0) {
+    p.SendMessage("No files selected to burn!", TStatusTag::Error);
+    return false;
+  }
+  if (p.FileSystems & kFsUDF) throw EKWDiscError("UDF file systems cannot be written here");
+  char error[1024] = {0};
+  if (!kw_burn_initialize(error, sizeof error)) throw EKWDiscError(error);
+  TImageRef image;
+  if (p.recorder) {
+    if (p.MultiSessionInterfaces) p.SendMessage("Importing previous sessions...", TStatusTag::Information);
+    image.Image = p.recorder->NewImage(p.MultiSessionInterfaces);
+    if (p.MultiSessionInterfaces) p.SendMessage("Importing previous sessions...done", TStatusTag::Information);
+    iso_image_set_volume_id(image.Image, p.VolumeName.c_str());
+  } else {
+    const int r = iso_image_new(p.VolumeName.c_str(), &image.Image);
+    if (r < 0) throw EKWDiscError(IsoError(r));
+  }
+  // Files behind links are taken as files, as a stream opened on the link reads them.
+  iso_tree_set_follow_symlinks(image.Image, 1);
+  if (!p.BootImageFile.empty() && !SetBootImage(p, image.Image)) return false;
+
+  TImageBuilder builder(p, image.Image);
+  if (!(p.UseFileSet ? AddFileSetFiles(builder) : AddSelections(builder))) return false;
+  if (p.Aborting) return builder.Aborted();
+
+  const bool joliet = (p.FileSystems & kFsJoliet) != 0;
+  std::unique_ptr<IKWDiscJob> stream;
+  if (p.recorder) {
+    stream = p.recorder->PrepareImage(image.Image, joliet);
+  } else {
+    IsoWriteOpts* opts = nullptr;
+    int r = iso_write_opts_new(&opts, 0);
+    if (r < 0) throw EKWDiscError(IsoError(r));
+    iso_write_opts_set_iso_level(opts, 2);
+    iso_write_opts_set_joliet(opts, joliet ? 1 : 0);
+    // A larger ring buffer lets the generator run ahead of the file writes.
+    iso_write_opts_set_fifo_size(opts, kFifoBlocks);
+    struct burn_source* source = nullptr;
+    r = iso_image_create_burn_source(image.Image, opts, &source);
+    iso_write_opts_free(opts);
+    if (r < 0) throw EKWDiscError(IsoError(r));
+    stream = std::make_unique<TKWImageStream>(source);
+  }
+  const int64_t size = stream->Blocks() * kBlockSize;
+  if (p.FailIfImageTooBig && p.MaxImageSize * 1024 * 1024 < size) {
+    p.SendMessage("Image Size is too big : " + std::to_string(size / 1048576) + "MB - Max set at " +
+                      std::to_string(p.MaxImageSize) + "MB",
+                  TStatusTag::Error);
+    return false;
+  }
+  if (p.Aborting) return builder.Aborted();
+  p.SendMessage(size <= 1048576 ? "Image Size is : " + std::to_string(size / 1024) + "KB"
+                                : "Image Size is : " + std::to_string(size / 1048576) + "MB",
+                TStatusTag::Information);
+  p.BlockSize = kBlockSize;
+  p.TotalBlocks = stream->Blocks();
+  p.DataStream = std::move(stream);
+  return true;
+}
+
+std::string TIMAPI2Utils::GetMediaTypeString(int mediaType) {
+  static const char* const kNames[] = {"Unknown Media Type", "CD-ROM", "CD-R", "CD-RW", "DVD ROM", "DVD-RAM", "DVD+R",
+                                       "DVD+RW", "DVD+R Dual Layer", "DVD-R", "DVD-RW", "DVD-R Dual Layer", "Disk",
+                                       "DVD+RW DL", "HD DVD-ROM", "HD DVD-R", "HD DVD-RAM", "Blu-ray DVD (BD-ROM)",
+                                       "Blu-ray media", "Blu-ray Rewritable media"};
+  return mediaType >= 0 && mediaType < 20 ? kNames[mediaType] : kNames[0];
+}
+
+std::string TIMAPI2Utils::MediaStateToString(int state) {
+  switch (state) {
+  case 0: return "Unknown";
+  case 1: return "Randomly Writable";
+  case 2: return "Blank";
+  case 4: return "Appendable";
+  case 8: return "Final Session";
+  case 15: return "InformationalMask";
+  case 1024: return "DAMAGED";
+  case 2048: return "Erase Required";
+  case 4096: return "Non Empty_Session";
+  case 8192: return "Write Protected";
+  case 16384: return "Finalized";
+  case 32768: return "Unsupported Media";
+  case 64512: return "Unsupported Mask";
+  default: return "Unknown media state";
+  }
+}
+
+void TIMAPI2Utils::FormatDataWriteActionToString(int step, std::string& text) {
+  static const char* const kSteps[] = {"Validating Media", "Formatting Media", "Initializing Hardware", "Calibrating Power",
+                                       "Writing Data",     "Finalization",     "Completed",             "Verifying"};
+  if (step >= 0 && step < 8) text = kSteps[step];
+}
+
+} // namespace Orvel

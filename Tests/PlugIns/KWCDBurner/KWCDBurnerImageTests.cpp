@@ -1,0 +1,173 @@
+// Create ISO and the image builder: missing inputs, the size limit, UDF, and a write that fails
+// or is terminated, which must leave an older ISO of the same name as it was.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "KWCDBurnerFixture.h"
+
+namespace {
+
+class KWCDImageTest : public KWCDBurnerTest {
+protected:
+  std::shared_ptr<TKWCDCreateISOAction> CreateIso(const std::vector<std::string>& selections,
+                                                  std::initializer_list<std::pair<const char*, std::string>> props = {}) {
+    auto a = Make<TKWCDCreateISOAction>(props);
+    a->FISOFile = P("out.iso");
+    for (const auto& s : selections) a->FFileListStr.Add(s);
+    return a;
+  }
+  // Nothing but the ISO itself is left in the folder (no temporary of a failed write).
+  std::vector<std::string> IsoFolder() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(Dir))
+      if (e.path().extension() != ".out" && e.is_regular_file() && e.path().filename().string().find("iso") != std::string::npos)
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(KWCDImageTest, MissingInputsWarnOrFailAsAsked) {
+  WriteFile(Dir / "here.txt", "x");
+  const std::string missing = P("gone.txt");
+  const std::vector<std::string> list = {Selection("FILE", missing, "", false, "\\"), Selection("FILE", P("here.txt"), "", false, "\\")};
+
+  EXPECT_TRUE(Run(CreateIso(list, {{"FailIfFilesMissing", "False"}}))) << Dump();
+  EXPECT_TRUE(Logged("Warning: " + missing + " does not exist", TStatusTag::Warning)) << Dump();
+  EXPECT_TRUE(fs::exists(P("out.iso")));
+
+  fs::remove(P("out.iso"));
+  EXPECT_FALSE(Run(CreateIso(list))) << Dump();
+  EXPECT_TRUE(Logged("Error: " + missing + " does not exist", TStatusTag::Error)) << Dump();
+  EXPECT_TRUE(Logged("Failed to create ISO.", TStatusTag::Error)) << Dump();
+  EXPECT_FALSE(fs::exists(P("out.iso")));
+
+  EXPECT_FALSE(Run(CreateIso({})));
+  EXPECT_TRUE(Logged("No files found.", TStatusTag::Error)) << Dump();
+}
+
+TEST_F(KWCDImageTest, TheSizeLimitIsCheckedOnlyWhenAsked) {
+  std::string data(2 * 1024 * 1024 + 4096, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 131 % 251);
+  WriteFile(Dir / "big.bin", data);
+  const std::vector<std::string> list = {Selection("FILE", P("big.bin"), "", false, "\\")};
+
+  EXPECT_FALSE(Run(CreateIso(list, {{"FailIfBigImage", "True"}, {"MaxImageSize", "1"}})));
+  EXPECT_TRUE(Logged("Image Size is too big : 2MB - Max set at 1MB", TStatusTag::Error)) << Dump();
+  EXPECT_FALSE(fs::exists(P("out.iso")));
+
+  EXPECT_TRUE(Run(CreateIso(list, {{"MaxImageSize", "1"}}))) << Dump();
+  EXPECT_TRUE(Logged("Image Size is : 2MB", TStatusTag::Information)) << Dump();
+  EXPECT_EQ(fs::file_size(P("out.iso")) % 2048, 0u);
+}
+
+TEST_F(KWCDImageTest, UdfIsRefusedByValidationAndBeforeAnyWork) {
+  WriteFile(Dir / "a.txt", "a");
+  auto a = CreateIso({Selection("FILE", P("a.txt"), "", false, "\\")}, {{"UDFFS", "True"}});
+  auto errors = std::make_shared<TKWActionValidationError>("", "", "", "", 0);
+  EXPECT_FALSE(a->Validate(errors));
+  EXPECT_NE(errors->GetErrors().Text().find("UDF file systems cannot be written on this platform"), std::string::npos);
+  EXPECT_FALSE(Run(a));
+  EXPECT_EQ(Context->Texts(), std::vector<std::string>{"Error : UDF file systems cannot be written on this platform"});
+  EXPECT_FALSE(fs::exists(P("out.iso")));
+}
+
+// The file-size limit makes the write fail part-way (with EFBIG once SIGXFSZ is ignored).
+TEST_F(KWCDImageTest, AFailingWriteLeavesTheOlderIsoAsItWas) {
+  WriteFile(Dir / "out.iso", "an older image");
+  std::string data(512 * 1024, 'd');
+  WriteFile(Dir / "data.bin", data);
+  auto a = CreateIso({Selection("FILE", P("data.bin"), "", false, "\\")});
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto* previous = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 256 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool ok = Run(a);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(LoggedStart("Error writing ISO file : ")) << Dump();
+  EXPECT_FALSE(Logged("ISO file writtten.", TStatusTag::Success));
+  EXPECT_EQ(ReadFile(Dir / "out.iso"), "an older image");
+  EXPECT_EQ(IsoFolder(), std::vector<std::string>{"out.iso"});
+}
+
+TEST_F(KWCDImageTest, ATerminateWhileWritingLeavesNoPartialFile) {
+  WriteFile(Dir / "out.iso", "an older image");
+  WriteFile(Dir / "data.bin", std::string(4 * 1024 * 1024, 'd'));
+  auto a = CreateIso({Selection("FILE", P("data.bin"), "", false, "\\")});
+  EXPECT_FALSE(Run(a, std::make_shared<TTerminateOnMessage>("Writing to file...")));
+  const auto texts = TextsFrom("Writing to file...");
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Waiting to abort..."), texts.end()) << Dump();
+  EXPECT_TRUE(Logged("Aborted", TStatusTag::Error)) << Dump();
+  EXPECT_EQ(ReadFile(Dir / "out.iso"), "an older image");
+  EXPECT_EQ(IsoFolder(), std::vector<std::string>{"out.iso"});
+}
+
+TEST_F(KWCDImageTest, FoldersAreCreatedOnceAndReportedFilesLandWhereAsked) {
+  WriteFile(Dir / "src/a.txt", "a");
+  WriteFile(Dir / "src/.hidden.txt", "h");
+  WriteFile(Dir / "src/deep/b.txt", "b");
+  WriteFile(Dir / "one.txt", "1");
+  WriteFile(Dir / "two.txt", "2");
+  auto a = CreateIso({Selection("FOLDER", P("src"), "*.txt", true, "\\a\\b"), Selection("FILE", P("one.txt"), "", false, "\\a\\b\\c"),
+                      Selection("FILE", P("two.txt"), "", false, "\\a\\b")},
+                     {{"ReportFilesAdded", "True"}, {"IncludeHiddenFiles", "False"}});
+  ASSERT_TRUE(Run(a)) << Dump();
+  EXPECT_TRUE(Logged("Added: " + P("src/deep/b.txt") + " to : \\a\\b\\deep", TStatusTag::Information)) << Dump();
+  EXPECT_TRUE(Logged("Added FileSpec : " + P("src") + "\\*.txt", TStatusTag::Information)) << Dump();
+  EXPECT_TRUE(Logged("Added File: " + P("one.txt") + " to : \\a\\b\\c", TStatusTag::Information)) << Dump();
+  const std::string tree = Xorriso("-indev " + P("out.iso") + " -find / --");
+  for (const char* path : {"'/a/b/a.txt'", "'/a/b/deep/b.txt'", "'/a/b/c/one.txt'", "'/a/b/two.txt'"})
+    EXPECT_NE(tree.find(path), std::string::npos) << path << "\n" << tree;
+  EXPECT_EQ(tree.find("hidden"), std::string::npos) << tree;
+}
+
+// File-set files go below the image root by their folder under the base (compared without
+// regard to case); one outside the base keeps its whole folder, as a Windows path keeps it
+// without its drive letter.
+TEST_F(KWCDImageTest, FileSetFilesLandByTheirFolderBelowTheBase) {
+  WriteFile(Dir / "Base/top.txt", "top");
+  WriteFile(Dir / "Base/sub/inner.txt", "inner");
+  WriteFile(Dir / "other/outside.txt", "outside");
+  auto owner = CreateIso({});
+  TCreateFileSystemParams params;
+  params.Action = owner.get();
+  params.UseFileSet = true;
+  params.FileSetBaseDir = P("base/");
+  params.FileSystems = kFsISO9660 | kFsJoliet;
+  params.FailIfFilesMissing = false;
+  for (const char* file : {"Base/top.txt", "Base/sub/inner.txt", "other/outside.txt", "Base/gone.txt"}) params.FileList.Add(P(file));
+  Context = std::make_shared<TRecordingContext>();
+  owner->StartAction(Context);
+  ASSERT_TRUE(TIMAPI2Utils::CreateMediaFileSystem(params)) << Dump();
+  owner->EndAction(true);
+  EXPECT_TRUE(Logged("Warning: " + P("Base/gone.txt") + " does not exist", TStatusTag::Warning)) << Dump();
+  auto& stream = dynamic_cast<TKWImageStream&>(*params.DataStream);
+  std::string image(static_cast<size_t>(stream.Bytes()), '\0');
+  ASSERT_EQ(stream.Read(reinterpret_cast<unsigned char*>(image.data()), static_cast<int>(image.size())), static_cast<int>(image.size()));
+  std::ofstream(P("set.iso"), std::ios::binary) << image;
+  const std::string tree = Xorriso("-indev " + P("set.iso") + " -find / --");
+  EXPECT_NE(tree.find("'/top.txt'"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("'/sub/inner.txt'"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("'" + P("other/outside.txt") + "'"), std::string::npos) << tree;
+}
+
+TEST(KWCDImageUnits, FirstPathSegmentsAndPercentRounding) {
+  struct {
+    std::string Path, Segment, Rest;
+  } paths[] = {{"docs\\sub\\x", "docs", "sub\\x"}, {"docs", "docs", ""}, {"\\docs", "", "docs"}, {"", "", ""}};
+  for (auto c : paths) {
+    std::string segment;
+    ExtractFirstPath(c.Path, segment);
+    EXPECT_EQ(segment, c.Segment);
+    EXPECT_EQ(c.Path, c.Rest);
+  }
+  EXPECT_EQ(RoundPercent(12.5), 12);
+  EXPECT_EQ(RoundPercent(13.5), 14);
+  EXPECT_EQ(RoundPercent(99.6), 100);
+}
+
+} // namespace
