@@ -1,6 +1,7 @@
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
 
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ActionInfo.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ContextScope.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
 #include "Core/Actions/Orvel.Core.Actions.MultiExecAction.h"
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.UIServices.h"
@@ -319,17 +320,7 @@ void TKWBaseUserAction::WriteProperties(ICustomPropertyWriter& writer) {
 
 template <class Ctx, class F>
 bool TKWBaseUserAction::WithContext(const TGUID& clsid, F&& body) {
-  auto context = CreateActionCtxAs<Ctx>(clsid);
-  auto builder = std::dynamic_pointer_cast<ICustomActionContextBuilder>(context);
-  if (!builder) return false;
-  auto info = std::make_shared<TKWActionInfo>(this, FPropertyStore);
-  builder->Initialise(info, FPropertyStore, GetPropertySetService(), GetProjectObjectService(), GetFileSetService());
-  struct TEmpty {
-    ICustomActionContextBuilder& B;
-    ~TEmpty() { B.Initialise(nullptr, nullptr, nullptr, nullptr, nullptr); }
-  } empty{*builder};
-  body(context);
-  return true;
+  return WithActionContext<Ctx>(*this, FPropertyStore, clsid, std::forward<F>(body));
 }
 
 bool TKWBaseUserAction::Execute() {
