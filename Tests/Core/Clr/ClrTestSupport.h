@@ -51,6 +51,7 @@ inline std::string DotNetFixture(const std::string& name) { return std::string(K
 inline TClrSetting& Setting() {
   static TClrSetting* setting = [] {
     auto* s = new TClrSetting;
+    Orvel::InitCore();
     setenv("KW_CLR_APPLICATION_BASE", s->Base.Path().c_str(), 1);
     setenv("KW_REGISTRY_HOME", s->Registry.Path().c_str(), 1);
     s->Assemblies40 = s->Base / "ActionDefs/Assemblies/4.0";
