@@ -115,9 +115,15 @@ TEST_F(FrameworkServiceTest, TheInstallRootDecidesWhetherTheTableIsRead) {
 TEST_F(FrameworkServiceTest, WithoutTheFrameworkTheRegistrationFailsAtItsFirstStep) {
   SetRoot("");
   SetDotNetFrameWorkInfoService(Service(std::string(KW_TEST_BIN_DIR) + "/DotNetConfig.xml"));
+  // Another test of the program may have registered already.
   struct TRestore {
-    ~TRestore() { SetDotNetFrameWorkInfoService(nullptr); }
+    const TClassInfo* Class = CustomActionClasses[atDotNet];
+    ~TRestore() {
+      SetDotNetFrameWorkInfoService(nullptr);
+      CustomActionClasses[atDotNet] = Class;
+    }
   } restore;
+  CustomActionClasses[atDotNet] = nullptr;
   try {
     CLRHostReg::KWRegister(false);
     FAIL() << "no framework v4.0";

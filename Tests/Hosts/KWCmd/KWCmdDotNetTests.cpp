@@ -97,6 +97,24 @@ TEST_F(KWCmdDotNetTest, AManagedExceptionFailsTheActionWithItsSourceAndStackTrac
   EXPECT_NE(run.Out.find("[Running] Error Throw: StackTrace : "), std::string::npos) << run.Out;
 }
 
+TEST_F(KWCmdDotNetTest, AMissingAssemblyOrInterfaceFailsTheActionWithItsReason) {
+  const struct {
+    const char* Name;
+    const char* ID;
+    const char* Line;
+  } cases[] = {
+      {"missing", "{6A1F0C2B-1D3E-4F50-8A61-9B72C83D94E6}", "[Running] Error Missing: Failed to load Assembly NoSuchAssembly"},
+      {"notanaction", "{6A1F0C2B-1D3E-4F50-8A61-9B72C83D94E7}",
+       "[Running] Error NotAnAction: Error executing Action : Action does not implement the IKWCustomAction interface"},
+  };
+  for (const auto& c : cases) {
+    std::string description = c.Name == std::string("missing") ? "Missing" : "NotAnAction";
+    auto run = Run(Project(std::string(c.Name) + ".kwp8", {DotNet(c.Name, c.ID, description)}));
+    EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+    EXPECT_TRUE(Has(run, c.Line)) << run.Out;
+  }
+}
+
 TEST_F(KWCmdDotNetTest, AScriptEventCallsAPublicMethodOfTheInstance) {
   auto run = Run(Project(
       "invoke.kwp8",

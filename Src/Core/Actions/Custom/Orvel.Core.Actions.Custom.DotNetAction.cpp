@@ -32,7 +32,17 @@ TManagedRef TKWDotNetInstance::Obtain(const std::string& assembly, const std::st
                                       const std::function<void(const std::string&)>& log) {
   if (FObject) return FObject;
   try {
-    auto loaded = CoreAssemblyCache()->GetAssembly(assembly);
+    TManagedRef loaded;
+    try {
+      loaded = CoreAssemblyCache()->GetAssembly(assembly);
+    } catch (const ECLRException& e) {
+      // The run time reports a missing assembly as an exception; its text (with the hint of the
+      // CLR versions that have it) follows the line.
+      if (e.Info().TypeName != "System.IO.FileNotFoundException") throw;
+      log("Failed to load Assembly " + assembly);
+      log(e.Message());
+      return nullptr;
+    }
     if (!loaded) {
       log("Failed to load Assembly " + assembly);
       return nullptr;
