@@ -132,8 +132,8 @@ namespace Orvel.ManagedScriptHost.NativeBridge
     public class MessageView : NativeView, ICustomActionMessage
     {
         public MessageView(NativeObject n) : base(n) { }
-        public string Name { get { return Str(N.Read("Name")); } set { N.Write("Name", value); } }
-        public string Params { get { return Str(N.Read("Params")); } set { N.Write("Params", value); } }
+        public string Name { get { return Str(N.Invoke("Get_Name")); } set { N.Invoke("Set_Name", value); } }
+        public string Params { get { return Str(N.Invoke("Get_Params")); } set { N.Invoke("Set_Params", value); } }
     }
 
     public class MailboxView : NativeView, INativeMailbox

@@ -100,4 +100,30 @@ namespace Samples
     public class NotAnAction
     {
     }
+
+    // Behind a .NET-backed action: validates its "Greeting" and answers mail from a thread of its own.
+    public class Backed : ICustomAction, ICustomActionMailbox
+    {
+        INativeMailbox mailbox;
+
+        public bool Validate(ICustomActionValidateContext context)
+        {
+            if (context.Properties.GetStringValue("Greeting") != "") return true;
+            context.AddError("Greeting", "Say something");
+            return false;
+        }
+        public bool Execute(ICustomActionExecuteContext context) { return true; }
+        public bool CanTerminate { get { return false; } }
+        public void Terminate(ICustomActionExecuteContext context) { }
+
+        public void Open(INativeMailbox mailbox) { this.mailbox = mailbox; }
+        public void Close(INativeMailbox mailbox) { this.mailbox = null; }
+        public void Receive(ICustomActionMessage message, ICustomActionMailboxContext context)
+        {
+            string text = message.Params + " back from " + context.Properties.GetStringValue("Greeting");
+            var sender = new Thread(() => mailbox.Post("reply", text));
+            sender.Start();
+            sender.Join();
+        }
+    }
 }

@@ -27,9 +27,9 @@ constexpr int kInvokePublicInstanceMethod = 276; // invoke method, public, insta
 
 } // namespace
 
-template <class Raise>
 TManagedRef TKWDotNetInstance::Obtain(const std::string& assembly, const std::string& className,
-                                      const std::function<void(const std::string&)>& log) {
+                                      const std::function<void(const std::string&)>& log,
+                                      const std::function<void(const std::string&)>& raise) {
   if (FObject) return FObject;
   try {
     TManagedRef loaded;
@@ -50,9 +50,22 @@ TManagedRef TKWDotNetInstance::Obtain(const std::string& assembly, const std::st
     FObject = TClrBridge::CreateInstance(loaded, className, true);
     if (FObject) FType = TClrBridge::TypeOf(loaded, className, true);
   } catch (const ECLRException& e) {
-    throw Raise(e.Message());
+    raise(e.Message());
+    throw;
   }
   return FObject;
+}
+
+TKWDotNetObjectHolder::~TKWDotNetObjectHolder() = default;
+
+void TKWDotNetOutput::Deliver(TKWDotNetInstance& instance, const char* member, const std::string& text) {
+  std::lock_guard guard(Lock);
+  if (Active && Context && LiveCapture) {
+    std::vector<Variant> args{ContextArg(Context), text};
+    TClrBridge::CallInterface(instance.Object(), "ICustomExecuteAction", member, args);
+  } else {
+    Kept.push_back(text);
+  }
 }
 
 void LogManagedFailure(TKWAction& action, const std::exception& e) {
@@ -109,8 +122,9 @@ std::shared_ptr<IKWUserActionDef> TKWDotNetCustomAction::DefinitionOrLog() {
 }
 
 TManagedRef TKWDotNetCustomAction::GetActionObject(const std::shared_ptr<IKWUserActionDef>& definition) {
-  return FInstance.Obtain<EAssemblyLoadException>(definition->GetAssembly(), definition->GetProgID(),
-                                                  [this](const std::string& m) { SendMessage(m, TStatusTag::Error); });
+  return FInstance.Obtain(
+      definition->GetAssembly(), definition->GetProgID(), [this](const std::string& m) { SendMessage(m, TStatusTag::Error); },
+      [](const std::string& m) { throw EAssemblyLoadException(m); });
 }
 
 Variant TKWDotNetCustomAction::Call(const char* interfaceName, const char* member, std::vector<Variant> args) {
@@ -188,10 +202,11 @@ bool TKWDotNetCustomAction::ExecuteProgram(const std::shared_ptr<ICustomActionEx
     TKWDotNetCustomAction& A;
     std::shared_ptr<IProcess>& P;
     ~TDone() {
-      std::lock_guard guard(A.FOutputLock);
-      A.FExecRunning = false;
+      std::lock_guard guard(A.FOutput.Lock);
+      A.FOutput.Active = false;
+      A.FOutput.Context.reset();
+      A.FOutput.Kept.clear();
       A.FCustomActionContext.reset();
-      A.FOutPut.clear();
       P.reset();
     }
   } done{*this, process};
@@ -213,9 +228,10 @@ bool TKWDotNetCustomAction::ExecuteProgram(const std::shared_ptr<ICustomActionEx
   const bool redirectOut = AsBool(flags[2]), redirectErr = AsBool(flags[3]), hide = AsBool(flags[5]),
              wait = AsBool(flags[6]);
   {
-    std::lock_guard guard(FOutputLock);
-    FLiveCapture = AsBool(flags[4]);
-    FExecRunning = true;
+    std::lock_guard guard(FOutput.Lock);
+    FOutput.LiveCapture = AsBool(flags[4]);
+    FOutput.Context = context;
+    FOutput.Active = true;
   }
   process = TProcess::NewProcess();
   process->SetImpersonateUser(GetImpersonateUser());
@@ -240,7 +256,7 @@ bool TKWDotNetCustomAction::ExecuteProgram(const std::shared_ptr<ICustomActionEx
     SetCanTerminate(false);
   }
   int exitCode = 0;
-  if (FLiveCapture || !wait || (!redirectOut && !redirectErr)) {
+  if (FOutput.LiveCapture || !wait || (!redirectOut && !redirectErr)) {
     exitCode = static_cast<int>(process->Execute());
   } else {
     TStringList output;
@@ -261,22 +277,6 @@ bool TKWDotNetCustomAction::ExecuteProgram(const std::shared_ptr<ICustomActionEx
   if (AsBool(Call("ICustomExecuteAction", "InterpretResult", {ctx, exitCode})))
     return AsBool(Call("ICustomExecuteAction", "OnSuccess", {ctx, exitCode}));
   return AsBool(Call("ICustomExecuteAction", "OnFailure", {ctx, exitCode}));
-}
-
-void TKWDotNetCustomAction::OnStdOutData(const std::shared_ptr<IProcess>&, const std::string& text) {
-  std::lock_guard guard(FOutputLock);
-  if (FExecRunning && FCustomActionContext && FLiveCapture)
-    Call("ICustomExecuteAction", "OnStdOut", {ContextArg(FCustomActionContext), text});
-  else
-    FOutPut.push_back(text);
-}
-
-void TKWDotNetCustomAction::OnStdErrData(const std::shared_ptr<IProcess>&, const std::string& text) {
-  std::lock_guard guard(FOutputLock);
-  if (FExecRunning && FCustomActionContext && FLiveCapture)
-    Call("ICustomExecuteAction", "OnStdErr", {ContextArg(FCustomActionContext), text});
-  else
-    FOutPut.push_back(text);
 }
 
 // ---- The loop ---------------------------------------------------------------------------------

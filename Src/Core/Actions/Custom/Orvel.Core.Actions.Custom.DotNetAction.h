@@ -23,10 +23,10 @@ class TKWDotNetInstance {
 public:
   // The instance of the class in the assembly (ignoring case), created on first need; none when
   // the assembly does not load ("Failed to load Assembly " is logged through `log`). A CLR
-  // exception becomes `Raise` with its message.
-  template <class Raise>
+  // exception goes to `raise` with its message, which raises the caller's own exception.
   TManagedRef Obtain(const std::string& assembly, const std::string& className,
-                     const std::function<void(const std::string&)>& log);
+                     const std::function<void(const std::string&)>& log,
+                     const std::function<void(const std::string&)>& raise);
   TManagedRef Object() const { return FObject; }
   TManagedRef Type() const { return FType; }
   void Drop() {
@@ -36,6 +36,33 @@ public:
 
 private:
   TManagedRef FObject, FType;
+};
+
+// The output of a program that a .NET object runs: passed on at once while live capture is on
+// (the reader threads hand it over one at a time), else kept for one call after the end.
+struct TKWDotNetOutput {
+  std::mutex Lock;
+  bool Active = false, LiveCapture = false;
+  std::shared_ptr<ICustomActionExecuteContext> Context;
+  std::vector<std::string> Kept;
+  void Deliver(TKWDotNetInstance& instance, const char* member, const std::string& text);
+};
+
+// What the .NET actions keep of their object, and how they take a program's output.
+class TKWDotNetObjectHolder : public virtual IStdIOCallback {
+public:
+  ~TKWDotNetObjectHolder() override;
+  bool RequiresSync() override { return false; }
+  void OnStdOutData(const std::shared_ptr<IProcess>&, const std::string& text) override {
+    FOutput.Deliver(FInstance, "OnStdOut", text);
+  }
+  void OnStdErrData(const std::shared_ptr<IProcess>&, const std::string& text) override {
+    FOutput.Deliver(FInstance, "OnStdErr", text);
+  }
+
+protected:
+  TKWDotNetInstance FInstance;
+  TKWDotNetOutput FOutput;
 };
 
 // The lines a managed failure logs: "Error executing Action : ", "Source     : ", "StackTrace : ".
@@ -51,7 +78,7 @@ class TKWDotNetCustomAction : public TKWBaseUserAction,
                               public virtual IKWIteratorAction,
                               public virtual IKWActionNeedsRuntimeReset,
                               public virtual IActionRenameVariableReferences,
-                              public virtual IStdIOCallback,
+                              public TKWDotNetObjectHolder,
                               public IAppDomainUnloadNotify {
   ORVEL_CLASS(TKWDotNetCustomAction, TKWBaseUserAction)
 public:
@@ -75,9 +102,6 @@ public:
   void Reset() override;
   void RenameVariableReference(const TStringList& renames) override;
 
-  bool RequiresSync() override { return false; }
-  void OnStdOutData(const std::shared_ptr<IProcess>& process, const std::string& text) override;
-  void OnStdErrData(const std::shared_ptr<IProcess>& process, const std::string& text) override;
   void NotifyUnloadPending() override;
 
   // The kept instance (tests look at it).
@@ -106,13 +130,8 @@ private:
   void DesignTimeCall(const char* member, const char* lead, const std::shared_ptr<ICustomActionDesignTimeContext>& context,
                       bool swallowLoadFailure);
 
-  TKWDotNetInstance FInstance;
   std::shared_ptr<ICustomActionExecuteContext> FCustomActionContext;
   bool FStdRunning = false;
-  bool FExecRunning = false;
-  bool FLiveCapture = false;
-  std::vector<std::string> FOutPut;
-  std::mutex FOutputLock;
   // The loop.
   std::shared_ptr<IStringsObject> FIteratorList;
   bool FCountSet = false, FInitialised = false, FFinished = false, FExitLoop = false;
