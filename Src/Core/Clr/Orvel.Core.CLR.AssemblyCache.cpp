@@ -163,15 +163,17 @@ void TKWAssemblyCache::RemoveUnloadNotify(IAppDomainUnloadNotify* notify) {
 }
 
 std::shared_ptr<IAssemblyCache> CoreAssemblyCache() {
-  static const std::shared_ptr<IAssemblyCache> cache = [] {
+  // Kept to the end of the process: actions and the run time's threads may still reach it while
+  // static objects are destroyed at exit.
+  static const auto* cache = new std::shared_ptr<IAssemblyCache>([] {
     auto made = std::make_shared<TKWAssemblyCache>(GetUseCustomAppDomain());
     std::weak_ptr<IAssemblyCache> weak = made;
     TClrBridge::SetOnDomainUnloaded([weak] {
       if (auto c = weak.lock()) c->Reset();
     });
     return std::shared_ptr<IAssemblyCache>(made);
-  }();
-  return cache;
+  }());
+  return *cache;
 }
 
 } // namespace Orvel

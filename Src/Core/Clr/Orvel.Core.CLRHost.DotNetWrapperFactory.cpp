@@ -9,8 +9,15 @@ IDotNetWrapperFactory::~IDotNetWrapperFactory() = default;
 namespace {
 const std::vector<TKWDispatchMember> kMembers = {{"GetClassInfo", TDispMemberKind::dmkMethod}};
 
-std::mutex gFactoryLock;
-std::shared_ptr<TWrapperFactory> gFactory;
+// Kept to the end of the process (the factory unregisters from the cache when it goes).
+std::mutex& FactoryLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+std::shared_ptr<TWrapperFactory>& Factory() {
+  static auto* factory = new std::shared_ptr<TWrapperFactory>;
+  return *factory;
+}
 } // namespace
 
 TWrapperFactory::TWrapperFactory() : TKWTableDispatch(kMembers, false) {}
@@ -37,16 +44,17 @@ Variant TWrapperFactory::Wrap(const std::shared_ptr<IInterface>& object) {
     disp = TDispatchWrapperRegistry::GetDispatchWrapper(std::shared_ptr<TObject>(object, native), false);
   if (!disp) throw EOleSysError(ComErrorMessage(E_NOINTERFACE), E_NOINTERFACE);
   const int classRef = native ? NativeClassRef(&native->ClassType()) : 0;
-  return TClrBridge::Invoke(FManagedWrapperFactory, "CreateWrapper", DISPATCH_METHOD,
-                            {Variant(std::static_pointer_cast<IInterface>(disp)), classRef});
+  // The wrapper itself: passed back as a value it would turn into the native object again.
+  return TClrBridge::ToVariant(TClrBridge::InvokeForObject(FManagedWrapperFactory, "CreateWrapper", DISPATCH_METHOD,
+                                                           {Variant(std::static_pointer_cast<IInterface>(disp)), classRef}));
 }
 
 void TWrapperFactory::NotifyUnloadPending() {
   FManagedWrapperFactory.reset();
   std::shared_ptr<TWrapperFactory> dropped;
   {
-    std::lock_guard guard(gFactoryLock);
-    if (gFactory.get() == this) dropped = std::move(gFactory);
+    std::lock_guard guard(FactoryLock());
+    if (Factory().get() == this) dropped = std::move(Factory());
   }
   // The factory may go with this reference: nothing of it is used after.
   dropped.reset();
@@ -61,16 +69,16 @@ bool TWrapperFactory::InvokeMethodOrGet(TDispID id, Variant& result, int, std::v
 
 std::shared_ptr<IDotNetWrapperFactory> WrapperFactory() {
   {
-    std::lock_guard guard(gFactoryLock);
-    if (gFactory) return gFactory;
+    std::lock_guard guard(FactoryLock());
+    if (Factory()) return Factory();
   }
   // Made outside the lock: making it takes the assembly cache's lock, which an unload holds
   // while it notifies the factory.
   auto made = std::make_shared<TWrapperFactory>();
   made->Init(made);
-  std::lock_guard guard(gFactoryLock);
-  if (!gFactory) gFactory = made;
-  return gFactory;
+  std::lock_guard guard(FactoryLock());
+  if (!Factory()) Factory() = made;
+  return Factory();
 }
 
 } // namespace Orvel

@@ -106,8 +106,9 @@ private:
 } // namespace
 
 std::shared_ptr<IOVCLRHost> CLRHost() {
-  static const std::shared_ptr<IOVCLRHost> host = std::make_shared<TOVCLRHost>();
-  return host;
+  // Kept to the end of the process, as the run time is.
+  static const auto* host = new std::shared_ptr<IOVCLRHost>(std::make_shared<TOVCLRHost>());
+  return *host;
 }
 
 } // namespace Orvel

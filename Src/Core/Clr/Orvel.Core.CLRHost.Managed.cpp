@@ -26,27 +26,34 @@ struct TBound {
   std::map<std::string, MonoMethod*> Methods;
 };
 
-std::shared_mutex gBindLock; // calls share it; binding and unbinding take it alone
-TBound gBound;
-std::atomic<uint64_t> gGeneration{1};
-std::mutex gHandlerLock;
-std::function<void()> gOnDomainUnloaded;
-
-// Native objects handed to managed code, by handle.
-std::mutex gTableLock;
-std::map<int64_t, std::shared_ptr<IDispatch>> gTable;
-int64_t gNextHandle = 1;
+// The state of the bridge lives as long as the process: the run time's threads (its finalizer
+// among them) may call in while static objects are being destroyed at exit.
+struct TBridgeState {
+  std::shared_mutex BindLock; // calls share it; binding and unbinding take it alone
+  TBound Bound;
+  std::atomic<uint64_t> Generation{1};
+  std::mutex HandlerLock;
+  std::function<void()> OnDomainUnloaded;
+  // Native objects handed to managed code, by handle.
+  std::mutex TableLock;
+  std::map<int64_t, std::shared_ptr<IDispatch>> Table;
+  int64_t NextHandle = 1;
+};
+TBridgeState& State() {
+  static TBridgeState* state = new TBridgeState;
+  return *state;
+}
 
 int64_t AddNative(std::shared_ptr<IDispatch> object) {
-  std::lock_guard guard(gTableLock);
-  const int64_t h = gNextHandle++;
-  gTable.emplace(h, std::move(object));
+  std::lock_guard guard(State().TableLock);
+  const int64_t h = State().NextHandle++;
+  State().Table.emplace(h, std::move(object));
   return h;
 }
 std::shared_ptr<IDispatch> NativeOf(int64_t handle) {
-  std::lock_guard guard(gTableLock);
-  auto it = gTable.find(handle);
-  return it == gTable.end() ? nullptr : it->second;
+  std::lock_guard guard(State().TableLock);
+  auto it = State().Table.find(handle);
+  return it == State().Table.end() ? nullptr : it->second;
 }
 
 struct TAttached {
@@ -63,14 +70,14 @@ thread_local int tDepth = 0;
 class TCallScope {
 public:
   TCallScope() : A(Api()) {
-    if (tDepth++ == 0) FLock = std::shared_lock(gBindLock);
-    if (!gBound.Domain) {
+    if (tDepth++ == 0) FLock = std::shared_lock(State().BindLock);
+    if (!State().Bound.Domain) {
       Leave();
       throw Exception("The .NET application domain is not available");
     }
     TThreadAttach::Ensure();
     FPrevious = A.domain_get();
-    if (!A.domain_set(gBound.Domain, 0)) {
+    if (!A.domain_set(State().Bound.Domain, 0)) {
       Leave();
       throw Exception("The .NET application domain is being unloaded");
     }
@@ -79,7 +86,7 @@ public:
     A.domain_set(FPrevious ? FPrevious : A.get_root_domain(), 0);
     Leave();
   }
-  MonoDomain* Domain() const { return gBound.Domain; }
+  MonoDomain* Domain() const { return State().Bound.Domain; }
   const TMonoApi& A;
 
 private:
@@ -91,8 +98,8 @@ private:
 };
 
 MonoMethod* HostMethod(const char* name) {
-  auto it = gBound.Methods.find(name);
-  if (it == gBound.Methods.end()) throw Exception(std::string("OVManagedScriptHost lacks Host.") + name);
+  auto it = State().Bound.Methods.find(name);
+  if (it == State().Bound.Methods.end()) throw Exception(std::string("OVManagedScriptHost lacks Host.") + name);
   return it->second;
 }
 
@@ -142,8 +149,8 @@ MonoObject* CallHost(const TMonoApi& a, const char* name, void** params) {
   if (info.HResult == COR_E_APPDOMAINUNLOADED) {
     std::function<void()> handler;
     {
-      std::lock_guard guard(gHandlerLock);
-      handler = gOnDomainUnloaded;
+      std::lock_guard guard(State().HandlerLock);
+      handler = State().OnDomainUnloaded;
     }
     try {
       if (handler) handler();
@@ -255,16 +262,17 @@ MonoObject* ToManaged(const TMonoApi& a, MonoDomain* d, const Variant& value) {
 Variant FromManaged(const TMonoApi& a, MonoObject* o) {
   if (!o) return Variant();
   MonoClass* c = a.object_get_class(o);
-  void* raw = c == a.get_string_class() ? nullptr : a.object_unbox(o);
   if (c == a.get_string_class()) return Variant(Utf8(a, reinterpret_cast<MonoString*>(o)));
-  if (c == a.get_boolean_class()) return Variant(*static_cast<uint8_t*>(raw) != 0);
-  if (c == a.get_int32_class()) return Variant(*static_cast<int32_t*>(raw));
-  if (c == a.get_int64_class()) return Variant(static_cast<long long>(*static_cast<int64_t*>(raw)));
-  if (c == a.get_int16_class()) return Variant(static_cast<int>(*static_cast<int16_t*>(raw)));
-  if (c == a.get_byte_class()) return Variant(static_cast<int>(*static_cast<uint8_t*>(raw)));
-  if (c == a.get_uint32_class()) return Variant(*static_cast<uint32_t*>(raw));
-  if (c == a.get_double_class()) return Variant(*static_cast<double*>(raw));
-  if (c == a.get_single_class()) return Variant(static_cast<double>(*static_cast<float*>(raw)));
+  // Only a boxed value may be unboxed (the run time asserts it).
+  auto raw = [&] { return a.object_unbox(o); };
+  if (c == a.get_boolean_class()) return Variant(*static_cast<uint8_t*>(raw()) != 0);
+  if (c == a.get_int32_class()) return Variant(*static_cast<int32_t*>(raw()));
+  if (c == a.get_int64_class()) return Variant(static_cast<long long>(*static_cast<int64_t*>(raw())));
+  if (c == a.get_int16_class()) return Variant(static_cast<int>(*static_cast<int16_t*>(raw())));
+  if (c == a.get_byte_class()) return Variant(static_cast<int>(*static_cast<uint8_t*>(raw())));
+  if (c == a.get_uint32_class()) return Variant(*static_cast<uint32_t*>(raw()));
+  if (c == a.get_double_class()) return Variant(*static_cast<double*>(raw()));
+  if (c == a.get_single_class()) return Variant(static_cast<double>(*static_cast<float*>(raw())));
   void* params[] = {o};
   MonoObject* h = CallHost(a, "HandleOf", params);
   const int64_t handle = h ? *static_cast<int64_t*>(a.object_unbox(h)) : 0;
@@ -292,8 +300,8 @@ MonoObject* NativeInvoke(int64_t handle, MonoString* name, int32_t flags, MonoAr
   const TMonoApi& a = *MonoApi();
   *error = nullptr;
   if (!name) {
-    std::lock_guard guard(gTableLock);
-    gTable.erase(handle);
+    std::lock_guard guard(State().TableLock);
+    State().Table.erase(handle);
     return nullptr;
   }
   MonoDomain* d = a.domain_get();
@@ -340,22 +348,22 @@ void TThreadAttach::Ensure() {
 }
 
 TManagedObject::TManagedObject(MonoObject* object)
-    : FHandle(Api().gchandle_new(object, 0)), FGeneration(gGeneration.load()) {}
+    : FHandle(Api().gchandle_new(object, 0)), FGeneration(State().Generation.load()) {}
 
 TManagedObject::~TManagedObject() {
   // The handles of an unloaded domain went with it.
-  if (FGeneration == gGeneration.load())
+  if (FGeneration == State().Generation.load())
     if (const TMonoApi* api = MonoApi()) api->gchandle_free(FHandle);
 }
 
 MonoObject* TManagedObject::Target() const {
-  if (FGeneration != gGeneration.load()) return nullptr;
+  if (FGeneration != State().Generation.load()) return nullptr;
   return Api().gchandle_get_target(FHandle);
 }
 
 void TClrBridge::Bind(MonoDomain* domain, const std::string& assemblyFolder) {
   const TMonoApi& a = Api();
-  std::unique_lock guard(gBindLock);
+  std::unique_lock guard(State().BindLock);
   TThreadAttach::Ensure();
   MonoDomain* previous = a.domain_get();
   a.domain_set(domain, 0);
@@ -381,24 +389,24 @@ void TClrBridge::Bind(MonoDomain* domain, const std::string& assemblyFolder) {
     if (!method) throw Exception(std::string("OVManagedScriptHost lacks Host.") + m);
     bound.Methods[m] = method;
   }
-  gBound = std::move(bound);
+  State().Bound = std::move(bound);
 }
 
 void TClrBridge::Unbind() {
-  std::unique_lock guard(gBindLock);
-  gBound = TBound();
-  ++gGeneration;
+  std::unique_lock guard(State().BindLock);
+  State().Bound = TBound();
+  ++State().Generation;
 }
 
 bool TClrBridge::IsBound() {
-  std::shared_lock guard(gBindLock, std::defer_lock);
+  std::shared_lock guard(State().BindLock, std::defer_lock);
   if (tDepth == 0) guard.lock();
-  return gBound.Domain != nullptr;
+  return State().Bound.Domain != nullptr;
 }
 
 void TClrBridge::SetOnDomainUnloaded(std::function<void()> handler) {
-  std::lock_guard guard(gHandlerLock);
-  gOnDomainUnloaded = std::move(handler);
+  std::lock_guard guard(State().HandlerLock);
+  State().OnDomainUnloaded = std::move(handler);
 }
 
 TManagedRef TClrBridge::LoadAssembly(const std::string& key) {
@@ -458,12 +466,26 @@ Variant TClrBridge::InvokeMember(const TManagedRef& type, const TManagedRef& obj
   return FromManaged(s.A, CallHost(s.A, "InvokeMember", params));
 }
 
-Variant TClrBridge::Invoke(const TManagedRef& object, const std::string& name, uint16_t flags, std::vector<Variant> args) {
-  TCallScope s;
+namespace {
+MonoObject* InvokeOn(TCallScope& s, const TManagedRef& object, const std::string& name, uint16_t flags,
+                     const std::vector<Variant>& args) {
   int32_t f = flags;
   void* params[] = {object ? object->Target() : nullptr, s.A.string_new(s.Domain(), name.c_str()), &f,
                     ToArray(s.A, s.Domain(), args)};
-  return FromManaged(s.A, CallHost(s.A, "InvokeOn", params));
+  return CallHost(s.A, "InvokeOn", params);
+}
+} // namespace
+
+Variant TClrBridge::Invoke(const TManagedRef& object, const std::string& name, uint16_t flags, std::vector<Variant> args) {
+  TCallScope s;
+  return FromManaged(s.A, InvokeOn(s, object, name, flags, args));
+}
+
+TManagedRef TClrBridge::InvokeForObject(const TManagedRef& object, const std::string& name, uint16_t flags,
+                                        std::vector<Variant> args) {
+  TCallScope s;
+  MonoObject* r = InvokeOn(s, object, name, flags, args);
+  return r ? std::make_shared<TManagedObject>(r) : nullptr;
 }
 
 Variant TClrBridge::ToVariant(const TManagedRef& object) {
@@ -479,8 +501,8 @@ TManagedRef TClrBridge::ManagedOf(const Variant& value) {
 }
 
 size_t TClrBridge::NativeHandleCount() {
-  std::lock_guard guard(gTableLock);
-  return gTable.size();
+  std::lock_guard guard(State().TableLock);
+  return State().Table.size();
 }
 
 void RegisterManagedBridgeCalls() {

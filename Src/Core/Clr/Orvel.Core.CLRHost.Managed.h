@@ -63,6 +63,9 @@ public:
                               int bindingFlags, std::vector<Variant> args);
   // A member by name with DISPATCH_ flags.
   static Variant Invoke(const TManagedRef& object, const std::string& name, uint16_t flags, std::vector<Variant> args);
+  // The same, keeping the answer as the managed object it is (a wrapper of a native object too).
+  static TManagedRef InvokeForObject(const TManagedRef& object, const std::string& name, uint16_t flags,
+                                     std::vector<Variant> args);
   // A managed object as the engine's late-bound object, and back (null for other values).
   static Variant ToVariant(const TManagedRef& object);
   static TManagedRef ManagedOf(const Variant& value);

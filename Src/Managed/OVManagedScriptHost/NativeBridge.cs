@@ -187,6 +187,26 @@ namespace Orvel.ManagedScriptHost.NativeBridge
             }
         }
         public string ClassName { get { return className; } }
+        // The late-bound members for callers without dynamic binding; a name the description does
+        // not list is refused.
+        public object Get(string name)
+        {
+            string described;
+            if (!properties.TryGetValue(name, out described)) throw new MissingMemberException(className, name);
+            return N.Read(described);
+        }
+        public void Set(string name, object value)
+        {
+            string described;
+            if (!properties.TryGetValue(name, out described)) throw new MissingMemberException(className, name);
+            N.Write(described, value);
+        }
+        public object Call(string name, object[] args)
+        {
+            string described;
+            if (!methods.TryGetValue(name, out described)) throw new MissingMemberException(className, name);
+            return N.Call(described, NativeObject.Method, args);
+        }
         public IEnumerable<string> MethodNames { get { return methods.Keys; } }
         public IEnumerable<string> PropertyNames { get { return properties.Keys; } }
         public override IEnumerable<string> GetDynamicMemberNames()
