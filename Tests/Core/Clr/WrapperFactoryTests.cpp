@@ -24,6 +24,7 @@ TEST(WrapperFactory, AWrapperReadsAndWritesTheDescribedPropertiesOfTheNativeObje
 }
 
 TEST(WrapperFactory, TheDescriptionListsTheClassesMembers) {
+  Setting(); // the core, whose class-information cache describes the class
   auto info = GetNativeClassInfo(&TSetVariableAction::StaticClassInfo());
   ASSERT_TRUE(info);
   EXPECT_EQ(info->Get_ClassName(), "TSetVariableAction");
