@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -18,7 +19,10 @@
 #include <thread>
 
 #include "Core/Actions/Core/Orvel.Core.Actions.MetricsActions.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/Clr/Orvel.Core.CLR.AssemblyCache.h"
+#include "Core/Clr/Orvel.Core.CLRHostReg.h"
 #include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
 #include "Core/Application/Orvel.Core.Application.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Internal.h"
@@ -355,6 +359,48 @@ std::vector<std::shared_ptr<ITidewellContextVariable>> CIVariables(const KWCmd::
   return found;
 }
 
+// Loads the project. When it holds actions of .NET definitions, which no class reads before .NET
+// hosting is on, hosting is switched on and the project read again; a build without .NET never
+// starts the run time. When hosting cannot start, one warning says why and those actions are left
+// out with the usual warning.
+void LoadProjectWithDotNet(TKWApplication& app, const std::string& path) {
+  auto services = std::dynamic_pointer_cast<TKWCustomActionServices>(TCoreCustomActions::Services());
+  const auto dotNetNames = services && !CustomActionClasses[atDotNet] ? services->SerializeNamesOfImplType(atDotNet)
+                                                                      : std::vector<std::string>();
+  if (dotNetNames.empty()) {
+    app.LoadProject(path, TProjectLogMode::DontLoad);
+    return;
+  }
+  auto reportLeftOut = ClassNotFoundProc();
+  std::vector<std::string> leftOut;
+  ClassNotFoundProc() = [&](const std::string& typeName, bool&) { leftOut.push_back(typeName); };
+  struct TRestore {
+    decltype(reportLeftOut)& Proc;
+    ~TRestore() { ClassNotFoundProc() = Proc; }
+  } restore{reportLeftOut};
+  app.LoadProject(path, TProjectLogMode::DontLoad);
+  ClassNotFoundProc() = reportLeftOut;
+  const bool needsDotNet = std::any_of(leftOut.begin(), leftOut.end(), [&](const std::string& t) {
+    return std::find(dotNetNames.begin(), dotNetNames.end(), LowerCase(t)) != dotNetNames.end();
+  });
+  if (needsDotNet) {
+    try {
+      CLRHostReg::KWRegister(false);
+      app.CloseProject();
+      app.LoadProject(path, TProjectLogMode::DontLoad);
+      return;
+    } catch (const EKWProjectLoadException&) {
+      throw;
+    } catch (const std::exception& e) {
+      ErrorLine(WithReason("warning: .NET hosting could not be started", e.what()));
+    }
+  }
+  for (const auto& typeName : leftOut) {
+    bool handled = false;
+    if (reportLeftOut) reportLeftOut(typeName, handled);
+  }
+}
+
 struct TRunOutcome {
   bool Result = true;
   std::string Failure;
@@ -368,7 +414,7 @@ int Run(const KWCmd::TOptions& options) {
   }
   auto app = std::make_shared<TKWApplication>(true);
   try {
-    app->LoadProject(options.Project, TProjectLogMode::DontLoad);
+    LoadProjectWithDotNet(*app, options.Project);
   } catch (const EKWProjectLoadException& e) {
     return Fail(rcProjectLoadError, CannotLoad(options.Project, e.Message()));
   } catch (const std::exception& e) {
@@ -509,6 +555,7 @@ int Run(const KWCmd::TOptions& options) {
   interrupted = interrupted || gSignals.load() != 0;
   bool result = runner.GetRunResult();
   runner.Shutdown();
+  if (CLRHost()->GetIsStarted()) CoreAssemblyCache()->BuildFinished();
 
   // The receiver and the printer reach this record only after the build's end: waiting for it
   // means the output and the log are complete before an export or the end of the program.

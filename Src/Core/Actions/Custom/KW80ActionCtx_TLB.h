@@ -89,6 +89,22 @@ struct IArgumentObject : virtual IInterface {
   virtual std::shared_ptr<IArgument> Argument() = 0;
 };
 
+// The action's receiver of the mail its .NET object posts into the action's mailbox.
+struct IActionMailboxOpener : virtual IInterface {
+  ORVEL_INTERFACE(IActionMailboxOpener);
+  static constexpr const char* kIID = "{DEB8D615-EC8C-41AE-8D72-2486C6350EAA}";
+  ~IActionMailboxOpener() override;
+  virtual void OnMailReceived(const std::shared_ptr<ICustomActionMessage>& message) = 0;
+};
+// How the core hands a mailbox its receiver; what is posted goes to the receiver.
+struct IActionMailboxPrivate : virtual IInterface {
+  ORVEL_INTERFACE(IActionMailboxPrivate);
+  static constexpr const char* kIID = "{52B700C1-0A9E-4548-B4D9-CE449F33ACE3}";
+  ~IActionMailboxPrivate() override;
+  virtual void Post(const std::shared_ptr<ICustomActionMessage>& message) = 0;
+  virtual void SetOpener(const std::shared_ptr<IActionMailboxOpener>& opener) = 0;
+};
+
 inline constexpr TGUID IID_IActionInfoPrivate = GuidConstant(IActionInfoPrivate::kIID);
 inline constexpr TGUID IID_ICustomActionContextBuilder = GuidConstant(ICustomActionContextBuilder::kIID);
 inline constexpr TGUID IID_IVariablesListBuilder = GuidConstant(IVariablesListBuilder::kIID);

@@ -1,6 +1,7 @@
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
 
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ActionInfo.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ContextScope.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
 #include "Core/Actions/Orvel.Core.Actions.MultiExecAction.h"
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.UIServices.h"
@@ -209,9 +210,9 @@ std::string TKWBaseUserAction::InternalGetActionName() const {
   return FInternalCustomActionName.empty() ? TKWAction::InternalGetActionName() : FInternalCustomActionName;
 }
 
-std::string TKWBaseUserAction::GetFormattedDescription() const {
-  if (FDescriptionFormat.empty() || FDescriptionFormat == "{Action Name}") return FActionName;
-  std::string text = FDescriptionFormat;
+std::string FormatUserActionDescription(const std::string& format, const std::string& actionName, IPropertyStore& store) {
+  if (format.empty() || format == "{Action Name}") return actionName;
+  std::string text = format;
   // Conditional sections first: {?name:then:else?}.
   for (size_t start = text.find("{?"); start != std::string::npos; start = text.find("{?", start)) {
     const size_t end = text.find("?}", start + 2);
@@ -223,22 +224,26 @@ std::string TKWBaseUserAction::GetFormattedDescription() const {
       const std::string name = content.substr(0, colon), rest = content.substr(colon + 1);
       const size_t second = rest.find(':');
       const std::string thenText = rest.substr(0, second), elseText = second == std::string::npos ? "" : rest.substr(second + 1);
-      auto p = FPropertyStore->ItemByName(name);
+      auto p = store.ItemByName(name);
       replacement = p && IsSet(*p) ? thenText : elseText;
     }
     text.replace(start, end + 2 - start, replacement);
     start += replacement.size();
   }
-  text = ReplaceAll(text, "{Action Name}", FActionName);
+  text = ReplaceAll(text, "{Action Name}", actionName);
   for (size_t start = text.find('{'); start != std::string::npos; start = text.find('{', start)) {
     const size_t end = text.find('}', start + 1);
     if (end == std::string::npos) break;
-    auto p = FPropertyStore->ItemByName(text.substr(start + 1, end - start - 1));
+    auto p = store.ItemByName(text.substr(start + 1, end - start - 1));
     const std::string value = p && !p->GetEncrypted() ? p->GetValueAsText() : std::string();
     text.replace(start, end + 1 - start, value);
     start += value.size();
   }
   return ReplaceAll(text, "\r\n", " ");
+}
+
+std::string TKWBaseUserAction::GetFormattedDescription() const {
+  return FormatUserActionDescription(FDescriptionFormat, FActionName, *FPropertyStore);
 }
 
 uint32_t TKWBaseUserAction::TimeoutMilliseconds() const {
@@ -319,17 +324,7 @@ void TKWBaseUserAction::WriteProperties(ICustomPropertyWriter& writer) {
 
 template <class Ctx, class F>
 bool TKWBaseUserAction::WithContext(const TGUID& clsid, F&& body) {
-  auto context = CreateActionCtxAs<Ctx>(clsid);
-  auto builder = std::dynamic_pointer_cast<ICustomActionContextBuilder>(context);
-  if (!builder) return false;
-  auto info = std::make_shared<TKWActionInfo>(this, FPropertyStore);
-  builder->Initialise(info, FPropertyStore, GetPropertySetService(), GetProjectObjectService(), GetFileSetService());
-  struct TEmpty {
-    ICustomActionContextBuilder& B;
-    ~TEmpty() { B.Initialise(nullptr, nullptr, nullptr, nullptr, nullptr); }
-  } empty{*builder};
-  body(context);
-  return true;
+  return WithActionContext<Ctx>(*this, FPropertyStore, clsid, std::forward<F>(body));
 }
 
 bool TKWBaseUserAction::Execute() {

@@ -135,6 +135,11 @@ private:
   std::atomic<bool> FScriptDebuggerEnable{false};
 };
 
+// A description format filled from a store: conditional tags {?name:then:else?}, then
+// "{Action Name}", then {name} tags; line breaks become blanks. An empty format or the bare action
+// name tag gives the name.
+std::string FormatUserActionDescription(const std::string& format, const std::string& actionName, IPropertyStore& store);
+
 // The run-time class of each implementation kind of action definitions (indexed by
 // TKWUserActionImplType); an empty entry means definitions of that kind are found but not
 // registered. The .NET entry is filled only when a host starts .NET hosting.

@@ -458,12 +458,26 @@ private:
   std::vector<std::string> FNames;
 };
 
-const std::vector<TKWDispatchMember> kMailboxMembers = {{"Open", MK::dmkMethod}, {"Close", MK::dmkMethod}, {"Count", MK::dmkProperty}};
+const std::vector<TKWDispatchMember> kMailboxMembers = {
+    {"Open", MK::dmkMethod}, {"Close", MK::dmkMethod}, {"Count", MK::dmkProperty}, {"Post", MK::dmkMethod}};
 
-// Keeps the messages it receives while open.
-class TMailboxServer : public TKWTableDispatch, public virtual ICustomActionMailbox {
+// Keeps the messages it receives while open; what is posted (Post(name, params) for scripts and
+// .NET objects) goes to its receiver.
+class TMailboxServer : public TKWTableDispatch, public virtual ICustomActionMailbox, public virtual IActionMailboxPrivate {
 public:
   TMailboxServer() : TKWTableDispatch(kMailboxMembers, false) {}
+  void Post(const std::shared_ptr<ICustomActionMessage>& message) override {
+    std::shared_ptr<IActionMailboxOpener> opener;
+    {
+      std::lock_guard guard(FOpenerLock);
+      opener = FOpener;
+    }
+    if (opener && message) opener->OnMailReceived(message);
+  }
+  void SetOpener(const std::shared_ptr<IActionMailboxOpener>& opener) override {
+    std::lock_guard guard(FOpenerLock);
+    FOpener = opener;
+  }
   void Open() override { FOpen = true; }
   void Close() override { FOpen = false; }
   void Receive(const std::shared_ptr<ICustomActionMessage>& message) override {
@@ -471,16 +485,24 @@ public:
   }
 
 protected:
-  bool InvokeMethodOrGet(TDispID id, Variant& result, int, std::vector<Variant>&) override {
+  bool InvokeMethodOrGet(TDispID id, Variant& result, int, std::vector<Variant>& args) override {
     switch (IndexOfID(id)) {
       case 0: Open(); return true;
       case 1: Close(); return true;
       case 2: result = static_cast<int>(FMessages.size()); return true;
+      case 3: {
+        auto message = std::make_shared<TKWCustomActionMessageImpl>(TextArg(args, 0));
+        if (args.size() > 1) message->Set_Params(TextArg(args, 1));
+        Post(message);
+        return true;
+      }
       default: return false;
     }
   }
 
 private:
+  std::mutex FOpenerLock; // mail may come from any thread of the sender
+  std::shared_ptr<IActionMailboxOpener> FOpener;
   bool FOpen = false;
   std::vector<std::shared_ptr<ICustomActionMessage>> FMessages;
 };

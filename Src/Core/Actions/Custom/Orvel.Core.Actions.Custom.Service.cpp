@@ -263,6 +263,50 @@ std::shared_ptr<IKWUserActionPackageDef> TKWCustomActionServices::LoadPackageFil
   return package;
 }
 
+bool TKWCustomActionServices::RegisterActionClass(const std::shared_ptr<IKWUserActionDef>& action, const std::string& file) {
+  const TClassInfo* cls = CustomActionClasses[action->GetActionImplType()];
+  if (!cls) return false;
+  TCustomActionRegoRec rec;
+  rec.Name = action->GetActionName();
+  rec.Category = action->GetCategory();
+  rec.Package = file;
+  rec.ActionClass = cls;
+  rec.Bitmap = IconFromText(action->GetIconString());
+  rec.CustomActionID = action->GetActionID();
+  rec.SerializeAs = action->GetSerializeAs();
+  rec.SearchKeyWords = action->GetSearchKeyWords();
+  CustomActionRegister()->RegisterCustomAction(rec);
+  return true;
+}
+
+void TKWCustomActionServices::RegisterActionsOfImplType(TKWUserActionImplType implType) {
+  std::lock_guard host(FHostLock);
+  std::vector<std::pair<std::shared_ptr<IKWUserActionDef>, std::string>> found;
+  {
+    std::shared_lock guard(FLock);
+    for (const auto& [file, package] : FPackages)
+      for (int i = 0; i < package->GetActionCount(); ++i) {
+        auto action = package->GetAction(i);
+        auto owner = FActionIndex.find(LowerCase(action->GetActionID()));
+        if (action->GetActionImplType() == implType && owner != FActionIndex.end() && owner->second == file)
+          found.emplace_back(action, file);
+      }
+  }
+  if (found.empty()) return;
+  TRegistrationBatch batch;
+  for (const auto& [action, file] : found) RegisterActionClass(action, file);
+}
+
+std::vector<std::string> TKWCustomActionServices::SerializeNamesOfImplType(TKWUserActionImplType implType) const {
+  std::vector<std::string> names;
+  std::shared_lock guard(FLock);
+  for (const auto& entry : FPackages)
+    for (int i = 0; i < entry.second->GetActionCount(); ++i)
+      if (auto action = entry.second->GetAction(i); action->GetActionImplType() == implType)
+        names.push_back(LowerCase(action->GetSerializeAs()));
+  return names;
+}
+
 void TKWCustomActionServices::RegisterPackage(std::shared_ptr<IKWUserActionPackageDef>& package, bool isIDE,
                                               const std::string& displayName) {
   const std::string file = package->GetFileName();
@@ -303,19 +347,7 @@ void TKWCustomActionServices::RegisterPackage(std::shared_ptr<IKWUserActionPacka
       package = nullptr;
       return;
     }
-    const TClassInfo* cls = CustomActionClasses[action->GetActionImplType()];
-    if (!cls) continue;
-    TCustomActionRegoRec rec;
-    rec.Name = action->GetActionName();
-    rec.Category = action->GetCategory();
-    rec.Package = file;
-    rec.ActionClass = cls;
-    rec.Bitmap = IconFromText(action->GetIconString());
-    rec.CustomActionID = action->GetActionID();
-    rec.SerializeAs = action->GetSerializeAs();
-    rec.SearchKeyWords = action->GetSearchKeyWords();
-    CustomActionRegister()->RegisterCustomAction(rec);
-    registered = true;
+    if (RegisterActionClass(action, file)) registered = true;
   }
 
   auto options = package->GetOptions();

@@ -43,6 +43,11 @@ public:
   void ReleaseAll() override;
   void SetPackageErrorCallback(const TPackageLoadErrorCallback& callback) override;
   void SetPackageFeedbackCallback(const TPackageLoadFeedbackProc& callback) override;
+  // Registers the loaded actions of that implementation type, whose class was set after their
+  // packages loaded (.NET hosting switched on later).
+  void RegisterActionsOfImplType(TKWUserActionImplType implType);
+  // The stored type names (lower case) of the loaded actions of that implementation type.
+  std::vector<std::string> SerializeNamesOfImplType(TKWUserActionImplType implType) const;
 
 private:
   std::shared_ptr<IKWUserActionPackageDef> LoadPackageFile(const std::string& fileName, bool isIDE,
@@ -50,6 +55,8 @@ private:
   // Clears `package` when it stops part-way (associated library, duplicate action ID).
   void RegisterPackage(std::shared_ptr<IKWUserActionPackageDef>& package, bool isIDE, const std::string& displayName);
   bool UnloadLocked(const std::string& fileName);
+  // False when the action's implementation type has no class yet.
+  bool RegisterActionClass(const std::shared_ptr<IKWUserActionDef>& action, const std::string& file);
   std::shared_ptr<IKWUserActionPackageDef> PackageOf(const std::map<std::string, std::string>& index,
                                                      const std::string& id) const;
   void ReportError(TPackageErrorReason reason, const std::string& packageName, const std::string& text) const;

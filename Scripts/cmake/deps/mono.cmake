@@ -1,0 +1,36 @@
+# .NET hosting on Mono. The core does not link the run time (it opens libmonosgen-2.0.so.1 with
+# dlopen); what it takes from mono-2 is where Mono keeps its frameworks. Our two assemblies are
+# compiled with mcs into the program folder; without mcs the .NET parts and their tests are left
+# out of the build.
+pkg_check_modules(KW_MONO QUIET mono-2)
+set(KW_MONO_FRAMEWORK_ROOT "/usr/lib/mono/")
+if(KW_MONO_FOUND)
+  pkg_get_variable(_kw_mono_libdir mono-2 libdir)
+  cmake_path(SET _kw_mono_root NORMALIZE "${_kw_mono_libdir}/mono/")
+  set(KW_MONO_FRAMEWORK_ROOT "${_kw_mono_root}")
+endif()
+target_compile_definitions(Orvel.Core PRIVATE KW_MONO_FRAMEWORK_ROOT="${KW_MONO_FRAMEWORK_ROOT}")
+
+find_program(KW_MCS mcs)
+set(KW_MANAGED_DIR ${CMAKE_SOURCE_DIR}/Src/Managed)
+set(KW_DOTNET OFF)
+if(KW_MCS)
+  set(KW_DOTNET ON)
+  file(GLOB _kw_ifaces_sources CONFIGURE_DEPENDS ${KW_MANAGED_DIR}/KW80CustomActionInterfaces/*.cs)
+  file(GLOB _kw_host_sources CONFIGURE_DEPENDS ${KW_MANAGED_DIR}/OVManagedScriptHost/*.cs)
+  set(_kw_ifaces ${KW_OUTPUT_DIR}/KW80CustomActionInterfaces.dll)
+  set(_kw_host ${KW_OUTPUT_DIR}/OVManagedScriptHost.dll)
+  add_custom_command(OUTPUT ${_kw_ifaces}
+    COMMAND ${KW_MCS} -nologo -warnaserror+ -target:library -out:${_kw_ifaces} ${_kw_ifaces_sources}
+    DEPENDS ${_kw_ifaces_sources}
+    COMMENT "Compiling KW80CustomActionInterfaces.dll")
+  add_custom_command(OUTPUT ${_kw_host}
+    COMMAND ${KW_MCS} -nologo -warnaserror+ -target:library -r:${_kw_ifaces} -r:System.Core.dll -r:Microsoft.CSharp.dll
+            -out:${_kw_host} ${_kw_host_sources}
+    DEPENDS ${_kw_host_sources} ${_kw_ifaces}
+    COMMENT "Compiling OVManagedScriptHost.dll")
+  add_custom_target(KWManagedAssemblies ALL DEPENDS ${_kw_ifaces} ${_kw_host})
+  add_dependencies(Orvel.Core KWManagedAssemblies)
+endif()
+# The framework table sits beside the programs.
+configure_file(${CMAKE_SOURCE_DIR}/Src/Core/Resources/DotNetConfig.xml ${KW_OUTPUT_DIR}/DotNetConfig.xml COPYONLY)

@@ -1,0 +1,31 @@
+#pragma once
+// The context protocol of custom-action code: a new context object of the action-context library,
+// filled with the action's information, store and services for one call and emptied after it.
+#include <memory>
+
+#include "Core/Actions/Custom/KW80ActionCtx_TLB.h"
+#include "Core/Actions/Orvel.Core.Actions.Base.h"
+
+namespace Orvel {
+
+// A new action-information object for the action and its store.
+std::shared_ptr<IActionInfo> NewActionInfo(TKWAction& action, const std::shared_ptr<IPropertyStore>& store);
+
+// Runs `body` with a new context of the class filled with the action's information and store,
+// emptied again afterwards, also when `body` raised. False when the context has no builder.
+template <class Ctx, class F>
+bool WithActionContext(TKWAction& action, const std::shared_ptr<IPropertyStore>& store, const TGUID& clsid, F&& body) {
+  auto context = CreateActionCtxAs<Ctx>(clsid);
+  auto builder = std::dynamic_pointer_cast<ICustomActionContextBuilder>(context);
+  if (!builder) return false;
+  builder->Initialise(NewActionInfo(action, store), store, action.GetPropertySetService(),
+                      action.GetProjectObjectService(), action.GetFileSetService());
+  struct TEmpty {
+    ICustomActionContextBuilder& B;
+    ~TEmpty() { B.Initialise(nullptr, nullptr, nullptr, nullptr, nullptr); }
+  } empty{*builder};
+  body(context);
+  return true;
+}
+
+} // namespace Orvel
