@@ -4,6 +4,7 @@
 
 #include "CustomActionTestSupport.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.UserActionInfo.h"
 
 using namespace Orvel;
 using KWCustomTest::CustomActionTest;
@@ -41,6 +42,10 @@ protected:
       def->NewProperty("Verbose", TCustomPropertyType::ptBoolean, false)->SetDefaultValue("False");
       def->NewProperty("Secret", TCustomPropertyType::ptString, false)->SetEncrypted(true);
       def->NewProperty("Target", TCustomPropertyType::ptString, false);
+      // Beside the action's own "Enabled", which late binding must still reach.
+      def->NewProperty("Enabled", TCustomPropertyType::ptString, false)->SetDefaultValue("store");
+      auto ev = def->NewEvent("OnStamp");
+      ev->AddParameter("Label", ptInOut);
       def->SetDescriptionFormat("Build {Target}{?Verbose: loudly: quietly?}{?Target:!?} [{Secret}]");
     }
     StandardID = package->GetAction(0)->GetActionID();
@@ -62,7 +67,7 @@ TEST_F(UserActionTest, BindingBuildsTheStoreFromTheDefinition) {
   auto action = Bound(StandardID);
   ASSERT_TRUE(action->GetIsValid());
   auto store = action->GetPropertyStore();
-  ASSERT_EQ(store->Count(), 3);
+  ASSERT_EQ(store->Count(), 4);
   EXPECT_EQ(store->Item(0)->TypeCode(), 3);
   EXPECT_EQ(store->ItemByName("verbose")->GetValueAsText(), "False");
   EXPECT_TRUE(store->ItemByName("Secret")->GetEncrypted());
@@ -157,4 +162,61 @@ TEST_F(UserActionTest, TimeOutOnlyForProgramRunningDefinitions) {
   TStringList hidden;
   standard->GetHiddenProperties(hidden);
   EXPECT_GE(hidden.IndexOf("TerminateOnTimeout"), 0);
+}
+
+TEST_F(UserActionTest, LateBindingReachesTheActionAndTheStore) {
+  auto action = Bound(StandardID);
+  auto info = std::make_shared<TKWUserActionInfo>(action.get(), action->GetPropertyStore());
+  IDispatch& disp = *info;
+  auto id = [&](const std::string& name) {
+    std::vector<TDispID> ids(1);
+    const HRESULT hr = disp.GetIDsOfNames({name}, ids);
+    return Succeeded(hr) ? ids[0] : hr;
+  };
+  EXPECT_EQ(id("ENABLED"), 999);
+  EXPECT_EQ(id("IgnoreFailure"), 998);
+  EXPECT_EQ(id("description"), 997);
+  EXPECT_EQ(id("Target"), action->GetPropertyStore()->IndexOf("Target"));
+  EXPECT_EQ(id("Missing"), DISP_E_UNKNOWNNAME);
+
+  action->SetEnabled(true);
+  DispatchPut(disp, "ENABLED", Variant(false));
+  EXPECT_FALSE(action->GetEnabled()) << "the action's flag, not the store's Enabled";
+  EXPECT_EQ(action->GetPropertyStore()->ItemByName("Enabled")->GetValueAsText(), "store");
+  DispatchPut(disp, "Description", Variant("Renamed"));
+  EXPECT_EQ(action->GetDescription(), "Renamed");
+  DispatchPut(disp, "target", Variant("app"));
+  EXPECT_EQ(VarToStr(DispatchGet(disp, "Target")), "app");
+
+  TDispParams none;
+  Variant result;
+  EXPECT_EQ(disp.Invoke(id("Target"), DISPATCH_METHOD, none, &result, nullptr), E_NOTIMPL);
+  EXPECT_EQ(disp.Invoke(DISPID_UNKNOWN, DISPATCH_PROPERTYGET, none, &result, nullptr), DISP_E_MEMBERNOTFOUND);
+  unsigned count = 1;
+  EXPECT_EQ(disp.GetTypeInfoCount(count), E_NOTIMPL);
+  // Contexts forward to the interface members by name.
+  DispatchCall(disp, "PrivateSetLogTitle", {Variant("Title")});
+}
+
+TEST_F(UserActionTest, EventsWrapperShowsOnlyTheDefinitionsEvents) {
+  auto action = Bound(StandardID);
+  ASSERT_GT(action->GetBaseEventCount(), 0) << "the action's own scripts come first";
+  auto info = std::make_shared<TKWUserActionInfo>(action.get(), action->GetPropertyStore());
+  auto events = std::dynamic_pointer_cast<IDispatch>(info->GetScriptEvents());
+  ASSERT_TRUE(events);
+  EXPECT_EQ(DispatchGet(*events, "Count").AsInteger(), 1);
+  auto first = DispatchGet(*events, "ActionEvents", {Variant(0)});
+  auto event = std::dynamic_pointer_cast<IDispatch>(first.AsInterface());
+  ASSERT_TRUE(event);
+  EXPECT_EQ(VarToStr(DispatchGet(*event, "EventName")), "OnStamp");
+  EXPECT_EQ(DispatchGet(*event, "ParameterCount").AsInteger(), 3) << "Action, ActionProperties, Label";
+  EXPECT_EQ(VarToStr(DispatchGet(*event, "ParameterNames", {Variant(2)})), "Label");
+  EXPECT_EQ(VarToStr(DispatchGet(*event, "ParameterNames", {Variant(9)})), "");
+  DispatchPut(*event, "ParameterValues", Variant("stamped"), {Variant("label")});
+  EXPECT_EQ(VarToStr(action->GetScriptByName("OnStamp")->GetParams()->GetParamByName("Label")->GetValue()), "stamped");
+  EXPECT_TRUE(DispatchGet(*events, "ActionEvents", {Variant(1)}).IsNull());
+  EXPECT_TRUE(DispatchGet(*events, "ActionEventsByName", {Variant("Nope")}).IsNull());
+  TDispParams nullArg = DispParamsOf({Variant::Null()});
+  Variant result;
+  EXPECT_EQ(events->Invoke(100, DISPATCH_PROPERTYGET, nullArg, &result, nullptr), E_INVALIDARG);
 }

@@ -1,6 +1,7 @@
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
 
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ActionInfo.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.UserActionInfo.h"
+#include "Core/Actions/Orvel.Core.Actions.BaseIterator.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
 #include "Core/Actions/Orvel.Core.Actions.MultiExecAction.h"
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.UIServices.h"
@@ -317,23 +318,11 @@ void TKWBaseUserAction::WriteProperties(ICustomPropertyWriter& writer) {
 
 // ---- The context protocol ----------------------------------------------------------------------
 
-template <class Ctx, class F>
-bool TKWBaseUserAction::WithContext(const TGUID& clsid, F&& body) {
-  auto context = CreateActionCtxAs<Ctx>(clsid);
-  auto builder = std::dynamic_pointer_cast<ICustomActionContextBuilder>(context);
-  if (!builder) return false;
-  auto info = std::make_shared<TKWActionInfo>(this, FPropertyStore);
-  builder->Initialise(info, FPropertyStore, GetPropertySetService(), GetProjectObjectService(), GetFileSetService());
-  struct TEmpty {
-    ICustomActionContextBuilder& B;
-    ~TEmpty() { B.Initialise(nullptr, nullptr, nullptr, nullptr, nullptr); }
-  } empty{*builder};
-  body(context);
-  return true;
+std::shared_ptr<IActionInfo> TKWBaseUserAction::MakeUserActionInfo() {
+  return std::make_shared<TKWUserActionInfo>(this, FPropertyStore);
 }
 
 bool TKWBaseUserAction::Execute() {
-  FDecision = true;
   if (GetActionTypeID().empty()) {
     SendMessage("Action Definition Missing for this Action!", TStatusTag::Error);
     return false;
@@ -350,7 +339,39 @@ bool TKWBaseUserAction::Execute() {
     SendMessage("Error executing action : " + e.Message(), TStatusTag::Error);
     result = false;
   }
+  if (GetBaseActionType() == DecisionAction && !FDecision) SetActionStatus(bsCompletedSkipped);
   return result;
+}
+
+// An unbound action walks as a plain one: the runner asks every action, and it already failed.
+bool TKWBaseUserAction::IsIteratorAction() const { return GetBaseActionType() == IteratorAction; }
+
+bool TKWBaseUserAction::NoMoreIterations() const {
+  if (FExitLoop) return true;
+  if (!FInitialised) return false;
+  return !(FIterationCountSet && FCurrentIteration <= FIterationCount);
+}
+
+void TKWBaseUserAction::GetNextActionSource(TKWNextActionSourceState state, TKWNextAction& source) {
+  switch (GetBaseActionType()) {
+    case IteratorAction:
+      GetNextActionSourceEx(*this, state, source, FInitialised, NoMoreIterations(), FCurrentIteration, FFinished, FError);
+      if (state == nsAfterChildren) FExitLoop = false;
+      break;
+    case DecisionAction:
+      if (state == nsBeforeChildren && !FDecision) source = naDelegateToParent;
+      break;
+    default: TKWAction::GetNextActionSource(state, source);
+  }
+}
+
+std::shared_ptr<IKWAction> TKWBaseUserAction::GetNextAction(const std::shared_ptr<IKWAction>& action) {
+  auto next = TKWAction::GetNextAction(action);
+  // An iterator without children still runs every iteration.
+  if (FInitialised && action && action->GetObjectID() == GetObjectID() && !NoMoreIterations() &&
+      !GetFirstExcutableChildAction())
+    return Self();
+  return next;
 }
 
 bool TKWBaseUserAction::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
@@ -423,7 +444,5 @@ void TKWBaseUserAction::DoCustomLoaded(const std::shared_ptr<ICustomActionDesign
 void TKWBaseUserAction::DoCustomPropertiesChanged(const std::shared_ptr<ICustomActionDesignTimeContext>&) {}
 void TKWBaseUserAction::DoCustomCleanUp(const std::shared_ptr<ICustomActionDesignTimeContext>&) {}
 
-ORVEL_DEFINE_CLASS(TKWScriptBasedAction, b) { (void)b; }
-TKWScriptBasedAction::~TKWScriptBasedAction() = default;
 
 } // namespace Orvel

@@ -23,7 +23,10 @@ class TKWBaseUserAction : public TKWAction,
                           public virtual IKWCustomUserAction,
                           public virtual IHasPropertyStore,
                           public virtual ICustomPropertyObject,
-                          public virtual IKWActionValidation {
+                          public virtual IKWActionValidation,
+                          public virtual IKWCustomActionEvents,
+                          public virtual IKWIteratorAction,
+                          public virtual IDecisionAction {
   ORVEL_CLASS(TKWBaseUserAction, TKWAction)
 public:
   TKWBaseUserAction();
@@ -63,6 +66,33 @@ public:
 
   TKWActionType GetActionType() const override;
   bool Execute() override;
+  // Iterators run their children once per item, decisions only when the last execution said so.
+  void GetNextActionSource(TKWNextActionSourceState state, TKWNextAction& source) override;
+  std::shared_ptr<IKWAction> GetNextAction(const std::shared_ptr<IKWAction>& action) override;
+  using TKWAction::GetNextAction;
+  bool GetTimedOut() const { return FTimedOut; }
+
+  // IKWCustomActionEvents: the definition's events follow the action's own scripts.
+  std::shared_ptr<IKWActionScript> GetScript(int index) const override { return TKWAction::GetScript(index); }
+  std::shared_ptr<IKWActionScript> GetScriptByName(const std::string& name) const override {
+    return TKWAction::GetScriptByName(name);
+  }
+  int GetScriptCount() const override { return TKWAction::GetScriptCount(); }
+  int GetBaseEventCount() const override { return FBaseEventCount; }
+
+  // Iterator and decision bookkeeping, kept here for the implementation classes.
+  void ExitLoop() override { FExitLoop = true; }
+  bool IsLoopAction() const override { return IsIteratorAction(); }
+  virtual bool IsIteratorAction() const;
+  bool TestResult() override { return FDecision; }
+  bool NoMoreIterations() const;
+  int GetIterationCount() const { return FIterationCount; }
+  void SetIterationCount(int value) {
+    FIterationCount = value;
+    FIterationCountSet = true;
+  }
+  int GetCurrentIteration() const { return FCurrentIteration; }
+  bool GetEncryptedPackage() const { return FEncryptedPackage; }
   bool Validate(const std::shared_ptr<IKWActionValidationError>& error) override;
   void Loaded() override;
   void Updated() override;
@@ -93,6 +123,7 @@ protected:
   // emptied again afterwards, also when `body` raised. False when the context cannot be filled.
   template <class Ctx, class F>
   bool WithContext(const TGUID& clsid, F&& body);
+  std::shared_ptr<IActionInfo> MakeUserActionInfo();
   // A design-time notification whose error goes to the host's message box (never waits).
   void DesignTimeNotification(void (TKWBaseUserAction::*call)(const std::shared_ptr<ICustomActionDesignTimeContext>&),
                               const std::string& caption);
@@ -116,24 +147,38 @@ protected:
   std::string FDescriptionFormat;
   std::string FInternalCustomActionName;
   bool FCanImpersonateUser = false;
+  std::string FError;
+  bool FInitialised = false;
+  int32_t FInternalRunCount = 0;
+  int32_t FCurrentIteration = 0;
+  int32_t FIterationCount = 0;
+  bool FIterationCountSet = false;
+  bool FFinished = false;
+  std::shared_ptr<IStringsObject> FIteratorList;
+  bool FTerminated = false;
   bool FTimedOut = false;
-  bool FDecision = true;
+  bool FExitLoop = false;
+  bool FDecision = false;
   // The custom properties an unbound action was read with, written back unchanged.
   std::vector<std::pair<std::string, std::string>> FUnboundValues;
   // Stored texts that did not decrypt, by lower-cased name, written back while unchanged.
   std::map<std::string, std::pair<std::string, std::string>> FUnreadable;
 };
 
-class TKWScriptBasedAction : public TKWBaseUserAction {
-  ORVEL_CLASS(TKWScriptBasedAction, TKWBaseUserAction)
-public:
-  ~TKWScriptBasedAction() override;
-  void SetScriptDebuggerEnable(bool value) { FScriptDebuggerEnable.store(value); }
-  bool GetScriptDebuggerEnable() const { return FScriptDebuggerEnable.load(); }
-
-private:
-  std::atomic<bool> FScriptDebuggerEnable{false};
-};
+template <class Ctx, class F>
+bool TKWBaseUserAction::WithContext(const TGUID& clsid, F&& body) {
+  auto context = CreateActionCtxAs<Ctx>(clsid);
+  auto builder = std::dynamic_pointer_cast<ICustomActionContextBuilder>(context);
+  if (!builder) return false;
+  auto info = MakeUserActionInfo();
+  builder->Initialise(info, FPropertyStore, GetPropertySetService(), GetProjectObjectService(), GetFileSetService());
+  struct TEmpty {
+    ICustomActionContextBuilder& B;
+    ~TEmpty() { B.Initialise(nullptr, nullptr, nullptr, nullptr, nullptr); }
+  } empty{*builder};
+  body(context);
+  return true;
+}
 
 // The run-time class of each implementation kind of action definitions (indexed by
 // TKWUserActionImplType); an empty entry means definitions of that kind are found but not
@@ -141,3 +186,6 @@ private:
 extern const TClassInfo* CustomActionClasses[4];
 
 } // namespace Orvel
+
+// The engine's runner knows script-implemented actions through this header.
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ScriptBasedAction.h"
