@@ -291,6 +291,10 @@ bool TKWScriptBasedAction::RunProgram(const std::shared_ptr<ICustomActionExecute
   }
 
   auto process = TProcess::NewProcess();
+  process->SetRedirectStdOut(true);
+  process->SetRedirectStdErr(true);
+  process->SetHideWindow(true);
+  process->SetWaitForCompletion(true);
   process->SetImpersonateUser(GetImpersonateUser());
   process->SetImpersonateUserName(GetImpersonateUserName());
   process->SetImpersonateUserPassword(GetImpersonateUserPassword());
