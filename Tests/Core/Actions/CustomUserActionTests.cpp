@@ -5,6 +5,8 @@
 #include "CustomActionTestSupport.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.UserActionInfo.h"
+#include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
+#include "Core/Project/Orvel.Core.Project.h"
 
 using namespace Orvel;
 using KWCustomTest::CustomActionTest;
@@ -219,4 +221,85 @@ TEST_F(UserActionTest, EventsWrapperShowsOnlyTheDefinitionsEvents) {
   TDispParams nullArg = DispParamsOf({Variant::Null()});
   Variant result;
   EXPECT_EQ(events->Invoke(100, DISPATCH_PROPERTYGET, nullArg, &result, nullptr), E_INVALIDARG);
+}
+
+namespace {
+
+// The action is stored under its definition's name in both project formats.
+class UserActionProjectTest : public UserActionTest {
+protected:
+  std::shared_ptr<TKWScriptBasedAction> RoundTrip(const std::string& extension, std::string& text) {
+    auto project = MakeObject<TKWProject>();
+    auto root = project->GetActionLists()->GetStartActionList()->GetRootAction();
+    auto action = Bound(StandardID);
+    action->SetParent(root);
+    action->SetRootObject(root->GetRootObject());
+    auto store = action->GetPropertyStore();
+    store->ItemByName("Verbose")->SetValueAsText("True");
+    store->ItemByName("Secret")->SetValueAsText("hunter2");
+    store->ItemByName("Target")->SetValueAsText("app");
+    const std::string file = Folder / ("stored" + extension);
+    EXPECT_TRUE(TProjectWriterFactory::CreateWriter(file)->WriteToFile(project, file, TEncoding::UTF8()));
+    text = ReadFile(file);
+    // The XML form is UTF-16; its markup and these values are ASCII.
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+    auto loaded = TProjectReaderFactory::CreateReader(file)->LoadFromFile(file);
+    auto loadedRoot = loaded->GetActionLists()->GetStartActionList()->GetRootAction();
+    if (loadedRoot->GetChildActionCount() != 1) return nullptr;
+    return std::dynamic_pointer_cast<TKWScriptBasedAction>(loadedRoot->GetChildAction(0));
+  }
+};
+
+} // namespace
+
+TEST_F(UserActionProjectTest, ValuesSurviveBothProjectFormats) {
+  for (const std::string extension : {".kwp8", ".kwx8"}) {
+    SCOPED_TRACE(extension);
+    std::string text;
+    auto loaded = RoundTrip(extension, text);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(text.find("hunter2"), std::string::npos) << "the secret is stored encrypted\n" << text;
+    EXPECT_NE(text.find("as."), std::string::npos) << text;
+    auto store = loaded->GetPropertyStore();
+    EXPECT_EQ(store->ItemByName("Verbose")->GetValueAsText(), "True");
+    EXPECT_EQ(store->ItemByName("Secret")->GetValueAsText(), "hunter2");
+    EXPECT_EQ(loaded->GetFormattedDescription(), "Build app loudly! []") << "the secret never shows";
+  }
+}
+
+TEST_F(UserActionTest, ReloadKeepsValuesAndScriptsOrMarksTheActionInvalid) {
+  auto action = Bound(StandardID);
+  action->GetPropertyStore()->ItemByName("Target")->SetValueAsText("kept");
+  action->GetScriptByName("OnStamp")->SetScript("user's own text");
+  const std::string file = Folder / "props.kwap";
+
+  // The file changes after it was loaded; services reload only what is newer than its load.
+  int edits = 0;
+  auto touch = [&] {
+    const auto later = std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5 * ++edits);
+    std::filesystem::last_write_time(file, later);
+  };
+  auto edited = MakeObject<TKWUserActionPackageDef>();
+  std::string error;
+  ASSERT_TRUE(edited->LoadFromFile(file, error)) << error;
+  edited->FindActionByID(StandardID)->NewProperty("Added", TCustomPropertyType::ptString, false)->SetDefaultValue("new");
+  ASSERT_TRUE(edited->SaveToFile(file, false));
+  touch();
+  ASSERT_TRUE(Services()->ReloadActionPackage(file));
+  ASSERT_EQ(Services()->FindActionDef(StandardID)->GetPropertyCount(), 5);
+  action->ReloadFromActionDef();
+  ASSERT_TRUE(action->GetIsValid());
+  EXPECT_EQ(action->GetPropertyStore()->ItemByName("Target")->GetValueAsText(), "kept");
+  ASSERT_NE(action->GetPropertyStore()->ItemByName("Added"), nullptr);
+  EXPECT_EQ(action->GetPropertyStore()->ItemByName("Added")->GetValueAsText(), "new");
+  EXPECT_EQ(action->GetScriptByName("OnStamp")->GetScript(), "user's own text");
+
+  edited->RemoveAction(edited->FindActionByID(StandardID));
+  ASSERT_TRUE(edited->SaveToFile(file, false));
+  touch();
+  ASSERT_TRUE(Services()->ReloadActionPackage(file));
+  action->ReloadFromActionDef();
+  EXPECT_FALSE(action->GetIsValid());
+  EXPECT_EQ(action->InternalGetActionName(), "Invalid Action (Action Definition Not Found)");
+  EXPECT_EQ(action->GetActionTypeID(), StandardID) << "kept, so that saving the project loses nothing";
 }
