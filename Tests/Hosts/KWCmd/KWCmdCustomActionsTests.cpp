@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ComAction.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Types.h"
 #include "Core/Orvel.Core.IoC.h"
@@ -16,6 +17,9 @@ struct TDefinition {
   TKWUserActionBaseType Base;
   std::vector<std::pair<std::string, TCustomPropertyType>> Properties;
   std::vector<std::pair<std::string, std::string>> Scripts; // event name, text
+  // A COM-implemented definition names its object's programmatic identifier.
+  bool Com = false;
+  std::string ProgID = {};
 };
 
 class KWCmdCustomActionsTest : public KWCmdTest {
@@ -33,13 +37,15 @@ protected:
   // A package of the definitions in one language, saved into the "defs" folder and loaded here as
   // kwcmd will load it; answers each definition's type ID by name.
   std::map<std::string, std::string> Package(const std::string& name, const std::string& language,
-                                             const std::vector<TDefinition>& definitions) {
+                                             const std::vector<TDefinition>& definitions, const std::string& bpl = {}) {
     auto package = MakeObject<TKWUserActionPackageDef>();
     package->SetName(name);
+    package->SetAssociatedBPL(bpl);
     std::map<std::string, std::string> ids;
     for (const auto& d : definitions) {
       auto def = package->NewAction(d.Name);
-      def->SetActionImplType(atScript);
+      def->SetActionImplType(d.Com ? atComObject : atScript);
+      def->SetProgID(d.ProgID);
       def->SetScriptLanguage(language);
       def->SetBaseType(d.Base);
       def->RecreateScriptEvents();
@@ -71,7 +77,10 @@ protected:
   static std::shared_ptr<TKWBaseUserAction> Add(const std::shared_ptr<IKWAction>& parent, const std::string& id,
                                                 const std::string& description,
                                                 const std::vector<std::pair<std::string, std::string>>& values = {}) {
-    auto action = MakeObject<TKWScriptBasedAction>();
+    auto def = TCoreCustomActions::Services()->FindActionDef(id);
+    std::shared_ptr<TKWBaseUserAction> action;
+    if (def && def->GetActionImplType() == atComObject) action = MakeObject<TKWComBasedAction>();
+    else action = MakeObject<TKWScriptBasedAction>();
     action->SetActionTypeID(id);
     EXPECT_TRUE(action->GetIsValid()) << id;
     action->SetDescription(description);
@@ -362,4 +371,91 @@ TEST_F(KWCmdProgramActionTest, AProgramNotWaitedForGivesNoOutput) {
   // The program writes to kwcmd's own output; nothing of it reaches the scripts.
   EXPECT_EQ(run.Out.find("stdout["), std::string::npos) << run.Out;
   EXPECT_NE(run.Out.find("Run: exit 259"), std::string::npos) << "the code of a program still running\n" << run.Out;
+}
+
+namespace {
+
+// COM-implemented definitions whose objects come from the test plug-in that the package names,
+// and a script iterator that runs an action twice.
+class KWCmdComActionTest : public KWCmdCustomActionsTest {
+protected:
+  void SetUp() override {
+    KWCmdCustomActionsTest::SetUp();
+    const std::string plugin = std::string(KW_TEST_BIN_DIR) + "/KWTestComActionsPackage.so";
+    auto com = [](const std::string& name, TKWUserActionBaseType base, const std::string& progId) {
+      TDefinition d{name, base, {}, {}, true, progId};
+      if (base == IteratorAction)
+        d.Properties = {{"Variable", TCustomPropertyType::ptString}, {"FailIfNoIterations", TCustomPropertyType::ptBoolean}};
+      return d;
+    };
+    Ids = Package("Com", "JavaScript",
+                  {com("NoProgID", StandardAction, ""), com("Standard", StandardAction, "KWTest.Standard"),
+                   com("Unknown", StandardAction, "KWTest.Missing"), com("Plain", ExecuteProgramAction, "KWTest.Plain"),
+                   com("Program", ExecuteProgramAction, "KWTest.Program"), com("Iterator", IteratorAction, "KWTest.Iterator")},
+                  plugin);
+    auto loop = Package("Twice", "JavaScript",
+                        {{"Twice",
+                          IteratorAction,
+                          {{"Variable", TCustomPropertyType::ptString}, {"FailIfNoIterations", TCustomPropertyType::ptBoolean}},
+                          {{"OnInitialiseIterator", "IteratorList.Add(\"1\"); IteratorList.Add(\"2\"); return true;"},
+                           {"OnGetCurrentValue", "return IteratorList.Item(CurrentIteration - 1);"},
+                           {"IsVariableCompulsory", "return false;"}}}});
+    Ids["Twice"] = loop["Twice"];
+  }
+  TRun RunOne(const std::string& definition) {
+    NewProject();
+    Add(Root(), Ids[definition], definition);
+    return Run(Save("com.kwp8"));
+  }
+  std::map<std::string, std::string> Ids;
+};
+
+} // namespace
+
+TEST_F(KWCmdComActionTest, FailuresBeforeTheObjectRunsHaveTheirTexts) {
+  const struct {
+    const char* Definition;
+    const char* Line;
+  } cases[] = {
+      {"NoProgID", "NoProgID: ProgID not set in Action definition!"},
+      {"Plain", "Plain: Action does not implement IKWCustomExecuteAction interface!"},
+      {"Unknown", "Unknown: Error executing action : Invalid class string"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    TRun run = RunOne(c.Definition);
+    EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+    EXPECT_NE(run.Out.find(c.Line), std::string::npos) << run.Out;
+  }
+}
+
+TEST_F(KWCmdComActionTest, TheStandardObjectOfTheAssociatedPluginRuns) {
+  TRun run = RunOne("Standard");
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_NE(run.Out.find("Standard: standard object ran"), std::string::npos) << run.Out;
+}
+
+TEST_F(KWCmdComActionTest, AProgramObjectGetsOutputOnlyAndItsLiveCaptureIsOfferedAgain) {
+  NewProject();
+  auto twice = Add(Root(), Ids["Twice"], "Twice", {{"FailIfNoIterations", "False"}});
+  Add(twice, Ids["Program"], "Program");
+  TRun run = Run(Save("twice.kwp8"));
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_NE(run.Out.find("Program: offered out=1 err=0 live=0 hide=1 wait=1"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("Program: offered out=1 err=0 live=1 hide=1 wait=1"), std::string::npos)
+      << "the second run is offered the first one's choice\n" << run.Out;
+  EXPECT_EQ(CountOf(run.Out, "Program: out[out-line"), 2) << run.Out;
+  EXPECT_EQ(run.Out.find("err["), std::string::npos) << "standard error is not redirected\n" << run.Out;
+  EXPECT_NE(run.Err.find("err-line"), std::string::npos) << run.Err;
+}
+
+TEST_F(KWCmdComActionTest, AnIteratorObjectThatRaisesOnAdvanceGivesTwoErrorLines) {
+  TRun run = RunOne("Iterator");
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+  EXPECT_NE(run.Out.find("Iterator: Iterator initialised with 2 items"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("[Running] Error Iterator: Error updating iterator status after iteration #2 : "), std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Out.find("[Running] Error Iterator: Error Setting Variable: Error calling OnGetCurrentValue: no value for 2"),
+            std::string::npos)
+      << run.Out;
 }

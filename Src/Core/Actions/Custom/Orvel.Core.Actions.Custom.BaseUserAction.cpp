@@ -438,6 +438,119 @@ void TKWBaseUserAction::AddOptionsValidationError(const std::string& name, const
   FValidationError->AddError(title, message);
 }
 
+
+// ---- The loop of iterator definitions ------------------------------------------------------------
+
+bool TKWBaseUserAction::IteratorStep(const std::shared_ptr<ICustomActionExecuteContext>& context) {
+  if (!FError.empty()) {
+    SendMessage(FError, TStatusTag::Error);
+    FError.clear();
+    return false;
+  }
+  if (GetRunCount() < FInternalRunCount) FInternalRunCount = GetRunCount() + 1;
+  else ++FInternalRunCount;
+  if (FFinished) ResetChildrenAtRuntime(true);
+  auto report = [&](const std::string& lead, const std::exception& e) {
+    if (!lead.empty()) SendMessage(lead, TStatusTag::Error);
+    if (*e.what()) SendMessage(e.what(), TStatusTag::Error);
+    return false;
+  };
+  auto store = context->Get_Properties();
+  auto variable = [&] { return store->ItemByName("Variable")->GetValueAsText(); };
+  if (!FInitialised) {
+    try {
+      if (!store || store->IndexOf("Variable") < 0)
+        throw EIteratorException("Iterator action invalid. Variable Property not found.");
+      if (store->IndexOf("FailIfNoIterations") < 0)
+        throw EIteratorException("Iterator action invalid. FailIfNoIterations Property not found.");
+      CallOnFirstRunScriptEvent(*this);
+      FillIteratorItems(context);
+      FCurrentIteration = 1;
+      FInitialised = true;
+      bool failIfNone = false;
+      TryStrToBool(store->ItemByName("FailIfNoIterations")->GetValueAsText(), failIfNone);
+      if (failIfNone && NoMoreIterations()) throw EIteratorException("Failing because there are no iterations to perform.");
+      const std::string name = variable();
+      if (name.empty() && IsIteratorVariableCompulsory(context))
+        throw EIteratorException("No variable has been set for the iterator.");
+      if (!name.empty() && !IsVariableDefined(name))
+        throw EIteratorException("Iterator variable " + name + " has not been defined.");
+      if (!NoMoreIterations()) {
+        const Variant value = GetIteratorValue(context);
+        if (!name.empty()) SetVariable(name, value);
+      }
+      IteratorInitialised();
+    } catch (const EIteratorException& e) {
+      return report("", e);
+    } catch (const std::exception& e) {
+      return report("The iterator could not be initialised.", e);
+    }
+  } else {
+    try {
+      try {
+        CallOnAfterEachIterationScript(*this, FCurrentIteration);
+        ++FCurrentIteration;
+        if (!NoMoreIterations()) {
+          // Asked also when no variable is named.
+          const Variant value = GetIteratorValue(context);
+          if (const std::string name = variable(); !name.empty()) SetVariable(name, value);
+        }
+      } catch (const EIteratorException&) {
+        throw;
+      } catch (const std::exception& e) {
+        throw Exception(std::string("Error Setting Variable: ") + e.what());
+      }
+    } catch (const EIteratorException& e) {
+      return report("", e);
+    } catch (const std::exception& e) {
+      return report("Error updating iterator status after iteration #" + IntToStr(FCurrentIteration) + " : ", e);
+    }
+  }
+  if (NoMoreIterations()) --FInternalRunCount;
+  return true;
+}
+
+void TKWBaseUserAction::AddIteratorScripts(const IKWUserActionDef& definition) {
+  if (definition.GetBaseType() != IteratorAction) return;
+  AddIteratorScriptsInConstructor(*this);
+  FInternalRunCount = 0;
+}
+
+void TKWBaseUserAction::InitialiseScriptParams(const std::shared_ptr<IKWActionScript>& script) {
+  TKWAction::InitialiseScriptParams(script);
+  InitialiseIteratorScriptParams(script);
+}
+
+std::string TKWBaseUserAction::ProgramFolderOf(const std::string& path) {
+  const size_t at = path.find_last_of("/\\");
+  return at == std::string::npos ? std::string() : path.substr(0, at);
+}
+
+void TKWBaseUserAction::Reset() {
+  if (FInitialised) {
+    if (ResetClearsPosition()) {
+      FCurrentIteration = 0;
+      FIterationCount = -1;
+    }
+    FIterationCountSet = false;
+    FInitialised = false;
+    FFinished = false;
+  }
+  FExitLoop = false;
+  FTimedOut = false;
+}
+
+void TKWBaseUserAction::ResetBuildStatus() {
+  TKWAction::ResetBuildStatus();
+  if (FInitialised) Reset();
+}
+
+void TKWBaseUserAction::FillIteratorItems(const std::shared_ptr<ICustomActionExecuteContext>&) {
+  throw Exception("An unknown error prevented initialisation.");
+}
+Variant TKWBaseUserAction::GetIteratorValue(const std::shared_ptr<ICustomActionExecuteContext>&) { return Variant(false); }
+bool TKWBaseUserAction::IsIteratorVariableCompulsory(const std::shared_ptr<ICustomActionExecuteContext>&) { return false; }
+
 bool TKWBaseUserAction::DoCustomExecute(const std::shared_ptr<ICustomActionExecuteContext>&) { return false; }
 bool TKWBaseUserAction::DoCustomValidate(const std::shared_ptr<ICustomActionValidateContext>&) { return true; }
 void TKWBaseUserAction::DoCustomLoaded(const std::shared_ptr<ICustomActionDesignTimeContext>&) {}

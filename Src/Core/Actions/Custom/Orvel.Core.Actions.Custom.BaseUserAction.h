@@ -26,7 +26,8 @@ class TKWBaseUserAction : public TKWAction,
                           public virtual IKWActionValidation,
                           public virtual IKWCustomActionEvents,
                           public virtual IKWIteratorAction,
-                          public virtual IDecisionAction {
+                          public virtual IDecisionAction,
+                          public virtual IKWActionNeedsRuntimeReset {
   ORVEL_CLASS(TKWBaseUserAction, TKWAction)
 public:
   TKWBaseUserAction();
@@ -93,6 +94,10 @@ public:
   }
   int GetCurrentIteration() const { return FCurrentIteration; }
   bool GetEncryptedPackage() const { return FEncryptedPackage; }
+  // A new run starts the loop afresh; COM-implemented actions also forget the position.
+  void Reset() override;
+  void ResetBuildStatus() override;
+  virtual bool ResetClearsPosition() const { return false; }
   bool Validate(const std::shared_ptr<IKWActionValidationError>& error) override;
   void Loaded() override;
   void Updated() override;
@@ -124,6 +129,23 @@ protected:
   template <class Ctx, class F>
   bool WithContext(const TGUID& clsid, F&& body);
   std::shared_ptr<IActionInfo> MakeUserActionInfo();
+  // The four loop scripts an iterator definition's action has before its events, and their
+  // parameters.
+  void AddIteratorScripts(const IKWUserActionDef& definition);
+  void InitialiseScriptParams(const std::shared_ptr<IKWActionScript>& script) override;
+  // The folder part of a program path as written (either kind of delimiter).
+  static std::string ProgramFolderOf(const std::string& path);
+
+  // One execution of an iterator definition: the first initialises the loop, each later one
+  // advances it; failures are logged with the iterator's texts and answer false.
+  bool IteratorStep(const std::shared_ptr<ICustomActionExecuteContext>& context);
+  // The implementation's parts of the loop: fill FIteratorList and set the count (raising an
+  // error without message when the implementation refuses), the current item's value, whether
+  // a variable must be named, and what follows a successful initialisation.
+  virtual void FillIteratorItems(const std::shared_ptr<ICustomActionExecuteContext>& context);
+  virtual Variant GetIteratorValue(const std::shared_ptr<ICustomActionExecuteContext>& context);
+  virtual bool IsIteratorVariableCompulsory(const std::shared_ptr<ICustomActionExecuteContext>& context);
+  virtual void IteratorInitialised() {}
   // A design-time notification whose error goes to the host's message box (never waits).
   void DesignTimeNotification(void (TKWBaseUserAction::*call)(const std::shared_ptr<ICustomActionDesignTimeContext>&),
                               const std::string& caption);

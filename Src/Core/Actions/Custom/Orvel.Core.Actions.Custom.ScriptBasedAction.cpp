@@ -35,10 +35,6 @@ bool BothTrue(bool ran, const Variant& result) {
   return !r.IsEmpty() && r.AsBoolean();
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t at = path.find_last_of("/\\");
-  return at == std::string::npos ? std::string() : path.substr(0, at);
-}
 } // namespace
 
 ORVEL_DEFINE_CLASS(TKWScriptBasedAction, b) { (void)b; }
@@ -58,15 +54,7 @@ void TKWScriptBasedAction::ActionDefLoaded(const std::shared_ptr<IKWUserActionDe
   }
   if (!package) return;
   FGlobalCommonScript = package->GetCommonScript(definition->GetScriptLanguage());
-  if (definition->GetBaseType() == IteratorAction) {
-    AddIteratorScriptsInConstructor(*this);
-    FInternalRunCount = 0;
-  }
-}
-
-void TKWScriptBasedAction::InitialiseScriptParams(const std::shared_ptr<IKWActionScript>& script) {
-  TKWBaseUserAction::InitialiseScriptParams(script);
-  InitialiseIteratorScriptParams(script);
+  AddIteratorScripts(*definition);
 }
 
 std::shared_ptr<IKWUserScriptDef> TKWScriptBasedAction::GetActionScriptDef(const std::string& name, bool mustExist) const {
@@ -214,21 +202,6 @@ void TKWScriptBasedAction::TerminateAction() {
   if (engine) engine->InterruptScript();
 }
 
-void TKWScriptBasedAction::Reset() {
-  if (FInitialised) {
-    FIterationCountSet = false;
-    FInitialised = false;
-    FFinished = false;
-  }
-  FExitLoop = false;
-  FTimedOut = false;
-}
-
-void TKWScriptBasedAction::ResetBuildStatus() {
-  TKWBaseUserAction::ResetBuildStatus();
-  if (FInitialised) Reset();
-}
-
 std::string TKWScriptBasedAction::GetStatusText() const {
   std::string text = TKWBaseUserAction::GetStatusText();
   if (text.rfind("Completed", 0) != 0 || GetBaseActionType() != IteratorAction) return text;
@@ -265,7 +238,7 @@ bool TKWScriptBasedAction::RunProgram(const std::shared_ptr<ICustomActionExecute
   }
   FStartDir = VarToStr(result.Deref());
   // The folder of the path as the script answered it, before expansion.
-  if (FStartDir.empty()) FStartDir = FolderOf(FExePath);
+  if (FStartDir.empty()) FStartDir = ProgramFolderOf(FExePath);
 
   auto block = CoEnvironmentBlock::Create();
   auto envScript = GetActionScriptDef("GetEnvironmentBlock", true);
@@ -409,49 +382,7 @@ void TKWScriptBasedAction::OnStdErrData(const std::shared_ptr<IProcess>&, const 
 
 // ---- Iterating -------------------------------------------------------------------------------------
 
-bool TKWScriptBasedAction::IteratorStep(const std::shared_ptr<ICustomActionExecuteContext>& context) {
-  if (!FError.empty()) {
-    SendMessage(FError, TStatusTag::Error);
-    FError.clear();
-    return false;
-  }
-  if (GetRunCount() < FInternalRunCount) FInternalRunCount = GetRunCount() + 1;
-  else ++FInternalRunCount;
-  if (FFinished) ResetChildrenAtRuntime(true);
-  auto report = [&](const std::string& lead, const std::exception& e) {
-    if (!lead.empty()) SendMessage(lead, TStatusTag::Error);
-    if (*e.what()) SendMessage(e.what(), TStatusTag::Error);
-    return false;
-  };
-  if (!FInitialised) {
-    try {
-      InitialiseIterator(context);
-      if (!FInitialised) throw Exception("An unknown error prevented initialisation.");
-    } catch (const EIteratorException& e) {
-      return report("", e);
-    } catch (const std::exception& e) {
-      return report("The iterator could not be initialised.", e);
-    }
-  } else {
-    try {
-      AdvanceIterator(context);
-    } catch (const EIteratorException& e) {
-      return report("", e);
-    } catch (const std::exception& e) {
-      return report("Error updating iterator status after iteration #" + IntToStr(FCurrentIteration) + " : ", e);
-    }
-  }
-  if (NoMoreIterations()) --FInternalRunCount;
-  return true;
-}
-
-void TKWScriptBasedAction::InitialiseIterator(const std::shared_ptr<ICustomActionExecuteContext>& context) {
-  auto store = context->Get_Properties();
-  if (!store || store->IndexOf("Variable") < 0) throw EIteratorException("Iterator action invalid. Variable Property not found.");
-  if (store->IndexOf("FailIfNoIterations") < 0)
-    throw EIteratorException("Iterator action invalid. FailIfNoIterations Property not found.");
-  CallOnFirstRunScriptEvent(*this);
-
+void TKWScriptBasedAction::FillIteratorItems(const std::shared_ptr<ICustomActionExecuteContext>& context) {
   auto init = GetActionScriptDef("OnInitialiseIterator", true);
   FIteratorList = CoIteratorItemsImpl::Create();
   SetParam(*init, "IteratorList", DispatchValue(FIteratorList));
@@ -459,40 +390,11 @@ void TKWScriptBasedAction::InitialiseIterator(const std::shared_ptr<ICustomActio
   if (!BothTrue(ExecuteAScript(init, GetActionDef()->GetScriptLanguage(), context, result, true), result)) throw Exception("");
   SetIterationCount(FIteratorList->Count());
   SendMessage("Iterator initialised with " + IntToStr(FIterationCount) + " items", TStatusTag::Information);
-  FCurrentIteration = 1;
-  FInitialised = true;
-
-  bool failIfNone = false;
-  TryStrToBool(store->ItemByName("FailIfNoIterations")->GetValueAsText(), failIfNone);
-  if (failIfNone && NoMoreIterations()) throw EIteratorException("Failing because there are no iterations to perform.");
-  const std::string variable = store->ItemByName("Variable")->GetValueAsText();
-  if (variable.empty() && IsVariableCompulsory(context)) throw EIteratorException("No variable has been set for the iterator.");
-  if (!variable.empty() && !IsVariableDefined(variable))
-    throw EIteratorException("Iterator variable " + variable + " has not been defined.");
-  if (!NoMoreIterations()) {
-    const Variant value = GetCurrentValue(context);
-    if (!variable.empty()) SetVariable(variable, value);
-  }
-  CallOnAfterInitialisationEvent(*this, FIterationCount);
 }
 
-void TKWScriptBasedAction::AdvanceIterator(const std::shared_ptr<ICustomActionExecuteContext>& context) {
-  try {
-    CallOnAfterEachIterationScript(*this, FCurrentIteration);
-    ++FCurrentIteration;
-    if (!NoMoreIterations()) {
-      const Variant value = GetCurrentValue(context);
-      const std::string variable = context->Get_Properties()->ItemByName("Variable")->GetValueAsText();
-      if (!variable.empty()) SetVariable(variable, value);
-    }
-  } catch (const EIteratorException& e) {
-    throw EIteratorException(e.what());
-  } catch (const std::exception& e) {
-    throw Exception(std::string("Error Setting Variable: ") + e.what());
-  }
-}
+void TKWScriptBasedAction::IteratorInitialised() { CallOnAfterInitialisationEvent(*this, FIterationCount); }
 
-Variant TKWScriptBasedAction::GetCurrentValue(const std::shared_ptr<ICustomActionExecuteContext>& context) {
+Variant TKWScriptBasedAction::GetIteratorValue(const std::shared_ptr<ICustomActionExecuteContext>& context) {
   auto script = GetActionScriptDef("OnGetCurrentValue", false);
   if (!script) throw Exception("OnGetCurrentValue Script not found!");
   if (Trim(script->GetScript()).empty()) {
@@ -506,7 +408,7 @@ Variant TKWScriptBasedAction::GetCurrentValue(const std::shared_ptr<ICustomActio
   return result.Deref();
 }
 
-bool TKWScriptBasedAction::IsVariableCompulsory(const std::shared_ptr<ICustomActionExecuteContext>& context) {
+bool TKWScriptBasedAction::IsIteratorVariableCompulsory(const std::shared_ptr<ICustomActionExecuteContext>& context) {
   Variant result;
   if (!ExecuteActionScript("IsVariableCompulsory", context, result, true)) throw Exception("IsVariableCompulsory script failed.");
   return result.Deref().AsBoolean();

@@ -16,8 +16,7 @@ struct IKWUserScriptDef;
 
 class TKWScriptBasedAction : public TKWBaseUserAction,
                              public virtual IActionRenameVariableReferences,
-                             public virtual IKWActionNeedsRuntimeReset,
-                             public virtual IStdIOCallback {
+                                public virtual IStdIOCallback {
   ORVEL_CLASS(TKWScriptBasedAction, TKWBaseUserAction)
 public:
   TKWScriptBasedAction();
@@ -32,8 +31,6 @@ public:
 
   // Runs "OnRenameVariables" in a design-time context; the renames themselves are not handed over.
   void RenameVariableReference(const TStringList& renames) override;
-  void Reset() override;
-  void ResetBuildStatus() override;
   std::string GetStatusText() const override;
   void TerminateAction() override;
 
@@ -50,7 +47,6 @@ protected:
   bool DoCustomValidate(const std::shared_ptr<ICustomActionValidateContext>& context) override;
   void DoCustomLoaded(const std::shared_ptr<ICustomActionDesignTimeContext>& context) override;
   void DoCustomPropertiesChanged(const std::shared_ptr<ICustomActionDesignTimeContext>& context) override;
-  void InitialiseScriptParams(const std::shared_ptr<IKWActionScript>& script) override;
 
 private:
   // One run of a script copy; `current` makes it the script that termination interrupts.
@@ -65,11 +61,10 @@ private:
   bool RunResultScript(const std::string& name, const std::shared_ptr<ICustomActionExecuteContext>& context, uint32_t exitCode);
   void LiveOutput(bool stdErr, const std::string& text);
 
-  bool IteratorStep(const std::shared_ptr<ICustomActionExecuteContext>& context);
-  void InitialiseIterator(const std::shared_ptr<ICustomActionExecuteContext>& context);
-  void AdvanceIterator(const std::shared_ptr<ICustomActionExecuteContext>& context);
-  Variant GetCurrentValue(const std::shared_ptr<ICustomActionExecuteContext>& context);
-  bool IsVariableCompulsory(const std::shared_ptr<ICustomActionExecuteContext>& context);
+  void FillIteratorItems(const std::shared_ptr<ICustomActionExecuteContext>& context) override;
+  Variant GetIteratorValue(const std::shared_ptr<ICustomActionExecuteContext>& context) override;
+  bool IsIteratorVariableCompulsory(const std::shared_ptr<ICustomActionExecuteContext>& context) override;
+  void IteratorInitialised() override;
 
   bool FLiveCapture = false;
   std::string FExePath;
