@@ -242,8 +242,14 @@ std::string TKWBaseUserAction::GetFormattedDescription() const {
   return ReplaceAll(text, "\r\n", " ");
 }
 
+namespace {
+std::atomic<uint32_t> gTimeoutMinuteMs{60000};
+}
+
+void TKWBaseUserAction::SetTimeoutMinuteMs(uint32_t ms) { gTimeoutMinuteMs.store(ms); }
+
 uint32_t TKWBaseUserAction::TimeoutMilliseconds() const {
-  return GetCanTimeout() && FEnableTimeout && FTimeoutlength != 0 ? FTimeoutlength * 60000u : 0;
+  return GetCanTimeout() && FEnableTimeout && FTimeoutlength != 0 ? FTimeoutlength * gTimeoutMinuteMs.load() : 0;
 }
 
 void TKWBaseUserAction::SetTimeoutOptions(IProcess& process) const {

@@ -53,6 +53,8 @@ public:
   void SetTerminateOnTimeout(bool value) { FTerminateOnTimeout = value; }
   // The process's time-out in milliseconds, or 0 for none.
   uint32_t TimeoutMilliseconds() const;
+  // How long one minute of TimeoutLength lasts (60000 ms; tests shorten it).
+  static void SetTimeoutMinuteMs(uint32_t ms);
   void SetTimeoutOptions(IProcess& process) const;
 
   std::string GetCustomActionName() const { return InternalGetActionName(); }
