@@ -20,6 +20,7 @@ struct TDefinition {
   // A COM-implemented definition names its object's programmatic identifier.
   bool Com = false;
   std::string ProgID = {};
+  unsigned CodePage = 1;
 };
 
 class KWCmdCustomActionsTest : public KWCmdTest {
@@ -46,6 +47,7 @@ protected:
       auto def = package->NewAction(d.Name);
       def->SetActionImplType(d.Com ? atComObject : atScript);
       def->SetProgID(d.ProgID);
+      def->SetCodePage(d.CodePage);
       def->SetScriptLanguage(language);
       def->SetBaseType(d.Base);
       def->RecreateScriptEvents();
@@ -292,7 +294,9 @@ class KWCmdProgramActionTest : public KWCmdCustomActionsTest {
 protected:
   void SetUp() override {
     KWCmdCustomActionsTest::SetUp();
-    Ids = Package("Program", "JavaScript", {ProgramDefinition("Run", true), ProgramDefinition("RunQuiet", false)});
+    TDefinition latin = ProgramDefinition("RunLatin", true);
+    latin.CodePage = 1252;
+    Ids = Package("Program", "JavaScript", {ProgramDefinition("Run", true), ProgramDefinition("RunQuiet", false), latin});
     Tool = Path("tool.sh");
     std::ofstream(Tool) << "#!/bin/sh\n"
                            "case \"$1\" in\n"
@@ -301,6 +305,7 @@ protected:
                            "live) echo out-one; echo err-one >&2; reply=$(timeout 20 cat \"$2\"); echo \"out-two $reply\";;\n"
                            "env) echo \"extra=$KW_EXTRA\";;\n"
                            "nowait) echo never;;\n"
+                           "latin) printf 'caf\\351\\n';;\n"
                            "esac\n";
     ::chmod(Tool.c_str(), 0755);
     Fifo = Path("fifo");
@@ -458,4 +463,13 @@ TEST_F(KWCmdComActionTest, AnIteratorObjectThatRaisesOnAdvanceGivesTwoErrorLines
   EXPECT_NE(run.Out.find("[Running] Error Iterator: Error Setting Variable: Error calling OnGetCurrentValue: no value for 2"),
             std::string::npos)
       << run.Out;
+}
+
+TEST_F(KWCmdProgramActionTest, ACodePageOtherThanOneDecodesTheOutput) {
+  TRun latin = Run(Project("RunLatin", {{"Exe", Tool}, {"Mode", "latin"}, {"Wait", "True"}}));
+  EXPECT_NE(latin.Out.find("stdout[caf\xC3\xA9"), std::string::npos) << latin.Out;
+  // Code page 1 keeps the process's own decoding, in which that byte is no character.
+  TRun own = Run(Project("Run", {{"Exe", Tool}, {"Mode", "latin"}, {"Wait", "True"}}));
+  EXPECT_NE(own.Out.find("stdout[caf"), std::string::npos) << own.Out;
+  EXPECT_EQ(own.Out.find("caf\xC3\xA9"), std::string::npos) << own.Out;
 }
