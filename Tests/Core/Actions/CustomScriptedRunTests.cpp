@@ -1,5 +1,5 @@
 // Script-implemented custom actions inside a build run on this thread: the program-running
-// kind's time-out, and validation through the definition's "OnValidate".
+// kind's time-out; validation and the design-time events outside a build.
 #include <gtest/gtest.h>
 
 #include "CustomActionTestSupport.h"
@@ -7,6 +7,7 @@
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Project/Orvel.Core.Project.h"
 #include "Support/ProjectBuild.h"
+#include "Support/ScriptedUIRunner.h"
 
 using namespace Orvel;
 using KWCustomTest::CustomActionTest;
@@ -41,6 +42,8 @@ protected:
     checked->SetScriptLanguage("JavaScript");
     checked->RecreateScriptEvents();
     Script(checked, "OnValidate", "throw new Error(\"no target\");");
+    Script(checked, "OnLoaded", "throw new Error(\"not loaded\");");
+    Script(checked, "OnRenameVariables", "throw new Error(\"not renamed\");");
     WaitID = wait->GetActionID();
     CheckedID = checked->GetActionID();
     const std::string file = Save(package, "runs.kwap");
@@ -89,4 +92,26 @@ TEST_F(ScriptedRunTest, AValidationScriptThatRaisesIsOneValidationError) {
   const std::string line = errors->GetErrors()[0];
   EXPECT_EQ(line.rfind("Script=Script Execution Failed : ", 0), 0u) << line;
   EXPECT_NE(line.find("no target"), std::string::npos) << line;
+}
+
+TEST_F(ScriptedRunTest, DesignTimeScriptErrorsGoToTheHostsBoxOnce) {
+  auto services = std::make_shared<KWTest::TScriptedUIServices>();
+  std::vector<std::string> shown;
+  for (int i = 0; i < 2; ++i)
+    services->Push({"message", "an error box", [&](void* request, int& answer) {
+                      shown.push_back(static_cast<TMessageBoxRequest*>(request)->Text);
+                      answer = mrOK;
+                      return true;
+                    }});
+  auto previous = SetUIServices(services);
+  auto action = MakeObject<TKWScriptBasedAction>();
+  action->SetActionTypeID(CheckedID);
+  action->Loaded();
+  action->RenameVariableReference(TStringList());
+  SetUIServices(previous);
+  ASSERT_EQ(shown.size(), 2u) << services->PendingText();
+  EXPECT_EQ(shown[0].rfind("Error occured in OnLoaded action event:\r\nOnLoaded script execution failed : ", 0), 0u) << shown[0];
+  EXPECT_NE(shown[0].find("not loaded"), std::string::npos) << shown[0];
+  EXPECT_EQ(shown[1].rfind("Error occured in OnRenameVariables action event:\r\n", 0), 0u) << shown[1];
+  EXPECT_NE(shown[1].find("not renamed"), std::string::npos) << shown[1];
 }
