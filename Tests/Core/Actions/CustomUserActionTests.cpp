@@ -238,6 +238,7 @@ protected:
     store->ItemByName("Verbose")->SetValueAsText("True");
     store->ItemByName("Secret")->SetValueAsText("hunter2");
     store->ItemByName("Target")->SetValueAsText("app");
+    action->GetScriptByName("OnStamp")->SetScript("stamp();");
     const std::string file = Folder / ("stored" + extension);
     EXPECT_TRUE(TProjectWriterFactory::CreateWriter(file)->WriteToFile(project, file, TEncoding::UTF8()));
     text = ReadFile(file);
@@ -264,6 +265,16 @@ TEST_F(UserActionProjectTest, ValuesSurviveBothProjectFormats) {
     EXPECT_EQ(store->ItemByName("Verbose")->GetValueAsText(), "True");
     EXPECT_EQ(store->ItemByName("Secret")->GetValueAsText(), "hunter2");
     EXPECT_EQ(loaded->GetFormattedDescription(), "Build app loudly! []") << "the secret never shows";
+    // The stored event script replaces the bound one and gets the event's parameters again.
+    auto stamp = loaded->GetScriptByName("OnStamp");
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(stamp->GetScript(), "stamp();");
+    auto params = stamp->GetParams();
+    ASSERT_EQ(params->GetCount(), 3);
+    EXPECT_EQ(params->GetParam(0)->GetName(), "Action");
+    EXPECT_EQ(params->GetParam(1)->GetTypeName(), "PropertyStore");
+    EXPECT_EQ(params->GetParam(2)->GetName(), "Label");
+    EXPECT_EQ(params->GetParam(2)->GetParamType(), ptVar);
   }
 }
 

@@ -110,15 +110,7 @@ void TKWBaseUserAction::SetActionTypeID(const std::string& value) {
   FBaseEventCount = GetScriptCount();
   for (int i = 0; i < def->GetEventCount(); ++i) {
     auto ev = def->GetEvent(i);
-    auto script = AddScript(ev->GetName());
-    auto params = script->GetParams();
-    params->Clear();
-    params->AddParam("Action", ptConst);
-    params->AddParam("ActionProperties", ptConst);
-    for (int j = 0; j < ev->GetParameterCount(); ++j) {
-      auto pd = ev->GetParameter(j);
-      params->AddParam(pd->GetName(), pd->GetParamType() == ptInOut ? ptVar : ptConst);
-    }
+    FillEventParams(*AddScript(ev->GetName())->GetParams(), *ev, false);
   }
   FIsValid = true;
 }
@@ -522,9 +514,27 @@ void TKWBaseUserAction::AddIteratorScripts(const IKWUserActionDef& definition) {
   FInternalRunCount = 0;
 }
 
+void TKWBaseUserAction::FillEventParams(IKWActionScriptParams& params, const IKWUserActionEventDef& event, bool typed) {
+  params.Clear();
+  params.AddParam("Action", ptConst);
+  auto store = params.AddParam("ActionProperties", ptConst);
+  if (typed) store->SetTypeName("PropertyStore");
+  for (int j = 0; j < event.GetParameterCount(); ++j) {
+    auto pd = event.GetParameter(j);
+    auto p = params.AddParam(pd->GetName(), pd->GetParamType() == ptInOut ? ptVar : ptConst);
+    if (typed) p->SetTypeInfo("OleVariant");
+  }
+}
+
+// Also for the scripts a project file brings along: they replace the ones binding made.
 void TKWBaseUserAction::InitialiseScriptParams(const std::shared_ptr<IKWActionScript>& script) {
   TKWAction::InitialiseScriptParams(script);
   InitialiseIteratorScriptParams(script);
+  if (GetActionTypeID().empty()) return;
+  auto services = ServicesIfAny();
+  auto def = services ? services->FindActionDef(GetActionTypeID()) : nullptr;
+  auto event = def ? def->FindEvent(script->GetName()) : nullptr;
+  if (event) FillEventParams(*script->GetParams(), *event, true);
 }
 
 std::string TKWBaseUserAction::ProgramFolderOf(const std::string& path) {

@@ -135,6 +135,9 @@ protected:
   // parameters.
   void AddIteratorScripts(const IKWUserActionDef& definition);
   void InitialiseScriptParams(const std::shared_ptr<IKWActionScript>& script) override;
+  // "Action", "ActionProperties" and the event's own parameters (in-out ones by reference);
+  // typed adds the names of their types.
+  static void FillEventParams(IKWActionScriptParams& params, const IKWUserActionEventDef& event, bool typed);
   // The folder part of a program path as written (either kind of delimiter).
   static std::string ProgramFolderOf(const std::string& path);
 
