@@ -113,7 +113,6 @@ bool TKWScriptBasedAction::ExecuteAScript(const std::shared_ptr<IKWUserScriptDef
     engine->SetDisableVariables(true);
     result = Variant(true);
     const bool ok = engine->ExecuteScript(script, result, false, FActionCommonScript, FGlobalCommonScript);
-    Sleep(5);
     if (contextParam) contextParam->SetValue(Variant::Null());
     return ok;
   } catch (const std::exception& e) {
