@@ -4,6 +4,9 @@
 
 #include "CustomActionTestSupport.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.UserActionInfo.h"
+#include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
+#include "Core/Project/Orvel.Core.Project.h"
 
 using namespace Orvel;
 using KWCustomTest::CustomActionTest;
@@ -41,6 +44,10 @@ protected:
       def->NewProperty("Verbose", TCustomPropertyType::ptBoolean, false)->SetDefaultValue("False");
       def->NewProperty("Secret", TCustomPropertyType::ptString, false)->SetEncrypted(true);
       def->NewProperty("Target", TCustomPropertyType::ptString, false);
+      // Beside the action's own "Enabled", which late binding must still reach.
+      def->NewProperty("Enabled", TCustomPropertyType::ptString, false)->SetDefaultValue("store");
+      auto ev = def->NewEvent("OnStamp");
+      ev->AddParameter("Label", ptInOut);
       def->SetDescriptionFormat("Build {Target}{?Verbose: loudly: quietly?}{?Target:!?} [{Secret}]");
     }
     StandardID = package->GetAction(0)->GetActionID();
@@ -62,7 +69,7 @@ TEST_F(UserActionTest, BindingBuildsTheStoreFromTheDefinition) {
   auto action = Bound(StandardID);
   ASSERT_TRUE(action->GetIsValid());
   auto store = action->GetPropertyStore();
-  ASSERT_EQ(store->Count(), 3);
+  ASSERT_EQ(store->Count(), 4);
   EXPECT_EQ(store->Item(0)->TypeCode(), 3);
   EXPECT_EQ(store->ItemByName("verbose")->GetValueAsText(), "False");
   EXPECT_TRUE(store->ItemByName("Secret")->GetEncrypted());
@@ -157,4 +164,153 @@ TEST_F(UserActionTest, TimeOutOnlyForProgramRunningDefinitions) {
   TStringList hidden;
   standard->GetHiddenProperties(hidden);
   EXPECT_GE(hidden.IndexOf("TerminateOnTimeout"), 0);
+}
+
+TEST_F(UserActionTest, LateBindingReachesTheActionAndTheStore) {
+  auto action = Bound(StandardID);
+  auto info = std::make_shared<TKWUserActionInfo>(action.get(), action->GetPropertyStore());
+  IDispatch& disp = *info;
+  auto id = [&](const std::string& name) {
+    std::vector<TDispID> ids(1);
+    const HRESULT hr = disp.GetIDsOfNames({name}, ids);
+    return Succeeded(hr) ? ids[0] : hr;
+  };
+  EXPECT_EQ(id("ENABLED"), 999);
+  EXPECT_EQ(id("IgnoreFailure"), 998);
+  EXPECT_EQ(id("description"), 997);
+  EXPECT_EQ(id("Target"), action->GetPropertyStore()->IndexOf("Target"));
+  EXPECT_EQ(id("Missing"), DISP_E_UNKNOWNNAME);
+
+  action->SetEnabled(true);
+  DispatchPut(disp, "ENABLED", Variant(false));
+  EXPECT_FALSE(action->GetEnabled()) << "the action's flag, not the store's Enabled";
+  EXPECT_EQ(action->GetPropertyStore()->ItemByName("Enabled")->GetValueAsText(), "store");
+  DispatchPut(disp, "Description", Variant("Renamed"));
+  EXPECT_EQ(action->GetDescription(), "Renamed");
+  DispatchPut(disp, "target", Variant("app"));
+  EXPECT_EQ(VarToStr(DispatchGet(disp, "Target")), "app");
+
+  TDispParams none;
+  Variant result;
+  EXPECT_EQ(disp.Invoke(id("Target"), DISPATCH_METHOD, none, &result, nullptr), E_NOTIMPL);
+  EXPECT_EQ(disp.Invoke(DISPID_UNKNOWN, DISPATCH_PROPERTYGET, none, &result, nullptr), DISP_E_MEMBERNOTFOUND);
+  unsigned count = 1;
+  EXPECT_EQ(disp.GetTypeInfoCount(count), E_NOTIMPL);
+  // Contexts forward to the interface members by name.
+  DispatchCall(disp, "PrivateSetLogTitle", {Variant("Title")});
+}
+
+TEST_F(UserActionTest, EventsWrapperShowsOnlyTheDefinitionsEvents) {
+  auto action = Bound(StandardID);
+  ASSERT_GT(action->GetBaseEventCount(), 0) << "the action's own scripts come first";
+  auto info = std::make_shared<TKWUserActionInfo>(action.get(), action->GetPropertyStore());
+  auto events = std::dynamic_pointer_cast<IDispatch>(info->GetScriptEvents());
+  ASSERT_TRUE(events);
+  EXPECT_EQ(DispatchGet(*events, "Count").AsInteger(), 1);
+  auto first = DispatchGet(*events, "ActionEvents", {Variant(0)});
+  auto event = std::dynamic_pointer_cast<IDispatch>(first.AsInterface());
+  ASSERT_TRUE(event);
+  EXPECT_EQ(VarToStr(DispatchGet(*event, "EventName")), "OnStamp");
+  EXPECT_EQ(DispatchGet(*event, "ParameterCount").AsInteger(), 3) << "Action, ActionProperties, Label";
+  EXPECT_EQ(VarToStr(DispatchGet(*event, "ParameterNames", {Variant(2)})), "Label");
+  EXPECT_EQ(VarToStr(DispatchGet(*event, "ParameterNames", {Variant(9)})), "");
+  DispatchPut(*event, "ParameterValues", Variant("stamped"), {Variant("label")});
+  EXPECT_EQ(VarToStr(action->GetScriptByName("OnStamp")->GetParams()->GetParamByName("Label")->GetValue()), "stamped");
+  EXPECT_TRUE(DispatchGet(*events, "ActionEvents", {Variant(1)}).IsNull());
+  EXPECT_TRUE(DispatchGet(*events, "ActionEventsByName", {Variant("Nope")}).IsNull());
+  TDispParams nullArg = DispParamsOf({Variant::Null()});
+  Variant result;
+  EXPECT_EQ(events->Invoke(100, DISPATCH_PROPERTYGET, nullArg, &result, nullptr), E_INVALIDARG);
+}
+
+namespace {
+
+// The action is stored under its definition's name in both project formats.
+class UserActionProjectTest : public UserActionTest {
+protected:
+  std::shared_ptr<TKWScriptBasedAction> RoundTrip(const std::string& extension, std::string& text) {
+    auto project = MakeObject<TKWProject>();
+    auto root = project->GetActionLists()->GetStartActionList()->GetRootAction();
+    auto action = Bound(StandardID);
+    action->SetParent(root);
+    action->SetRootObject(root->GetRootObject());
+    auto store = action->GetPropertyStore();
+    store->ItemByName("Verbose")->SetValueAsText("True");
+    store->ItemByName("Secret")->SetValueAsText("hunter2");
+    store->ItemByName("Target")->SetValueAsText("app");
+    action->GetScriptByName("OnStamp")->SetScript("stamp();");
+    const std::string file = Folder / ("stored" + extension);
+    EXPECT_TRUE(TProjectWriterFactory::CreateWriter(file)->WriteToFile(project, file, TEncoding::UTF8()));
+    text = ReadFile(file);
+    // The XML form is UTF-16; its markup and these values are ASCII.
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+    auto loaded = TProjectReaderFactory::CreateReader(file)->LoadFromFile(file);
+    auto loadedRoot = loaded->GetActionLists()->GetStartActionList()->GetRootAction();
+    if (loadedRoot->GetChildActionCount() != 1) return nullptr;
+    return std::dynamic_pointer_cast<TKWScriptBasedAction>(loadedRoot->GetChildAction(0));
+  }
+};
+
+} // namespace
+
+TEST_F(UserActionProjectTest, ValuesSurviveBothProjectFormats) {
+  for (const std::string extension : {".kwp8", ".kwx8"}) {
+    SCOPED_TRACE(extension);
+    std::string text;
+    auto loaded = RoundTrip(extension, text);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(text.find("hunter2"), std::string::npos) << "the secret is stored encrypted\n" << text;
+    EXPECT_NE(text.find("as."), std::string::npos) << text;
+    auto store = loaded->GetPropertyStore();
+    EXPECT_EQ(store->ItemByName("Verbose")->GetValueAsText(), "True");
+    EXPECT_EQ(store->ItemByName("Secret")->GetValueAsText(), "hunter2");
+    EXPECT_EQ(loaded->GetFormattedDescription(), "Build app loudly! []") << "the secret never shows";
+    // The stored event script replaces the bound one and gets the event's parameters again.
+    auto stamp = loaded->GetScriptByName("OnStamp");
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(stamp->GetScript(), "stamp();");
+    auto params = stamp->GetParams();
+    ASSERT_EQ(params->GetCount(), 3);
+    EXPECT_EQ(params->GetParam(0)->GetName(), "Action");
+    EXPECT_EQ(params->GetParam(1)->GetTypeName(), "PropertyStore");
+    EXPECT_EQ(params->GetParam(2)->GetName(), "Label");
+    EXPECT_EQ(params->GetParam(2)->GetParamType(), ptVar);
+  }
+}
+
+TEST_F(UserActionTest, ReloadKeepsValuesAndScriptsOrMarksTheActionInvalid) {
+  auto action = Bound(StandardID);
+  action->GetPropertyStore()->ItemByName("Target")->SetValueAsText("kept");
+  action->GetScriptByName("OnStamp")->SetScript("user's own text");
+  const std::string file = Folder / "props.kwap";
+
+  // The file changes after it was loaded; services reload only what is newer than its load.
+  int edits = 0;
+  auto touch = [&] {
+    const auto later = std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5 * ++edits);
+    std::filesystem::last_write_time(file, later);
+  };
+  auto edited = MakeObject<TKWUserActionPackageDef>();
+  std::string error;
+  ASSERT_TRUE(edited->LoadFromFile(file, error)) << error;
+  edited->FindActionByID(StandardID)->NewProperty("Added", TCustomPropertyType::ptString, false)->SetDefaultValue("new");
+  ASSERT_TRUE(edited->SaveToFile(file, false));
+  touch();
+  ASSERT_TRUE(Services()->ReloadActionPackage(file));
+  ASSERT_EQ(Services()->FindActionDef(StandardID)->GetPropertyCount(), 5);
+  action->ReloadFromActionDef();
+  ASSERT_TRUE(action->GetIsValid());
+  EXPECT_EQ(action->GetPropertyStore()->ItemByName("Target")->GetValueAsText(), "kept");
+  ASSERT_NE(action->GetPropertyStore()->ItemByName("Added"), nullptr);
+  EXPECT_EQ(action->GetPropertyStore()->ItemByName("Added")->GetValueAsText(), "new");
+  EXPECT_EQ(action->GetScriptByName("OnStamp")->GetScript(), "user's own text");
+
+  edited->RemoveAction(edited->FindActionByID(StandardID));
+  ASSERT_TRUE(edited->SaveToFile(file, false));
+  touch();
+  ASSERT_TRUE(Services()->ReloadActionPackage(file));
+  action->ReloadFromActionDef();
+  EXPECT_FALSE(action->GetIsValid());
+  EXPECT_EQ(action->InternalGetActionName(), "Invalid Action (Action Definition Not Found)");
+  EXPECT_EQ(action->GetActionTypeID(), StandardID) << "kept, so that saving the project loses nothing";
 }

@@ -2,6 +2,8 @@
 
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ActionInfo.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ContextScope.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.UserActionInfo.h"
+#include "Core/Actions/Orvel.Core.Actions.BaseIterator.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
 #include "Core/Actions/Orvel.Core.Actions.MultiExecAction.h"
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.UIServices.h"
@@ -110,15 +112,7 @@ void TKWBaseUserAction::SetActionTypeID(const std::string& value) {
   FBaseEventCount = GetScriptCount();
   for (int i = 0; i < def->GetEventCount(); ++i) {
     auto ev = def->GetEvent(i);
-    auto script = AddScript(ev->GetName());
-    auto params = script->GetParams();
-    params->Clear();
-    params->AddParam("Action", ptConst);
-    params->AddParam("ActionProperties", ptConst);
-    for (int j = 0; j < ev->GetParameterCount(); ++j) {
-      auto pd = ev->GetParameter(j);
-      params->AddParam(pd->GetName(), pd->GetParamType() == ptInOut ? ptVar : ptConst);
-    }
+    FillEventParams(*AddScript(ev->GetName())->GetParams(), *ev, false);
   }
   FIsValid = true;
 }
@@ -246,8 +240,14 @@ std::string TKWBaseUserAction::GetFormattedDescription() const {
   return FormatUserActionDescription(FDescriptionFormat, FActionName, *FPropertyStore);
 }
 
+namespace {
+std::atomic<uint32_t> gTimeoutMinuteMs{60000};
+}
+
+void TKWBaseUserAction::SetTimeoutMinuteMs(uint32_t ms) { gTimeoutMinuteMs.store(ms); }
+
 uint32_t TKWBaseUserAction::TimeoutMilliseconds() const {
-  return GetCanTimeout() && FEnableTimeout && FTimeoutlength != 0 ? FTimeoutlength * 60000u : 0;
+  return GetCanTimeout() && FEnableTimeout && FTimeoutlength != 0 ? FTimeoutlength * gTimeoutMinuteMs.load() : 0;
 }
 
 void TKWBaseUserAction::SetTimeoutOptions(IProcess& process) const {
@@ -322,13 +322,11 @@ void TKWBaseUserAction::WriteProperties(ICustomPropertyWriter& writer) {
 
 // ---- The context protocol ----------------------------------------------------------------------
 
-template <class Ctx, class F>
-bool TKWBaseUserAction::WithContext(const TGUID& clsid, F&& body) {
-  return WithActionContext<Ctx>(*this, FPropertyStore, clsid, std::forward<F>(body));
+std::shared_ptr<IActionInfo> TKWBaseUserAction::MakeUserActionInfo() {
+  return std::make_shared<TKWUserActionInfo>(this, FPropertyStore);
 }
 
 bool TKWBaseUserAction::Execute() {
-  FDecision = true;
   if (GetActionTypeID().empty()) {
     SendMessage("Action Definition Missing for this Action!", TStatusTag::Error);
     return false;
@@ -345,7 +343,39 @@ bool TKWBaseUserAction::Execute() {
     SendMessage("Error executing action : " + e.Message(), TStatusTag::Error);
     result = false;
   }
+  if (GetBaseActionType() == DecisionAction && !FDecision) SetActionStatus(bsCompletedSkipped);
   return result;
+}
+
+// An unbound action walks as a plain one: the runner asks every action, and it already failed.
+bool TKWBaseUserAction::IsIteratorAction() const { return GetBaseActionType() == IteratorAction; }
+
+bool TKWBaseUserAction::NoMoreIterations() const {
+  if (FExitLoop) return true;
+  if (!FInitialised) return false;
+  return !(FIterationCountSet && FCurrentIteration <= FIterationCount);
+}
+
+void TKWBaseUserAction::GetNextActionSource(TKWNextActionSourceState state, TKWNextAction& source) {
+  switch (GetBaseActionType()) {
+    case IteratorAction:
+      GetNextActionSourceEx(*this, state, source, FInitialised, NoMoreIterations(), FCurrentIteration, FFinished, FError);
+      if (state == nsAfterChildren) FExitLoop = false;
+      break;
+    case DecisionAction:
+      if (state == nsBeforeChildren && !FDecision) source = naDelegateToParent;
+      break;
+    default: TKWAction::GetNextActionSource(state, source);
+  }
+}
+
+std::shared_ptr<IKWAction> TKWBaseUserAction::GetNextAction(const std::shared_ptr<IKWAction>& action) {
+  auto next = TKWAction::GetNextAction(action);
+  // An iterator without children still runs every iteration.
+  if (FInitialised && action && action->GetObjectID() == GetObjectID() && !NoMoreIterations() &&
+      !GetFirstExcutableChildAction())
+    return Self();
+  return next;
 }
 
 bool TKWBaseUserAction::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
@@ -412,13 +442,142 @@ void TKWBaseUserAction::AddOptionsValidationError(const std::string& name, const
   FValidationError->AddError(title, message);
 }
 
+
+// ---- The loop of iterator definitions ------------------------------------------------------------
+
+bool TKWBaseUserAction::IteratorStep(const std::shared_ptr<ICustomActionExecuteContext>& context) {
+  if (!FError.empty()) {
+    SendMessage(FError, TStatusTag::Error);
+    FError.clear();
+    return false;
+  }
+  if (GetRunCount() < FInternalRunCount) FInternalRunCount = GetRunCount() + 1;
+  else ++FInternalRunCount;
+  if (FFinished) ResetChildrenAtRuntime(true);
+  auto report = [&](const std::string& lead, const std::exception& e) {
+    if (!lead.empty()) SendMessage(lead, TStatusTag::Error);
+    if (*e.what()) SendMessage(e.what(), TStatusTag::Error);
+    return false;
+  };
+  auto store = context->Get_Properties();
+  auto variable = [&] { return store->ItemByName("Variable")->GetValueAsText(); };
+  if (!FInitialised) {
+    try {
+      if (!store || store->IndexOf("Variable") < 0)
+        throw EIteratorException("Iterator action invalid. Variable Property not found.");
+      if (store->IndexOf("FailIfNoIterations") < 0)
+        throw EIteratorException("Iterator action invalid. FailIfNoIterations Property not found.");
+      CallOnFirstRunScriptEvent(*this);
+      FillIteratorItems(context);
+      FCurrentIteration = 1;
+      FInitialised = true;
+      bool failIfNone = false;
+      TryStrToBool(store->ItemByName("FailIfNoIterations")->GetValueAsText(), failIfNone);
+      if (failIfNone && NoMoreIterations()) throw EIteratorException("Failing because there are no iterations to perform.");
+      const std::string name = variable();
+      if (name.empty() && IsIteratorVariableCompulsory(context))
+        throw EIteratorException("No variable has been set for the iterator.");
+      if (!name.empty() && !IsVariableDefined(name))
+        throw EIteratorException("Iterator variable " + name + " has not been defined.");
+      if (!NoMoreIterations()) {
+        const Variant value = GetIteratorValue(context);
+        if (!name.empty()) SetVariable(name, value);
+      }
+      IteratorInitialised();
+    } catch (const EIteratorException& e) {
+      return report("", e);
+    } catch (const std::exception& e) {
+      return report("The iterator could not be initialised.", e);
+    }
+  } else {
+    try {
+      try {
+        CallOnAfterEachIterationScript(*this, FCurrentIteration);
+        ++FCurrentIteration;
+        if (!NoMoreIterations()) {
+          // Asked also when no variable is named.
+          const Variant value = GetIteratorValue(context);
+          if (const std::string name = variable(); !name.empty()) SetVariable(name, value);
+        }
+      } catch (const EIteratorException&) {
+        throw;
+      } catch (const std::exception& e) {
+        throw Exception(std::string("Error Setting Variable: ") + e.what());
+      }
+    } catch (const EIteratorException& e) {
+      return report("", e);
+    } catch (const std::exception& e) {
+      return report("Error updating iterator status after iteration #" + IntToStr(FCurrentIteration) + " : ", e);
+    }
+  }
+  if (NoMoreIterations()) --FInternalRunCount;
+  return true;
+}
+
+void TKWBaseUserAction::AddIteratorScripts(const IKWUserActionDef& definition) {
+  if (definition.GetBaseType() != IteratorAction) return;
+  AddIteratorScriptsInConstructor(*this);
+  FInternalRunCount = 0;
+}
+
+void TKWBaseUserAction::FillEventParams(IKWActionScriptParams& params, const IKWUserActionEventDef& event, bool typed) {
+  params.Clear();
+  params.AddParam("Action", ptConst);
+  auto store = params.AddParam("ActionProperties", ptConst);
+  if (typed) store->SetTypeName("PropertyStore");
+  for (int j = 0; j < event.GetParameterCount(); ++j) {
+    auto pd = event.GetParameter(j);
+    auto p = params.AddParam(pd->GetName(), pd->GetParamType() == ptInOut ? ptVar : ptConst);
+    if (typed) p->SetTypeInfo("OleVariant");
+  }
+}
+
+// Also for the scripts a project file brings along: they replace the ones binding made.
+void TKWBaseUserAction::InitialiseScriptParams(const std::shared_ptr<IKWActionScript>& script) {
+  TKWAction::InitialiseScriptParams(script);
+  InitialiseIteratorScriptParams(script);
+  if (GetActionTypeID().empty()) return;
+  auto services = ServicesIfAny();
+  auto def = services ? services->FindActionDef(GetActionTypeID()) : nullptr;
+  auto event = def ? def->FindEvent(script->GetName()) : nullptr;
+  if (event) FillEventParams(*script->GetParams(), *event, true);
+}
+
+std::string TKWBaseUserAction::ProgramFolderOf(const std::string& path) {
+  const size_t at = path.find_last_of("/\\");
+  return at == std::string::npos ? std::string() : path.substr(0, at);
+}
+
+void TKWBaseUserAction::Reset() {
+  if (FInitialised) {
+    if (ResetClearsPosition()) {
+      FCurrentIteration = 0;
+      FIterationCount = -1;
+    }
+    FIterationCountSet = false;
+    FInitialised = false;
+    FFinished = false;
+  }
+  FExitLoop = false;
+  FTimedOut = false;
+}
+
+void TKWBaseUserAction::ResetBuildStatus() {
+  TKWAction::ResetBuildStatus();
+  if (FInitialised) Reset();
+}
+
+void TKWBaseUserAction::FillIteratorItems(const std::shared_ptr<ICustomActionExecuteContext>&) {
+  throw Exception("An unknown error prevented initialisation.");
+}
+Variant TKWBaseUserAction::GetIteratorValue(const std::shared_ptr<ICustomActionExecuteContext>&) { return Variant(false); }
+bool TKWBaseUserAction::IsIteratorVariableCompulsory(const std::shared_ptr<ICustomActionExecuteContext>&) { return false; }
+
 bool TKWBaseUserAction::DoCustomExecute(const std::shared_ptr<ICustomActionExecuteContext>&) { return false; }
 bool TKWBaseUserAction::DoCustomValidate(const std::shared_ptr<ICustomActionValidateContext>&) { return true; }
 void TKWBaseUserAction::DoCustomLoaded(const std::shared_ptr<ICustomActionDesignTimeContext>&) {}
 void TKWBaseUserAction::DoCustomPropertiesChanged(const std::shared_ptr<ICustomActionDesignTimeContext>&) {}
 void TKWBaseUserAction::DoCustomCleanUp(const std::shared_ptr<ICustomActionDesignTimeContext>&) {}
 
-ORVEL_DEFINE_CLASS(TKWScriptBasedAction, b) { (void)b; }
-TKWScriptBasedAction::~TKWScriptBasedAction() = default;
 
 } // namespace Orvel

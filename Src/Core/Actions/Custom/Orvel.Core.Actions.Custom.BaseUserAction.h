@@ -9,6 +9,7 @@
 #include <map>
 
 #include "Core/Actions/Custom/KW80ActionCtx_TLB.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ContextScope.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Interfaces.h"
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
@@ -23,7 +24,11 @@ class TKWBaseUserAction : public TKWAction,
                           public virtual IKWCustomUserAction,
                           public virtual IHasPropertyStore,
                           public virtual ICustomPropertyObject,
-                          public virtual IKWActionValidation {
+                          public virtual IKWActionValidation,
+                          public virtual IKWCustomActionEvents,
+                          public virtual IKWIteratorAction,
+                          public virtual IDecisionAction,
+                          public virtual IKWActionNeedsRuntimeReset {
   ORVEL_CLASS(TKWBaseUserAction, TKWAction)
 public:
   TKWBaseUserAction();
@@ -49,6 +54,8 @@ public:
   void SetTerminateOnTimeout(bool value) { FTerminateOnTimeout = value; }
   // The process's time-out in milliseconds, or 0 for none.
   uint32_t TimeoutMilliseconds() const;
+  // How long one minute of TimeoutLength lasts (60000 ms; tests shorten it).
+  static void SetTimeoutMinuteMs(uint32_t ms);
   void SetTimeoutOptions(IProcess& process) const;
 
   std::string GetCustomActionName() const { return InternalGetActionName(); }
@@ -63,6 +70,37 @@ public:
 
   TKWActionType GetActionType() const override;
   bool Execute() override;
+  // Iterators run their children once per item, decisions only when the last execution said so.
+  void GetNextActionSource(TKWNextActionSourceState state, TKWNextAction& source) override;
+  std::shared_ptr<IKWAction> GetNextAction(const std::shared_ptr<IKWAction>& action) override;
+  using TKWAction::GetNextAction;
+  bool GetTimedOut() const { return FTimedOut; }
+
+  // IKWCustomActionEvents: the definition's events follow the action's own scripts.
+  std::shared_ptr<IKWActionScript> GetScript(int index) const override { return TKWAction::GetScript(index); }
+  std::shared_ptr<IKWActionScript> GetScriptByName(const std::string& name) const override {
+    return TKWAction::GetScriptByName(name);
+  }
+  int GetScriptCount() const override { return TKWAction::GetScriptCount(); }
+  int GetBaseEventCount() const override { return FBaseEventCount; }
+
+  // Iterator and decision bookkeeping, kept here for the implementation classes.
+  void ExitLoop() override { FExitLoop = true; }
+  bool IsLoopAction() const override { return IsIteratorAction(); }
+  virtual bool IsIteratorAction() const;
+  bool TestResult() override { return FDecision; }
+  bool NoMoreIterations() const;
+  int GetIterationCount() const { return FIterationCount; }
+  void SetIterationCount(int value) {
+    FIterationCount = value;
+    FIterationCountSet = true;
+  }
+  int GetCurrentIteration() const { return FCurrentIteration; }
+  bool GetEncryptedPackage() const { return FEncryptedPackage; }
+  // A new run starts the loop afresh; COM-implemented actions also forget the position.
+  void Reset() override;
+  void ResetBuildStatus() override;
+  virtual bool ResetClearsPosition() const { return false; }
   bool Validate(const std::shared_ptr<IKWActionValidationError>& error) override;
   void Loaded() override;
   void Updated() override;
@@ -93,6 +131,27 @@ protected:
   // emptied again afterwards, also when `body` raised. False when the context cannot be filled.
   template <class Ctx, class F>
   bool WithContext(const TGUID& clsid, F&& body);
+  std::shared_ptr<IActionInfo> MakeUserActionInfo();
+  // The four loop scripts an iterator definition's action has before its events, and their
+  // parameters.
+  void AddIteratorScripts(const IKWUserActionDef& definition);
+  void InitialiseScriptParams(const std::shared_ptr<IKWActionScript>& script) override;
+  // "Action", "ActionProperties" and the event's own parameters (in-out ones by reference);
+  // typed adds the names of their types.
+  static void FillEventParams(IKWActionScriptParams& params, const IKWUserActionEventDef& event, bool typed);
+  // The folder part of a program path as written (either kind of delimiter).
+  static std::string ProgramFolderOf(const std::string& path);
+
+  // One execution of an iterator definition: the first initialises the loop, each later one
+  // advances it; failures are logged with the iterator's texts and answer false.
+  bool IteratorStep(const std::shared_ptr<ICustomActionExecuteContext>& context);
+  // The implementation's parts of the loop: fill FIteratorList and set the count (raising an
+  // error without message when the implementation refuses), the current item's value, whether
+  // a variable must be named, and what follows a successful initialisation.
+  virtual void FillIteratorItems(const std::shared_ptr<ICustomActionExecuteContext>& context);
+  virtual Variant GetIteratorValue(const std::shared_ptr<ICustomActionExecuteContext>& context);
+  virtual bool IsIteratorVariableCompulsory(const std::shared_ptr<ICustomActionExecuteContext>& context);
+  virtual void IteratorInitialised() {}
   // A design-time notification whose error goes to the host's message box (never waits).
   void DesignTimeNotification(void (TKWBaseUserAction::*call)(const std::shared_ptr<ICustomActionDesignTimeContext>&),
                               const std::string& caption);
@@ -116,24 +175,28 @@ protected:
   std::string FDescriptionFormat;
   std::string FInternalCustomActionName;
   bool FCanImpersonateUser = false;
+  std::string FError;
+  bool FInitialised = false;
+  int32_t FInternalRunCount = 0;
+  int32_t FCurrentIteration = 0;
+  int32_t FIterationCount = 0;
+  bool FIterationCountSet = false;
+  bool FFinished = false;
+  std::shared_ptr<IStringsObject> FIteratorList;
+  bool FTerminated = false;
   bool FTimedOut = false;
-  bool FDecision = true;
+  bool FExitLoop = false;
+  bool FDecision = false;
   // The custom properties an unbound action was read with, written back unchanged.
   std::vector<std::pair<std::string, std::string>> FUnboundValues;
   // Stored texts that did not decrypt, by lower-cased name, written back while unchanged.
   std::map<std::string, std::pair<std::string, std::string>> FUnreadable;
 };
 
-class TKWScriptBasedAction : public TKWBaseUserAction {
-  ORVEL_CLASS(TKWScriptBasedAction, TKWBaseUserAction)
-public:
-  ~TKWScriptBasedAction() override;
-  void SetScriptDebuggerEnable(bool value) { FScriptDebuggerEnable.store(value); }
-  bool GetScriptDebuggerEnable() const { return FScriptDebuggerEnable.load(); }
-
-private:
-  std::atomic<bool> FScriptDebuggerEnable{false};
-};
+template <class Ctx, class F>
+bool TKWBaseUserAction::WithContext(const TGUID& clsid, F&& body) {
+  return WithActionContext<Ctx>(*this, MakeUserActionInfo(), FPropertyStore, clsid, std::forward<F>(body));
+}
 
 // A description format filled from a store: conditional tags {?name:then:else?}, then
 // "{Action Name}", then {name} tags; line breaks become blanks. An empty format or the bare action
@@ -146,3 +209,6 @@ std::string FormatUserActionDescription(const std::string& format, const std::st
 extern const TClassInfo* CustomActionClasses[4];
 
 } // namespace Orvel
+
+// The engine's runner knows script-implemented actions through this header.
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ScriptBasedAction.h"

@@ -496,7 +496,7 @@ void TKWDotNetCustomAction::RenameVariableReference(const TStringList& renames) 
   auto strings = CoStringsImpl::Create();
   strings->SetText(renames.Text());
   try {
-    WithActionContext<ICustomActionDesignTimeContext>(*this, FPropertyStore, CLASS_CustomActionDesignTimeContext, [&](const auto& ctx) {
+    WithContext<ICustomActionDesignTimeContext>(CLASS_CustomActionDesignTimeContext, [&](const auto& ctx) {
       Call("ICustomActionRenameVariables", "RenameVariables",
            {ContextArg(ctx), Variant(std::static_pointer_cast<IInterface>(strings))});
     });

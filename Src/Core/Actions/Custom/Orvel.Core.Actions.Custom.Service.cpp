@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ComAction.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ContextServer.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Register.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Utils.h"
@@ -535,8 +536,7 @@ std::shared_ptr<IKWUserActionPackageDef> TCustomActionPackageDef::NewActionPacka
 void InitCustomActionServices() {
   TStartupTrace::Record("InitCustomActionServices");
   CustomActionClasses[atScript] = &TKWScriptBasedAction::StaticClassInfo();
-  // The COM-implemented class comes with the run-time classes; until then the user-action base.
-  CustomActionClasses[atComObject] = &TKWBaseUserAction::StaticClassInfo();
+  CustomActionClasses[atComObject] = &TKWComBasedAction::StaticClassInfo();
   CustomActionClasses[atRuntimeScript] = &TKWScriptBasedAction::StaticClassInfo();
 }
 
