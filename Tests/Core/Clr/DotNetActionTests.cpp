@@ -22,7 +22,9 @@ protected:
     if (!setting.Compiled) GTEST_SKIP() << "no mcs or no compiled managed assemblies";
     static bool registered = false;
     if (!registered) {
-      if (!CLRHost()->GetIsStarted()) ASSERT_TRUE(CLRHost()->Start("v4.0.30319", rtServer, 1));
+      if (!CLRHost()->GetIsStarted()) {
+        ASSERT_TRUE(CLRHost()->Start("v4.0.30319", rtServer, 1));
+      }
       setting.Started = true;
       CLRHostReg::KWRegister(false);
       const std::string defs = setting.Base / "defs";

@@ -87,7 +87,9 @@ TEST_F(KWImageTest, ResizeAndRotate) {
     for (const auto& [name, value] : c.Props) SetPropAsString(*a, name, value);
     ASSERT_TRUE(Run(a)) << Dump();
     EXPECT_EQ(Size(p), c.Result) << c.Size;
-    if (*c.Note) EXPECT_TRUE(Logged(c.Note, TStatusTag::Information)) << Dump();
+    if (*c.Note) {
+      EXPECT_TRUE(Logged(c.Note, TStatusTag::Information)) << Dump();
+    }
   }
 }
 
