@@ -6,6 +6,7 @@
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Packages/KWDelphiW32/BuildDelphiOpt.h"
 #include "Packages/KWDelphiW32/EurekaLogPaths.h"
+#include "Packages/KWDelphiW32/KWBorlandResourceCompiler.h"
 #include "Packages/KWDelphiW32/KWDelphi.h"
 #include "Packages/KWDelphiW32/KWDelphiIDEVariables.h"
 #include "Packages/KWDelphiW32/KWDelphiOptions.h"
@@ -37,8 +38,7 @@ KW_PACKAGE_EXPORT void KWRegister(IPackageLoadContext* context) {
   bool isIDE = context->GetIsIDE();
   KWDelphiOptions::RegisterOptions(isIDE);
   KWDelphi::RegisterActions(context);
-  // Steps 3 to 6 (the resource compiler, Pascal analyser, project-group iterator, DUnit and
-  // Vantrel actions) register with their actions.
+  KWBorlandResourceCompiler::RegisterActions(isIDE);
   auto scripting = CoreScriptingService();
   const char* const versionConstants[] = {
       "cvDelphi3",    "cvDelphi4",    "cvDelphi5",    "cvDelphi6",    "cvDelphi7",    "cvBCB3",       "cvBCB4",

@@ -29,6 +29,9 @@ protected:
     auto a = Make<TDelphiCompilerAction>();
     a->SetDelphiVersion(v);
     a->SetPlatform(p);
+    // Independent of the options other tests of the program registered.
+    a->SetVILocale(1033);
+    a->SetCodePage(1252);
     return a;
   }
   // Runs a step as the action's run would, with its messages recorded.
