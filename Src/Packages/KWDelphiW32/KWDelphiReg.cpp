@@ -11,6 +11,7 @@
 #include "Packages/KWDelphiW32/KWDelphiIDEVariables.h"
 #include "Packages/KWDelphiW32/KWDelphiOptions.h"
 #include "Packages/KWDelphiW32/KWDelphiTypes.h"
+#include "Packages/KWDelphiW32/Orvel.Actions.DUnit.h"
 
 namespace Orvel::KWDelphiReg {
 
@@ -39,6 +40,7 @@ KW_PACKAGE_EXPORT void KWRegister(IPackageLoadContext* context) {
   KWDelphiOptions::RegisterOptions(isIDE);
   KWDelphi::RegisterActions(context);
   KWBorlandResourceCompiler::RegisterActions(isIDE);
+  DUnit::RegisterActions();
   auto scripting = CoreScriptingService();
   const char* const versionConstants[] = {
       "cvDelphi3",    "cvDelphi4",    "cvDelphi5",    "cvDelphi6",    "cvDelphi7",    "cvBCB3",       "cvBCB4",

@@ -53,10 +53,13 @@ protected:
     fs::create_directories(root + "/bin");
     KWTest::TScopedEnv registry("KW_REGISTRY_HOME", Path("registry"));
     EXPECT_TRUE(RegSetString(HKEY::HKEY_LOCAL_MACHINE, key + "\\RootDir", root + "/"));
+    KnowPackage();
+    return root;
+  }
+  void KnowPackage() const {
     fs::create_directories(Path("common/Orvel/Kilnworth8"));
     std::ofstream(Path("common/Orvel/Kilnworth8/Kilnworth8.ini"))
         << "[KnownPackages]\n" << KW_TEST_BIN_DIR << "/KWDelphiW32.so=Delphi tools\n";
-    return root;
   }
   static TNode Js(const std::string& event, const std::string& text) {
     return A("action.script", {{"name", event}, {"script", text}, {"scriptlanguage", "JavaScript"}});
@@ -157,6 +160,35 @@ TEST_F(KWCmdDelphiCompileTest, ScriptEventsSteerTheRun) {
   std::ifstream dof(dir + "/App.dof");
   std::string text((std::istreambuf_iterator<char>(dof)), {});
   EXPECT_NE(text.find("Build=5"), std::string::npos) << text;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KWCmdDelphiCompileTest, UnderTheCIServerTheTestRunnerNamesItsReport) {
+  KnowPackage();
+  Orvel::Testing::TFakeTool tests(Path("bin"), "tests.exe");
+  const std::string report = Path("it's/report.xml");
+  fs::create_directories(Path("it's"));
+  tests.SetReport("", "<test-results><test-case name=\"A\" executed=\"True\" success=\"True\" time=\"0.5\"/></test-results>");
+  Save(Path("dunit.kwp8"), ProjectText({{"Default", {A("tdunitaction", {{"description", "Tests"},
+                                                                       {"testexecutable", tests.Path()},
+                                                                       {"xmlreportfile", report},
+                                                                       {"tidewellregisterresults", "True"},
+                                                                       {"tidewellverbose", "True"}})}}}));
+  std::ofstream(Path("context.xml")) << "<context context-major-version='2'><build><build-number>7</build-number>"
+                                        "<started-at>2024-03-05 10:00:00</started-at>"
+                                        "</build></context>";
+  const std::string line = "[Running] Information Tests: @@tidewell[importUnitTestResults type='nunit' filePatterns='" +
+                           Path("it|'s/report.xml") +
+                           "' failIfTestFails='false' failIfTestErrors='false' quiet='false' verbose='true']";
+  auto run = Kwcmd({"--ci-context", Path("context.xml"), Path("dunit.kwp8")});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, line)) << run.Out;
+  auto outside = Kwcmd({Path("dunit.kwp8")});
+  EXPECT_EQ(outside.Status, 0) << outside.Out << outside.Err;
+  EXPECT_EQ(outside.Out.find("@@tidewell"), std::string::npos) << outside.Out;
 }
 
 } // namespace
