@@ -12,6 +12,7 @@
 #include "Packages/KWDelphiW32/KWDelphiOptions.h"
 #include "Packages/KWDelphiW32/KWDelphiTypes.h"
 #include "Packages/KWDelphiW32/Orvel.Actions.DUnit.h"
+#include "Packages/KWDelphiW32/uKWBPGFileIterator.h"
 
 namespace Orvel::KWDelphiReg {
 
@@ -40,6 +41,7 @@ KW_PACKAGE_EXPORT void KWRegister(IPackageLoadContext* context) {
   KWDelphiOptions::RegisterOptions(isIDE);
   KWDelphi::RegisterActions(context);
   KWBorlandResourceCompiler::RegisterActions(isIDE);
+  RegisterAction<TBPGFileIterator>("Compilers", "BPG");
   DUnit::RegisterActions();
   auto scripting = CoreScriptingService();
   const char* const versionConstants[] = {

@@ -192,3 +192,34 @@ TEST_F(KWCmdDelphiCompileTest, UnderTheCIServerTheTestRunnerNamesItsReport) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KWCmdDelphiCompileTest, TheGroupIteratorWalksTheProjectsOfAGroup) {
+  KnowPackage();
+  fs::create_directories(Path("grp"));
+  fs::copy_file(std::string(KW_TEST_FIXTURES_DIR) + "/KWDelphiW32/group.bpg", Path("grp/group.bpg"));
+  auto save = [&](const std::string& name, const std::string& group) {
+    Save(Path(name),
+         ProjectText({{"Default", {A("tbpgfileiterator", {{"description", "Group"}, {"bpgfile", group}, {"kwvariable", "P"}},
+                                     {A("action.variable.set", {{"description", "Show"}, {"variablename", "R"}, {"newvalue", "%P%"}})})}}},
+                     {{"P", ""}, {"R", ""}}));
+    return Path(name);
+  };
+  auto run = Kwcmd({save("group.kwp8", Path("grp/group.bpg"))});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  const std::string first = "[Running] Information Show: Variable R set to: " + Path("grp/App.dpr");
+  const std::string second = "[Running] Information Show: Variable R set to: " + Path("grp/Packages/Lib.dpk");
+  auto lines = Lines(run.Out);
+  auto a = std::find(lines.begin(), lines.end(), first), b = std::find(lines.begin(), lines.end(), second);
+  EXPECT_NE(a, lines.end()) << run.Out;
+  EXPECT_NE(b, lines.end()) << run.Out;
+  EXPECT_LT(a, b);
+
+  auto missing = Kwcmd({save("missing.kwp8", Path("grp/none.bpg"))});
+  EXPECT_NE(missing.Status, 0);
+  EXPECT_NE(missing.Out.find("Error while reading BPG File \"" + Path("grp/none.bpg") + "\": "), std::string::npos)
+      << missing.Out;
+}
+
+} // namespace
