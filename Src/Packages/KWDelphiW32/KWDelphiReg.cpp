@@ -11,6 +11,7 @@
 #include "Packages/KWDelphiW32/KWDelphiIDEVariables.h"
 #include "Packages/KWDelphiW32/KWDelphiOptions.h"
 #include "Packages/KWDelphiW32/KWDelphiTypes.h"
+#include "Packages/KWDelphiW32/KWPALAction.h"
 #include "Packages/KWDelphiW32/Orvel.Actions.DUnit.h"
 #include "Packages/KWDelphiW32/uKWBPGFileIterator.h"
 
@@ -41,6 +42,7 @@ KW_PACKAGE_EXPORT void KWRegister(IPackageLoadContext* context) {
   KWDelphiOptions::RegisterOptions(isIDE);
   KWDelphi::RegisterActions(context);
   KWBorlandResourceCompiler::RegisterActions(isIDE);
+  KWPALAction::RegisterActions();
   RegisterAction<TBPGFileIterator>("Compilers", "BPG");
   DUnit::RegisterActions();
   auto scripting = CoreScriptingService();
