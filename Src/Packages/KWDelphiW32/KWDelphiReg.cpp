@@ -11,6 +11,12 @@
 #include "Packages/KWDelphiW32/KWDelphiIDEVariables.h"
 #include "Packages/KWDelphiW32/KWDelphiOptions.h"
 #include "Packages/KWDelphiW32/KWDelphiTypes.h"
+#include "Packages/KWDelphiW32/KWDelphiFrames.h"
+#include "Packages/KWDelphiW32/KWDelphiOptionsFrame.h"
+#include "Packages/KWDelphiW32/KWDelphiWizard.h"
+#include "Core/Actions/Orvel.Core.Actions.Service.h"
+#include "Core/DesignSupport/Orvel.Core.WizardService.h"
+#include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Packages/KWDelphiW32/KWPALAction.h"
 #include "Packages/KWDelphiW32/Orvel.Actions.DUnit.h"
 #include "Packages/KWDelphiW32/uKWBPGFileIterator.h"
@@ -62,5 +68,20 @@ KW_PACKAGE_EXPORT void KWRegister(IPackageLoadContext* context) {
   scripting->RegisterMethod(&TKWDelphiOptions::StaticClassInfo(), "GetReadEnvironmentVars", "");
   scripting->RegisterMethod(&TKWDelphiOptions::StaticClassInfo(), "SetReadEnvironmentVars", "");
   scripting->RegisterGlobalWrapper(&TDelphiGlobalWrapper::StaticClassInfo());
-  // In the editor the wizard and the pages come with their page models.
+  if (!isIDE) return;
+  TCoreWizardService::RegisterWizardClass(&TDelphiChangeCompilerVersionWizard::StaticClassInfo(),
+                                          "Change Delphi Compiler Version", "Change Delphi Compiler Version", "DELPHI",
+                                          true);
+  // The Linker, Directories and CBuilder pages have no page models yet.
+  ActionService()->RegisterActionPages(
+      &TDelphiCompilerAction::StaticClassInfo(),
+      {&TDelphiProjectPage::StaticClassInfo(), &TDelphiCompilerFrame::StaticClassInfo(),
+       &TDelphiVersionInfoFrame::StaticClassInfo(), &TDelphiResourceCompilerFrame::StaticClassInfo(),
+       &TPlatformSDKFrame::StaticClassInfo()});
+  OptionsService()->RegisterOptionPages(
+      OptionsClassOf<TKWDelphiOptions>(),
+      {&TKWDelphiOptFrame::StaticClassInfo(), &TKWDelphiLibPathOptFrame1::StaticClassInfo(),
+       &TKWDelphiLibPathOptFrame2::StaticClassInfo(), &TKWDelphiLibPathOptFrame3::StaticClassInfo(),
+       &TKWDelphiLibPathOptFrame4::StaticClassInfo(), &TKWDelphiLibPathOptFrame5::StaticClassInfo(),
+       &TKWDelphiLibPathOptFrame6::StaticClassInfo()});
 }

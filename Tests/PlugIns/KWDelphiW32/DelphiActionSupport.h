@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +23,20 @@
 namespace KWTest {
 
 namespace fs = std::filesystem;
+
+// A 1x1 icon of 32 bits, as an icon editor writes it.
+inline std::string TinyIcon() {
+  std::string ico("\0\0\1\0\1\0\1\1\0\0\1\0\x20\0\x30\0\0\0\x16\0\0\0", 22);
+  std::string bmp("\x28\0\0\0\1\0\0\0\2\0\0\0\1\0\x20\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 40);
+  return ico + bmp + std::string("\xff\0\0\xff", 4) + std::string(4, '\0');
+}
+
+// Compiles `script` in `folder` with llvm-rc into `res`; false when llvm-rc refuses (its messages
+// are in the folder's rc.log).
+inline bool CompileRC(const std::string& folder, const std::string& script, const std::string& res) {
+  std::string command = "cd '" + folder + "' && llvm-rc -no-preprocess -fo '" + res + "' '" + script + "' >rc.log 2>&1";
+  return std::system(command.c_str()) == 0;
+}
 
 class TDelphiActionTest : public ::testing::Test {
 protected:

@@ -16,13 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A 1x1 icon of 32 bits, as an icon editor writes it.
-std::string TinyIcon() {
-  std::string ico("\0\0\1\0\1\0\1\1\0\0\1\0\x20\0\x30\0\0\0\x16\0\0\0", 22);
-  std::string bmp("\x28\0\0\0\1\0\0\0\2\0\0\0\1\0\x20\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 40);
-  return ico + bmp + std::string("\xff\0\0\xff", 4) + std::string(4, '\0');
-}
-
 class DelphiResourceSteps : public TDelphiActionTest {
 protected:
   std::shared_ptr<TDelphiCompilerAction> Action(TCompilerVersion v, TPlatform p = Win32) {
@@ -48,7 +41,7 @@ protected:
 
 TEST_F(DelphiResourceSteps, TheResourceScriptCompiles) {
   std::string dir = Ide / "Pro j";
-  std::string icon = Ide.WriteFile("Pro j/app.ico", TinyIcon());
+  std::string icon = Ide.WriteFile("Pro j/app.ico", KWTest::TinyIcon());
   std::string manifest = Ide.WriteFile("Pro j/app.manifest", "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\"/>");
   std::string style = Ide.WriteFile("Pro j/Carbon.vsf", "style");
   std::string project = Ide.WriteFile("Pro j/App.dpr", "program App;\n");

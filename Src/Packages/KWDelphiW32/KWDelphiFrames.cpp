@@ -1,0 +1,862 @@
+#include "Packages/KWDelphiW32/KWDelphiFrames.h"
+
+#include <unicode/uloc.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "Core/DesignSupport/Orvel.Core.DesignSupport.UIServices.h"
+#include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Utils.Path.h"
+#include "Core/Utils/Orvel.Core.Utils.Rtti.h"
+#include "Forms/KWCheckListForm.h"
+#include "Packages/KWDelphiW32/KWCodeGearSettingsLoader.h"
+#include "Packages/KWDelphiW32/KWDelphi.h"
+#include "Packages/KWDelphiW32/KWDelphiOptions.h"
+#include "Packages/KWDelphiW32/KWDelphiSettingsLoader.h"
+#include "Packages/KWDelphiW32/KWDelphiUtils.h"
+#include "Packages/KWDelphiW32/KWDelphiVersionInfoFiler.h"
+#include "Packages/KWDelphiW32/ResourceUtils.h"
+
+namespace Orvel {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TObject& Obj(IKWAction& a) { return dynamic_cast<TObject&>(a); }
+TCustomDelphiCompilerAction& Compile(IKWAction& a) { return dynamic_cast<TCustomDelphiCompilerAction&>(a); }
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::exists(path, ec);
+}
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+std::string UpperExt(const std::string& path) { return UpperCase(fs::path(path).extension().string()); }
+std::string Hex4(int value) { return "$" + IntToHex(static_cast<unsigned>(value) & 0xFFFFu, 4); }
+
+const char* const kGroupBoxes[] = {"chkUsePackageSettingsFromProject", "chkUseCompilerSettingsFromProject",
+                                   "chkUseLinkerSettingsFromProject", "chkUseDirectorySettingsFromProject",
+                                   "chkUseVersionInfoSettingsFromProject"};
+
+// The versions the pages offer: Delphi 3 to 7 and Delphi 2005 to 13.
+std::vector<int> DelphiVersions() {
+  std::vector<int> v;
+  for (int i = Delphi3; i <= Delphi13; ++i)
+    if (!VersionIn(static_cast<TCompilerVersion>(i), BCB3, BCB7)) v.push_back(i);
+  return v;
+}
+
+} // namespace
+
+// ---- The languages ---------------------------------------------------------------------------------
+
+const std::vector<TSystemLanguage>& SystemLanguages() {
+  static const std::vector<TSystemLanguage> languages = [] {
+    std::map<int, std::string> byId;
+    for (int32_t i = 0, n = uloc_countAvailable(); i < n; ++i) {
+      int id = static_cast<int>(uloc_getLCID(uloc_getAvailable(i)));
+      if (id == 0 || byId.count(id)) continue;
+      // Several locales fall back to one number; the number's own locale names it.
+      char locale[ULOC_FULLNAME_CAPACITY];
+      UErrorCode status = U_ZERO_ERROR;
+      uloc_getLocaleForLCID(static_cast<uint32_t>(id), locale, sizeof locale, &status);
+      if (U_FAILURE(status)) continue;
+      UChar name[256];
+      int32_t length = uloc_getDisplayName(locale, "en", name, 256, &status);
+      if (U_FAILURE(status)) continue;
+      byId[id] = Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(name), static_cast<size_t>(length)));
+    }
+    std::vector<TSystemLanguage> list;
+    for (const auto& [id, name] : byId) list.push_back({name, id});
+    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
+    return list;
+  }();
+  return languages;
+}
+
+// ---- The edit-frame base -----------------------------------------------------------------------------
+
+TKWDelphiEditFrame::TKWDelphiEditFrame(std::string caption) : FCaption(std::move(caption)) {
+  auto& label = AddControl("lblDisabled");
+  label.Text = "This page is disabled,  settings will be loaded from the project file (see Project tab.)";
+  label.Visible = false;
+}
+
+TKWDelphiEditFrame::~TKWDelphiEditFrame() = default;
+
+TCustomDelphiCompilerAction* TKWDelphiEditFrame::Delphi() const {
+  return Action() ? dynamic_cast<TCustomDelphiCompilerAction*>(Action()->GetObjectImplmentation()) : nullptr;
+}
+
+void TKWDelphiEditFrame::SettingsSourceChanged(TKWUseProjectSettings settings) {
+  const bool fromProject = (settings & GetFrameSettingType()) != 0;
+  Changing([&] {
+    if (fromProject) {
+      if (FDisabledByMe.empty())
+        for (const auto& name : ControlNames())
+          if (name != "lblDisabled" && Control(name).Enabled) {
+            SetEnabled(name, false);
+            FDisabledByMe.push_back(name);
+          }
+    } else {
+      for (const auto& name : FDisabledByMe) SetEnabled(name, true);
+      FDisabledByMe.clear();
+      DoUpdateState();
+    }
+    SetVisible("lblDisabled", fromProject);
+    SetEnabled("lblDisabled", true);
+  });
+}
+
+void TKWDelphiEditFrame::ForEachEditFrame(const std::function<void(IKWDelphiEditFrame&)>& call) {
+  auto owner = FOwner.lock();
+  if (!owner) {
+    call(*this);
+    return;
+  }
+  for (int i = 0; i < owner->GetPageCount(); ++i)
+    if (auto frame = std::dynamic_pointer_cast<IKWDelphiEditFrame>(owner->GetPage(i))) call(*frame);
+}
+
+void TKWDelphiEditFrame::BindProp(const std::string& control, const std::string& property) {
+  AddControl(control);
+  BindText(control, [property](IKWAction& a) { return GetPropAsString(Obj(a), property); },
+           [property](IKWAction& a, const std::string& v) { SetPropAsString(Obj(a), property, v); });
+}
+
+void TKWDelphiEditFrame::BindFlag(const std::string& control, const std::string& property) {
+  AddControl(control);
+  BindChecked(control, [property](IKWAction& a) { return GetPropAsString(Obj(a), property) == "True"; },
+              [property](IKWAction& a, bool v) { SetPropAsString(Obj(a), property, v ? "True" : "False"); });
+}
+
+// ---- The Project page --------------------------------------------------------------------------------
+
+TDelphiProjectPage::TDelphiProjectPage() : TKWDelphiEditFrame("Project") {
+  BindProp("txtProjectFile", "ProjectFile");
+  BindProp("txtIconFile", "IconFile");
+  BindProp("txtStartDir", "StartingDir");
+  BindProp("txtExtraOptions", "ExtraCommandline");
+  BindFlag("chkBuildAll", "BuildAll");
+  BindFlag("chkRegenRes", "RegenerateResource");
+  BindFlag("chkUpdatePackageSrc", "UpdatePackageSource");
+  BindFlag("chkUseEurekaLog", "UseEurekaLogCompiler");
+  BindFlag("chkUseFastDCC", "UseFastDCCCompiler");
+  BindFlag("chkUse64BitCompiler", "Use64bitCompiler");
+  BindFlag("chkD5WorkAround", "WorkAroundD5Bug");
+  BindFlag("chkUsePackages", "UsePackages");
+  BindProp("txtPackages", "Packages");
+  for (const char* name : {"cboCompilerVersion", "cboPlatform", "cboConfigName", "IconDisplay", "chkUseProjectSettings",
+                           "chkUpdateDOF"})
+    AddControl(name);
+  for (const char* name : kGroupBoxes) AddControl(name);
+  for (const char* name : kGroupBoxes) OnChange(name, [this] { SettingsSourceStep(); });
+  OnChange("chkUseProjectSettings", [this] { SettingsSourceStep(); });
+  OnChange("cboCompilerVersion", [this] { VersionChangeStep(); });
+  OnChange("cboPlatform", [this] {
+    if (FLoading) return;
+    TPlatform old = FPlatform;
+    FPlatform = SelectedPlatform();
+    ForEachEditFrame([&](IKWDelphiEditFrame& f) { f.DelphiPlatformChange(FPlatform, old, true); });
+  });
+  OnChange("cboConfigName", [this] {
+    std::string config = Text("cboConfigName");
+    ForEachEditFrame([&](IKWDelphiEditFrame& f) { f.DelphiConfigChange(config, true); });
+  });
+  OnChange("txtProjectFile", [this] {
+    SetEnabled("chkUpdatePackageSrc", LowerCase(fs::path(Text("txtProjectFile")).extension().string()) == ".dpk");
+    if (!FLoading) FProjectLoadPending = true;
+  });
+  // The EurekaLog and FastDCC compilers exclude each other.
+  OnChange("chkUseEurekaLog", [this] {
+    if (Checked("chkUseEurekaLog")) SetChecked("chkUseFastDCC", false);
+  });
+  OnChange("chkUseFastDCC", [this] {
+    if (Checked("chkUseFastDCC")) SetChecked("chkUseEurekaLog", false);
+  });
+  OnChange("chkUsePackages", [this] { SetEnabled("txtPackages", Checked("chkUsePackages")); });
+}
+
+TCompilerVersion TDelphiProjectPage::SelectedVersion() const {
+  int i = ItemIndex("cboCompilerVersion");
+  return i < 0 ? FCompilerVersion : static_cast<TCompilerVersion>(FVersions[static_cast<size_t>(i)]);
+}
+
+TPlatform TDelphiProjectPage::SelectedPlatform() const {
+  int i = ItemIndex("cboPlatform");
+  return i < 0 ? Win32 : static_cast<TPlatform>(FPlatforms[static_cast<size_t>(i)]);
+}
+
+void TDelphiProjectPage::FillPlatforms(TCompilerVersion version, int keep) {
+  TStringList list;
+  PopulatePlatforms(version, list);
+  std::vector<std::string> names;
+  FPlatforms.clear();
+  for (int i = 0; i < list.Count(); ++i) {
+    names.push_back(list[i]);
+    FPlatforms.push_back(std::dynamic_pointer_cast<TOrdinalObject>(list.GetObject(i))->Ordinal);
+  }
+  SetItems("cboPlatform", names);
+  auto at = std::find(FPlatforms.begin(), FPlatforms.end(), keep);
+  SetItemIndex("cboPlatform", at == FPlatforms.end() ? 0 : static_cast<int>(at - FPlatforms.begin()));
+}
+
+void TDelphiProjectPage::DoReadActionData(const std::shared_ptr<IKWAction>& action) {
+  auto& a = Compile(*action);
+  FLoading = true;
+  Changing([&] {
+    FVersions = DelphiVersions();
+    std::vector<std::string> names;
+    for (int v : FVersions) names.push_back(TCompilerVersionString[v]);
+    SetItems("cboCompilerVersion", names);
+    SetItems("cboConfigName", {"Debug", "Release"});
+    FCompilerVersion = a.GetDelphiVersion();
+    FPlatform = a.GetPlatform();
+    auto at = std::find(FVersions.begin(), FVersions.end(), static_cast<int>(FCompilerVersion));
+    SetItemIndex("cboCompilerVersion", at == FVersions.end() ? -1 : static_cast<int>(at - FVersions.begin()));
+    FillPlatforms(FCompilerVersion, FPlatform);
+    SetEnabled("chkUpdatePackageSrc", LowerCase(fs::path(a.FProjectFile).extension().string()) == ".dpk");
+    VersionChangeStep();
+    SetVisible("IconDisplay", Exists(a.FIconFile));
+    SetText("cboConfigName", a.GetConfigName());
+    SetEnabled("txtPackages", a.Options()->GetUsePackages());
+    const TKWUseProjectSettings set = a.GetUseProjectSettings();
+    SetChecked("chkUseProjectSettings", set != 0);
+    for (int g = 0; g < 5; ++g) {
+      SetEnabled(kGroupBoxes[g], set != 0);
+      SetChecked(kGroupBoxes[g], HasSetting(set, static_cast<TKWUseProjectSetting>(g)));
+    }
+    SetChecked("chkUpdateDOF", a.GetUpdateDofFile());
+    FUseProjectSettings = set;
+    const bool versionInfo = Checked("chkUseVersionInfoSettingsFromProject");
+    SetChecked("chkRegenRes", Checked("chkRegenRes") || versionInfo);
+    SetEnabled("chkRegenRes", !versionInfo);
+  });
+  FLoading = false;
+  const std::string config = Text("cboConfigName");
+  ForEachEditFrame([&](IKWDelphiEditFrame& f) { f.DelphiVersionChange(FCompilerVersion, FPlatform, config, false); });
+  FStatusPending = true;
+}
+
+void TDelphiProjectPage::FireStatusTimer() {
+  if (!FStatusPending) return;
+  FStatusPending = false;
+  Changing([this] { SettingsSourceStep(); });
+}
+
+void TDelphiProjectPage::SettingsSourceStep() {
+  if (FLoading) return;
+  FUseProjectSettings = 0;
+  const bool fromProject = Checked("chkUseProjectSettings");
+  for (int g = 0; g < 5; ++g) {
+    if (fromProject && Checked(kGroupBoxes[g])) FUseProjectSettings |= SettingBit(static_cast<TKWUseProjectSetting>(g));
+    if (!fromProject) SetChecked(kGroupBoxes[g], false);
+    SetEnabled(kGroupBoxes[g], fromProject);
+  }
+  if (!fromProject) SetChecked("chkUpdateDOF", false);
+  const bool versionInfo = Checked("chkUseVersionInfoSettingsFromProject");
+  SetEnabled("chkUpdateDOF", fromProject && versionInfo);
+  SetChecked("chkUpdateDOF", Checked("chkUpdateDOF") && Enabled("chkUpdateDOF"));
+  SetChecked("chkRegenRes", Checked("chkRegenRes") || versionInfo);
+  SetEnabled("chkRegenRes", !versionInfo);
+  const TKWUseProjectSettings settings = FUseProjectSettings;
+  ForEachEditFrame([&](IKWDelphiEditFrame& f) { f.SettingsSourceChanged(settings); });
+  SetEnabled("chkUsePackages", !HasSetting(FUseProjectSettings, usPackages));
+  SetEnabled("txtPackages", Enabled("chkUsePackages") && Checked("chkUsePackages"));
+}
+
+void TDelphiProjectPage::VersionChangeStep() {
+  const TCompilerVersion v = SelectedVersion();
+  FillPlatforms(v, SelectedPlatform());
+  if (!FLoading) {
+    const TPlatform p = SelectedPlatform();
+    const std::string config = Text("cboConfigName");
+    ForEachEditFrame([&](IKWDelphiEditFrame& f) { f.DelphiVersionChange(v, p, config, true); });
+  }
+  SetEnabled("chkD5WorkAround", v == Delphi5);
+  SetEnabled("chkUseFastDCC", v >= Delphi2009);
+  if (v < Delphi2009) SetChecked("chkUseFastDCC", false);
+  SetEnabled("cboConfigName", VersionIn(v, Delphi2007, Delphi13));
+  SetEnabled("chkUse64BitCompiler", v >= Delphi12);
+  if (v < DelphiXE2) SetItemIndex("cboPlatform", 0);
+  SetEnabled("cboPlatform", v >= DelphiXE2);
+}
+
+void TDelphiProjectPage::FireProjectLoadTimer() {
+  if (!FProjectLoadPending) return;
+  FProjectLoadPending = false;
+  Changing([this] { LoadProject(); });
+}
+
+void TDelphiProjectPage::LoadProject() {
+  const std::string project = Text("txtProjectFile");
+  if (Trim(Text("txtStartDir")).empty()) SetText("txtStartDir", fs::path(project).parent_path().string());
+  FResFileName.clear();
+  const std::string ext = UpperExt(project);
+  if (ext == ".DPK") {
+    SetText("txtIconFile", "");
+    return;
+  }
+  if (ext != ".DPR") return;
+  const std::string rsb = fs::path(project).replace_extension(".rsb").string();
+  const std::string res = fs::path(project).replace_extension(".res").string();
+  if (Exists(rsb)) {
+    FResFileName = rsb;
+  } else if (Exists(res)) {
+    std::error_code ec;
+    fs::copy_file(res, rsb, fs::copy_options::skip_existing, ec);
+    FResFileName = res;
+  }
+  if (FResFileName.empty()) return;
+  const std::string icon = (fs::path(project).parent_path() / "mainicon.ico").string();
+  if (Exists(icon)) {
+    SetText("txtIconFile", icon);
+    SetVisible("IconDisplay", true);
+    return;
+  }
+  try {
+    TResourceFile file;
+    file.LoadFromFile(Exists(rsb) ? rsb : FResFileName);
+    std::string data;
+    if (auto group = file.Find(TResourceFile::RT_GROUP_ICON, "MAINICON")) {
+      try {
+        data = file.IconFileOfGroup(*group);
+      } catch (const std::exception& e) {
+        ShowErrorBox(std::string("Unable to load MAINICON resource : ") + e.what());
+        return;
+      }
+    } else if (auto single = file.Find(TResourceFile::RT_ICON, "MAINICON")) {
+      data = TResourceFile::IconFileOfIcon(*single);
+    }
+    if (data.empty()) {
+      SetText("txtIconFile", "");
+      SetVisible("IconDisplay", false);
+      return;
+    }
+    std::ofstream out(icon, std::ios::binary);
+    if (!(out << data)) throw Exception("the icon file could not be written");
+    SetText("txtIconFile", icon);
+    SetVisible("IconDisplay", true);
+  } catch (const std::exception& e) {
+    ShowErrorBox(std::string("Unable to save icon file: ") + e.what());
+  }
+}
+
+void TDelphiProjectPage::DoWriteActionData(const std::shared_ptr<IKWAction>& action) {
+  auto& a = Compile(*action);
+  a.SetDelphiVersion(SelectedVersion());
+  a.SetConfigName(Text("cboConfigName"));
+  a.SetPlatform(SelectedPlatform());
+  TKWUseProjectSettings set = 0;
+  if (Checked("chkUseProjectSettings"))
+    for (int g = 0; g < 5; ++g)
+      if (Checked(kGroupBoxes[g])) set |= SettingBit(static_cast<TKWUseProjectSetting>(g));
+  a.SetUseProjectSettings(set);
+  if (HasSetting(set, usVersionInfo)) a.SetUpdateDofFile(Checked("chkUpdateDOF"));
+}
+
+bool TDelphiProjectPage::Validate() {
+  std::string messages;
+  const TCompilerVersion v = SelectedVersion();
+  if (SameText(fs::path(Text("txtProjectFile")).extension().string(), ".bdsproj"))
+    messages += "You need to supply the path to the .dpr file (not the .bdsproj)\r\n";
+  if (VersionIn(v, Delphi2007, Delphi13)) {
+    const std::string config = Trim(Text("cboConfigName"));
+    if (config.empty()) messages += "Project Config cannot be blank!\r\n";
+    if (config.find("%CONFIG%") != std::string::npos)
+      messages += "Config Name cannot contain %CONFIG% as it would cause recursion, CONFIG is a reserved variable "
+                  "name in the Delphi Action\r\n";
+  }
+  if (messages.empty()) return TKWPageModel::Validate();
+  ShowErrorBox(messages);
+  return false;
+}
+
+// ---- The Compiler page and its warnings -------------------------------------------------------------
+
+namespace {
+
+std::string& WarningsFileOverride() {
+  static std::string file;
+  return file;
+}
+
+// The name of a CompilerWarnings line: without its state prefix ("-w-", "-w+", "-w^") and value.
+std::string WarningName(const std::string& line) {
+  std::string name = line.substr(0, line.find('='));
+  if (name.size() > 3 && name[0] == '-' && name[1] == 'w' && (name[2] == '-' || name[2] == '+' || name[2] == '^'))
+    name = name.substr(3);
+  return name;
+}
+
+const struct {
+  const char* Control;
+  const char* Option;
+} kCompilerFlags[] = {{"chkOptimization", "Optimisation"},   {"chkStringChecks", "StringChecks"},
+                      {"chkStackFrames", "StackFrames"},     {"chkSafeDivide", "SafeDivide"},
+                      {"chkVarStrings", "VarStringChecks"},  {"chkBoolEval", "BoolEval"},
+                      {"chkExtendedSyntax", "ExtendedSyntax"}, {"chkTypedAddress", "TypedPointers"},
+                      {"chkOpenParams", "OpenStrings"},      {"chkHugeStrings", "HugeStrings"},
+                      {"chkWriteableConst", "AssignableConst"}, {"chkRangeChecking", "RangeChecking"},
+                      {"chkIOChecking", "IOChecking"},       {"chkOverflowChecking", "OverflowChecking"},
+                      {"chkDebugInfo", "DebugInfo"},         {"chkLocalSymbols", "LocalSymbols"},
+                      {"chkReferenceInfo", "ReferenceInfo"}, {"chkDefinitionsOnly", "DefinitionsOnly"},
+                      {"chkAssertions", "Assertions"},       {"chkUseDebugDCU", "UseDebugDCU"},
+                      {"chkShowHints", "ShowHints"},         {"chkShowWarnings", "ShowWarnings"},
+                      {"chkGenerateDocumentation", "GenerateDocumentation"}};
+
+} // namespace
+
+void SetCompilerWarningsFile(const std::string& fileName) { WarningsFileOverride() = fileName; }
+
+std::string CompilerWarningsFile() {
+  return WarningsFileOverride().empty() ? TPathUtils::GetAppPath() + "DelphiCompilerWarnings.txt" : WarningsFileOverride();
+}
+
+TDelphiCompilerFrame::TDelphiCompilerFrame() : TKWDelphiEditFrame("Compiler") {
+  const std::string file = CompilerWarningsFile();
+  if (!Exists(file)) throw Exception("Cannot open file \"" + file + "\". No such file or directory");
+  FWarningList.SetText(ReadAll(file));
+  for (const auto& f : kCompilerFlags) AddControl(f.Control);
+  for (const char* name : {"btnWarnings", "cboInlining", "chkAlignRecords", "cboRecordAlignment", "chkWarningsAsErrors",
+                           "chkHintsAsErrors", "chkKeepCFG", "chkAllowImplicitImport"})
+    AddControl(name);
+  SetItems("cboInlining", {"On", "Off", "Auto"});
+  SetItems("cboRecordAlignment", {"1", "2", "4", "8", "16"});
+  AddCommand(
+      "Warnings",
+      [this] {
+        if (FVersion < Delphi2009) {
+          KWForms::DisplayCheckListForm(this, "Compiler Warnings", 650, KWForms::TCheckListDefaults(FWarningList),
+                                        KWForms::TCheckListChanges(FWarnings));
+        } else {
+          DisplayWarningsForm("Compiler Warnings", 650, FWarnings, FWarningList);
+        }
+      },
+      [this] { return Enabled("btnWarnings") && (FVersion == Delphi7 || VersionIn(FVersion, Delphi2005, Delphi13)); });
+  OnChange("chkReferenceInfo", [this] { SetEnabled("chkDefinitionsOnly", Checked("chkReferenceInfo")); });
+}
+
+void TDelphiCompilerFrame::ShowOptions(const IDelphiCompilerOptions& o) {
+  const auto* object = dynamic_cast<const TObject*>(&o);
+  for (const auto& f : kCompilerFlags) SetChecked(f.Control, object && GetPropAsString(*object, f.Option) == "True");
+  SetItemIndex("cboInlining", o.GetInlining());
+  SetChecked("chkAlignRecords", o.GetRecordFieldAlign() != fa1);
+  SetItemIndex("cboRecordAlignment", o.GetRecordFieldAlign());
+  FWarnings.Assign(o.GetCompilerWarnings());
+}
+
+void TDelphiCompilerFrame::AlignmentRule() {
+  const bool checkBox = VersionIn(FVersion, Delphi3, Delphi5) || VersionIn(FVersion, BCB3, BCB5);
+  SetVisible("chkAlignRecords", checkBox);
+  SetVisible("cboRecordAlignment", !checkBox);
+}
+
+void TDelphiCompilerFrame::DoUpdateState() {
+  SetEnabled("chkDefinitionsOnly", Checked("chkReferenceInfo"));
+  AlignmentRule();
+}
+
+void TDelphiCompilerFrame::DoReadActionData(const std::shared_ptr<IKWAction>& action) {
+  auto& a = Compile(*action);
+  FVersion = a.GetDelphiVersion();
+  Changing([&] {
+    ShowOptions(*a.Options());
+    SetChecked("chkWarningsAsErrors", a.FWarningsAsError);
+    SetChecked("chkHintsAsErrors", a.FHintsAsError);
+    SetChecked("chkKeepCFG", a.FKeepCFG);
+    SetChecked("chkAllowImplicitImport", a.FAllowImplicitImport);
+    DoUpdateState();
+  });
+}
+
+void TDelphiCompilerFrame::DoWriteActionData(const std::shared_ptr<IKWAction>& action) {
+  auto& a = Compile(*action);
+  auto& o = *a.Options();
+  if (auto* object = dynamic_cast<TObject*>(&o))
+    for (const auto& f : kCompilerFlags) SetPropAsString(*object, f.Option, Checked(f.Control) ? "True" : "False");
+  if (ItemIndex("cboInlining") >= 0) o.SetInlining(static_cast<TKWInlining>(ItemIndex("cboInlining")));
+  if (Visible("chkAlignRecords")) o.SetRecordFieldAlign(Checked("chkAlignRecords") ? fa8 : fa1);
+  else if (ItemIndex("cboRecordAlignment") >= 0) o.SetRecordFieldAlign(static_cast<TFieldAlign>(ItemIndex("cboRecordAlignment")));
+  o.SetCompilerWarnings(FWarnings);
+  a.FWarningsAsError = Checked("chkWarningsAsErrors");
+  a.FHintsAsError = Checked("chkHintsAsErrors");
+  a.FKeepCFG = Checked("chkKeepCFG");
+  a.FAllowImplicitImport = Checked("chkAllowImplicitImport");
+}
+
+void TDelphiCompilerFrame::LoadSettingsFromProject(const std::string&, IDelphiCompilerOptions& settings) {
+  Changing([&] {
+    ShowOptions(settings);
+    DoUpdateState();
+  });
+}
+
+void TDelphiCompilerFrame::DelphiVersionChange(TCompilerVersion version, TPlatform, const std::string&, bool) {
+  FVersion = version;
+  Changing([this] { AlignmentRule(); });
+}
+
+void TDelphiCompilerFrame::OnPageActivate() {
+  if (Enabled("chkOptimization")) SetFocus("chkOptimization");
+}
+
+TDelphiCompilerWarningsForm::TDelphiCompilerWarningsForm(const std::string& caption, int helpContext,
+                                                         const TStringList& changed, const TStringList& warnings)
+    : TKWPresenter(caption) {
+  SetHelpContext(helpContext);
+  std::vector<std::string> descriptions;
+  for (int i = 0; i < warnings.Count(); ++i) {
+    const std::string& line = warnings[i];
+    size_t eq = line.find('='), bar = line.rfind('|');
+    if (eq == std::string::npos) continue;
+    FNames.push_back(line.substr(0, eq));
+    descriptions.push_back(line.substr(eq + 1, bar == std::string::npos || bar < eq ? std::string::npos : bar - eq - 1));
+    const char state = bar == std::string::npos ? '0' : line[bar + 1 < line.size() ? bar + 1 : bar];
+    FDefaults.push_back(state == '2' ? "Error" : state == '1' ? "True" : "False");
+  }
+  AddControl("grdWarnings").Items = descriptions;
+  LoadDefaults();
+  for (int i = 0; i < changed.Count(); ++i) {
+    int row = RowOf(WarningName(changed[i]));
+    if (row < 0) continue;
+    const std::string value = changed.ValueFromIndex(i);
+    FValues[static_cast<size_t>(row)] = value == "2" ? "Error" : value == "1" ? "True" : "False";
+  }
+  AddCommand("Defaults", [this] { LoadDefaults(); });
+  AddCommand("OK", [this] { Close(mrOK); });
+  AddCommand("Cancel", [this] { Close(mrCANCEL); });
+}
+
+void TDelphiCompilerWarningsForm::LoadDefaults() { FValues = FDefaults; }
+
+int TDelphiCompilerWarningsForm::RowOf(const std::string& name) const {
+  auto at = std::find(FNames.begin(), FNames.end(), name);
+  return at == FNames.end() ? -1 : static_cast<int>(at - FNames.begin());
+}
+
+bool TDelphiCompilerWarningsForm::IsChanged(int row) const {
+  return !SameText(FValues[static_cast<size_t>(row)], FDefaults[static_cast<size_t>(row)]);
+}
+
+TStringList TDelphiCompilerWarningsForm::Changed() const {
+  TStringList list;
+  for (size_t i = 0; i < FNames.size(); ++i) {
+    if (!IsChanged(static_cast<int>(i))) continue;
+    const TCodeGearTriState state = SameText(FValues[i], "Error") ? wsError : SameText(FValues[i], "True") ? wsTrue : wsFalse;
+    list.Add(PrefixFromTriState(state) + FNames[i] + "=" + std::to_string(static_cast<int>(state)));
+  }
+  return list;
+}
+
+bool DisplayWarningsForm(const std::string& caption, int helpContext, TStringList& changed, const TStringList& warnings) {
+  TDelphiCompilerWarningsForm form(caption, helpContext, changed, warnings);
+  if (form.ShowModal() != mrOK) return false;
+  changed.Assign(form.Changed());
+  return true;
+}
+
+// ---- The Version Info page -----------------------------------------------------------------------------
+
+namespace {
+
+const char* const kNumbers[] = {"spMajorVer", "spMinorVer", "spReleaseVer", "spBuildNo"};
+const char* const kVersionInfoFlags[][2] = {
+    {"cbIncludeVerInfo", "IncludeVerInfo"},         {"cbIncBuildNum", "AutoIncBuild"},
+    {"chkUseVersionFromDOF", "UseVersionFromDOF"},  {"cbDebugBuild", "IsDebug"},
+    {"cbPreRelease", "IsPreRelease"},               {"cbPrivateBuild", "IsPrivate"},
+    {"cbSpecialBuild", "IsSpecial"},                {"cbDLL", "IsDLL"},
+    {"cbAutoUpdateFileVersion", "AutoUpdateFileVersion"}, {"cbAutoUpdateProductVersion", "AutoUpdateProductVersion"},
+    {"cbLinkProductVersion", "LinkProductVersionToFileVersion"}, {"chkIncludeDate", "IncludeCompileDate"},
+    {"chkUpdateVersionInfoKeys", "UpdateVersionInfoKeys"},       {"chkUsePropSet", "UsePropertySet"}};
+
+} // namespace
+
+TDelphiVersionInfoFrame::TDelphiVersionInfoFrame() : TKWDelphiEditFrame("Version Info") {
+  for (const auto& f : kVersionInfoFlags) BindFlag(f[0], f[1]);
+  BindProp("spMajorVer", "MajorVersion");
+  BindProp("spMinorVer", "MinorVersion");
+  BindProp("spReleaseVer", "ReleaseVersion");
+  BindProp("spBuildNo", "BuildVersion");
+  BindProp("txtCodePage", "CodePage");
+  BindProp("cbPropSets", "VersionInfoPropertySetName");
+  for (const char* name : {"cbLocale", "lblLocaleID", "chkUpdateDOF", "VersionKeyGrid"}) AddControl(name);
+  for (const char* name : kNumbers) OnChange(name, [this] { UpdateFileVersionKey(); });
+  OnChange("cbAutoUpdateFileVersion", [this] { UpdateFileVersionKey(); });
+  OnChange("cbAutoUpdateProductVersion", [this] { UpdateFileVersionKey(); });
+  OnChange("cbLocale", [this] { LocaleLabel(); });
+  AddRule([this] {
+    const bool include = Checked("cbIncludeVerInfo");
+    for (const auto& f : kVersionInfoFlags) SetEnabled(f[0], include);
+    SetEnabled("VersionKeyGrid", include);
+    SetEnabled("cbLocale", include);
+    SetEnabled("txtCodePage", include);
+    SetEnabled("cbIncBuildNum", false);
+    const bool fromFile = Checked("chkUseVersionFromDOF");
+    for (const char* n : kNumbers) SetEnabled(n, include && !fromFile);
+    if (fromFile) {
+      SetChecked("cbAutoUpdateFileVersion", true);
+      SetChecked("cbAutoUpdateProductVersion", true);
+    }
+    SetEnabled("cbAutoUpdateFileVersion", include && !fromFile);
+    SetEnabled("cbAutoUpdateProductVersion", include && !fromFile);
+    SetEnabled("chkUpdateVersionInfoKeys", Checked("chkUpdateDOF"));
+  });
+}
+
+void TDelphiVersionInfoFrame::UpdateFileVersionKey() {
+  if (!Checked("cbAutoUpdateFileVersion")) return;
+  std::string text;
+  for (const char* n : kNumbers) text += (text.empty() ? "" : ".") + Trim(Text(n));
+  for (auto& [key, value] : FKeys)
+    if (key == "FileVersion") {
+      value = text;
+      break;
+    }
+}
+
+void TDelphiVersionInfoFrame::EditNumber(const std::string& control, int value) { Edit(control, std::to_string(value)); }
+
+void TDelphiVersionInfoFrame::LocaleLabel() {
+  int i = ItemIndex("cbLocale");
+  SetText("lblLocaleID", i < 0 ? std::string() : Hex4(FLocales[static_cast<size_t>(i)]));
+}
+
+void TDelphiVersionInfoFrame::SetLocale(int v) {
+  auto at = std::find(FLocales.begin(), FLocales.end(), v);
+  SetItemIndex("cbLocale", at == FLocales.end() ? -1 : static_cast<int>(at - FLocales.begin()));
+  LocaleLabel();
+}
+
+void TDelphiVersionInfoFrame::SetVersionInfoKeys(const std::string& text) {
+  FKeys.clear();
+  TStringList lines;
+  lines.SetText(text);
+  for (int i = 0; i < lines.Count(); ++i) FKeys.emplace_back(lines.Names(i), lines.ValueFromIndex(i));
+}
+
+void TDelphiVersionInfoFrame::SetVersionInfoKey(const std::string& name, const std::string& value) {
+  for (auto& [key, v] : FKeys)
+    if (key == name) {
+      v = value;
+      return;
+    }
+  FKeys.emplace_back(name, value);
+}
+
+void TDelphiVersionInfoFrame::DoReadActionData(const std::shared_ptr<IKWAction>& action) {
+  auto& a = Compile(*action);
+  FVersion = a.GetDelphiVersion();
+  FPlatform = a.GetPlatform();
+  Changing([&] {
+    FLocales.clear();
+    std::vector<std::string> names;
+    for (const auto& l : SystemLanguages()) {
+      names.push_back(l.Name);
+      FLocales.push_back(l.Id);
+    }
+    SetItems("cbLocale", names);
+    SetLocale(a.GetVILocale());
+    SetVersionInfoKeys(a.GetVersionInfoKeys());
+    SetChecked("chkUpdateDOF", a.GetUpdateDofFile());
+  });
+}
+
+void TDelphiVersionInfoFrame::DoWriteActionData(const std::shared_ptr<IKWAction>& action) {
+  auto& a = Compile(*action);
+  std::string keys;
+  for (const auto& [key, value] : FKeys)
+    if (!key.empty()) keys += key + "=" + value + "\r\n";
+  a.SetVersionInfoKeys(keys);
+  int i = ItemIndex("cbLocale");
+  a.SetVILocale(i < 0 ? 3081 : FLocales[static_cast<size_t>(i)]);
+  int codePage = 0;
+  a.SetCodePage(TryStrToInt(Trim(Text("txtCodePage")), codePage) ? codePage : 1252);
+  if (FDisabledByMe.empty()) {
+    a.SetUpdateDofFile(Checked("chkUpdateDOF"));
+    a.SetUpdateVersionInfoKeys(Checked("chkUpdateVersionInfoKeys"));
+  }
+}
+
+void TDelphiVersionInfoFrame::DelphiVersionChange(TCompilerVersion version, TPlatform platform,
+                                                  const std::string& configName, bool) {
+  FVersion = version;
+  FPlatform = platform;
+  FConfig = configName;
+}
+
+void TDelphiVersionInfoFrame::LoadSettingsFromProject(const std::string& projectFile, IDelphiCompilerOptions&) {
+  auto* action = Delphi();
+  auto filer = CreateVersionInfoFiler(FVersion, FVersion >= DelphiXE2 ? EnumName(FPlatform) : "", FConfig,
+                                      [action](const std::string& text) {
+                                        return action ? action->ExpandExpression(text, true) : text;
+                                      });
+  std::string error;
+  if (!filer) return;
+  Changing([&] {
+    if (!filer->LoadVersionInfo(projectFile, *this, error, false)) ShowErrorBox(error);
+  });
+}
+
+// ---- The Resource Compiler page --------------------------------------------------------------------------
+
+TDelphiResourceCompilerFrame::TDelphiResourceCompilerFrame() : TKWDelphiEditFrame("Resource Compiler") {
+  AddControl("cboCompiler").Items = {"Embarcadero (BRCC32.EXE)", "Microsoft (RC.EXE)", "Other"};
+  BindText("cboCompiler", [](IKWAction& a) { return std::to_string(Compile(a).GetResourceCompilerType()); },
+           [this](IKWAction& a, const std::string&) {
+             int i = ItemIndex("cboCompiler");
+             Compile(a).SetResourceCompilerType(static_cast<TKWDelphiResourceCompiler>(i < 0 ? 0 : i));
+           });
+  BindProp("txtCompilerLocation", "ResourceCompilerPath");
+  BindProp("txtCompilerParams", "ResourceCompilerOptions");
+  BindFlag("chkIncludeManifest", "IncludeManifest");
+  BindProp("txtManifestFile", "ManifestFile");
+  BindProp("txtVCLStyles", "CustomVCLStyles");
+  BindFlag("chkCompileProjectResources", "CompileProjectResources");
+  OnChange("cboCompiler", [this] {
+    if (ItemIndex("cboCompiler") < 1) return;
+    auto options = DelphiOptions();
+    if (Text("txtCompilerLocation").empty() && options) SetText("txtCompilerLocation", options->GetResourceCompilerLocation());
+    if (Text("txtCompilerParams").empty()) SetText("txtCompilerParams", "%1%");
+  });
+  AddRule([this] {
+    const bool other = ItemIndex("cboCompiler") >= 1;
+    SetEnabled("txtCompilerLocation", other);
+    SetEnabled("txtCompilerParams", other);
+  });
+}
+
+void TDelphiResourceCompilerFrame::DoReadActionData(const std::shared_ptr<IKWAction>& action) {
+  Changing([&] {
+    SetItemIndex("cboCompiler", Compile(*action).GetResourceCompilerType());
+    DelphiVersionChange(Compile(*action).GetDelphiVersion(), Win32, "", false);
+  });
+}
+
+void TDelphiResourceCompilerFrame::DelphiVersionChange(TCompilerVersion version, TPlatform, const std::string&, bool) {
+  SetEnabled("txtVCLStyles", version > DelphiXE);
+  SetEnabled("chkCompileProjectResources", version > Delphi2007);
+}
+
+void TDelphiResourceCompilerFrame::LoadSettingsFromProject(const std::string& projectFile,
+                                                           IDelphiCompilerOptions& settings) {
+  Changing([&] {
+    if (Text("txtManifestFile").empty()) {
+      const std::string manifest = fs::path(projectFile).replace_extension("").string() + "Manifest.xml";
+      const std::string res = fs::path(projectFile).replace_extension(".res").string();
+      bool found = Exists(manifest);
+      if (!found && Exists(res)) {
+        try {
+          TResourceFile file;
+          file.LoadFromFile(res);
+          if (auto entry = file.Find(TResourceFile::RT_MANIFEST, "1")) {
+            std::ofstream(manifest, std::ios::binary) << entry->Data;
+            found = Exists(manifest);
+          }
+        } catch (const std::exception&) {
+          // A manifest that cannot be saved changes nothing.
+        }
+      }
+      if (found) {
+        SetText("txtManifestFile", manifest);
+        SetChecked("chkIncludeManifest", true);
+      }
+    }
+    SetText("txtVCLStyles", settings.GetCustomVCLStyles());
+  });
+}
+
+void TDelphiResourceCompilerFrame::RegenerateManifestFile(const std::string& projectFile) {
+  std::string manifest = Text("txtManifestFile");
+  if (manifest.empty()) manifest = fs::path(projectFile).replace_extension("").string() + "Manifest.xml";
+  const std::string backup = manifest + ".bak";
+  const std::string res = fs::path(projectFile).replace_extension(".res").string();
+  std::error_code ec;
+  try {
+    if (Exists(manifest)) {
+      fs::copy_file(manifest, backup, fs::copy_options::overwrite_existing);
+      fs::remove(manifest);
+    }
+    if (!Exists(res)) {
+      ShowErrorBox("The projects res file does not exist. Unable to create manifest file. \r\n[" + res + "]");
+      return;
+    }
+    TResourceFile file;
+    file.LoadFromFile(res);
+    auto entry = file.Find(TResourceFile::RT_MANIFEST, "1");
+    if (!entry) {
+      ShowErrorBox("The projects res file does not contain any manifest information. Unable to create manifest file. "
+                   "\r\n[" + res + "]");
+      return;
+    }
+    std::ofstream out(manifest, std::ios::binary);
+    if (!(out << entry->Data)) throw Exception("Unable to write " + manifest);
+    Changing([&] {
+      SetText("txtManifestFile", manifest);
+      SetChecked("chkIncludeManifest", true);
+    });
+  } catch (...) {
+    if (Exists(backup)) fs::copy_file(backup, manifest, fs::copy_options::overwrite_existing, ec);
+    throw;
+  }
+}
+
+// ---- The Platform SDK page ---------------------------------------------------------------------------------
+
+TPlatformSDKFrame::TPlatformSDKFrame() : TKWDelphiEditFrame("Platform SDK") {
+  AddControl("cboSDKType").Items = {"Use Project SDK Settings", "Use Custom SDK Settings File", "Use Custom SDK Settings"};
+  BindText("cboSDKType", [](IKWAction& a) { return std::to_string(Compile(a).FPlatformSDKType); },
+           [this](IKWAction& a, const std::string&) {
+             int i = ItemIndex("cboSDKType");
+             Compile(a).FPlatformSDKType = static_cast<TPlatformSDKType>(i < 0 ? 0 : i);
+           });
+  BindProp("txtSDKFile", "PlatformSDKFile");
+  BindProp("txtSysRoot", "PlatformSDKSysRoot");
+  BindProp("txtLibPaths", "PlatformSDKLibPath");
+  BindProp("txtFrameworkPaths", "PlatformSDKFrameworkPath");
+  AddRule([this] {
+    const bool windows = FPlatform == Win32 || FPlatform == Win64 || FPlatform == Win64x;
+    const bool on = FVersion >= DelphiXE5 && !windows;
+    const int type = ItemIndex("cboSDKType");
+    SetEnabled("cboSDKType", on);
+    SetEnabled("txtSDKFile", on && type == FileSDK);
+    SetEnabled("txtSysRoot", on && type == CustomSDK);
+    SetEnabled("txtLibPaths", on && type == CustomSDK && FPlatform == Linux64);
+    SetEnabled("txtFrameworkPaths",
+               on && type == CustomSDK && (FPlatform == OSX32 || FPlatform == OSX64 || FPlatform == OSXARM64));
+  });
+}
+
+void TPlatformSDKFrame::DoReadActionData(const std::shared_ptr<IKWAction>& action) {
+  FVersion = Compile(*action).GetDelphiVersion();
+  FPlatform = Compile(*action).GetPlatform();
+  SetItemIndex("cboSDKType", Compile(*action).FPlatformSDKType);
+}
+
+void TPlatformSDKFrame::DelphiVersionChange(TCompilerVersion version, TPlatform platform, const std::string&, bool) {
+  FVersion = version;
+  FPlatform = platform;
+  UpdateEnabling();
+}
+
+void TPlatformSDKFrame::DelphiPlatformChange(TPlatform newPlatform, TPlatform, bool) {
+  FPlatform = newPlatform;
+  UpdateEnabling();
+}
+
+ORVEL_DEFINE_CLASS(TKWDelphiEditFrame, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TDelphiProjectPage, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TDelphiCompilerFrame, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TDelphiVersionInfoFrame, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TDelphiResourceCompilerFrame, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TPlatformSDKFrame, b) { (void)b; }
+
+} // namespace Orvel
