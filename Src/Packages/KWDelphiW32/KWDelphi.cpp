@@ -894,13 +894,13 @@ bool TCustomDelphiCompilerAction::RunCompile(TRun& run) {
         if (code != 0) return false;
         if (FVersionInfo.GetIncludeVerInfo()) {
           if (FVersionInfo.GetAutoIncBuild()) FVersionInfo.SetBuildVersion(FVersionInfo.GetBuildVersion() + 1);
-          if (Exists(run.SettingsFile) && (run.UpdateSettings || (FUseVersionFromDOF && FVersionInfo.GetAutoIncBuild()))) {
-            auto filer = CreateVersionInfoFiler(FDelphiVersion, GetPlatformName(), run.ConfigName,
-                                                [this](const std::string& text) { return ExpandExpression(text, true); });
+          // C++Builder projects have no filer: nothing is written back.
+          auto filer = CreateVersionInfoFiler(FDelphiVersion, GetPlatformName(), run.ConfigName,
+                                              [this](const std::string& text) { return ExpandExpression(text, true); });
+          if (filer && Exists(run.SettingsFile) &&
+              (run.UpdateSettings || (FUseVersionFromDOF && FVersionInfo.GetAutoIncBuild()))) {
             std::string error = "(Unknown Error)";
-            if (!filer) error = std::string(TCompilerVersionString[FDelphiVersion]) + " projects keep no version information that can be written";
-            if (!filer || !filer->SaveVersionInfo(run.SettingsFile, FVersionInfo, error,
-                                                  !(run.UpdateSettings && FUpdateVersionInfoKeys))) {
+            if (!filer->SaveVersionInfo(run.SettingsFile, FVersionInfo, error, !(run.UpdateSettings && FUpdateVersionInfoKeys))) {
               SendMessage(error, TStatusTag::Error);
               return false;
             }

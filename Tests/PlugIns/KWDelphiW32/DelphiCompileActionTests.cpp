@@ -281,3 +281,45 @@ TEST_F(DelphiCompile, HintsAsErrorFailsACleanCompile) {
 }
 
 } // namespace
+
+namespace {
+
+// C++Builder versions have no settings loader and no version filer: what needs one fails with a
+// clear error, what only may use one is skipped.
+TEST_F(DelphiCompile, CBuilderVersionsWithoutLoaderOrFiler) {
+  std::string project = Project();
+  Ide.WriteFile("Pro j/App.dof", "[Version Info]\nIncludeVerInfo=1\nBuild=1\n");
+  TFakeTool tool(Ide / "bcb6/bin", "dcc32.exe");
+  Define("BCB6DCC", tool.Path());
+  struct TCase {
+    const char* Name;
+    std::function<void(TDelphiCompilerAction&)> Setup;
+    std::string Error;
+  } cases[] = {
+      {"settings", [](auto& a) { a.SetUseProjectSettings(SettingBit(usDirectories)); },
+       "Error loading settings from project : C++ Builder 6 projects have no settings loader"},
+      {"version numbers", [](auto& a) { a.FUseVersionFromDOF = true; },
+       "C++ Builder 6 projects keep no version information that can be read"},
+      {"write-back skipped",
+       [](auto& a) {
+         a.SetVIIncludeVerInfo(true);
+         a.SetAutoIncBuild(true);
+         a.SetUpdateDofFile(true);
+       },
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto a = Action(project, BCB6);
+    c.Setup(*a);
+    EXPECT_EQ(Run(a), c.Error.empty()) << Dump();
+    if (!c.Error.empty()) {
+      EXPECT_TRUE(Logged(c.Error, TStatusTag::Error)) << Dump();
+    }
+  }
+  EXPECT_EQ(KWTest::TDelphiIDEFixture::ReadFile(Ide / "Pro j/App.dof"), "[Version Info]\nIncludeVerInfo=1\nBuild=1\n");
+  auto a = Action(project, BCB6);
+  EXPECT_THROW(a->ReloadPackageList(), Exception);
+}
+
+} // namespace
