@@ -84,7 +84,40 @@ const std::vector<TSystemLanguage>& SystemLanguages() {
 
 // ---- The edit-frame base -----------------------------------------------------------------------------
 
-TKWDelphiEditFrame::TKWDelphiEditFrame(std::string caption) : FCaption(std::move(caption)) {
+TKWDelphiActionPage::~TKWDelphiActionPage() = default;
+
+void TKWDelphiActionPage::BindProp(const std::string& control, const std::string& property) {
+  if (!HasControl(control)) AddControl(control);
+  BindText(control, [property](IKWAction& a) { return GetPropAsString(Obj(a), property); },
+           [property](IKWAction& a, const std::string& v) { SetPropAsString(Obj(a), property, v); });
+}
+
+void TKWDelphiActionPage::BindFlag(const std::string& control, const std::string& property) {
+  if (!HasControl(control)) AddControl(control);
+  BindChecked(control, [property](IKWAction& a) { return GetPropAsString(Obj(a), property) == "True"; },
+              [property](IKWAction& a, bool v) { SetPropAsString(Obj(a), property, v ? "True" : "False"); });
+}
+
+void TKWDelphiActionPage::BindIndex(const std::string& control, const std::string& property,
+                                    std::vector<std::string> items, int fallback) {
+  if (!HasControl(control)) AddControl(control);
+  SetItems(control, std::move(items));
+  BindText(control,
+           [this, control, property](IKWAction& a) {
+             const TPropInfo* p = FindPropInfo(Obj(a), property);
+             const int i = p && p->GetOrd ? static_cast<int>(p->GetOrd(Obj(a))) : -1;
+             SetItemIndex(control, i);
+             const auto& items = Items(control);
+             return i >= 0 && i < static_cast<int>(items.size()) ? items[static_cast<size_t>(i)] : std::string();
+           },
+           [this, control, property, fallback](IKWAction& a, const std::string&) {
+             const TPropInfo* p = FindPropInfo(Obj(a), property);
+             int i = ItemIndex(control);
+             if (p && p->SetOrd) p->SetOrd(Obj(a), i < 0 ? fallback : i);
+           });
+}
+
+TKWDelphiEditFrame::TKWDelphiEditFrame(std::string caption) : TKWDelphiActionPage(std::move(caption)) {
   auto& label = AddControl("lblDisabled");
   label.Text = "This page is disabled,  settings will be loaded from the project file (see Project tab.)";
   label.Visible = false;
@@ -126,17 +159,6 @@ void TKWDelphiEditFrame::ForEachEditFrame(const std::function<void(IKWDelphiEdit
     if (auto frame = std::dynamic_pointer_cast<IKWDelphiEditFrame>(owner->GetPage(i))) call(*frame);
 }
 
-void TKWDelphiEditFrame::BindProp(const std::string& control, const std::string& property) {
-  AddControl(control);
-  BindText(control, [property](IKWAction& a) { return GetPropAsString(Obj(a), property); },
-           [property](IKWAction& a, const std::string& v) { SetPropAsString(Obj(a), property, v); });
-}
-
-void TKWDelphiEditFrame::BindFlag(const std::string& control, const std::string& property) {
-  AddControl(control);
-  BindChecked(control, [property](IKWAction& a) { return GetPropAsString(Obj(a), property) == "True"; },
-              [property](IKWAction& a, bool v) { SetPropAsString(Obj(a), property, v ? "True" : "False"); });
-}
 
 // ---- The Project page --------------------------------------------------------------------------------
 
@@ -852,6 +874,7 @@ void TPlatformSDKFrame::DelphiPlatformChange(TPlatform newPlatform, TPlatform, b
   UpdateEnabling();
 }
 
+ORVEL_DEFINE_CLASS(TKWDelphiActionPage, b) { (void)b; }
 ORVEL_DEFINE_CLASS(TKWDelphiEditFrame, b) { (void)b; }
 ORVEL_DEFINE_CLASS(TDelphiProjectPage, b) { (void)b; }
 ORVEL_DEFINE_CLASS(TDelphiCompilerFrame, b) { (void)b; }

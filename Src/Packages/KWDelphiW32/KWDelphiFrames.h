@@ -29,14 +29,32 @@ struct IKWDelphiEditFrame : virtual IInterface {
   virtual void SettingsSourceChanged(TKWUseProjectSettings settings) = 0;
 };
 
+// A page of one of the package's actions, its controls bound to published properties by name.
+class TKWDelphiActionPage : public TObject, public TKWPageModel {
+  ORVEL_CLASS(TKWDelphiActionPage, TObject)
+public:
+  explicit TKWDelphiActionPage(std::string caption) : FCaption(std::move(caption)) {}
+  ~TKWDelphiActionPage() override;
+  std::string PageName() override { return FCaption; }
+
+protected:
+  // A control bound to a published property of the action as text or as a check box.
+  void BindProp(const std::string& control, const std::string& property);
+  void BindFlag(const std::string& control, const std::string& property);
+  // A drop-down whose item index is the property's ordinal; `fallback` when nothing is selected.
+  void BindIndex(const std::string& control, const std::string& property, std::vector<std::string> items,
+                 int fallback = 0);
+
+  std::string FCaption;
+};
+
 // The base of the compile action's pages. A page whose setting group comes from the project file
 // disables every control that was enabled and gives back exactly those when it no longer does.
-class TKWDelphiEditFrame : public TObject, public TKWPageModel, public virtual IKWDelphiEditFrame {
-  ORVEL_CLASS(TKWDelphiEditFrame, TObject)
+class TKWDelphiEditFrame : public TKWDelphiActionPage, public virtual IKWDelphiEditFrame {
+  ORVEL_CLASS(TKWDelphiEditFrame, TKWDelphiActionPage)
 public:
   explicit TKWDelphiEditFrame(std::string caption);
   ~TKWDelphiEditFrame() override;
-  std::string PageName() override { return FCaption; }
   // The editor holding the action's pages; the pages reach each other through it.
   void SetPageOwner(const std::shared_ptr<IPropertyPageOwner>& owner) { FOwner = owner; }
 
@@ -51,11 +69,7 @@ public:
 protected:
   TCustomDelphiCompilerAction* Delphi() const;
   void ForEachEditFrame(const std::function<void(IKWDelphiEditFrame&)>& call);
-  // A control bound to a published property of the action as text or as a check box.
-  void BindProp(const std::string& control, const std::string& property);
-  void BindFlag(const std::string& control, const std::string& property);
 
-  std::string FCaption;
   std::vector<std::string> FDisabledByMe;
   std::weak_ptr<IPropertyPageOwner> FOwner;
 };

@@ -11,7 +11,9 @@
 #include "Packages/KWDelphiW32/KWDelphiIDEVariables.h"
 #include "Packages/KWDelphiW32/KWDelphiOptions.h"
 #include "Packages/KWDelphiW32/KWDelphiTypes.h"
+#include "Packages/KWDelphiW32/KWDelphiActionFrames.h"
 #include "Packages/KWDelphiW32/KWDelphiFrames.h"
+#include "Packages/KWDelphiW32/KWPALOptions.h"
 #include "Packages/KWDelphiW32/KWDelphiOptionsFrame.h"
 #include "Packages/KWDelphiW32/KWDelphiWizard.h"
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
@@ -78,6 +80,14 @@ KW_PACKAGE_EXPORT void KWRegister(IPackageLoadContext* context) {
       {&TDelphiProjectPage::StaticClassInfo(), &TDelphiCompilerFrame::StaticClassInfo(),
        &TDelphiVersionInfoFrame::StaticClassInfo(), &TDelphiResourceCompilerFrame::StaticClassInfo(),
        &TPlatformSDKFrame::StaticClassInfo()});
+  const std::pair<const TClassInfo*, const TClassInfo*> pages[] = {
+      {&TBorlandResourceCompilerAction::StaticClassInfo(), &TResourceCompilerFrame::StaticClassInfo()},
+      {&TBPGFileIterator::StaticClassInfo(), &TBPGFileIteratorFrame::StaticClassInfo()},
+      {&TKWPALAction::StaticClassInfo(), &TPALActionFrame::StaticClassInfo()},
+      {&TDUnitAction::StaticClassInfo(), &TDUnitFrame::StaticClassInfo()},
+      {&TVantrelAction::StaticClassInfo(), &TVantrelFrame::StaticClassInfo()}};
+  for (const auto& [action, page] : pages) ActionService()->RegisterActionPages(action, {page});
+  OptionsService()->RegisterOptionPages(OptionsClassOf<TPALOptions>(), {&TPALOptionsFrame::StaticClassInfo()});
   OptionsService()->RegisterOptionPages(
       OptionsClassOf<TKWDelphiOptions>(),
       {&TKWDelphiOptFrame::StaticClassInfo(), &TKWDelphiLibPathOptFrame1::StaticClassInfo(),

@@ -3,6 +3,9 @@
 #include "Core/DesignSupport/Orvel.Core.WizardService.h"
 #include "DelphiActionSupport.h"
 #include "Packages/KWDelphiW32/KWBorlandResourceCompiler.h"
+#include "Packages/KWDelphiW32/KWDelphiActionFrames.h"
+#include "Packages/KWDelphiW32/KWPALOptions.h"
+#include "Packages/KWDelphiW32/Orvel.Actions.DUnit.h"
 #include "Packages/KWDelphiW32/KWDelphi.h"
 #include "Packages/KWDelphiW32/KWDelphiFrames.h"
 #include "Packages/KWDelphiW32/KWDelphiOptions.h"
@@ -350,6 +353,64 @@ TEST_F(DelphiPages, TheWizardSetsEveryAction) {
     TDelphiChangeCompilerVersionWizard().Execute();
   }
   TWizardServiceImpl::SetService(nullptr);
+}
+
+} // namespace
+
+// ---- The pages of the other actions --------------------------------------------------------------------------
+
+namespace {
+
+TEST_F(DelphiPages, TheResourceCompilerPage) {
+  auto a = Make<TBorlandResourceCompilerAction>();
+  a->FCompilerVersion = Delphi2009;
+  a->FResCompiler = static_cast<TResCompiler>(7);
+  auto page = MakeObject<TResourceCompilerFrame>();
+  page->ReadActionData(a);
+  const auto& v = page->Versions();
+  EXPECT_EQ(std::vector<int>(v.begin() + 4, v.begin() + 6), (std::vector<int>{Delphi7, Delphi2005}));
+  EXPECT_EQ(v.back(), BCB6);
+  EXPECT_EQ(page->ItemIndex("cboResCompiler"), 0) << "an unknown tool shows brcc32.exe";
+  EXPECT_FALSE(page->Visible("PanelResCompiler"));
+  page->Select("cboCompilerVersion", {static_cast<int>(std::find(v.begin(), v.end(), Delphi2010) - v.begin())});
+  EXPECT_TRUE(page->Visible("PanelResCompiler"));
+  page->Select("cboResCompiler", {3});
+  page->WriteActionData(a);
+  EXPECT_EQ(a->FCompilerVersion, Delphi2010);
+  EXPECT_EQ(a->FResCompiler, resinator);
+}
+
+TEST_F(DelphiPages, TheTestRunnerPageEnablesTheCIOptionsWithTheirSwitch) {
+  auto a = Make<TDUnitAction>();
+  a->FXMLLoggerType = "junit";
+  auto page = MakeObject<TDUnitFrame>();
+  page->ReadActionData(a);
+  EXPECT_EQ(page->Text("cboXMLLoggerType"), "junit");
+  for (const char* name : {"chkCIFailIfTestsFail", "chkCIQuiet", "cboXMLLoggerType"}) EXPECT_FALSE(page->Enabled(name)) << name;
+  page->Click("chkRegWithTidewell", true);
+  for (const char* name : {"chkCIFailIfTestsFail", "chkCIQuiet", "cboXMLLoggerType"}) EXPECT_TRUE(page->Enabled(name)) << name;
+  page->Click("chkCIVerbose", true);
+  page->Select("cboXMLLoggerType", {0});
+  page->WriteActionData(a);
+  EXPECT_TRUE(a->FTidewellRegisterResults && a->FTidewellVerbose);
+  EXPECT_EQ(a->FXMLLoggerType, "nunit");
+}
+
+TEST_F(DelphiPages, ThePascalAnalyserOptionPage) {
+  auto options = MakeObject<TPALOptions>();
+  options->SetPALVersion(9);
+  auto page = MakeObject<TPALOptionsFrame>();
+  page->ReadOptions(options.get());
+  EXPECT_EQ(page->ItemIndex("cboPALVersion"), -1) << "a version the list cannot show";
+  EXPECT_EQ(page->Items("cboCompiler").size(), static_cast<size_t>(kPALCompilerCount));
+  EXPECT_EQ(page->Items("cboCompiler")[static_cast<size_t>(page->ItemIndex("cboCompiler"))], "Delphi 11 for Win32");
+  page->Select("cboCompiler", {});
+  page->WriteOptions(options.get());
+  EXPECT_EQ(options->GetPALVersion(), 3);
+  EXPECT_EQ(options->GetDefaultCompiler(), cvD7);
+  options->SetPALVersion(2);
+  page->ReadOptions(options.get());
+  EXPECT_EQ(page->ItemIndex("cboPALVersion"), 0);
 }
 
 } // namespace
