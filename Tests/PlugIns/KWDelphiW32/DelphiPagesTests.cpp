@@ -10,6 +10,7 @@
 #include "Packages/KWDelphiW32/KWDelphiFrames.h"
 #include "Packages/KWDelphiW32/KWDelphiOptions.h"
 #include "Packages/KWDelphiW32/KWDelphiOptionsFrame.h"
+#include "Packages/KWDelphiW32/KWDelphiPropertyEditors.h"
 #include "Packages/KWDelphiW32/KWDelphiWizard.h"
 #include "Support/ScriptedUIRunner.h"
 
@@ -411,6 +412,44 @@ TEST_F(DelphiPages, ThePascalAnalyserOptionPage) {
   options->SetPALVersion(2);
   page->ReadOptions(options.get());
   EXPECT_EQ(page->ItemIndex("cboPALVersion"), 0);
+}
+
+} // namespace
+
+// ---- Property editors ------------------------------------------------------------------------------------------
+
+namespace {
+
+TEST(DelphiPropertyEditors, ValueListsAndTheirTexts) {
+  std::string stored;
+  TEditedProperty property{[&] { return stored; }, [&](const std::string& v) { stored = v; }, nullptr};
+
+  TDelphiCompilerVersionEditor version(property);
+  std::vector<std::string> versions;
+  version.GetValues(versions);
+  EXPECT_EQ(versions.size(), static_cast<size_t>(kCompilerVersionCount - 1)) << "no C++ Builder 7";
+  version.SetValue("delphi 7");
+  EXPECT_EQ(stored, "Delphi7");
+  EXPECT_EQ(version.GetValue(), "Delphi 7");
+  version.SetValue("Delphi 99");
+  EXPECT_EQ(stored, "Delphi13");
+
+  TDelphiCompilerLocaleEditor locale(property);
+  stored = "1033";
+  EXPECT_EQ(locale.GetValue(), "[$0409] English (United States)");
+  locale.SetValue("[$0407] German (Germany)");
+  EXPECT_EQ(stored, "1031");
+  locale.SetValue("nonsense");
+  EXPECT_EQ(stored, "0");
+
+  TDelphiMapFileEditor map(property);
+  map.SetValue("Detailed");
+  EXPECT_EQ(stored, "3");
+  map.SetValue("Everything");
+  EXPECT_EQ(stored, "0");
+  TDelphiLinkerOutputEditor linker(property);
+  stored = "2";
+  EXPECT_EQ(linker.GetValue(), "Generate C++ Object Files");
 }
 
 } // namespace
