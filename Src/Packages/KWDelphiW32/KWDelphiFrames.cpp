@@ -21,6 +21,8 @@
 #include "Packages/KWDelphiW32/KWDelphiSettingsLoader.h"
 #include "Packages/KWDelphiW32/KWDelphiUtils.h"
 #include "Packages/KWDelphiW32/KWDelphiVersionInfoFiler.h"
+#include "Packages/KWDelphiW32/Orvel.Delphi.NamespacePrefix.h"
+#include "Packages/KWDelphiW32/Orvel.Delphi.Variables.h"
 #include "Packages/KWDelphiW32/ResourceUtils.h"
 
 namespace Orvel {
@@ -586,6 +588,287 @@ bool DisplayWarningsForm(const std::string& caption, int helpContext, TStringLis
   return true;
 }
 
+// ---- The Linker page ------------------------------------------------------------------------------------
+
+namespace {
+
+const char* const kMapFile[] = {"rbMapOff", "rbMapSegments", "rbMapPublics", "rbMapDetailed"};
+const struct {
+  const char* Control;
+  const char* Caption;
+} kSizes[] = {{"txtMinStackSize", "Invalid integer value for Stack Size: "},
+              {"txtMaxStackSize", "Invalid integer value for Max Stack Size: "},
+              {"txtImageBase", "Invalid integer value for Image Base: "}};
+
+std::string Hex8(uint32_t value) { return "$" + IntToHex(value, 8); }
+// Decimal or "$" hexadecimal.
+bool ParseNumber(const std::string& text, uint32_t& value) {
+  long long number = 0;
+  if (!TryStrToInt64(Trim(text), number) || number < 0 || number > 0xFFFFFFFFLL) return false;
+  value = static_cast<uint32_t>(number);
+  return true;
+}
+
+} // namespace
+
+TDelphiLinkerFrame::TDelphiLinkerFrame() : TKWDelphiEditFrame("Linker") {
+  for (const char* name : {"chkConsoleApp", "chkIncludeTD32", "chkExternalTD32", "chkRemoteSymbols", "txtExeDescription"})
+    AddControl(name);
+  for (const char* name : kMapFile) AddControl(name);
+  for (const auto& size : kSizes) AddControl(size.Control);
+  AddRule([this] { SetEnabled("chkExternalTD32", FVersion >= DelphiXE && Enabled("chkIncludeTD32")); });
+}
+
+void TDelphiLinkerFrame::Show(const IDelphiCompilerOptions& o) {
+  Changing([&] {
+    SetChecked("chkConsoleApp", o.GetConsoleApp());
+    SetChecked("chkIncludeTD32", o.GetIncludeTD32());
+    SetChecked("chkExternalTD32", o.GetExternalTD32());
+    SetChecked("chkRemoteSymbols", o.GetIncludeRemoteSymbols());
+    for (int i = 0; i < 4; ++i) SetChecked(kMapFile[i], o.GetMapfile() == i);
+    SetText("txtMinStackSize", Hex8(o.GetMinStackSize()));
+    SetText("txtMaxStackSize", Hex8(o.GetMaxStackSize()));
+    SetText("txtImageBase", Hex8(o.GetImageBase()));
+    SetText("txtExeDescription", o.GetExeDescription());
+  });
+}
+
+void TDelphiLinkerFrame::DoReadActionData(const std::shared_ptr<IKWAction>& action) {
+  FVersion = Compile(*action).GetDelphiVersion();
+  Show(*Compile(*action).Options());
+}
+
+void TDelphiLinkerFrame::DoWriteActionData(const std::shared_ptr<IKWAction>& action) {
+  auto& o = *Compile(*action).Options();
+  o.SetConsoleApp(Checked("chkConsoleApp"));
+  o.SetIncludeTD32(Checked("chkIncludeTD32"));
+  o.SetExternalTD32(Checked("chkExternalTD32"));
+  o.SetIncludeRemoteSymbols(Checked("chkRemoteSymbols"));
+  for (int i = 0; i < 4; ++i)
+    if (Checked(kMapFile[i])) o.SetMapfile(i);
+  uint32_t value = 0;
+  if (ParseNumber(Text("txtMinStackSize"), value)) o.SetMinStackSize(value);
+  if (ParseNumber(Text("txtMaxStackSize"), value)) o.SetMaxStackSize(value);
+  if (ParseNumber(Text("txtImageBase"), value)) o.SetImageBase(value);
+  o.SetExeDescription(Text("txtExeDescription"));
+}
+
+bool TDelphiLinkerFrame::Validate() {
+  bool ok = true;
+  for (const auto& size : kSizes) {
+    uint32_t value = 0;
+    if (ParseNumber(Text(size.Control), value)) continue;
+    ShowErrorBox(size.Caption + Text(size.Control));
+    ok = false;
+  }
+  return ok;
+}
+
+void TDelphiLinkerFrame::LoadSettingsFromProject(const std::string&, IDelphiCompilerOptions& settings) { Show(settings); }
+
+void TDelphiLinkerFrame::DelphiVersionChange(TCompilerVersion version, TPlatform, const std::string&, bool) {
+  FVersion = version;
+  UpdateEnabling();
+}
+
+// ---- The Directories page ----------------------------------------------------------------------------------
+
+namespace {
+
+std::string LibraryPathOf(TCompilerVersion v, TPlatform p) {
+  return UseRegistryForLibraryPath() ? GetLibraryPathFromRegistry(v, p) : GetDelphiLibraryPath(v, p);
+}
+
+const char* const kDirProps[][2] = {{"txtOutputDir", "OutputDir"},       {"txtUnitOutputDir", "UnitOutputDir"},
+                                    {"txtBPLOutputDir", "BPLOutputDir"}, {"txtDCPOutputDir", "DCPOutputDir"},
+                                    {"txtSearchPath", "SearchPath"},     {"txtConditionals", "Conditionals"},
+                                    {"txtUnitAliases", "UnitAliases"},   {"txtNamespacePrefixes", "NamespacePrefixes"},
+                                    {"txtDefaultNamespace", "DefaultNamespace"}};
+
+} // namespace
+
+TDelphiDirFrame::TDelphiDirFrame() : TKWDelphiEditFrame("Directories") {
+  for (const auto& d : kDirProps) AddControl(d[0]);
+  for (const char* name : {"txtLibraryPath", "chkAlwaysUseDOFSearchPath", "chkAlwaysUseDelphiLibraryPath",
+                           "chkAlwaysUseConditionalsFromDOF", "lblFramework"})
+    AddControl(name);
+  AddControl("cboFramework").Items = {"None", "VCL", "FMX"};
+  OnChange("cboFramework", [this] { FrameworkRule(); });
+  AddRule([this] { DoUpdateState(); });
+  AddCommand("ReloadLibraryPath", [this] {
+    int answer = mrCANCEL;
+    UIServices()->MessageBox({"Reload Library Path?", "Confirm", mbOKCANCEL}, answer);
+    if (answer == mrOK) SetText("txtLibraryPath", LibraryPathOf(FVersion, FPlatform));
+  });
+}
+
+void TDelphiDirFrame::DoUpdateState() {
+  if (!FDisabledByMe.empty()) return;
+  SetEnabled("txtSearchPath", !Checked("chkAlwaysUseDOFSearchPath"));
+  SetEnabled("txtLibraryPath", !Checked("chkAlwaysUseDelphiLibraryPath"));
+  SetEnabled("txtConditionals", !Checked("chkAlwaysUseConditionalsFromDOF"));
+}
+
+void TDelphiDirFrame::Show(const IDelphiCompilerOptions& o, bool withLibraryPath) {
+  FFilling = true;
+  Changing([&] {
+    const auto* object = dynamic_cast<const TObject*>(&o);
+    for (const auto& d : kDirProps) SetText(d[0], object ? GetPropAsString(*object, d[1]) : std::string());
+    if (withLibraryPath) {
+      SetText("txtLibraryPath", o.GetLibraryPath());
+      SetChecked("chkAlwaysUseDelphiLibraryPath", o.GetAlwaysUseDelphiLibraryPath());
+    }
+    SetChecked("chkAlwaysUseDOFSearchPath", o.GetAlwaysUseDOFSearchPath());
+    SetChecked("chkAlwaysUseConditionalsFromDOF", o.GetAlwaysUseConditionalsFromDOF());
+    SetItemIndex("cboFramework", static_cast<int>(o.GetFrameworkType()));
+  });
+  FFilling = false;
+}
+
+void TDelphiDirFrame::DoReadActionData(const std::shared_ptr<IKWAction>& action) {
+  FVersion = Compile(*action).GetDelphiVersion();
+  FPlatform = Compile(*action).GetPlatform();
+  Show(*Compile(*action).Options(), true);
+}
+
+void TDelphiDirFrame::DoWriteActionData(const std::shared_ptr<IKWAction>& action) {
+  auto& o = *Compile(*action).Options();
+  if (auto* object = dynamic_cast<TObject*>(&o))
+    for (const auto& d : kDirProps) SetPropAsString(*object, d[1], Text(d[0]));
+  o.SetLibraryPath(Text("txtLibraryPath"));
+  o.SetAlwaysUseDOFSearchPath(Checked("chkAlwaysUseDOFSearchPath"));
+  o.SetAlwaysUseDelphiLibraryPath(Checked("chkAlwaysUseDelphiLibraryPath"));
+  o.SetAlwaysUseConditionalsFromDOF(Checked("chkAlwaysUseConditionalsFromDOF"));
+  if (int i = ItemIndex("cboFramework"); i >= 0) o.SetFrameworkType(static_cast<TFrameWorkType>(i));
+}
+
+void TDelphiDirFrame::LoadSettingsFromProject(const std::string&, IDelphiCompilerOptions& settings) {
+  Show(settings, false);
+}
+
+void TDelphiDirFrame::SwapLibraryPath(TCompilerVersion oldVersion, TPlatform oldPlatform) {
+  const std::string next = LibraryPathOf(FVersion, FPlatform), previous = LibraryPathOf(oldVersion, oldPlatform);
+  const std::string current = Text("txtLibraryPath");
+  if (current.empty() || SameText(current, previous)) SetText("txtLibraryPath", next);
+}
+
+void TDelphiDirFrame::DelphiVersionChange(TCompilerVersion version, TPlatform platform, const std::string&,
+                                          bool mustReload) {
+  const TCompilerVersion oldVersion = FVersion;
+  FVersion = version;
+  FPlatform = platform;
+  Changing([&] {
+    if (mustReload) SwapLibraryPath(oldVersion, platform);
+    const bool framework = version >= DelphiXE2;
+    SetVisible("cboFramework", framework);
+    SetVisible("lblFramework", framework);
+  });
+}
+
+void TDelphiDirFrame::DelphiPlatformChange(TPlatform newPlatform, TPlatform oldPlatform, bool mustReload) {
+  FPlatform = newPlatform;
+  if (!mustReload) return;
+  Changing([&] {
+    SwapLibraryPath(FVersion, oldPlatform);
+    const bool windows = newPlatform == Win32 || newPlatform == Win64 || newPlatform == Win64x;
+    const int fmx = static_cast<int>(TFrameWorkType::FMX);
+    if (windows && ItemIndex("cboFramework") == fmx) SetItemIndex("cboFramework", static_cast<int>(TFrameWorkType::VCL));
+    if (!windows) SetItemIndex("cboFramework", fmx);
+    FrameworkRule();
+  });
+}
+
+void TDelphiDirFrame::FrameworkRule() {
+  if (FFilling || ItemIndex("cboFramework") < 0) return;
+  SetText("txtNamespacePrefixes", TNamespacePrefix::GetNamespacePrefixes(
+                                      FVersion, FPlatform, static_cast<TFrameWorkType>(ItemIndex("cboFramework"))));
+}
+
+void TDelphiDirFrame::OnPageActivate() {
+  if (Enabled("txtOutputDir")) SetFocus("txtOutputDir");
+}
+
+void TDelphiDirFrame::OnShowHint(std::string& hint) { hint = TDelphiVariables::ExpandVariables(FVersion, hint); }
+
+// ---- The CBuilder page --------------------------------------------------------------------------------------
+
+namespace {
+
+const char* const kOutputs[] = {"rbDCU", "rbCObj", "rbCppObj", "rbAllCBuilder"};
+const char* const kCppChecks[] = {"chkIncludeNamespaces", "chkExportAllSymbols", "chkGenerateHPP"};
+const char* const kCppDirs[][2] = {{"txtObjDir", "OBJOutputDir"}, {"txtBPIDir", "BPIOutputDir"}, {"txtHPPDir", "HPPOutputDir"}};
+
+} // namespace
+
+TCBuilderOutputFrame::TCBuilderOutputFrame() : TKWDelphiEditFrame("CBuilder") {
+  for (const char* name : kOutputs) AddControl(name);
+  for (const char* name : kCppChecks) AddControl(name);
+  for (const auto& d : kCppDirs) AddControl(d[0]);
+  for (int i = 0; i < 4; ++i)
+    OnChange(kOutputs[i], [this, i] {
+      for (int k = 0; k < 4; ++k) SetChecked(kOutputs[k], k == i);
+      for (const char* name : kCppChecks) SetEnabled(name, i == 2);
+    });
+  AddRule([this] { DoUpdateState(); });
+}
+
+void TCBuilderOutputFrame::DoUpdateState() {
+  if (!FDisabledByMe.empty()) return;
+  const bool early = FVersion < Delphi2006, middle = FVersion == Delphi2006 || FVersion == Delphi2007;
+  if (early && Checked("rbAllCBuilder")) {
+    SetChecked("rbAllCBuilder", false);
+    SetChecked("rbDCU", true);
+  }
+  SetEnabled("rbAllCBuilder", !early);
+  for (const auto& d : kCppDirs) SetEnabled(d[0], !early && !middle);
+  const bool objects = !(FVersion >= Delphi2009 && FPlatform == Win64x);
+  SetEnabled("rbCObj", objects);
+  SetEnabled("rbCppObj", objects);
+  for (const char* name : kCppChecks) SetEnabled(name, objects && Checked("rbCppObj"));
+}
+
+void TCBuilderOutputFrame::Show(const IDelphiCompilerOptions& o) {
+  Changing([&] {
+    for (int i = 0; i < 4; ++i) SetChecked(kOutputs[i], o.GetLinkerOutput() == i);
+    SetChecked("chkIncludeNamespaces", o.GetIncludeNamespaces());
+    SetChecked("chkExportAllSymbols", o.GetExportAllSymbols());
+    SetChecked("chkGenerateHPP", o.GetGenerateHPP());
+    const auto* object = dynamic_cast<const TObject*>(&o);
+    if (FVersion >= Delphi2009 && object)
+      for (const auto& d : kCppDirs) SetText(d[0], GetPropAsString(*object, d[1]));
+  });
+}
+
+void TCBuilderOutputFrame::DoReadActionData(const std::shared_ptr<IKWAction>& action) {
+  FVersion = Compile(*action).GetDelphiVersion();
+  FPlatform = Compile(*action).GetPlatform();
+  Show(*Compile(*action).Options());
+}
+
+void TCBuilderOutputFrame::DoWriteActionData(const std::shared_ptr<IKWAction>& action) {
+  auto& o = *Compile(*action).Options();
+  for (int i = 0; i < 4; ++i)
+    if (Checked(kOutputs[i])) o.SetLinkerOutput(i);
+  o.SetIncludeNamespaces(Checked("chkIncludeNamespaces"));
+  o.SetExportAllSymbols(Checked("chkExportAllSymbols"));
+  o.SetGenerateHPP(Checked("chkGenerateHPP"));
+  if (auto* object = dynamic_cast<TObject*>(&o))
+    for (const auto& d : kCppDirs) SetPropAsString(*object, d[1], Text(d[0]));
+}
+
+void TCBuilderOutputFrame::LoadSettingsFromProject(const std::string&, IDelphiCompilerOptions& settings) { Show(settings); }
+
+void TCBuilderOutputFrame::DelphiVersionChange(TCompilerVersion version, TPlatform platform, const std::string&, bool) {
+  FVersion = version;
+  FPlatform = platform;
+  UpdateEnabling();
+}
+
+void TCBuilderOutputFrame::DelphiPlatformChange(TPlatform newPlatform, TPlatform, bool) {
+  FPlatform = newPlatform;
+  UpdateEnabling();
+}
+
 // ---- The Version Info page -----------------------------------------------------------------------------
 
 namespace {
@@ -879,6 +1162,9 @@ ORVEL_DEFINE_CLASS(TKWDelphiEditFrame, b) { (void)b; }
 ORVEL_DEFINE_CLASS(TDelphiProjectPage, b) { (void)b; }
 ORVEL_DEFINE_CLASS(TDelphiCompilerFrame, b) { (void)b; }
 ORVEL_DEFINE_CLASS(TDelphiVersionInfoFrame, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TDelphiLinkerFrame, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TDelphiDirFrame, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TCBuilderOutputFrame, b) { (void)b; }
 ORVEL_DEFINE_CLASS(TDelphiResourceCompilerFrame, b) { (void)b; }
 ORVEL_DEFINE_CLASS(TPlatformSDKFrame, b) { (void)b; }
 

@@ -162,6 +162,71 @@ private:
 // True after OK, with `changed` replaced.
 bool DisplayWarningsForm(const std::string& caption, int helpContext, TStringList& changed, const TStringList& warnings);
 
+class TDelphiLinkerFrame : public TKWDelphiEditFrame {
+  ORVEL_CLASS(TDelphiLinkerFrame, TKWDelphiEditFrame)
+public:
+  TDelphiLinkerFrame();
+  TKWUseProjectSettings GetFrameSettingType() const override { return SettingBit(usLinker); }
+  void LoadSettingsFromProject(const std::string& projectFile, IDelphiCompilerOptions& settings) override;
+  void DelphiVersionChange(TCompilerVersion version, TPlatform, const std::string&, bool) override;
+  // Shows each refused number in an error box.
+  bool Validate() override;
+
+protected:
+  void DoReadActionData(const std::shared_ptr<IKWAction>& action) override;
+  void DoWriteActionData(const std::shared_ptr<IKWAction>& action) override;
+
+private:
+  void Show(const IDelphiCompilerOptions& options);
+  TCompilerVersion FVersion = Delphi7;
+};
+
+class TDelphiDirFrame : public TKWDelphiEditFrame, public virtual IPropertyPageActivate {
+  ORVEL_CLASS(TDelphiDirFrame, TKWDelphiEditFrame)
+public:
+  TDelphiDirFrame();
+  TKWUseProjectSettings GetFrameSettingType() const override { return SettingBit(usDirectories); }
+  void LoadSettingsFromProject(const std::string& projectFile, IDelphiCompilerOptions& settings) override;
+  void DelphiVersionChange(TCompilerVersion version, TPlatform platform, const std::string&, bool mustReload) override;
+  void DelphiPlatformChange(TPlatform newPlatform, TPlatform oldPlatform, bool mustReload) override;
+  void DoUpdateState() override;
+  void OnPageActivate() override;
+  void OnPageDeActivate() override {}
+  void OnShowHint(std::string& hint) override;
+
+protected:
+  void DoReadActionData(const std::shared_ptr<IKWAction>& action) override;
+  void DoWriteActionData(const std::shared_ptr<IKWAction>& action) override;
+
+private:
+  void Show(const IDelphiCompilerOptions& options, bool withLibraryPath);
+  void SwapLibraryPath(TCompilerVersion oldVersion, TPlatform oldPlatform);
+  void FrameworkRule();
+  TCompilerVersion FVersion = Delphi7;
+  TPlatform FPlatform = Win32;
+  bool FFilling = false;
+};
+
+class TCBuilderOutputFrame : public TKWDelphiEditFrame {
+  ORVEL_CLASS(TCBuilderOutputFrame, TKWDelphiEditFrame)
+public:
+  TCBuilderOutputFrame();
+  TKWUseProjectSettings GetFrameSettingType() const override { return SettingBit(usLinker); }
+  void LoadSettingsFromProject(const std::string& projectFile, IDelphiCompilerOptions& settings) override;
+  void DelphiVersionChange(TCompilerVersion version, TPlatform platform, const std::string&, bool) override;
+  void DelphiPlatformChange(TPlatform newPlatform, TPlatform, bool) override;
+  void DoUpdateState() override;
+
+protected:
+  void DoReadActionData(const std::shared_ptr<IKWAction>& action) override;
+  void DoWriteActionData(const std::shared_ptr<IKWAction>& action) override;
+
+private:
+  void Show(const IDelphiCompilerOptions& options);
+  TCompilerVersion FVersion = Delphi7;
+  TPlatform FPlatform = Win32;
+};
+
 class TDelphiVersionInfoFrame : public TKWDelphiEditFrame, public virtual IWritableVersionInformation {
   ORVEL_CLASS(TDelphiVersionInfoFrame, TKWDelphiEditFrame)
 public:

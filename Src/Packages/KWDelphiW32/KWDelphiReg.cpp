@@ -74,12 +74,12 @@ KW_PACKAGE_EXPORT void KWRegister(IPackageLoadContext* context) {
   TCoreWizardService::RegisterWizardClass(&TDelphiChangeCompilerVersionWizard::StaticClassInfo(),
                                           "Change Delphi Compiler Version", "Change Delphi Compiler Version", "DELPHI",
                                           true);
-  // The Linker, Directories and CBuilder pages have no page models yet.
   ActionService()->RegisterActionPages(
       &TDelphiCompilerAction::StaticClassInfo(),
       {&TDelphiProjectPage::StaticClassInfo(), &TDelphiCompilerFrame::StaticClassInfo(),
+       &TDelphiLinkerFrame::StaticClassInfo(), &TDelphiDirFrame::StaticClassInfo(),
        &TDelphiVersionInfoFrame::StaticClassInfo(), &TDelphiResourceCompilerFrame::StaticClassInfo(),
-       &TPlatformSDKFrame::StaticClassInfo()});
+       &TPlatformSDKFrame::StaticClassInfo(), &TCBuilderOutputFrame::StaticClassInfo()});
   const std::pair<const TClassInfo*, const TClassInfo*> pages[] = {
       {&TBorlandResourceCompilerAction::StaticClassInfo(), &TResourceCompilerFrame::StaticClassInfo()},
       {&TBPGFileIterator::StaticClassInfo(), &TBPGFileIteratorFrame::StaticClassInfo()},

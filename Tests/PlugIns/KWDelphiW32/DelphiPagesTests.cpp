@@ -453,3 +453,70 @@ TEST(DelphiPropertyEditors, ValueListsAndTheirTexts) {
 }
 
 } // namespace
+
+// ---- Linker, Directories and CBuilder pages --------------------------------------------------------------------
+
+namespace {
+
+TEST_F(DelphiPages, TheLinkerPageShowsAndChecksItsNumbers) {
+  auto a = Action();
+  a->Options()->SetImageBase(0x00400000);
+  auto page = Page<TDelphiLinkerFrame>();
+  page->ReadActionData(a);
+  EXPECT_EQ(page->Text("txtImageBase"), "$00400000");
+  page->Edit("txtMinStackSize", "32768");
+  page->Edit("txtMaxStackSize", "lots");
+  page->Edit("txtImageBase", "huge");
+  {
+    TScriptedUIRunner ui;
+    ui.Message("Invalid integer value for Max Stack Size: lots").Message("Invalid integer value for Image Base: huge");
+    EXPECT_FALSE(page->Validate());
+  }
+  page->WriteActionData(a);
+  EXPECT_EQ(a->Options()->GetMinStackSize(), 32768u);
+  EXPECT_EQ(a->Options()->GetMaxStackSize(), 1048576u) << "an unreadable number keeps the old value";
+  EXPECT_EQ(a->Options()->GetImageBase(), 0x00400000u);
+}
+
+TEST_F(DelphiPages, AVersionChangeReplacesAnUnchangedLibraryPath) {
+  // Without options of its own the page takes the IDE's paths from the registry.
+  ASSERT_FALSE(DelphiOptions());
+  Ide.SetUserValue(LibraryRegistryKey(DelphiXE7, Win32) + "\\Search Path", "/xe7/lib");
+  Ide.SetUserValue(LibraryRegistryKey(DelphiXE8, Win32) + "\\Search Path", "/xe8/lib");
+  struct TCase {
+    std::string Current, Expected;
+  } cases[] = {{"/XE7/LIB", "/xe8/lib"}, {"", "/xe8/lib"}, {"/mine", "/mine"}};
+  for (const auto& c : cases) {
+    auto a = Action(DelphiXE7);
+    a->Options()->SetLibraryPath(c.Current);
+    auto page = MakeObject<TDelphiDirFrame>();
+    page->ReadActionData(a);
+    page->DelphiVersionChange(DelphiXE8, Win32, "", true);
+    EXPECT_EQ(page->Text("txtLibraryPath"), c.Expected) << c.Current;
+    page->DelphiVersionChange(DelphiXE7, Win32, "", false);
+    EXPECT_EQ(page->Text("txtLibraryPath"), c.Expected) << "no reload asked";
+  }
+}
+
+TEST_F(DelphiPages, TheCBuilderPageFollowsVersionAndPlatform) {
+  auto a = Action(Delphi2005);
+  a->Options()->SetLinkerOutput(3);
+  auto page = MakeObject<TCBuilderOutputFrame>();
+  page->ReadActionData(a);
+  EXPECT_TRUE(page->Checked("rbDCU")) << "all C++Builder files need Delphi 2006";
+  EXPECT_FALSE(page->Enabled("rbAllCBuilder"));
+  page->DelphiVersionChange(Delphi2007, Win32, "", true);
+  EXPECT_TRUE(page->Enabled("rbAllCBuilder"));
+  EXPECT_FALSE(page->Enabled("txtHPPDir"));
+  page->DelphiVersionChange(Delphi12, Win64x, "", true);
+  EXPECT_TRUE(page->Enabled("txtHPPDir"));
+  EXPECT_FALSE(page->Enabled("rbCppObj"));
+  page->DelphiPlatformChange(Win64, Win64x, true);
+  page->Click("rbCppObj", true);
+  EXPECT_TRUE(page->Enabled("chkGenerateHPP"));
+  page->Click("rbCObj", true);
+  EXPECT_FALSE(page->Enabled("chkGenerateHPP"));
+  EXPECT_FALSE(page->Checked("rbCppObj"));
+}
+
+} // namespace
