@@ -21,6 +21,7 @@
 #include "Packages/KWDelphiW32/KWDelphiSettingsLoader.h"
 #include "Packages/KWDelphiW32/KWDelphiUtils.h"
 #include "Packages/KWDelphiW32/KWDelphiVersionInfoFiler.h"
+#include "Packages/KWDelphiW32/KWDelphiXMLUtils.h"
 #include "Packages/KWDelphiW32/Orvel.Delphi.NamespacePrefix.h"
 #include "Packages/KWDelphiW32/Orvel.Delphi.Variables.h"
 #include "Packages/KWDelphiW32/ResourceUtils.h"
@@ -207,6 +208,122 @@ TDelphiProjectPage::TDelphiProjectPage() : TKWDelphiEditFrame("Project") {
     if (Checked("chkUseFastDCC")) SetChecked("chkUseEurekaLog", false);
   });
   OnChange("chkUsePackages", [this] { SetEnabled("txtPackages", Checked("chkUsePackages")); });
+  auto settingsFound = [this] { return !FDofName.empty() || !FProjName.empty(); };
+  AddCommand("LoadProjectSettings", [this] { LoadProjectSettings(); }, settingsFound);
+  AddCommand("RegenerateManifestFile", [this] { RegenerateManifest(); }, settingsFound);
+}
+
+void TDelphiProjectPage::UpdateLoadSettingsButton() {
+  FDofName.clear();
+  FProjName.clear();
+  auto* action = Delphi();
+  if (!action) return;
+  try {
+    const std::string project = action->ExpandExpressionDefaults(Text("txtProjectFile"), true);
+    if (project.empty()) return;
+    const TCompilerVersion v = SelectedVersion();
+    auto beside = [&](const char* ext) { return fs::path(project).replace_extension(ext).string(); };
+    if (v < Delphi2005 && Exists(beside(".dof"))) FDofName = beside(".dof");
+    if ((v == Delphi2005 || v == Delphi2006) && Exists(beside(".bdsproj"))) FProjName = beside(".bdsproj");
+    if (VersionIn(v, Delphi2007, Delphi13) && Exists(beside(".dproj"))) FProjName = beside(".dproj");
+  } catch (const std::exception& e) {
+    if (!FLoading) ShowErrorBox(std::string("Error detecting settings file : ") + e.what());
+  }
+}
+
+std::vector<std::string> TDelphiProjectPage::LoadProjectConfigurations(const std::string& settingsFile,
+                                                                       TCompilerVersion version) {
+  std::vector<std::string> names;
+  if (UpperExt(settingsFile) != ".DPROJ") return names;
+  auto doc = LoadXMLDocument(settingsFile, "Error loading project settings file : ", true);
+  if (version == Delphi2007) {
+    auto groups = doc->selectNodes("/def:Project/def:PropertyGroup[@Condition]");
+    for (int i = 0; groups && i < groups->length(); ++i) {
+      auto element = std::dynamic_pointer_cast<IXMLDOMElement>(groups->item(i));
+      const std::string condition = element ? VarToStr(element->getAttribute("Condition")) : std::string();
+      size_t bar = condition.rfind('|');
+      if (bar == std::string::npos) continue;
+      size_t quote = condition.rfind('\'', bar);
+      if (quote != std::string::npos) names.push_back(condition.substr(quote + 1, bar - quote - 1));
+    }
+  } else {
+    auto configs = doc->selectNodes("/def:Project/def:ItemGroup/def:BuildConfiguration");
+    for (int i = 0; configs && i < configs->length(); ++i) {
+      auto element = std::dynamic_pointer_cast<IXMLDOMElement>(configs->item(i));
+      const std::string include = element ? VarToStr(element->getAttribute("Include")) : std::string();
+      if (include != "Base") names.push_back(include);
+    }
+  }
+  return names;
+}
+
+void TDelphiProjectPage::DoLoadConfigNames(const std::string& requested) {
+  const std::string remembered = Text("cboConfigName");
+  auto select = [this](const std::string& name) {
+    const auto& items = Items("cboConfigName");
+    auto at = std::find(items.begin(), items.end(), name);
+    if (at == items.end()) return false;
+    SetItemIndex("cboConfigName", static_cast<int>(at - items.begin()));
+    SetText("cboConfigName", name);
+    return true;
+  };
+  if (SelectedVersion() >= Delphi2005 && !FProjName.empty()) {
+    auto names = LoadProjectConfigurations(FProjName, SelectedVersion());
+    SetItems("cboConfigName", names);
+    SetItemIndex("cboConfigName", -1);
+    if (names.empty()) {
+      SetItems("cboConfigName", {"Debug", "Release"});
+      select("Release");
+    } else if (!select(remembered)) {
+      select("Release");
+    }
+  }
+  if (!requested.empty()) select(requested);
+}
+
+void TDelphiProjectPage::LoadProjectSettings() {
+  int answer = mrCANCEL;
+  UIServices()->MessageBox({"Note: This will override any settings you have made in Kilnworth with the values from the "
+                            "project's Settings File. \r\n\r\nContinue?",
+                            "Warning", mbYESNOCANCEL | mbICONEXCLAMATION},
+                           answer);
+  auto* action = Delphi();
+  if (answer != mrYES || !action || (FDofName.empty() && FProjName.empty())) return;
+  const std::string project = action->ExpandExpression(Text("txtProjectFile"), true);
+  const std::string config = action->ExpandExpression(Text("cboConfigName"), true);
+  const TCompilerVersion v = SelectedVersion();
+  if (VersionIn(v, Delphi2007, Delphi13) && config.empty()) {
+    ShowErrorBox("Config is blank, unable to load settings!");
+    return;
+  }
+  if (!Exists(project)) return;
+  auto options = NewDelphiCompilerOptions();
+  auto loader = CreateSettingsLoader(v);
+  std::string error;
+  const std::string platform = v >= DelphiXE2 ? EnumName(SelectedPlatform()) : v == DelphiXE ? "Win32" : "";
+  if (!loader || !loader->LoadSettings(project, AllProjectSettings, config, platform, *options, error)) {
+    ShowErrorBox(loader ? error : "No settings loader for the version");
+    return;
+  }
+  ForEachEditFrame([&](IKWDelphiEditFrame& f) { f.LoadSettingsFromProject(project, *options); });
+  DoLoadConfigNames(config);
+}
+
+void TDelphiProjectPage::RegenerateManifest() {
+  int answer = mrCANCEL;
+  UIServices()->MessageBox({"Note: This will override any manifest file settings you have made in Kilnworth with the "
+                            "values from the project's Settings File. \r\nThe old manifest file will be taged with a .bak "
+                            "and a new one created.\r\n\r\nContinue?",
+                            "Warning", mbYESNOCANCEL | mbICONEXCLAMATION},
+                           answer);
+  auto* action = Delphi();
+  if (answer != mrYES || !action || (FDofName.empty() && FProjName.empty())) return;
+  const std::string project = action->ExpandExpression(Text("txtProjectFile"), true);
+  if (!Exists(project)) {
+    ShowErrorBox("The projects file does not exist. Unable to create manifest file. \r\n[" + project + "]");
+    return;
+  }
+  ForEachEditFrame([&](IKWDelphiEditFrame& f) { f.RegenerateManifestFile(project); });
 }
 
 TCompilerVersion TDelphiProjectPage::SelectedVersion() const {
@@ -251,6 +368,7 @@ void TDelphiProjectPage::DoReadActionData(const std::shared_ptr<IKWAction>& acti
     VersionChangeStep();
     SetVisible("IconDisplay", Exists(a.FIconFile));
     SetText("cboConfigName", a.GetConfigName());
+    UpdateLoadSettingsButton();
     SetEnabled("txtPackages", a.Options()->GetUsePackages());
     const TKWUseProjectSettings set = a.GetUseProjectSettings();
     SetChecked("chkUseProjectSettings", set != 0);
@@ -310,8 +428,15 @@ void TDelphiProjectPage::VersionChangeStep() {
   if (v < Delphi2009) SetChecked("chkUseFastDCC", false);
   SetEnabled("cboConfigName", VersionIn(v, Delphi2007, Delphi13));
   SetEnabled("chkUse64BitCompiler", v >= Delphi12);
+  UpdateLoadSettingsButton();
   if (v < DelphiXE2) SetItemIndex("cboPlatform", 0);
   SetEnabled("cboPlatform", v >= DelphiXE2);
+  if (!Enabled("cboConfigName")) return;
+  try {
+    DoLoadConfigNames("");
+  } catch (const std::exception& e) {
+    if (!FLoading) ShowErrorBox(std::string("Error loading project configuration list : ") + e.what());
+  }
 }
 
 void TDelphiProjectPage::FireProjectLoadTimer() {
@@ -322,7 +447,13 @@ void TDelphiProjectPage::FireProjectLoadTimer() {
 
 void TDelphiProjectPage::LoadProject() {
   const std::string project = Text("txtProjectFile");
+  UpdateLoadSettingsButton();
   if (Trim(Text("txtStartDir")).empty()) SetText("txtStartDir", fs::path(project).parent_path().string());
+  try {
+    DoLoadConfigNames("");
+  } catch (const std::exception& e) {
+    ShowErrorBox(std::string("Error loading config names from project : ") + e.what());
+  }
   FResFileName.clear();
   const std::string ext = UpperExt(project);
   if (ext == ".DPK") {

@@ -89,6 +89,9 @@ public:
   void FireProjectLoadTimer();
   TKWUseProjectSettings UseProjectSettings() const { return FUseProjectSettings; }
   const std::vector<int>& VersionOrdinals() const { return FVersions; }
+  // The configurations a .dproj names (none for a .bdsproj); raises "Error loading project
+  // settings file : " when it does not parse.
+  static std::vector<std::string> LoadProjectConfigurations(const std::string& settingsFile, TCompilerVersion version);
 
 protected:
   void DoReadActionData(const std::shared_ptr<IKWAction>& action) override;
@@ -99,6 +102,11 @@ private:
   void VersionChangeStep();
   void FillPlatforms(TCompilerVersion version, int keep);
   void LoadProject();
+  void UpdateLoadSettingsButton();
+  void DoLoadConfigNames(const std::string& requested);
+  void LoadProjectSettings();
+  void RegenerateManifest();
+  std::string FDofName, FProjName;
   TCompilerVersion SelectedVersion() const;
   TPlatform SelectedPlatform() const;
 

@@ -520,3 +520,64 @@ TEST_F(DelphiPages, TheCBuilderPageFollowsVersionAndPlatform) {
 }
 
 } // namespace
+
+// ---- The project page's settings file ---------------------------------------------------------------------------
+
+namespace {
+
+const char* const kLoadNote = "Note: This will override any settings you have made in Kilnworth with the values from the "
+                              "project's Settings File. \r\n\r\nContinue?";
+
+TEST_F(DelphiPages, ConfigurationsAndSettingsComeFromTheProjectsFile) {
+  const std::string project = Ide.WriteFile("src/App.dpr", "program App;\n");
+  Ide.WriteFile("src/App.dproj",
+                "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">"
+                "<PropertyGroup Condition=\"'$(Base)'!=''\"><DCC_Optimize>false</DCC_Optimize></PropertyGroup>"
+                "<ItemGroup><BuildConfiguration Include=\"Base\"><Key>Base</Key></BuildConfiguration>"
+                "<BuildConfiguration Include=\"Debug\"><Key>Cfg_1</Key><CfgParent>Base</CfgParent></BuildConfiguration>"
+                "<BuildConfiguration Include=\"Ship\"><Key>Cfg_2</Key><CfgParent>Base</CfgParent></BuildConfiguration>"
+                "</ItemGroup></Project>");
+  Ide.WriteFile("src/Old.dproj", "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">"
+                                 "<PropertyGroup Condition=\" '$(Configuration)|$(Platform)' == 'Debug|AnyCPU' \"/>"
+                                 "<PropertyGroup Condition=\" '$(Configuration)|$(Platform)' == 'Release|AnyCPU' \"/>"
+                                 "</Project>");
+  EXPECT_EQ(TDelphiProjectPage::LoadProjectConfigurations(Ide / "src/Old.dproj", Delphi2007),
+            (std::vector<std::string>{"Debug", "Release"}));
+
+  auto a = Action(Delphi11);
+  a->FProjectFile = project;
+  a->SetConfigName("Ship");
+  auto page = Page<TDelphiProjectPage>();
+  auto compiler = Page<TDelphiCompilerFrame>();
+  compiler->ReadActionData(a);
+  page->ReadActionData(a);
+  EXPECT_EQ(page->Items("cboConfigName"), (std::vector<std::string>{"Debug", "Ship"}));
+  EXPECT_TRUE(page->CommandEnabled("LoadProjectSettings"));
+  EXPECT_TRUE(compiler->Checked("chkOptimization"));
+  {
+    TScriptedUIRunner ui;
+    ui.Message(kLoadNote, mrCANCEL);
+    page->Execute("LoadProjectSettings");
+  }
+  EXPECT_TRUE(compiler->Checked("chkOptimization")) << "cancelled";
+  {
+    TScriptedUIRunner ui;
+    ui.Message(kLoadNote, mrYES);
+    page->Execute("LoadProjectSettings");
+  }
+  EXPECT_FALSE(compiler->Checked("chkOptimization")) << "every page shows the project's settings";
+  EXPECT_EQ(page->Text("cboConfigName"), "Ship");
+
+  // Delphi 7 has no configurations; the command needs the .dof.
+  auto d7 = Action(Delphi7);
+  d7->FProjectFile = project;
+  auto old = MakeObject<TDelphiProjectPage>();
+  old->ReadActionData(d7);
+  EXPECT_FALSE(old->Enabled("cboConfigName"));
+  EXPECT_FALSE(old->CommandEnabled("LoadProjectSettings"));
+  Ide.WriteFile("src/App.dof", "[Compiler]\n");
+  old->ReadActionData(d7);
+  EXPECT_TRUE(old->CommandEnabled("LoadProjectSettings"));
+}
+
+} // namespace
