@@ -13,6 +13,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Path.h"
+#include "Core/Utils/Orvel.Core.Utils.MiniReg.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
 #include "Forms/KWCheckListForm.h"
 #include "Packages/KWDelphiW32/KWCodeGearSettingsLoader.h"
@@ -208,9 +209,67 @@ TDelphiProjectPage::TDelphiProjectPage() : TKWDelphiEditFrame("Project") {
     if (Checked("chkUseFastDCC")) SetChecked("chkUseEurekaLog", false);
   });
   OnChange("chkUsePackages", [this] { SetEnabled("txtPackages", Checked("chkUsePackages")); });
+  AddCommand("BrowseProject", [this] { BrowseProject(); });
+  AddCommand("BrowsePackage", [this] {
+    TFileDialogRequest request;
+    request.Filter = "Compiled Package (*.dcp)|*.dcp";
+    if (!ShowFileDialog(request) || request.Files.empty()) return;
+    const std::string name = fs::path(request.Files[0]).stem().string();
+    const std::string list = Text("txtPackages");
+    if (list.find(name) != std::string::npos) return;
+    SetText("txtPackages", list.empty() ? name : list + ";" + name);
+  });
+  AddCommand("ClearIcon", [this] {
+    SetText("txtIconFile", "");
+    SetVisible("IconDisplay", false);
+  });
   auto settingsFound = [this] { return !FDofName.empty() || !FProjName.empty(); };
   AddCommand("LoadProjectSettings", [this] { LoadProjectSettings(); }, settingsFound);
   AddCommand("RegenerateManifestFile", [this] { RegenerateManifest(); }, settingsFound);
+}
+
+namespace {
+
+const char* const kProjectFilterValue = "Software\\Orvel\\Kilnworth\\8.0\\Options\\BorlandDelphi\\ProjectFilter";
+
+} // namespace
+
+std::string TDelphiProjectPage::ValidatePackageOrProgramFile(const std::string& file) {
+  const std::string ext = UpperExt(file);
+  if (ext != ".DPROJ" && ext != ".BDSPROJ" && ext != ".DOF") return file;
+  std::string candidate = fs::path(file).replace_extension(".dpr").string();
+  if (!Exists(candidate)) candidate = fs::path(file).replace_extension(".dpk").string();
+  int answer = mrNO;
+  if (!Exists(candidate)) {
+    UIServices()->MessageBox({"You have selected a project configuration file, which cannot be built.\r\n\r\nNo matching "
+                              "package or project file (.dpr or .dpk) was found to automatically substitute.",
+                              "Warning", mbOK | mbICONEXCLAMATION},
+                             answer);
+    return file;
+  }
+  UIServices()->MessageBox({"You have selected a project configuration file (" + ext + "), which cannot be built. \r\n\r\n"
+                            "Do you want to automatically select " + candidate + "?",
+                            "Confirm", mbYESNO | mbICONQUESTION},
+                           answer);
+  return answer == mrYES ? candidate : file;
+}
+
+void TDelphiProjectPage::BrowseProject() {
+  TFileDialogRequest request;
+  request.Filter = "Delphi Project Files (*.dpr)|*.dpr|Delphi Package Files (*.dpk)|*.dpk|Delphi Unit Files (*.pas)|*.pas|"
+                   "Delphi Packages and Projects (*.dpk, *.dpr)|*.dpk;*.dpr|All Delphi Files|*.dpk;*.dpr;*.pas";
+  uint32_t index = 4;
+  if (!RegGetDWORD(HKEY::HKEY_CURRENT_USER, kProjectFilterValue, index)) index = 4;
+  request.FilterIndex = static_cast<int>(index);
+  if (auto* action = Delphi()) request.FileName = action->ExpandExpressionDefaults(Text("txtProjectFile"), false);
+  request.Title = "Select Project";
+  if (!ShowFileDialog(request) || request.Files.empty()) return;
+  RegSetDWORD(HKEY::HKEY_CURRENT_USER, kProjectFilterValue, static_cast<uint32_t>(request.FilterIndex));
+  const std::string chosen = ValidatePackageOrProgramFile(request.Files[0]);
+  SetText("txtProjectFile", chosen);
+  SetEnabled("chkUpdatePackageSrc", LowerCase(fs::path(chosen).extension().string()) == ".dpk");
+  LoadProject();
+  SetText("txtStartDir", fs::path(chosen).parent_path().string());
 }
 
 void TDelphiProjectPage::UpdateLoadSettingsButton() {

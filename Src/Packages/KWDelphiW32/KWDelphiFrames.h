@@ -103,6 +103,9 @@ private:
   void FillPlatforms(TCompilerVersion version, int keep);
   void LoadProject();
   void UpdateLoadSettingsButton();
+  void BrowseProject();
+  // A chosen settings file replaced, when the user agrees, by the project beside it.
+  static std::string ValidatePackageOrProgramFile(const std::string& file);
   void DoLoadConfigNames(const std::string& requested);
   void LoadProjectSettings();
   void RegenerateManifest();

@@ -581,3 +581,48 @@ TEST_F(DelphiPages, ConfigurationsAndSettingsComeFromTheProjectsFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DelphiPages, BrowsingForTheProjectAndItsPackages) {
+  const std::string dproj = Ide.WriteFile("src/App.dproj", "<Project/>");
+  const std::string dpr = Ide.WriteFile("src/App.dpr", "program App;\n");
+  auto a = Action(Delphi11);
+  auto page = Page<TDelphiProjectPage>();
+  page->ReadActionData(a);
+  const std::string offer = "You have selected a project configuration file (.DPROJ), which cannot be built. \r\n\r\n"
+                            "Do you want to automatically select " + dpr + "?";
+  {
+    TScriptedUIRunner ui;
+    ui.FileDialog(TFileDialogRequest::dkOpenFile, {dproj},
+                  [](const TFileDialogRequest& r) { EXPECT_EQ(r.FilterIndex, 4) << "the default filter"; })
+        .Message(offer, mrNO);
+    page->Execute("BrowseProject");
+  }
+  EXPECT_EQ(page->Text("txtProjectFile"), dproj) << "No keeps the chosen file";
+  {
+    TScriptedUIRunner ui;
+    ui.Message("Project Config cannot be blank!\r\n", mrOK);
+    page->SetText("cboConfigName", "");
+    EXPECT_FALSE(page->Validate()) << "a .dproj passes, a blank configuration does not";
+  }
+  page->SetText("cboConfigName", "Release");
+  EXPECT_TRUE(page->Validate());
+  {
+    TScriptedUIRunner ui;
+    ui.FileDialog(TFileDialogRequest::dkOpenFile, {dproj}).Message(offer, mrYES);
+    page->Execute("BrowseProject");
+  }
+  EXPECT_EQ(page->Text("txtProjectFile"), dpr);
+  EXPECT_EQ(page->Text("txtStartDir"), Ide / "src");
+
+  page->SetText("txtPackages", "vclx");
+  for (const char* chosen : {"/lib/vcl.dcp", "/lib/rtl.dcp"}) {
+    TScriptedUIRunner ui;
+    ui.FileDialog(TFileDialogRequest::dkOpenFile, {chosen});
+    page->Execute("BrowsePackage");
+  }
+  EXPECT_EQ(page->Text("txtPackages"), "vclx;rtl") << "vcl is inside vclx already";
+}
+
+} // namespace
