@@ -25,7 +25,7 @@ TEST(DelphiProjectGroup, TheProjectsOfAGroup) {
     std::vector<std::string> Lines;
     std::vector<std::string> Expected;
   } cases[] = {
-      {"the Part's example",
+      {"two projects with targets",
        {"PROJECTS = App.exe Lib.bpl", "#----", "default: $(PROJECTS)", "App.exe: App.dpr", "Lib.bpl: Packages\\Lib.dpk"},
        {"/grp/App.dpr", "/grp/Packages/Lib.dpk"}},
       {"three lines with backslashes",
