@@ -323,3 +323,31 @@ TEST_F(DelphiCompile, CBuilderVersionsWithoutLoaderOrFiler) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DelphiCompile, TheDelphi5WorkAroundAndTheEurekaLogCompiler) {
+  std::string project = Project();
+  Install(Delphi5);
+  auto d5 = Compiler("DELPHI5");
+  auto a = Action(project, Delphi5);
+  a->FWorkAroundD5Bug = true;
+  ASSERT_TRUE(Run(a)) << Dump();
+  auto calls = d5->Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].Args, (std::vector<std::string>{"/M", project, "/Q"}));
+  EXPECT_TRUE(Logged("Working around D5 Compiler Bug", TStatusTag::Information)) << Dump();
+
+  Install(DelphiXE2);
+  fs::path dcc64 = Value("DELPHIXE2WIN64");
+  TFakeTool ecc(dcc64.parent_path(), "ecc32.exe");
+  auto el = Action(project, DelphiXE2, Win64);
+  el->FUseEurekaLogCompiler = true;
+  el->FEurekalogVerboseLogging = true;
+  ASSERT_TRUE(Run(el)) << Dump();
+  ASSERT_EQ(ecc.Calls().size(), 1u);
+  EXPECT_EQ(ecc.Calls()[0].Args,
+            (std::vector<std::string>{"/B", project, "/Q", "--el_compiler=" + dcc64.string(), "--el_verbose"}));
+}
+
+} // namespace
