@@ -351,3 +351,29 @@ TEST_F(DelphiCompile, TheDelphi5WorkAroundAndTheEurekaLogCompiler) {
 }
 
 } // namespace
+
+namespace {
+
+// The context stands in for the script engine: the event's script sets its parameter.
+TEST_F(DelphiCompile, ASkippedCompileSendsNoMetrics) {
+  Install(Delphi7);
+  std::string project = Project();
+  auto tool = Compiler("DELPHI7");
+  auto a = Action(project, Delphi7);
+  a->GetScriptByName("OnBeforeCompile")->SetScript("SkipCompile = true");
+  Context = std::make_shared<Orvel::Testing::TRecordingContext>();
+  Context->OnExecuteScript = [](const std::shared_ptr<IKWAction>& action, const std::string& name, Variant&) {
+    action->GetScriptByName(name)->GetParams()->GetParamByName("SkipCompile")->SetValue(Variant(true));
+    return true;
+  };
+  a->StartAction(Context);
+  EXPECT_TRUE(a->DoExecute());
+  a->EndAction(true);
+  EXPECT_EQ(a->GetActionStatus(), bsSkipped);
+  EXPECT_TRUE(Logged("Compile Skipped due to OnBeforeCompile script", TStatusTag::Information)) << Dump();
+  EXPECT_FALSE(HasEvent("metric Compiler.Warnings=0")) << Dump();
+  EXPECT_TRUE(tool->Calls().empty());
+  EXPECT_FALSE(fs::exists(Cfg(project)));
+}
+
+} // namespace
