@@ -649,8 +649,17 @@ TDelphiCompilerFrame::TDelphiCompilerFrame() : TKWDelphiEditFrame("Compiler") {
       "Warnings",
       [this] {
         if (FVersion < Delphi2009) {
-          KWForms::DisplayCheckListForm(this, "Compiler Warnings", 650, KWForms::TCheckListDefaults(FWarningList),
-                                        KWForms::TCheckListChanges(FWarnings));
+          // The check-list dialog knows the bare names; the lines keep the loaders' form.
+          TStringList plain;
+          for (int i = 0; i < FWarnings.Count(); ++i) plain.Add(WarningName(FWarnings[i]) + "=" + FWarnings.ValueFromIndex(i));
+          if (!KWForms::DisplayCheckListForm(this, "Compiler Warnings", 650, KWForms::TCheckListDefaults(FWarningList),
+                                             KWForms::TCheckListChanges(plain)))
+            return;
+          FWarnings.Clear();
+          for (int i = 0; i < plain.Count(); ++i) {
+            const TCodeGearTriState state = plain.ValueFromIndex(i) == "1" ? wsTrue : wsFalse;
+            FWarnings.Add(PrefixFromTriState(state) + plain.Names(i) + "=" + std::to_string(static_cast<int>(state)));
+          }
         } else {
           DisplayWarningsForm("Compiler Warnings", 650, FWarnings, FWarningList);
         }

@@ -12,6 +12,7 @@
 #include "Packages/KWDelphiW32/KWDelphiOptionsFrame.h"
 #include "Packages/KWDelphiW32/KWDelphiPropertyEditors.h"
 #include "Packages/KWDelphiW32/KWDelphiWizard.h"
+#include "Forms/KWCheckListForm.h"
 #include "Support/ScriptedUIRunner.h"
 
 using namespace Orvel;
@@ -623,6 +624,31 @@ TEST_F(DelphiPages, BrowsingForTheProjectAndItsPackages) {
     page->Execute("BrowsePackage");
   }
   EXPECT_EQ(page->Text("txtPackages"), "vclx;rtl") << "vcl is inside vclx already";
+}
+
+} // namespace
+
+namespace {
+
+// Before Delphi 2009 the two-state check list edits the warnings; the lines keep their prefix.
+TEST_F(DelphiPages, TheCheckListKeepsTheLoadersFormToo) {
+  auto a = Action(Delphi7);
+  TStringList warnings;
+  warnings.Add("-w+UNSAFE_CODE=1");
+  a->Options()->SetCompilerWarnings(warnings);
+  auto page = Page<TDelphiCompilerFrame>();
+  page->ReadActionData(a);
+  {
+    TScriptedUIRunner ui;
+    ui.Dialog<KWForms::TKWCheckListDialog>("Compiler Warnings", [](KWForms::TKWCheckListDialog& d) {
+      EXPECT_TRUE(d.Control("CheckList").ItemChecked[1]) << "UNSAFE_CODE matched without its prefix";
+      d.CheckItem("CheckList", 2, false);
+      d.Execute("OK");
+    });
+    EXPECT_TRUE(page->Execute("Warnings"));
+  }
+  page->WriteActionData(a);
+  EXPECT_EQ(a->Options()->GetCompilerWarnings().Text(), "-w+UNSAFE_CODE=1\r\n-w-SYMBOL_PLATFORM=0\r\n");
 }
 
 } // namespace
