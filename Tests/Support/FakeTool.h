@@ -46,12 +46,34 @@ public:
   void CopyArgumentFiles(const std::string& prefix) const {
     std::ofstream(ControlDir() / "copy", std::ios::app) << prefix << "\n";
   }
+  // Files (absolute, or relative to the tool's working folder) the tool copies while it runs,
+  // read back with KeptFile.
+  void KeepFiles(const std::vector<std::string>& paths) const {
+    std::ofstream out(ControlDir() / "keep", std::ios::app);
+    for (const auto& p : paths) out << p << "\n";
+  }
+  bool WasKept(const std::string& name) const { return std::filesystem::exists(ControlDir() / ("kept-" + name)); }
+  std::string KeptFile(const std::string& name) const { return Read("kept-" + name); }
+  // Standard output written piece by piece after SetOutput's text, each piece flushed alone.
+  void SetOutputChunks(const std::vector<std::string>& chunks) const {
+    std::string text;
+    for (size_t i = 0; i < chunks.size(); ++i) text += (i ? "\n--chunk--\n" : "") + chunks[i];
+    Write("chunks", text);
+  }
+  // The report written to the path after `prefix` in the first argument that starts with it.
+  void SetReport(const std::string& prefix, const std::string& text) const {
+    Write("reportarg", prefix);
+    Write("report", text);
+  }
   // Forgets the calls and answers of earlier runs.
   void Reset() const {
     std::error_code ec;
-    for (const char* f : {"calls", "output", "errors", "exitcode", "copy"}) std::filesystem::remove(ControlDir() / f, ec);
-    for (const auto& e : std::filesystem::directory_iterator(ControlDir(), ec))
-      if (e.path().filename().string().rfind("arg", 0) == 0) std::filesystem::remove(e.path(), ec);
+    for (const char* f : {"calls", "output", "errors", "exitcode", "copy", "keep", "chunks", "report", "reportarg"})
+      std::filesystem::remove(ControlDir() / f, ec);
+    for (const auto& e : std::filesystem::directory_iterator(ControlDir(), ec)) {
+      std::string name = e.path().filename().string();
+      if (name.rfind("arg", 0) == 0 || name.rfind("kept-", 0) == 0) std::filesystem::remove(e.path(), ec);
+    }
   }
 
   // Every call so far, oldest first.

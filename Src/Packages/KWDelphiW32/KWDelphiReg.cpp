@@ -6,10 +6,22 @@
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Packages/KWDelphiW32/BuildDelphiOpt.h"
 #include "Packages/KWDelphiW32/EurekaLogPaths.h"
+#include "Packages/KWDelphiW32/KWBorlandResourceCompiler.h"
 #include "Packages/KWDelphiW32/KWDelphi.h"
 #include "Packages/KWDelphiW32/KWDelphiIDEVariables.h"
 #include "Packages/KWDelphiW32/KWDelphiOptions.h"
 #include "Packages/KWDelphiW32/KWDelphiTypes.h"
+#include "Packages/KWDelphiW32/KWDelphiActionFrames.h"
+#include "Packages/KWDelphiW32/KWDelphiFrames.h"
+#include "Packages/KWDelphiW32/KWPALOptions.h"
+#include "Packages/KWDelphiW32/KWDelphiOptionsFrame.h"
+#include "Packages/KWDelphiW32/KWDelphiWizard.h"
+#include "Core/Actions/Orvel.Core.Actions.Service.h"
+#include "Core/DesignSupport/Orvel.Core.WizardService.h"
+#include "Core/Options/Orvel.Core.Options.Def.h"
+#include "Packages/KWDelphiW32/KWPALAction.h"
+#include "Packages/KWDelphiW32/Orvel.Actions.DUnit.h"
+#include "Packages/KWDelphiW32/uKWBPGFileIterator.h"
 
 namespace Orvel::KWDelphiReg {
 
@@ -37,8 +49,10 @@ KW_PACKAGE_EXPORT void KWRegister(IPackageLoadContext* context) {
   bool isIDE = context->GetIsIDE();
   KWDelphiOptions::RegisterOptions(isIDE);
   KWDelphi::RegisterActions(context);
-  // Steps 3 to 6 (the resource compiler, Pascal analyser, project-group iterator, DUnit and
-  // Vantrel actions) register with their actions.
+  KWBorlandResourceCompiler::RegisterActions(isIDE);
+  KWPALAction::RegisterActions();
+  RegisterAction<TBPGFileIterator>("Compilers", "BPG");
+  DUnit::RegisterActions();
   auto scripting = CoreScriptingService();
   const char* const versionConstants[] = {
       "cvDelphi3",    "cvDelphi4",    "cvDelphi5",    "cvDelphi6",    "cvDelphi7",    "cvBCB3",       "cvBCB4",
@@ -56,5 +70,28 @@ KW_PACKAGE_EXPORT void KWRegister(IPackageLoadContext* context) {
   scripting->RegisterMethod(&TKWDelphiOptions::StaticClassInfo(), "GetReadEnvironmentVars", "");
   scripting->RegisterMethod(&TKWDelphiOptions::StaticClassInfo(), "SetReadEnvironmentVars", "");
   scripting->RegisterGlobalWrapper(&TDelphiGlobalWrapper::StaticClassInfo());
-  // In the editor the wizard and the pages come with their page models.
+  if (!isIDE) return;
+  TCoreWizardService::RegisterWizardClass(&TDelphiChangeCompilerVersionWizard::StaticClassInfo(),
+                                          "Change Delphi Compiler Version", "Change Delphi Compiler Version", "DELPHI",
+                                          true);
+  ActionService()->RegisterActionPages(
+      &TDelphiCompilerAction::StaticClassInfo(),
+      {&TDelphiProjectPage::StaticClassInfo(), &TDelphiCompilerFrame::StaticClassInfo(),
+       &TDelphiLinkerFrame::StaticClassInfo(), &TDelphiDirFrame::StaticClassInfo(),
+       &TDelphiVersionInfoFrame::StaticClassInfo(), &TDelphiResourceCompilerFrame::StaticClassInfo(),
+       &TPlatformSDKFrame::StaticClassInfo(), &TCBuilderOutputFrame::StaticClassInfo()});
+  const std::pair<const TClassInfo*, const TClassInfo*> pages[] = {
+      {&TBorlandResourceCompilerAction::StaticClassInfo(), &TResourceCompilerFrame::StaticClassInfo()},
+      {&TBPGFileIterator::StaticClassInfo(), &TBPGFileIteratorFrame::StaticClassInfo()},
+      {&TKWPALAction::StaticClassInfo(), &TPALActionFrame::StaticClassInfo()},
+      {&TDUnitAction::StaticClassInfo(), &TDUnitFrame::StaticClassInfo()},
+      {&TVantrelAction::StaticClassInfo(), &TVantrelFrame::StaticClassInfo()}};
+  for (const auto& [action, page] : pages) ActionService()->RegisterActionPages(action, {page});
+  OptionsService()->RegisterOptionPages(OptionsClassOf<TPALOptions>(), {&TPALOptionsFrame::StaticClassInfo()});
+  OptionsService()->RegisterOptionPages(
+      OptionsClassOf<TKWDelphiOptions>(),
+      {&TKWDelphiOptFrame::StaticClassInfo(), &TKWDelphiLibPathOptFrame1::StaticClassInfo(),
+       &TKWDelphiLibPathOptFrame2::StaticClassInfo(), &TKWDelphiLibPathOptFrame3::StaticClassInfo(),
+       &TKWDelphiLibPathOptFrame4::StaticClassInfo(), &TKWDelphiLibPathOptFrame5::StaticClassInfo(),
+       &TKWDelphiLibPathOptFrame6::StaticClassInfo()});
 }

@@ -13,6 +13,14 @@
 //   copy         optional, one prefix per line: an argument that starts with a prefix names a
 //                file (the rest of the argument) that is copied into the folder as
 //                "arg<index>" while the tool runs, for files the caller removes afterwards
+//   keep         optional, one path per line (absolute, or relative to the working folder): a
+//                file that exists is copied into the folder as "kept-<its name>" while the tool
+//                runs, for files the caller writes beside its arguments and removes afterwards
+//   chunks       optional, printed on standard output after "output": pieces separated by a
+//                line holding only "--chunk--", each written and flushed on its own
+//   report       optional, the text of a report file; with "reportarg" (a prefix, possibly
+//                empty) it is written to the path that follows the prefix in the first
+//                argument that starts with it
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -77,7 +85,33 @@ int main(int argc, char** argv) {
       if (ok) std::ofstream(dir + "/arg" + std::to_string(i), std::ios::binary) << data;
     }
   }
+  std::string keep = ReadAll(dir + "/keep", found);
+  std::istringstream kept(keep);
+  for (std::string path; std::getline(kept, path);) {
+    if (path.empty()) continue;
+    bool ok = false;
+    std::string data = ReadAll(path, ok);
+    if (ok) std::ofstream(dir + "/kept-" + path.substr(path.find_last_of('/') + 1), std::ios::binary) << data;
+  }
+  bool hasPrefix = false;
+  std::string reportPrefix = ReadAll(dir + "/reportarg", hasPrefix);
+  if (hasPrefix) {
+    std::string report = ReadAll(dir + "/report", found);
+    for (int i = 1; i < argc; ++i) {
+      std::string arg = argv[i];
+      if (arg.compare(0, reportPrefix.size(), reportPrefix) != 0) continue;
+      std::ofstream(arg.substr(reportPrefix.size()), std::ios::binary) << report;
+      break;
+    }
+  }
   std::cout << ReadAll(dir + "/output", found) << std::flush;
+  std::string chunks = ReadAll(dir + "/chunks", found);
+  const std::string mark = "\n--chunk--\n";
+  for (size_t from = 0; found && from < chunks.size();) {
+    size_t at = chunks.find(mark, from);
+    std::cout << chunks.substr(from, at == std::string::npos ? std::string::npos : at - from) << std::flush;
+    from = at == std::string::npos ? chunks.size() : at + mark.size();
+  }
   std::cerr << ReadAll(dir + "/errors", found) << std::flush;
   std::string code = ReadAll(dir + "/exitcode", found);
   return found ? std::atoi(code.c_str()) : 0;
