@@ -13,9 +13,14 @@
 //   copy         optional, one prefix per line: an argument that starts with a prefix names a
 //                file (the rest of the argument) that is copied into the folder as
 //                "arg<index>" while the tool runs, for files the caller removes afterwards
+//   logfile      optional: a path the tool writes the text of "logtext" to (a log a tool leaves)
+//   wait         optional: after answering, the tool writes one byte into the FIFO "started"
+//                (when there is one) and then waits until it is killed
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <signal.h>
 
 #include <climits>
 #include <cstdio>
@@ -79,6 +84,17 @@ int main(int argc, char** argv) {
   }
   std::cout << ReadAll(dir + "/output", found) << std::flush;
   std::cerr << ReadAll(dir + "/errors", found) << std::flush;
+  std::string logFile = ReadAll(dir + "/logfile", found);
+  if (found && !logFile.empty()) std::ofstream(logFile, std::ios::binary) << ReadAll(dir + "/logtext", found);
+  ReadAll(dir + "/wait", found);
+  if (found) {
+    int started = ::open((dir + "/started").c_str(), O_WRONLY | O_CLOEXEC);
+    if (started >= 0) {
+      (void)!::write(started, "1", 1);
+      ::close(started);
+    }
+    for (;;) ::pause();
+  }
   std::string code = ReadAll(dir + "/exitcode", found);
   return found ? std::atoi(code.c_str()) : 0;
 }
