@@ -239,7 +239,11 @@ void DetectJDKs(const std::string& jvmFolder, const std::string& javacLink) {
   auto writer = NewOptionsWriter(ktMachine);
   // Two hosts that load the package at once must not both write the section.
   TFileMutex lock;
-  lock.Acquire(writer->GetFilename());
+  try {
+    lock.Acquire(writer->GetFilename());
+  } catch (const std::exception&) {
+    // Without the lock the list is still filled for this process; the file is not written.
+  }
   auto reader = NewOptionsReader(ktMachine);
   reader->SetKey("JDK", false);
   if (reader->ValueExists("Name0")) return;
@@ -254,7 +258,11 @@ void DetectJDKs(const std::string& jvmFolder, const std::string& javacLink) {
     writer->WriteString("CompilerType" + n, found[i].CompilerType);
     writer->WriteBool("IsDefault" + n, found[i].IsDefault);
   }
-  writer->Commit();
+  try {
+    writer->Commit();
+  } catch (const std::exception&) {
+    // A machine-wide file this user may not write: the JDKs found serve this process only.
+  }
 }
 
 } // namespace Orvel::KWJava
