@@ -24,6 +24,7 @@ protected:
     std::ofstream(Path("common/Orvel/Kilnworth8/Kilnworth8.ini"))
         << "[KnownPackages]\n"
         << KW_TEST_BIN_DIR << "/KWJava.so=Java actions\n"
+        << KW_TEST_BIN_DIR << "/KWFile.so=File actions\n"
         << "[ant]\nAntLocation=/usr/bin/ant\n"
         << sections;
   }
@@ -62,6 +63,12 @@ TEST_F(KWCmdJavaTest, SyntaxErrorFailsTheActionWithJavacsOutput) {
   EXPECT_FALSE(fs::exists(Path("classes/Broken.class")));
 }
 
+TEST_F(KWCmdJavaTest, NewActionsTarget14IsRefusedByJavac17WithItsOwnError) {
+  auto run = RunActions({Compile({{"sourcefiles", "src/demo/Greeter.java"}})});
+  EXPECT_NE(run.Status, 0);
+  EXPECT_TRUE(Has(run, "Source option 1.4 is no longer supported")) << run.Out;
+}
+
 TEST_F(KWCmdJavaTest, UnknownJDKAndCompilerWithoutAdapterFailBeforeJavacStarts) {
   auto run = RunActions({Compile({{"jdk", "Gone JDK"}, {"sourcefiles", "src/demo/Greeter.java"}})});
   EXPECT_NE(run.Status, 0);
@@ -73,6 +80,23 @@ TEST_F(KWCmdJavaTest, UnknownJDKAndCompilerWithoutAdapterFailBeforeJavacStarts) 
   EXPECT_NE(run.Status, 0);
   EXPECT_TRUE(Has(run, "Compiler Adapter for : GNU gcj was not found. Check JDK settings")) << run.Out;
   EXPECT_FALSE(fs::exists(Path("classes")));
+}
+
+TEST_F(KWCmdJavaTest, ScriptsReachTheJDKsThroughTheOptionsMethods) {
+  WriteOptions("[JDK]\nName0=Old\nHome0=/old\nCompilerType0=Sun Javac 1.6\nName1=New\nHome1=/new\n"
+               "CompilerType1=Oracle Javac 1.8\nIsDefault1=1\n");
+  const std::string script = "var o = GetOptionsObject('JDK Configuration');"
+                             "WScript.SetVariable('D', o.GetDefaultJDK().Name + '|' + o.GetJDKByIndex(0).CompilerType +"
+                             " '|' + o.GetJDKByName('Old').JDKDir + '|' + o.GetJDKVar(1).Name + '|' + o.JDKCount);";
+  const std::string project = Path("script.kwp8");
+  Save(project, ProjectText({{"Default",
+                              {A("action.script.run", {{"description", "Ask"}},
+                                 {A("action.script", {{"name", "OnExecute"}, {"script", script}, {"scriptlanguage", "JavaScript"}})}),
+                               A("action.variable.set", {{"description", "Show"}, {"variablename", "R"}, {"newvalue", "%D%"}})}}},
+                            {{"D", ""}, {"R", ""}}));
+  auto run = Kwcmd({project});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "Variable R set to: New|Sun Javac 1.6|/old|New|2")) << run.Out;
 }
 
 TEST_F(KWCmdJavaTest, AntRunsEachTypedTargetAndPassesPropertyValuesWhole) {
