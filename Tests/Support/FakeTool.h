@@ -10,6 +10,10 @@
 //   tool.CopyArgumentFiles("/EXCLUDE:");   // keep a copy of a list file the action deletes
 //   ... run the action with tool.Path() as its program ...
 //   tool.Calls()[0].Args, tool.Calls()[0].Cwd, tool.ArgumentFile(0, 5)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,6 +50,7 @@ public:
   void CopyArgumentFiles(const std::string& prefix) const {
     std::ofstream(ControlDir() / "copy", std::ios::app) << prefix << "\n";
   }
+<<<<<<< HEAD
   // Files (absolute, or relative to the tool's working folder) the tool copies while it runs,
   // read back with KeptFile.
   void KeepFiles(const std::vector<std::string>& paths) const {
@@ -64,16 +69,42 @@ public:
   void SetReport(const std::string& prefix, const std::string& text) const {
     Write("reportarg", prefix);
     Write("report", text);
+=======
+  // The tool writes `text` to `file` on each run, as a tool leaves its log.
+  void SetLogFile(const std::string& file, const std::string& text) const {
+    Write("logfile", file);
+    Write("logtext", text);
+  }
+  // The tool answers and then waits until it is killed; WaitStarted returns once it waits.
+  void SetWaitUntilKilled() const {
+    Write("wait", "1");
+    ::mkfifo((ControlDir() / "started").c_str(), 0600);
+  }
+  void WaitStarted() const {
+    // Opening blocks until the tool opens the other end.
+    int fd = ::open((ControlDir() / "started").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char byte;
+    (void)!::read(fd, &byte, 1);
+    ::close(fd);
+>>>>>>> h-java
   }
   // Forgets the calls and answers of earlier runs.
   void Reset() const {
     std::error_code ec;
+<<<<<<< HEAD
     for (const char* f : {"calls", "output", "errors", "exitcode", "copy", "keep", "chunks", "report", "reportarg"})
       std::filesystem::remove(ControlDir() / f, ec);
     for (const auto& e : std::filesystem::directory_iterator(ControlDir(), ec)) {
       std::string name = e.path().filename().string();
       if (name.rfind("arg", 0) == 0 || name.rfind("kept-", 0) == 0) std::filesystem::remove(e.path(), ec);
     }
+=======
+    for (const char* f : {"calls", "output", "errors", "exitcode", "copy", "logfile", "logtext", "wait", "started"})
+      std::filesystem::remove(ControlDir() / f, ec);
+    for (const auto& e : std::filesystem::directory_iterator(ControlDir(), ec))
+      if (e.path().filename().string().rfind("arg", 0) == 0) std::filesystem::remove(e.path(), ec);
+>>>>>>> h-java
   }
 
   // Every call so far, oldest first.

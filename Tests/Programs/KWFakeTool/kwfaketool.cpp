@@ -13,6 +13,7 @@
 //   copy         optional, one prefix per line: an argument that starts with a prefix names a
 //                file (the rest of the argument) that is copied into the folder as
 //                "arg<index>" while the tool runs, for files the caller removes afterwards
+<<<<<<< HEAD
 //   keep         optional, one path per line (absolute, or relative to the working folder): a
 //                file that exists is copied into the folder as "kept-<its name>" while the tool
 //                runs, for files the caller writes beside its arguments and removes afterwards
@@ -21,9 +22,16 @@
 //   report       optional, the text of a report file; with "reportarg" (a prefix, possibly
 //                empty) it is written to the path that follows the prefix in the first
 //                argument that starts with it
+=======
+//   logfile      optional: a path the tool writes the text of "logtext" to (a log a tool leaves)
+//   wait         optional: after answering, the tool writes one byte into the FIFO "started"
+//                (when there is one) and then waits until it is killed
+>>>>>>> h-java
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <signal.h>
 
 #include <climits>
 #include <cstdio>
@@ -113,6 +121,17 @@ int main(int argc, char** argv) {
     from = at == std::string::npos ? chunks.size() : at + mark.size();
   }
   std::cerr << ReadAll(dir + "/errors", found) << std::flush;
+  std::string logFile = ReadAll(dir + "/logfile", found);
+  if (found && !logFile.empty()) std::ofstream(logFile, std::ios::binary) << ReadAll(dir + "/logtext", found);
+  ReadAll(dir + "/wait", found);
+  if (found) {
+    int started = ::open((dir + "/started").c_str(), O_WRONLY | O_CLOEXEC);
+    if (started >= 0) {
+      (void)!::write(started, "1", 1);
+      ::close(started);
+    }
+    for (;;) ::pause();
+  }
   std::string code = ReadAll(dir + "/exitcode", found);
   return found ? std::atoi(code.c_str()) : 0;
 }
