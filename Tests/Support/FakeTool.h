@@ -50,7 +50,6 @@ public:
   void CopyArgumentFiles(const std::string& prefix) const {
     std::ofstream(ControlDir() / "copy", std::ios::app) << prefix << "\n";
   }
-<<<<<<< HEAD
   // Files (absolute, or relative to the tool's working folder) the tool copies while it runs,
   // read back with KeptFile.
   void KeepFiles(const std::vector<std::string>& paths) const {
@@ -69,7 +68,7 @@ public:
   void SetReport(const std::string& prefix, const std::string& text) const {
     Write("reportarg", prefix);
     Write("report", text);
-=======
+  }
   // The tool writes `text` to `file` on each run, as a tool leaves its log.
   void SetLogFile(const std::string& file, const std::string& text) const {
     Write("logfile", file);
@@ -87,24 +86,17 @@ public:
     char byte;
     (void)!::read(fd, &byte, 1);
     ::close(fd);
->>>>>>> h-java
   }
   // Forgets the calls and answers of earlier runs.
   void Reset() const {
     std::error_code ec;
-<<<<<<< HEAD
-    for (const char* f : {"calls", "output", "errors", "exitcode", "copy", "keep", "chunks", "report", "reportarg"})
+    for (const char* f : {"calls", "output", "errors", "exitcode", "copy", "keep", "chunks", "report", "reportarg",
+                          "logfile", "logtext", "wait", "started"})
       std::filesystem::remove(ControlDir() / f, ec);
     for (const auto& e : std::filesystem::directory_iterator(ControlDir(), ec)) {
       std::string name = e.path().filename().string();
       if (name.rfind("arg", 0) == 0 || name.rfind("kept-", 0) == 0) std::filesystem::remove(e.path(), ec);
     }
-=======
-    for (const char* f : {"calls", "output", "errors", "exitcode", "copy", "logfile", "logtext", "wait", "started"})
-      std::filesystem::remove(ControlDir() / f, ec);
-    for (const auto& e : std::filesystem::directory_iterator(ControlDir(), ec))
-      if (e.path().filename().string().rfind("arg", 0) == 0) std::filesystem::remove(e.path(), ec);
->>>>>>> h-java
   }
 
   // Every call so far, oldest first.

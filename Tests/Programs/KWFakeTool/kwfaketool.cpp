@@ -13,7 +13,6 @@
 //   copy         optional, one prefix per line: an argument that starts with a prefix names a
 //                file (the rest of the argument) that is copied into the folder as
 //                "arg<index>" while the tool runs, for files the caller removes afterwards
-<<<<<<< HEAD
 //   keep         optional, one path per line (absolute, or relative to the working folder): a
 //                file that exists is copied into the folder as "kept-<its name>" while the tool
 //                runs, for files the caller writes beside its arguments and removes afterwards
@@ -22,11 +21,9 @@
 //   report       optional, the text of a report file; with "reportarg" (a prefix, possibly
 //                empty) it is written to the path that follows the prefix in the first
 //                argument that starts with it
-=======
 //   logfile      optional: a path the tool writes the text of "logtext" to (a log a tool leaves)
 //   wait         optional: after answering, the tool writes one byte into the FIFO "started"
 //                (when there is one) and then waits until it is killed
->>>>>>> h-java
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
