@@ -1,5 +1,9 @@
 #include "Packages/KWDelphiW32/KWDelphi.h"
 
+#include <tuple>
+
+#include "Packages/KWDelphiW32/KWDelphiPropertyEditors.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -88,6 +92,28 @@ void RegisterActions(IPackageLoadContext* context) {
                                                    {"fa4", 2},           {"fa8", 3},            {"loGenerateDCU", 0},
                                                    {"loGenerateCOBJ", 1}, {"loGenerateCPlusObj", 2}};
   RegisterAction<TDelphiCompilerAction>("Compilers", "DELPHI");
+  if (context->GetIsIDE()) {
+    const std::type_info* text = &typeid(std::string);
+    const std::type_info* number = &typeid(int);
+    const TClassInfo* folder = &TSelectDirectoryEditor::StaticClassInfo();
+    const std::tuple<const std::type_info*, const TClassInfo*, const char*> editors[] = {
+        {text, folder, "StartingDir"},
+        {text, &TDelphiFileNameEdit::StaticClassInfo(), "ProjectFile"},
+        {text, &TDelphiProjectIconEdit::StaticClassInfo(), "IconFile"},
+        {&typeid(TCompilerVersion), &TDelphiCompilerVersionEditor::StaticClassInfo(), "DelphiVersion"},
+        {number, &TDelphiCompilerLocaleEditor::StaticClassInfo(), "Locale"},
+        {text, &TDelphiSearchPathEditor::StaticClassInfo(), "LibraryPath"},
+        {text, &TDelphiSearchPathEditor::StaticClassInfo(), "SearchPath"},
+        {text, folder, "DCPOutputDir"},
+        {text, folder, "OutputDir"},
+        {text, folder, "UnitOutputDir"},
+        {text, folder, "BPLOutputDir"},
+        {number, &TDelphiMapFileEditor::StaticClassInfo(), "MapFile"},
+        {number, &TDelphiLinkerOutputEditor::StaticClassInfo(), "LinkerOutput"},
+    };
+    for (const auto& [type, editor, property] : editors)
+      ActionService()->RegisterActionPropertyEditor(type, &TDelphiCompilerAction::StaticClassInfo(), property, editor);
+  }
   for (const auto& [name, value] : constants) scripting->RegisterConstant(name, Variant(value));
 }
 

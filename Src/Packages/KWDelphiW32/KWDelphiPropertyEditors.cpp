@@ -1,11 +1,29 @@
 #include "Packages/KWDelphiW32/KWDelphiPropertyEditors.h"
 
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
+#include "Forms/KWPathEditor.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Packages/KWDelphiW32/KWDelphiFrames.h"
 #include "Packages/KWDelphiW32/KWDelphiTypes.h"
 
 namespace Orvel {
+
+ORVEL_DEFINE_CLASS(TDelphiFileNameEdit, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TDelphiProjectIconEdit, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TDelphiValueListEditor, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TDelphiCompilerVersionEditor, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TDelphiCompilerLocaleEditor, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TDelphiIndexListEditor, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TDelphiMapFileEditor, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TDelphiLinkerOutputEditor, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TDelphiSearchPathEditor, b) { (void)b; }
+
+void TDelphiSearchPathEditor::Edit() {
+  std::string path = GetValue();
+  auto action = std::dynamic_pointer_cast<IKWAction>(Property().Expander);
+  if (KWForms::EditPath(action, path, "Search Path", "Search Paths", "", 650, ';', KWForms::poSelectDir, false))
+    SetValue(path);
+}
 
 namespace {
 

@@ -9,6 +9,7 @@
 namespace Orvel {
 
 class TDelphiFileNameEdit : public TFileNameEdit {
+  ORVEL_CLASS(TDelphiFileNameEdit, TFileNameEdit)
 public:
   using TFileNameEdit::TFileNameEdit;
   std::string GetDefaultExtension() const override { return "dpr"; }
@@ -19,6 +20,7 @@ public:
 };
 
 class TDelphiProjectIconEdit : public TFileNameEdit {
+  ORVEL_CLASS(TDelphiProjectIconEdit, TFileNameEdit)
 public:
   using TFileNameEdit::TFileNameEdit;
   std::string GetDefaultExtension() const override { return "ico"; }
@@ -28,6 +30,7 @@ public:
 
 // A value list over texts that stand for the property's stored values.
 class TDelphiValueListEditor : public TKWPropertyEditor {
+  ORVEL_CLASS(TDelphiValueListEditor, TKWPropertyEditor)
 public:
   using TKWPropertyEditor::TKWPropertyEditor;
   int GetAttributes() const override { return kPropertyAttrValueList; }
@@ -35,6 +38,7 @@ public:
 
 // The display names of every version but C++ Builder 7; the property holds the enumeration name.
 class TDelphiCompilerVersionEditor : public TDelphiValueListEditor {
+  ORVEL_CLASS(TDelphiCompilerVersionEditor, TDelphiValueListEditor)
 public:
   using TDelphiValueListEditor::TDelphiValueListEditor;
   std::string GetValue() const override;
@@ -45,6 +49,7 @@ public:
 
 // "[$0409] English (United States)"; the property holds the locale number.
 class TDelphiCompilerLocaleEditor : public TDelphiValueListEditor {
+  ORVEL_CLASS(TDelphiCompilerLocaleEditor, TDelphiValueListEditor)
 public:
   using TDelphiValueListEditor::TDelphiValueListEditor;
   std::string GetValue() const override;
@@ -54,7 +59,9 @@ public:
 
 // Fixed texts for the numbers 0, 1, …; any other text stores 0.
 class TDelphiIndexListEditor : public TDelphiValueListEditor {
+  ORVEL_CLASS(TDelphiIndexListEditor, TDelphiValueListEditor)
 public:
+  TDelphiIndexListEditor() = default;
   TDelphiIndexListEditor(TEditedProperty property, std::vector<std::string> texts)
       : TDelphiValueListEditor(std::move(property)), FTexts(std::move(texts)) {}
   std::string GetValue() const override;
@@ -66,16 +73,27 @@ private:
 };
 
 class TDelphiMapFileEditor : public TDelphiIndexListEditor {
+  ORVEL_CLASS(TDelphiMapFileEditor, TDelphiIndexListEditor)
 public:
-  explicit TDelphiMapFileEditor(TEditedProperty property)
+  explicit TDelphiMapFileEditor(TEditedProperty property = {})
       : TDelphiIndexListEditor(std::move(property), {"Off", "Segments", "Public", "Detailed"}) {}
 };
 
 class TDelphiLinkerOutputEditor : public TDelphiIndexListEditor {
+  ORVEL_CLASS(TDelphiLinkerOutputEditor, TDelphiIndexListEditor)
 public:
-  explicit TDelphiLinkerOutputEditor(TEditedProperty property)
+  explicit TDelphiLinkerOutputEditor(TEditedProperty property = {})
       : TDelphiIndexListEditor(std::move(property),
                                {"Generate DCUs", "Generate C Object Files", "Generate C++ Object Files"}) {}
+};
+
+// LibraryPath and SearchPath: the shared path-list editor, ";" between the folders.
+class TDelphiSearchPathEditor : public TKWPropertyEditor {
+  ORVEL_CLASS(TDelphiSearchPathEditor, TKWPropertyEditor)
+public:
+  using TKWPropertyEditor::TKWPropertyEditor;
+  int GetAttributes() const override { return kPropertyAttrDialog; }
+  void Edit() override;
 };
 
 } // namespace Orvel

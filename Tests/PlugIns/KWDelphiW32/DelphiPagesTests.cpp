@@ -1,5 +1,7 @@
 // The compile action's pages, the warnings dialog, the option pages and the wizard, driven as a
 // user would through the page kit; requests to the person go through a scripted runner.
+#include "Core/Actions/Orvel.Core.Actions.Service.h"
+#include "Core/Actions/Orvel.Core.Packages.Context.h"
 #include "Core/DesignSupport/Orvel.Core.WizardService.h"
 #include "DelphiActionSupport.h"
 #include "Packages/KWDelphiW32/KWBorlandResourceCompiler.h"
@@ -451,6 +453,41 @@ TEST(DelphiPropertyEditors, ValueListsAndTheirTexts) {
   TDelphiLinkerOutputEditor linker(property);
   stored = "2";
   EXPECT_EQ(linker.GetValue(), "Generate C++ Object Files");
+}
+
+// An editor host is handed the compile action's editors by class, in their order; a console host
+// none.
+TEST_F(DelphiPages, AnEditorHostGetsTheCompileActionsEditorsInOrder) {
+  struct TRecorder : IKWPropertyEditorFramework {
+    void RegisterPropertyEditor(const std::type_info*, const TClassInfo* component, const std::string& property,
+                                const TClassInfo* editor) override {
+      if (component == &TDelphiCompilerAction::StaticClassInfo())
+        Calls.push_back(property + "=" + std::string(editor->Name()));
+    }
+    std::vector<std::string> Calls;
+  };
+  auto recorder = std::make_shared<TRecorder>();
+  auto previous = SetPropertyEditorFramework(recorder);
+  TPackageLoadContext console(false), editor(true);
+  KWDelphi::RegisterActions(&console);
+  EXPECT_TRUE(recorder->Calls.empty());
+  KWDelphi::RegisterActions(&editor);
+  SetPropertyEditorFramework(previous);
+  const std::vector<std::string> expected = {
+      "StartingDir=TSelectDirectoryEditor",      "ProjectFile=TDelphiFileNameEdit",
+      "IconFile=TDelphiProjectIconEdit",         "DelphiVersion=TDelphiCompilerVersionEditor",
+      "Locale=TDelphiCompilerLocaleEditor",      "LibraryPath=TDelphiSearchPathEditor",
+      "SearchPath=TDelphiSearchPathEditor",      "DCPOutputDir=TSelectDirectoryEditor",
+      "OutputDir=TSelectDirectoryEditor",        "UnitOutputDir=TSelectDirectoryEditor",
+      "BPLOutputDir=TSelectDirectoryEditor",     "MapFile=TDelphiMapFileEditor",
+      "LinkerOutput=TDelphiLinkerOutputEditor"};
+  EXPECT_EQ(recorder->Calls, expected);
+  // A grid makes each from its class; the index lists keep their texts.
+  auto map = std::dynamic_pointer_cast<TKWPropertyEditor>(TDelphiMapFileEditor::StaticClassInfo().CreateInstance());
+  ASSERT_TRUE(map);
+  std::vector<std::string> texts;
+  map->GetValues(texts);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Off", "Segments", "Public", "Detailed"}));
 }
 
 } // namespace
