@@ -9,6 +9,7 @@
 #include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
 #include "Core/Actions/Orvel.Core.Actions.BreakPoint.h"
 #include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
+#include "Core/Kennet/Orvel.Kennet.Parser.h"
 #include "Core/Scripting/Orvel.Core.ActionScript.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Core/Utils/Orvel.Core.Diagnostics.h"
@@ -1681,22 +1682,32 @@ void TKWAction::GetVariablesNameDefaultValuePairs(TStringList& list) {
 
 bool TKWAction::GetIsInteractive() { return GetVariableValue("ISINTERACTIVEBUILD").AsBoolean(); }
 
-std::string TKWAction::ExpandExpression(const std::string& value, bool raiseExceptions) {
+// A text without anything a reference could start with is its own value; it is returned before
+// the project is looked up, which costs a cross cast for every property an action expands.
+template <typename TExpand>
+std::string TKWAction::ExpandUnlessPlain(const std::string& value, TExpand expand) {
   if (value.empty()) return {};
-  return TExpressionExpander::ExpandExpression(GetProject(), GetVariableNameSpace(), ActionExpandExpression(value),
-                                               raiseExceptions);
+  std::string text = ActionExpandExpression(value);
+  if (!TKennetParser::MayHoldReferences(text, false, false)) return text;
+  return expand(GetProject(), GetVariableNameSpace(), text);
+}
+
+std::string TKWAction::ExpandExpression(const std::string& value, bool raiseExceptions) {
+  return ExpandUnlessPlain(value, [&](const auto& project, const auto& ns, const std::string& text) {
+    return TExpressionExpander::ExpandExpression(project, ns, text, raiseExceptions);
+  });
 }
 
 std::string TKWAction::SafeExpandExpression(const std::string& value, bool raiseExceptions) {
-  if (value.empty()) return {};
-  return TExpressionExpander::SafeExpandExpression(GetProject(), GetVariableNameSpace(), ActionExpandExpression(value),
-                                                   raiseExceptions);
+  return ExpandUnlessPlain(value, [&](const auto& project, const auto& ns, const std::string& text) {
+    return TExpressionExpander::SafeExpandExpression(project, ns, text, raiseExceptions);
+  });
 }
 
 std::string TKWAction::ExpandExpressionDefaults(const std::string& value, bool raiseExceptions) {
-  if (value.empty()) return {};
-  return TExpressionExpander::ExpandExpressionDefault(GetProject(), GetVariableNameSpace(), ActionExpandExpression(value),
-                                                      raiseExceptions);
+  return ExpandUnlessPlain(value, [&](const auto& project, const auto& ns, const std::string& text) {
+    return TExpressionExpander::ExpandExpressionDefault(project, ns, text, raiseExceptions);
+  });
 }
 
 std::string TKWAction::ExpandExpressionFunc(bool useDefaults, const std::shared_ptr<IVariableNameSpace>& ns,
