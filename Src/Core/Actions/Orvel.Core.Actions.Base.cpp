@@ -13,6 +13,7 @@
 #include "Core/Scripting/Orvel.Core.ActionScript.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Core/Utils/Orvel.Core.Diagnostics.h"
+#include "Core/Utils/Orvel.Core.Rtl.Casts.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
@@ -257,7 +258,12 @@ void TKWAction::GetChildren(const TSerializeChildProc& proc) {
 
 void TKWAction::AddChildObject(const std::shared_ptr<ISerializable>& child) {
   TSerializableObject::AddChildObject(child);
-  if (auto action = std::dynamic_pointer_cast<IKWAction>(child)) {
+  // A child action of ours is told by its class record and reached without a cross cast, which
+  // costs thousands of instructions for every action a reader adds.
+  TSerializableObject* object = child ? child->GetImplementation() : nullptr;
+  if (object && object->InheritsFrom(TKWAction::StaticClassInfo())) {
+    std::shared_ptr<IKWAction>(child, static_cast<TKWAction*>(object))->SetParent(Self());
+  } else if (auto action = std::dynamic_pointer_cast<IKWAction>(child)) {
     action->SetParent(Self());
   } else if (auto script = std::dynamic_pointer_cast<IKWActionScript>(child)) {
     AttachScript(script);
@@ -1119,7 +1125,7 @@ void TKWAction::ResetBuildStatus() {
 
 void TKWAction::ResetChildrenAtRuntime(bool resetParentAction) {
   if (resetParentAction)
-    if (auto reset = std::dynamic_pointer_cast<IKWActionNeedsRuntimeReset>(Self())) reset->Reset();
+    if (auto reset = CastUnlessKnownToFail<IKWActionNeedsRuntimeReset>(Self())) reset->Reset();
   if (FChildActions)
     for (const auto& child : TKWActionArray(*FChildActions)) child->ResetChildrenAtRuntime(true);
 }

@@ -2,27 +2,10 @@
 
 #include <functional>
 #include <mutex>
-#include <typeinfo>
-#include <unordered_set>
+
+#include "Core/Utils/Orvel.Core.Rtl.Casts.h"
 
 namespace Orvel {
-
-namespace {
-
-// The action as an owner of a namespace of its own, or nothing. Only groups own one, and a cast
-// that fails walks the action's whole class hierarchy; whether it fails depends on the class
-// alone, so each class that owns none is found out once (per thread) and then passed by.
-std::shared_ptr<IOwnsVariableNamespace> NamespaceOwner(const std::shared_ptr<IKWAction>& action) {
-  if (!action) return nullptr;
-  thread_local std::unordered_set<const std::type_info*> ownsNone;
-  const std::type_info* type = &typeid(*action);
-  if (ownsNone.count(type)) return nullptr;
-  auto owner = std::dynamic_pointer_cast<IOwnsVariableNamespace>(action);
-  if (!owner) ownsNone.insert(type);
-  return owner;
-}
-
-} // namespace
 
 ORVEL_DEFINE_CLASS(TRootAction, b) {
   b.ClassAttr<SerializeAsAttribute>("rootaction");
@@ -44,7 +27,8 @@ void TRootAction::SetVariableNameSpace(const std::shared_ptr<IVariableNameSpace>
   }
   FNameSpace = value;
   std::function<void(const std::shared_ptr<IKWAction>&)> tell = [&](const std::shared_ptr<IKWAction>& action) {
-    if (auto owner = NamespaceOwner(action)) owner->UpdateNamespaceParent();
+    // Only groups own a namespace.
+    if (auto owner = CastUnlessKnownToFail<IOwnsVariableNamespace>(action)) owner->UpdateNamespaceParent();
     for (int i = 0; i < action->GetChildActionCount(); ++i) tell(action->GetChildAction(i));
   };
   tell(Self());
