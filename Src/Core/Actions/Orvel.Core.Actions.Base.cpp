@@ -1688,30 +1688,34 @@ void TKWAction::GetVariablesNameDefaultValuePairs(TStringList& list) {
 
 bool TKWAction::GetIsInteractive() { return GetVariableValue("ISINTERACTIVEBUILD").AsBoolean(); }
 
+namespace {
+
 // A text without anything a reference could start with is its own value; it is returned before
 // the project is looked up, which costs a cross cast for every property an action expands.
 template <typename TExpand>
-std::string TKWAction::ExpandUnlessPlain(const std::string& value, TExpand expand) {
+std::string ExpandUnlessPlain(TKWAction& action, const std::string& value, TExpand expand) {
   if (value.empty()) return {};
-  std::string text = ActionExpandExpression(value);
+  std::string text = action.ActionExpandExpression(value);
   if (!TKennetParser::MayHoldReferences(text, false, false)) return text;
-  return expand(GetProject(), GetVariableNameSpace(), text);
+  return expand(action.GetProject(), action.GetVariableNameSpace(), text);
 }
 
+} // namespace
+
 std::string TKWAction::ExpandExpression(const std::string& value, bool raiseExceptions) {
-  return ExpandUnlessPlain(value, [&](const auto& project, const auto& ns, const std::string& text) {
+  return ExpandUnlessPlain(*this, value, [&](const auto& project, const auto& ns, const std::string& text) {
     return TExpressionExpander::ExpandExpression(project, ns, text, raiseExceptions);
   });
 }
 
 std::string TKWAction::SafeExpandExpression(const std::string& value, bool raiseExceptions) {
-  return ExpandUnlessPlain(value, [&](const auto& project, const auto& ns, const std::string& text) {
+  return ExpandUnlessPlain(*this, value, [&](const auto& project, const auto& ns, const std::string& text) {
     return TExpressionExpander::SafeExpandExpression(project, ns, text, raiseExceptions);
   });
 }
 
 std::string TKWAction::ExpandExpressionDefaults(const std::string& value, bool raiseExceptions) {
-  return ExpandUnlessPlain(value, [&](const auto& project, const auto& ns, const std::string& text) {
+  return ExpandUnlessPlain(*this, value, [&](const auto& project, const auto& ns, const std::string& text) {
     return TExpressionExpander::ExpandExpressionDefault(project, ns, text, raiseExceptions);
   });
 }

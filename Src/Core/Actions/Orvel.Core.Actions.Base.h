@@ -454,8 +454,6 @@ protected:
 
 private:
   bool IsSteppable() const;
-  template <typename TExpand>
-  std::string ExpandUnlessPlain(const std::string& value, TExpand expand);
   bool IsSelf(const std::shared_ptr<IKWAction>& action) const;
   std::shared_ptr<IKWAction> ParentNextAfterThis();
   std::shared_ptr<IKWAction> NextBySource(TKWNextAction source);
