@@ -9,9 +9,11 @@
 #include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
 #include "Core/Actions/Orvel.Core.Actions.BreakPoint.h"
 #include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
+#include "Core/Kennet/Orvel.Kennet.Parser.h"
 #include "Core/Scripting/Orvel.Core.ActionScript.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Core/Utils/Orvel.Core.Diagnostics.h"
+#include "Core/Utils/Orvel.Core.Rtl.Casts.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
@@ -256,7 +258,12 @@ void TKWAction::GetChildren(const TSerializeChildProc& proc) {
 
 void TKWAction::AddChildObject(const std::shared_ptr<ISerializable>& child) {
   TSerializableObject::AddChildObject(child);
-  if (auto action = std::dynamic_pointer_cast<IKWAction>(child)) {
+  // A child action of ours is told by its class record and reached without a cross cast, which
+  // costs thousands of instructions for every action a reader adds.
+  TSerializableObject* object = child ? child->GetImplementation() : nullptr;
+  if (object && object->InheritsFrom(TKWAction::StaticClassInfo())) {
+    std::shared_ptr<IKWAction>(child, static_cast<TKWAction*>(object))->SetParent(Self());
+  } else if (auto action = std::dynamic_pointer_cast<IKWAction>(child)) {
     action->SetParent(Self());
   } else if (auto script = std::dynamic_pointer_cast<IKWActionScript>(child)) {
     AttachScript(script);
@@ -1118,7 +1125,7 @@ void TKWAction::ResetBuildStatus() {
 
 void TKWAction::ResetChildrenAtRuntime(bool resetParentAction) {
   if (resetParentAction)
-    if (auto reset = std::dynamic_pointer_cast<IKWActionNeedsRuntimeReset>(Self())) reset->Reset();
+    if (auto reset = CastUnlessKnownToFail<IKWActionNeedsRuntimeReset>(Self())) reset->Reset();
   if (FChildActions)
     for (const auto& child : TKWActionArray(*FChildActions)) child->ResetChildrenAtRuntime(true);
 }
@@ -1681,22 +1688,36 @@ void TKWAction::GetVariablesNameDefaultValuePairs(TStringList& list) {
 
 bool TKWAction::GetIsInteractive() { return GetVariableValue("ISINTERACTIVEBUILD").AsBoolean(); }
 
-std::string TKWAction::ExpandExpression(const std::string& value, bool raiseExceptions) {
+namespace {
+
+// A text without anything a reference could start with is its own value; it is returned before
+// the project is looked up, which costs a cross cast for every property an action expands.
+template <typename TExpand>
+std::string ExpandUnlessPlain(TKWAction& action, const std::string& value, TExpand expand) {
   if (value.empty()) return {};
-  return TExpressionExpander::ExpandExpression(GetProject(), GetVariableNameSpace(), ActionExpandExpression(value),
-                                               raiseExceptions);
+  std::string text = action.ActionExpandExpression(value);
+  if (!TKennetParser::MayHoldReferences(text, false, false)) return text;
+  return expand(action.GetProject(), action.GetVariableNameSpace(), text);
+}
+
+} // namespace
+
+std::string TKWAction::ExpandExpression(const std::string& value, bool raiseExceptions) {
+  return ExpandUnlessPlain(*this, value, [&](const auto& project, const auto& ns, const std::string& text) {
+    return TExpressionExpander::ExpandExpression(project, ns, text, raiseExceptions);
+  });
 }
 
 std::string TKWAction::SafeExpandExpression(const std::string& value, bool raiseExceptions) {
-  if (value.empty()) return {};
-  return TExpressionExpander::SafeExpandExpression(GetProject(), GetVariableNameSpace(), ActionExpandExpression(value),
-                                                   raiseExceptions);
+  return ExpandUnlessPlain(*this, value, [&](const auto& project, const auto& ns, const std::string& text) {
+    return TExpressionExpander::SafeExpandExpression(project, ns, text, raiseExceptions);
+  });
 }
 
 std::string TKWAction::ExpandExpressionDefaults(const std::string& value, bool raiseExceptions) {
-  if (value.empty()) return {};
-  return TExpressionExpander::ExpandExpressionDefault(GetProject(), GetVariableNameSpace(), ActionExpandExpression(value),
-                                                      raiseExceptions);
+  return ExpandUnlessPlain(*this, value, [&](const auto& project, const auto& ns, const std::string& text) {
+    return TExpressionExpander::ExpandExpressionDefault(project, ns, text, raiseExceptions);
+  });
 }
 
 std::string TKWAction::ExpandExpressionFunc(bool useDefaults, const std::shared_ptr<IVariableNameSpace>& ns,

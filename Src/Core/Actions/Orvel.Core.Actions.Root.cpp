@@ -3,6 +3,8 @@
 #include <functional>
 #include <mutex>
 
+#include "Core/Utils/Orvel.Core.Rtl.Casts.h"
+
 namespace Orvel {
 
 ORVEL_DEFINE_CLASS(TRootAction, b) {
@@ -25,7 +27,8 @@ void TRootAction::SetVariableNameSpace(const std::shared_ptr<IVariableNameSpace>
   }
   FNameSpace = value;
   std::function<void(const std::shared_ptr<IKWAction>&)> tell = [&](const std::shared_ptr<IKWAction>& action) {
-    if (auto owner = std::dynamic_pointer_cast<IOwnsVariableNamespace>(action)) owner->UpdateNamespaceParent();
+    // Only groups own a namespace.
+    if (auto owner = CastUnlessKnownToFail<IOwnsVariableNamespace>(action)) owner->UpdateNamespaceParent();
     for (int i = 0; i < action->GetChildActionCount(); ++i) tell(action->GetChildAction(i));
   };
   tell(Self());

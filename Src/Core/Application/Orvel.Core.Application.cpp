@@ -23,6 +23,7 @@
 #include "Core/Project/Legacy/Orvel.Core.Project.Reader.OVXML.h"
 #include "Core/Project/Legacy/Orvel.Core.Serialization.OVXML.h"
 #include "Core/Utils/Orvel.Core.Classes.FileMutex.h"
+#include "Core/Utils/Orvel.Core.Rtl.Casts.h"
 #include "Core/Utils/Orvel.Core.Rtl.IniFiles.h"
 #include "Core/Utils/Orvel.Core.Utils.Files.h"
 #include "Core/Utils/Orvel.Core.Utils.Windows.h"
@@ -231,7 +232,7 @@ void TKWApplication::CheckForCustomActionsMissingDefn(const std::shared_ptr<IKWA
     }
   }
   // A custom action read without its definition has no type ID.
-  if (std::dynamic_pointer_cast<TKWBaseUserAction>(action) && action->GetActionTypeID().empty()) {
+  if (CastUnlessKnownToFail<TKWBaseUserAction>(action) && action->GetActionTypeID().empty()) {
     bool fail = false;
     std::string name = action->InternalGetActionName();
     if (FKWAPDefnNotFoundProc) FKWAPDefnNotFoundProc(name, fail);

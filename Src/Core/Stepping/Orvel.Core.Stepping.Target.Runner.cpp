@@ -62,6 +62,14 @@ Variant WrapAction(const std::shared_ptr<IKWAction>& action) {
   return wrapped;
 }
 
+// The action as a script-based user action, or nothing. The class record answers first: a cast that
+// fails walks the whole hierarchy, and most actions are not script based.
+TKWScriptBasedAction* ScriptBased(const std::shared_ptr<IKWAction>& action) {
+  TObject* object = action->GetObjectImplmentation();
+  if (!object || !object->InheritsFrom(TKWScriptBasedAction::StaticClassInfo())) return nullptr;
+  return dynamic_cast<TKWScriptBasedAction*>(object);
+}
+
 // The calling action's ID (38 characters) and its run count, as a list's parent instance ID holds them.
 void SplitParentInstance(const std::string& parentInstanceID, std::string& id, int& instance) {
   id = parentInstanceID.substr(0, std::min<size_t>(38, parentInstanceID.size()));
@@ -371,7 +379,7 @@ bool TTargetRunner::StepAction(const std::shared_ptr<IKWAction>& action) {
       localsFailed = true;
       localsError = e.what();
     }
-    if (auto* scripted = dynamic_cast<TKWScriptBasedAction*>(action->GetObjectImplmentation()))
+    if (auto* scripted = ScriptBased(action))
       scripted->SetScriptDebuggerEnable(FScriptDebuggerEnable.load());
 
     action->StartAction(self);
@@ -1098,7 +1106,7 @@ void TTargetRunner::DoTerminateAction() {
   auto interruptEngine = [&]() {
     if (auto engine = provider->GetEngineForAction(current); engine && engine->IsRunning()) engine->InterruptScript();
   };
-  if (!dynamic_cast<TKWScriptBasedAction*>(current->GetObjectImplmentation())) interruptEngine();
+  if (!ScriptBased(current)) interruptEngine();
   SleepMs(gTerminateSettleMs.load());
   auto status = current->GetActionStatus();
   if ((status == bsRunning || status == bsCompleted) && current->GetCanTerminate()) current->TerminateAction();
@@ -1337,7 +1345,8 @@ TChannelHelper TTargetRunner::Queue() {
 
 std::string TTargetRunner::ActionClassName(const std::shared_ptr<IKWAction>& action) const {
   auto* object = action->GetObjectImplmentation();
-  if (dynamic_cast<TKWBaseUserAction*>(object)) return action->GetActionTypeID();
+  // The class record's parent chain, not a cross cast: this runs for every message of every action.
+  if (object && object->InheritsFrom(TKWBaseUserAction::StaticClassInfo())) return action->GetActionTypeID();
   return object ? object->ClassName() : std::string();
 }
 

@@ -271,8 +271,9 @@ void TVariableNamespace::ResetDependantMacros() {
   if (!GetMessageChannel()) return;
   // Most chains hold no macro: finding that out needs no list of every variable (a build sets a
   // variable in nearly every action). A namespace of another kind may hold some.
-  bool anyMacro = false;
-  for (std::shared_ptr<IVariableNameSpace> ns = SharedAs<IVariableNameSpace>(); ns && !anyMacro; ns = ns->GetParentNamespace()) {
+  // This namespace is asked first without a shared pointer to itself, which would cost a cast.
+  bool anyMacro = HoldsMacros();
+  for (std::shared_ptr<IVariableNameSpace> ns = GetParentNamespace(); ns && !anyMacro; ns = ns->GetParentNamespace()) {
     auto* own = dynamic_cast<TVariableNamespace*>(ns.get());
     anyMacro = !own || own->HoldsMacros();
   }

@@ -3,6 +3,7 @@
 #include "Support/StoredTree.h"
 
 #include "ActionTestSupport.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.GroupAction.h"
 #include "Core/Actions/Orvel.Core.Actions.BreakPoint.h"
 #include "Core/Actions/Orvel.Core.Actions.FlowControlBase.h"
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
@@ -176,6 +177,24 @@ TEST_F(DataModelTest, RootActionStoresNoIDAndReadsTheOldName) {
   EXPECT_EQ(root->GetVariableNameSpace(), ns);
   ns.reset();
   EXPECT_EQ(root->GetVariableNameSpace(), nullptr);
+}
+
+// A namespace given to the root reaches every group below it, also behind plain actions and
+// again on a second change, when the classes that own no namespace have been seen.
+TEST_F(DataModelTest, RootNamespaceReachesEveryGroupBelowIt) {
+  auto root = MakeObject<TRootAction>();
+  MakeObject<TScriptedAction>()->SetParent(root);
+  auto group = MakeObject<TGroupAction>();
+  group->SetParent(root);
+  MakeObject<TScriptedAction>()->SetParent(group);
+  auto inner = MakeObject<TGroupAction>();
+  inner->SetParent(group);
+  for (int round = 0; round < 2; ++round) {
+    auto ns = NewVariableNamespace();
+    root->SetVariableNameSpace(ns);
+    EXPECT_EQ(group->GetVariableNameSpace()->GetParentNamespace(), ns) << round;
+    EXPECT_EQ(inner->GetVariableNameSpace()->GetParentNamespace(), group->GetVariableNameSpace()) << round;
+  }
 }
 
 TEST_F(DataModelTest, FlowControlActionsHideTheRetryProperties) {
