@@ -72,12 +72,14 @@ TKWActiveScriptEngine::~TKWActiveScriptEngine() {
 }
 
 void TKWActiveScriptEngine::SetAction(const std::shared_ptr<IKWAction>& action) {
-  // The runner binds an engine when it gets it and again before the run: the items stand.
-  if (action && action == GetAction()) return;
+  // The runner binds an engine when it gets it and again before the run, and unbinds it twice:
+  // the items stand.
+  if (action == GetAction()) return;
   TKWScriptEngine::SetAction(action);
   FIndexToName.clear();
   FNameToIndex.clear();
   FNextIndex = 0;
+  FScripter->ClearUserVars();
   if (action) {
     auto variables = VariablesDispatch();
     for (const char* name : kItemNames) FScripter->AddItem(name, variables, false);
@@ -98,7 +100,9 @@ void TKWActiveScriptEngine::InterruptScript() {
   if (FScripter->Running()) FScripter->InterruptScript();
 }
 
-void TKWActiveScriptEngine::EngineReleased() { FScripter->Reset(); }
+// The host keeps a script that may be called again as it stands: the next event of the same text
+// runs without opening it anew.
+void TKWActiveScriptEngine::EngineReleased() { FScripter->Park(); }
 
 void TKWActiveScriptEngine::EngineAllocated() {
   FGlobalVars = ScriptOptionOn(&IKWScriptOptions::GetAddVariablesToGlobalScope, true);

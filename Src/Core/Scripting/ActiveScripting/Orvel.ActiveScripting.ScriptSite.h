@@ -45,8 +45,21 @@ public:
   void RemoveItem(const std::string& name);
   void Reset();
   void Open();
-  void Close();
+  // Closes the script and forgets its items; with `keepOwnerItems` the items the owner added stay
+  // for the next Open.
+  void Close(bool keepOwnerItems = false);
+  // Whether the open script may be called again without a new Open: its engine can prove its
+  // state unchanged, debugging is off, and no registration came since the Open. MayCallAgain
+  // asks all but the engine's proof, which CanCallAgain adds.
+  bool MayCallAgain() const;
+  bool CanCallAgain() const;
+  // Lets go of the items the owner added (the site's own stay) while the script stays open.
+  void DropOwnerItems();
+  // The owner's user variables have new numbers: the engine asks for them again.
+  void ForgetUserVars();
   bool IsOpen() const { return static_cast<bool>(FActiveScript); }
+  // How many times the site opened a script.
+  int Opens() const { return FOpens; }
   // Errors reach OnScriptError; the result code is answered.
   HRESULT Eval(const std::string& expression, Variant& value);
   HRESULT ExecuteStatement(const std::string& statement);
@@ -81,6 +94,9 @@ private:
   std::vector<std::string> FItemOrder; // the order items were added in
   std::shared_ptr<IActiveScript> FActiveScript;
   std::shared_ptr<IActiveScriptParse> FScriptParse;
+  std::shared_ptr<IActiveScriptReuse> FReuse; // the open engine's, when it can tell
+  std::shared_ptr<IDispatch> FCode; // the open script's code object
+  std::vector<std::string> FOwnItems; // the names the site adds at every Open
   std::shared_ptr<IActiveScript> FCachedScript; // kept across Close for the same language
   std::string FCachedLanguage;
   // What the site made of the registries, kept while they do not change: the constants object and
@@ -93,6 +109,7 @@ private:
   size_t FSrcLen = 0;
   bool FDisableDebugger = true;
   bool FFailed = false;
+  int FOpens = 0;
   TErrorHandler FOnError;
   int FLastErrorLine = 0, FLastErrorChar = 0;
   std::string FLastErrorMsg;
