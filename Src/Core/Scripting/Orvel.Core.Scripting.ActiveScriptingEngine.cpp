@@ -1,5 +1,7 @@
 #include "Core/Scripting/Orvel.Core.Scripting.ActiveScriptingEngine.h"
 
+#include <algorithm>
+
 #include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
 #include "Core/Options/Orvel.Core.Options.General.h"
 #include "Core/Platform/Orvel.Core.Platform.ScriptObjects.h"
@@ -42,6 +44,14 @@ std::string JoinParams(const std::shared_ptr<IKWActionScriptParams>& params, boo
   return out;
 }
 
+// Whether a text has "USEUNIT" in any case: only such lines expand with the action.
+bool HasUseUnitMarker(std::string_view text) {
+  constexpr std::string_view marker = "USEUNIT";
+  for (size_t i = 0; i + marker.size() <= text.size(); ++i)
+    if ((text[i] | 0x20) == 'u' && SameText(text.substr(i, marker.size()), marker)) return true;
+  return false;
+}
+
 } // namespace
 
 TKWActiveScriptEngine::TKWActiveScriptEngine() : FScripter(TOrvelActiveScriptingEngine::Create()) {
@@ -79,16 +89,23 @@ void TKWActiveScriptEngine::SetAction(const std::shared_ptr<IKWAction>& action) 
   FIndexToName.clear();
   FNameToIndex.clear();
   FNextIndex = 0;
-  FScripter->ClearUserVars();
   if (action) {
-    auto variables = VariablesDispatch();
-    for (const char* name : kItemNames) FScripter->AddItem(name, variables, false);
-    FScripter->AddItem("KWTriggerFiles", std::dynamic_pointer_cast<IDispatch>(TriggerFiles()), false);
-    FScripter->AddObjectToScript(std::dynamic_pointer_cast<TObject>(action), "WScript");
+    FScripter->ClearUserVars();
+    // The variables object follows the binding and the trigger files are the process's: they
+    // stay registered from one action to the next; only the action's own wrapper changes.
+    auto triggers = TriggerFiles();
+    if (triggers != FTriggerFiles || !FScripter->HasItem("KWTriggerFiles")) {
+      auto variables = VariablesDispatch();
+      for (const char* name : kItemNames) FScripter->AddItem(name, variables, false);
+      FScripter->AddItem("KWTriggerFiles", std::dynamic_pointer_cast<IDispatch>(triggers), false);
+      FTriggerFiles = triggers;
+    }
+    FScripter->AddLazyItem("WScript", [action] {
+      return TOrvelActiveScriptingEngine::ObjectDispatch(std::dynamic_pointer_cast<TObject>(action));
+    });
     FVariableNameSpace = action->GetVariableNameSpace();
   } else {
-    for (const char* name : {"KWVariables", "KWVars", "KWTriggerFiles", "BRVariables", "BRVars", "WScript"})
-      FScripter->RemoveItem(name);
+    FScripter->RemoveItem("WScript"); // it holds the action
     FCurrentScript.reset();
     FVariableNameSpace.reset();
   }
@@ -102,13 +119,19 @@ void TKWActiveScriptEngine::InterruptScript() {
 
 // The host keeps a script that may be called again as it stands: the next event of the same text
 // runs without opening it anew.
-void TKWActiveScriptEngine::EngineReleased() { FScripter->Park(); }
+void TKWActiveScriptEngine::EngineReleased() {
+  // What a user gave is not the next user's.
+  for (const auto& name : FUserItems) FScripter->RemoveItem(name);
+  FUserItems.clear();
+  FScripter->Park();
+}
 
 void TKWActiveScriptEngine::EngineAllocated() {
   FGlobalVars = ScriptOptionOn(&IKWScriptOptions::GetAddVariablesToGlobalScope, true);
 }
 
 void TKWActiveScriptEngine::AddItem(const std::string& name, const std::shared_ptr<IDispatch>& disp, bool global) {
+  if (std::find(FUserItems.begin(), FUserItems.end(), name) == FUserItems.end()) FUserItems.push_back(name);
   FScripter->AddItem(name, disp, global);
 }
 
@@ -253,19 +276,32 @@ bool TKWActiveScriptEngine::ExecuteScript(const std::string& scriptName, Variant
     FScripter->SetLanguage(language);
     FScripter->SetDisableDebugger(GetDisableDebugger());
     FCurrentScript = script;
-    std::string text;
-    if (language == "VBScript" && ScriptOptionOn(&IKWScriptOptions::GetOptionExplicit, false)) text = "Option Explicit\r\n";
-    text += TCoreScripting::Helper()->GetScriptHeader(language, scriptName, params, language == "JavaScript") + kCrLf;
-    text += script->GetScript() + kCrLf;
-    text += TCoreScripting::Helper()->GetScriptFooter(language);
-    text = ProcessUseUnitLines(text, language);
-    TStringList lines;
-    lines.SetText(text);
-    if (!globalScript.empty()) {
-      if (withParams) AppendSection(lines, globalScript, language, globalMark);
-      else lines.SetText(text + globalScript);
+    const bool explicitNames = language == "VBScript" && ScriptOptionOn(&IKWScriptOptions::GetOptionExplicit, false);
+    // Every event of a list asks for the same few routines: one built from the same parts is
+    // taken as it was (USEUNIT lines expand with the action, so a text with one is built anew).
+    std::string key = language + '\0' + scriptName + '\0' + (explicitNames ? "1" : "0");
+    for (int i = 0; withParams && i < params->GetCount(); ++i) {
+      auto p = params->GetParam(i);
+      key += '\0' + p->GetName() + (p->GetParamType() == ptVar ? "_" : "");
     }
-    FScripter->SetScriptText(lines);
+    key += '\0' + script->GetScript() + '\0' + globalScript;
+    const bool reusable = !HasUseUnitMarker(script->GetScript()) && !HasUseUnitMarker(globalScript);
+    if (!reusable || key != FBuiltText.Key) {
+      std::string text = explicitNames ? "Option Explicit\r\n" : "";
+      text += TCoreScripting::Helper()->GetScriptHeader(language, scriptName, params, language == "JavaScript") + kCrLf;
+      text += script->GetScript() + kCrLf;
+      text += TCoreScripting::Helper()->GetScriptFooter(language);
+      text = ProcessUseUnitLines(text, language);
+      FBuiltText.Lines.SetText(text);
+      FBuiltText.GlobalMark = -1;
+      if (!globalScript.empty()) {
+        if (withParams) AppendSection(FBuiltText.Lines, globalScript, language, FBuiltText.GlobalMark);
+        else FBuiltText.Lines.SetText(text + globalScript);
+      }
+      FBuiltText.Key = reusable ? std::move(key) : std::string();
+    }
+    globalMark = FBuiltText.GlobalMark;
+    FScripter->SetScriptText(FBuiltText.Lines);
     bool ok;
     if (withParams) {
       ok = FScripter->DispatchMethod(scriptName, args.Values, result);

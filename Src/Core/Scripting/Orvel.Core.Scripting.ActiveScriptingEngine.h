@@ -14,6 +14,7 @@
 namespace Orvel {
 
 struct IVariableNameSpace;
+struct IKWTriggerFiles;
 
 class TKWActiveScriptEngine : public TKWScriptEngine {
   ORVEL_CLASS(TKWActiveScriptEngine, TKWScriptEngine)
@@ -85,6 +86,13 @@ private:
   std::unordered_map<std::string, int> FNameToIndex;
   int FNextIndex = 0;
   std::shared_ptr<IVariableNameSpace> FVariableNameSpace;
+  std::shared_ptr<IKWTriggerFiles> FTriggerFiles; // the object the trigger-files item holds
+  std::vector<std::string> FUserItems; // names given through AddItem, removed at the release
+  struct TBuiltText {
+    std::string Key; // what the routine was built from; empty when it may not be taken again
+    TStringList Lines;
+    int GlobalMark = -1;
+  } FBuiltText; // the action script's routine built last
   bool FGlobalVars = true;
 };
 

@@ -67,17 +67,26 @@ TOrvelActiveScriptSite::~TOrvelActiveScriptSite() {
 }
 
 void TOrvelActiveScriptSite::AddItem(const std::string& name, const std::shared_ptr<IDispatch>& disp, bool global) {
+  PlaceItem(name, global, [&](IOrvelItemInfo& item) { item.SetDispatch(disp); });
+}
+
+void TOrvelActiveScriptSite::AddLazyItem(const std::string& name, std::function<std::shared_ptr<IDispatch>()> make,
+                                         bool global) {
+  PlaceItem(name, global, [&](IOrvelItemInfo& item) { item.SetDispatchFactory(std::move(make)); });
+}
+
+void TOrvelActiveScriptSite::PlaceItem(const std::string& name, bool global, const std::function<void(IOrvelItemInfo&)>& give) {
   auto it = FItems.find(name);
   std::shared_ptr<IOrvelItemInfo> item;
   if (it != FItems.end()) {
     item = it->second;
-    item->SetDispatch(disp);
     item->SetGlobal(global);
   } else {
-    item = NewItemInfo(disp, global);
+    item = NewItemInfo(nullptr, global);
     FItems[name] = item;
     FItemOrder.push_back(name);
   }
+  give(*item);
   if (!item->GetAdded() && FActiveScript) {
     const uint32_t flags = global ? (kVisibleGlobal | SCRIPTITEM_ISSOURCE) : (kVisible | SCRIPTITEM_ISSOURCE);
     if (Succeeded(FActiveScript->AddNamedItem(name, flags))) item->SetAdded(true);
@@ -97,13 +106,6 @@ void TOrvelActiveScriptSite::RemoveItem(const std::string& name) {
   std::erase(FItemOrder, name);
   // An open engine lets go of the object: asked for it again, it finds no item.
   if (added && FActiveScript) FActiveScript->AddNamedItem(name, global ? kVisibleGlobal : kVisible);
-}
-
-void TOrvelActiveScriptSite::DropOwnerItems() {
-  std::vector<std::string> names;
-  for (const auto& name : FItemOrder)
-    if (std::find(FOwnItems.begin(), FOwnItems.end(), name) == FOwnItems.end()) names.push_back(name);
-  for (const auto& name : names) RemoveItem(name);
 }
 
 void TOrvelActiveScriptSite::ForgetUserVars() {

@@ -42,7 +42,10 @@ public:
   void SetFailed(bool value) { FFailed = value; }
   void SetOnError(TErrorHandler handler) { FOnError = std::move(handler); }
   void AddItem(const std::string& name, const std::shared_ptr<IDispatch>& disp, bool global);
+  // An item whose object is made when the engine first asks for it.
+  void AddLazyItem(const std::string& name, std::function<std::shared_ptr<IDispatch>()> make, bool global);
   void RemoveItem(const std::string& name);
+  bool HasItem(const std::string& name) const { return FItems.count(name) > 0; }
   void Reset();
   void Open();
   // Closes the script and forgets its items; with `keepOwnerItems` the items the owner added stay
@@ -53,8 +56,6 @@ public:
   // asks all but the engine's proof, which CanCallAgain adds.
   bool MayCallAgain() const;
   bool CanCallAgain() const;
-  // Lets go of the items the owner added (the site's own stay) while the script stays open.
-  void DropOwnerItems();
   // The owner's user variables have new numbers: the engine asks for them again.
   void ForgetUserVars();
   bool IsOpen() const { return static_cast<bool>(FActiveScript); }
@@ -85,6 +86,7 @@ public:
   HRESULT OnLeaveScript() override { return S_OK; }
 
 private:
+  void PlaceItem(const std::string& name, bool global, const std::function<void(IOrvelItemInfo&)>& give);
   void AddNamedItemsToScript();
   void DefineDebugDocBlock(const std::string& text);
   void SetDebugBreakPoints();

@@ -68,9 +68,17 @@ void TOrvelActiveScriptingEngine::AddItem(const std::string& name, const std::sh
 
 void TOrvelActiveScriptingEngine::RemoveItem(const std::string& name) { FSite->RemoveItem(name); }
 
-void TOrvelActiveScriptingEngine::AddObjectToScript(const std::shared_ptr<TObject>& instance, const std::string& name) {
+std::shared_ptr<IDispatch> TOrvelActiveScriptingEngine::ObjectDispatch(const std::shared_ptr<TObject>& instance) {
   Variant wrapped = CoreScriptingService()->GetDispatchWrapper(instance, false);
-  AddItem(name, std::dynamic_pointer_cast<IDispatch>(wrapped.AsInterface()), false);
+  return std::dynamic_pointer_cast<IDispatch>(wrapped.AsInterface());
+}
+
+void TOrvelActiveScriptingEngine::AddObjectToScript(const std::shared_ptr<TObject>& instance, const std::string& name) {
+  AddItem(name, ObjectDispatch(instance), false);
+}
+
+void TOrvelActiveScriptingEngine::AddLazyItem(const std::string& name, std::function<std::shared_ptr<IDispatch>()> make) {
+  FSite->AddLazyItem(name, std::move(make), false);
 }
 
 std::string TOrvelActiveScriptingEngine::InternalGetScriptText() {
@@ -135,7 +143,6 @@ void TOrvelActiveScriptingEngine::Park() {
     Reset();
     return;
   }
-  FSite->DropOwnerItems();
   ClearUserVars();
   FParked = true;
 }

@@ -40,8 +40,13 @@ public:
 
   void AddItem(const std::string& name, const std::shared_ptr<IDispatch>& disp, bool global);
   void RemoveItem(const std::string& name);
+  bool HasItem(const std::string& name) const { return FSite->HasItem(name); }
   // The bridge wrapper of a native object as a non-global item.
   void AddObjectToScript(const std::shared_ptr<TObject>& instance, const std::string& name);
+  // A non-global item whose object is made when a script first uses the name: most events never
+  // touch most of their items.
+  void AddLazyItem(const std::string& name, std::function<std::shared_ptr<IDispatch>()> make);
+  static std::shared_ptr<IDispatch> ObjectDispatch(const std::shared_ptr<TObject>& instance);
 
   // Activates first. Failures go to the error hook; the answer says whether the call worked.
   bool Evaluate(const std::string& expression, Variant& value);
@@ -56,9 +61,9 @@ public:
   // Any thread.
   void InterruptScript();
   void Reset();
-  // What the provider does with a host it takes back: the items the owner added go, the open
-  // script stays when the next call could run it again as it stands (see DispatchMethod), else
-  // as Reset.
+  // What the provider does with a host it takes back: the open script and its items stay when the
+  // next call could run it again as it stands (see DispatchMethod), else as Reset. The owner
+  // removes first what the next user must not see.
   void Park();
   // The owner numbers its user variables anew (it serves another action).
   void ClearUserVars();
