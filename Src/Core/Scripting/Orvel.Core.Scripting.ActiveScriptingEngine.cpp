@@ -70,7 +70,6 @@ TKWActiveScriptEngine::TKWActiveScriptEngine() : FScripter(TOrvelActiveScripting
     FErrorChar = character;
     handled = true;
   });
-  FGlobalVars = ScriptOptionOn(&IKWScriptOptions::GetAddVariablesToGlobalScope, true);
 }
 
 TKWActiveScriptEngine::~TKWActiveScriptEngine() {
@@ -126,8 +125,16 @@ void TKWActiveScriptEngine::EngineReleased() {
   FScripter->Park();
 }
 
-void TKWActiveScriptEngine::EngineAllocated() {
-  FGlobalVars = ScriptOptionOn(&IKWScriptOptions::GetAddVariablesToGlobalScope, true);
+// The option is read when a script first asks for a build variable in this use: most events
+// never do.
+void TKWActiveScriptEngine::EngineAllocated() { FGlobalVarsRead = false; }
+
+bool TKWActiveScriptEngine::GlobalVars() {
+  if (!FGlobalVarsRead) {
+    FGlobalVars = ScriptOptionOn(&IKWScriptOptions::GetAddVariablesToGlobalScope, true);
+    FGlobalVarsRead = true;
+  }
+  return FGlobalVars;
 }
 
 void TKWActiveScriptEngine::AddItem(const std::string& name, const std::shared_ptr<IDispatch>& disp, bool global) {
@@ -279,14 +286,13 @@ bool TKWActiveScriptEngine::ExecuteScript(const std::string& scriptName, Variant
     const bool explicitNames = language == "VBScript" && ScriptOptionOn(&IKWScriptOptions::GetOptionExplicit, false);
     // Every event of a list asks for the same few routines: one built from the same parts is
     // taken as it was (USEUNIT lines expand with the action, so a text with one is built anew).
-    std::string key = language + '\0' + scriptName + '\0' + (explicitNames ? "1" : "0");
+    TBuiltText::TParts parts{language, scriptName, explicitNames, {}, script->GetScript(), globalScript};
     for (int i = 0; withParams && i < params->GetCount(); ++i) {
       auto p = params->GetParam(i);
-      key += '\0' + p->GetName() + (p->GetParamType() == ptVar ? "_" : "");
+      parts.Params.push_back(p->GetName() + (p->GetParamType() == ptVar ? "_" : ""));
     }
-    key += '\0' + script->GetScript() + '\0' + globalScript;
-    const bool reusable = !HasUseUnitMarker(script->GetScript()) && !HasUseUnitMarker(globalScript);
-    if (!reusable || key != FBuiltText.Key) {
+    const bool reusable = !HasUseUnitMarker(parts.Script) && !HasUseUnitMarker(globalScript);
+    if (!reusable || !FBuiltText.Valid || parts != FBuiltText.Parts) {
       std::string text = explicitNames ? "Option Explicit\r\n" : "";
       text += TCoreScripting::Helper()->GetScriptHeader(language, scriptName, params, language == "JavaScript") + kCrLf;
       text += script->GetScript() + kCrLf;
@@ -298,7 +304,8 @@ bool TKWActiveScriptEngine::ExecuteScript(const std::string& scriptName, Variant
         if (withParams) AppendSection(FBuiltText.Lines, globalScript, language, FBuiltText.GlobalMark);
         else FBuiltText.Lines.SetText(text + globalScript);
       }
-      FBuiltText.Key = reusable ? std::move(key) : std::string();
+      FBuiltText.Parts = std::move(parts);
+      FBuiltText.Valid = reusable;
     }
     globalMark = FBuiltText.GlobalMark;
     FScripter->SetScriptText(FBuiltText.Lines);
@@ -453,7 +460,7 @@ int TKWActiveScriptEngine::GetUserVarID(const std::string& name) {
     if (auto files = action->GetFileSetService())
       if (Succeeded(files->GetFileSetIndex(name, index)) && index >= 0) return kFileSetBase + index;
   }
-  if (!GetDisableVariables() && FGlobalVars && FVariableNameSpace && action && action->IsVariableDefined(name)) {
+  if (!GetDisableVariables() && FVariableNameSpace && action && GlobalVars() && action->IsVariableDefined(name)) {
     const std::string key = LowerCase(name);
     if (auto it = FNameToIndex.find(key); it != FNameToIndex.end()) return it->second;
     // The numbers above belong to in-out parameters: running into them would read the wrong value.
@@ -476,7 +483,7 @@ void TKWActiveScriptEngine::GetUserVar(const std::string& name, int number, Vari
   } else if (number >= kVarParamBase) {
     const auto i = static_cast<size_t>(number - kVarParamBase);
     if (i < FVarParamsArray.size()) value = FVarParamsArray[i];
-  } else if (FGlobalVars && action) {
+  } else if (action && GlobalVars()) {
     auto it = FIndexToName.find(number);
     if (it != FIndexToName.end()) value = action->GetVariableValue(it->second);
   }
@@ -489,7 +496,7 @@ void TKWActiveScriptEngine::SetUserVar(const std::string&, int number, const Var
     if (i < FVarParamsArray.size()) FVarParamsArray[i] = value;
     return;
   }
-  if (!FGlobalVars || !FVariableNameSpace) return;
+  if (!FVariableNameSpace || !GlobalVars()) return;
   auto it = FIndexToName.find(number);
   if (it != FIndexToName.end()) FVariableNameSpace->SetVariableValue(it->second, value);
 }

@@ -89,11 +89,20 @@ private:
   std::shared_ptr<IKWTriggerFiles> FTriggerFiles; // the object the trigger-files item holds
   std::vector<std::string> FUserItems; // names given through AddItem, removed at the release
   struct TBuiltText {
-    std::string Key; // what the routine was built from; empty when it may not be taken again
+    struct TParts {
+      std::string Language, Name;
+      bool OptionExplicit = false;
+      std::vector<std::string> Params; // names, "_" after an in-out one
+      std::string Script, GlobalScript;
+      bool operator==(const TParts&) const = default;
+    } Parts; // what the routine was built from
+    bool Valid = false; // false when it may not be taken again
     TStringList Lines;
     int GlobalMark = -1;
   } FBuiltText; // the action script's routine built last
+  bool GlobalVars();
   bool FGlobalVars = true;
+  bool FGlobalVarsRead = false;
 };
 
 class TKWActiveVBScriptEngine : public TKWActiveScriptEngine {

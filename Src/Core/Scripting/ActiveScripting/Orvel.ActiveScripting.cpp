@@ -44,7 +44,7 @@ void TOrvelActiveScriptingEngine::SetLanguage(const std::string& value) {
 }
 
 void TOrvelActiveScriptingEngine::SetScriptText(const TStringList& text) {
-  if (FScript.Text() == text.Text()) return;
+  if (FScript.Equals(text)) return;
   FScript.Assign(text);
   ScriptChanged();
 }
