@@ -7,6 +7,7 @@
 #include "Core/Scripting/Orvel.Core.Scripting.ActiveScriptingEngine.h"
 #include "ScriptEngineTestSupport.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchBase.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
@@ -171,4 +172,28 @@ TEST(JavaScriptEngineTest, ActiveXObjectCreatesRegisteredClasses) {
   f.Open("function Kind() { return typeof ActiveXObject; }");
   EXPECT_EQ(DispatchCall(*f.Code(), "Kind").AsString(), "function");
   TComClassRegistry::Unregister(clsid);
+}
+
+// An engine given back keeps its open script for the next user, but nothing of the last one: the
+// items it added and its action's wrapper are gone, the new action's is there, and a global an
+// expression left behind does not reach the next.
+TEST(JavaScriptEngineTest, TheNextUserOfAnEngineSeesItsOwnActionOnly) {
+  Scripting::Service::UnitInitialization(); // WScript is the bridge's wrapper of the action
+  auto engine = MakeObject<TKWActiveJavaScriptEngine>();
+  KWScriptingTest::TVariableChain first, second;
+  first.Action->SetDescription("first");
+  second.Action->SetDescription("second");
+  auto is = [&](const char* expression) { return engine->EvaluateScript("test", expression, "JavaScript"); };
+  engine->SetAction(first.Action);
+  engine->AddItem("Extra", std::make_shared<TConstants>(), false);
+  EXPECT_TRUE(is("Extra.K == 40 && WScript.Description == 'first' && MYVAR == 'one'"));
+  EXPECT_TRUE(is("(leak = 1) == 1"));
+  // What the provider does between two users.
+  engine->SetAction(nullptr);
+  engine->EngineReleased();
+  engine->EngineAllocated();
+  engine->SetAction(second.Action);
+  second.Project->SetVariableValue("MYVAR", Variant("two"));
+  EXPECT_TRUE(is("typeof Extra == 'undefined' && typeof leak == 'undefined'"));
+  EXPECT_TRUE(is("WScript.Description == 'second' && MYVAR == 'two'"));
 }
