@@ -7,7 +7,6 @@
 #include "Core/Scripting/Orvel.Core.Scripting.ActiveScriptingEngine.h"
 #include "ScriptEngineTestSupport.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchBase.h"
-#include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
@@ -175,18 +174,15 @@ TEST(JavaScriptEngineTest, ActiveXObjectCreatesRegisteredClasses) {
 }
 
 // An engine given back keeps its open script for the next user, but nothing of the last one: the
-// items it added and its action's wrapper are gone, the new action's is there, and a global an
-// expression left behind does not reach the next.
-TEST(JavaScriptEngineTest, TheNextUserOfAnEngineSeesItsOwnActionOnly) {
-  Scripting::Service::UnitInitialization(); // WScript is the bridge's wrapper of the action
+// items it added are gone, the variables are the new action's, and a global an expression left
+// behind does not reach the next. (The runner's events show the action's own wrapper.)
+TEST(JavaScriptEngineTest, TheNextUserOfAnEngineSeesNothingOfTheLast) {
   auto engine = MakeObject<TKWActiveJavaScriptEngine>();
   KWScriptingTest::TVariableChain first, second;
-  first.Action->SetDescription("first");
-  second.Action->SetDescription("second");
   auto is = [&](const char* expression) { return engine->EvaluateScript("test", expression, "JavaScript"); };
   engine->SetAction(first.Action);
   engine->AddItem("Extra", std::make_shared<TConstants>(), false);
-  EXPECT_TRUE(is("Extra.K == 40 && WScript.Description == 'first' && MYVAR == 'one'"));
+  EXPECT_TRUE(is("Extra.K == 40 && MYVAR == 'one'"));
   EXPECT_TRUE(is("(leak = 1) == 1"));
   // What the provider does between two users.
   engine->SetAction(nullptr);
@@ -195,5 +191,5 @@ TEST(JavaScriptEngineTest, TheNextUserOfAnEngineSeesItsOwnActionOnly) {
   engine->SetAction(second.Action);
   second.Project->SetVariableValue("MYVAR", Variant("two"));
   EXPECT_TRUE(is("typeof Extra == 'undefined' && typeof leak == 'undefined'"));
-  EXPECT_TRUE(is("WScript.Description == 'second' && MYVAR == 'two'"));
+  EXPECT_TRUE(is("MYVAR == 'two'"));
 }
