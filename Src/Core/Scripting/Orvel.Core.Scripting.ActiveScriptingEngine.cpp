@@ -1,5 +1,7 @@
 #include "Core/Scripting/Orvel.Core.Scripting.ActiveScriptingEngine.h"
 
+#include <algorithm>
+
 #include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
 #include "Core/Options/Orvel.Core.Options.General.h"
 #include "Core/Platform/Orvel.Core.Platform.ScriptObjects.h"
@@ -42,6 +44,14 @@ std::string JoinParams(const std::shared_ptr<IKWActionScriptParams>& params, boo
   return out;
 }
 
+// Whether a text has "USEUNIT" in any case: only such lines expand with the action.
+bool HasUseUnitMarker(std::string_view text) {
+  constexpr std::string_view marker = "USEUNIT";
+  for (size_t i = 0; i + marker.size() <= text.size(); ++i)
+    if ((text[i] | 0x20) == 'u' && SameText(text.substr(i, marker.size()), marker)) return true;
+  return false;
+}
+
 } // namespace
 
 TKWActiveScriptEngine::TKWActiveScriptEngine() : FScripter(TOrvelActiveScriptingEngine::Create()) {
@@ -60,7 +70,6 @@ TKWActiveScriptEngine::TKWActiveScriptEngine() : FScripter(TOrvelActiveScripting
     FErrorChar = character;
     handled = true;
   });
-  FGlobalVars = ScriptOptionOn(&IKWScriptOptions::GetAddVariablesToGlobalScope, true);
 }
 
 TKWActiveScriptEngine::~TKWActiveScriptEngine() {
@@ -72,21 +81,30 @@ TKWActiveScriptEngine::~TKWActiveScriptEngine() {
 }
 
 void TKWActiveScriptEngine::SetAction(const std::shared_ptr<IKWAction>& action) {
-  // The runner binds an engine when it gets it and again before the run: the items stand.
-  if (action && action == GetAction()) return;
+  // The runner binds an engine when it gets it and again before the run, and unbinds it twice:
+  // the items stand.
+  if (action == GetAction()) return;
   TKWScriptEngine::SetAction(action);
   FIndexToName.clear();
   FNameToIndex.clear();
   FNextIndex = 0;
   if (action) {
-    auto variables = VariablesDispatch();
-    for (const char* name : kItemNames) FScripter->AddItem(name, variables, false);
-    FScripter->AddItem("KWTriggerFiles", std::dynamic_pointer_cast<IDispatch>(TriggerFiles()), false);
-    FScripter->AddObjectToScript(std::dynamic_pointer_cast<TObject>(action), "WScript");
+    FScripter->ClearUserVars();
+    // The variables object follows the binding and the trigger files are the process's: they
+    // stay registered from one action to the next; only the action's own wrapper changes.
+    auto triggers = TriggerFiles();
+    if (triggers != FTriggerFiles || !FScripter->HasItem("KWTriggerFiles")) {
+      auto variables = VariablesDispatch();
+      for (const char* name : kItemNames) FScripter->AddItem(name, variables, false);
+      FScripter->AddItem("KWTriggerFiles", std::dynamic_pointer_cast<IDispatch>(triggers), false);
+      FTriggerFiles = triggers;
+    }
+    FScripter->AddLazyItem("WScript", [action] {
+      return TOrvelActiveScriptingEngine::ObjectDispatch(std::dynamic_pointer_cast<TObject>(action));
+    });
     FVariableNameSpace = action->GetVariableNameSpace();
   } else {
-    for (const char* name : {"KWVariables", "KWVars", "KWTriggerFiles", "BRVariables", "BRVars", "WScript"})
-      FScripter->RemoveItem(name);
+    FScripter->RemoveItem("WScript"); // it holds the action
     FCurrentScript.reset();
     FVariableNameSpace.reset();
   }
@@ -98,13 +116,29 @@ void TKWActiveScriptEngine::InterruptScript() {
   if (FScripter->Running()) FScripter->InterruptScript();
 }
 
-void TKWActiveScriptEngine::EngineReleased() { FScripter->Reset(); }
+// The host keeps a script that may be called again as it stands: the next event of the same text
+// runs without opening it anew.
+void TKWActiveScriptEngine::EngineReleased() {
+  // What a user gave is not the next user's.
+  for (const auto& name : FUserItems) FScripter->RemoveItem(name);
+  FUserItems.clear();
+  FScripter->Park();
+}
 
-void TKWActiveScriptEngine::EngineAllocated() {
-  FGlobalVars = ScriptOptionOn(&IKWScriptOptions::GetAddVariablesToGlobalScope, true);
+// The option is read when a script first asks for a build variable in this use: most events
+// never do.
+void TKWActiveScriptEngine::EngineAllocated() { FGlobalVarsRead = false; }
+
+bool TKWActiveScriptEngine::GlobalVars() {
+  if (!FGlobalVarsRead) {
+    FGlobalVars = ScriptOptionOn(&IKWScriptOptions::GetAddVariablesToGlobalScope, true);
+    FGlobalVarsRead = true;
+  }
+  return FGlobalVars;
 }
 
 void TKWActiveScriptEngine::AddItem(const std::string& name, const std::shared_ptr<IDispatch>& disp, bool global) {
+  if (std::find(FUserItems.begin(), FUserItems.end(), name) == FUserItems.end()) FUserItems.push_back(name);
   FScripter->AddItem(name, disp, global);
 }
 
@@ -249,19 +283,32 @@ bool TKWActiveScriptEngine::ExecuteScript(const std::string& scriptName, Variant
     FScripter->SetLanguage(language);
     FScripter->SetDisableDebugger(GetDisableDebugger());
     FCurrentScript = script;
-    std::string text;
-    if (language == "VBScript" && ScriptOptionOn(&IKWScriptOptions::GetOptionExplicit, false)) text = "Option Explicit\r\n";
-    text += TCoreScripting::Helper()->GetScriptHeader(language, scriptName, params, language == "JavaScript") + kCrLf;
-    text += script->GetScript() + kCrLf;
-    text += TCoreScripting::Helper()->GetScriptFooter(language);
-    text = ProcessUseUnitLines(text, language);
-    TStringList lines;
-    lines.SetText(text);
-    if (!globalScript.empty()) {
-      if (withParams) AppendSection(lines, globalScript, language, globalMark);
-      else lines.SetText(text + globalScript);
+    const bool explicitNames = language == "VBScript" && ScriptOptionOn(&IKWScriptOptions::GetOptionExplicit, false);
+    // Every event of a list asks for the same few routines: one built from the same parts is
+    // taken as it was (USEUNIT lines expand with the action, so a text with one is built anew).
+    TBuiltText::TParts parts{language, scriptName, explicitNames, {}, script->GetScript(), globalScript};
+    for (int i = 0; withParams && i < params->GetCount(); ++i) {
+      auto p = params->GetParam(i);
+      parts.Params.push_back(p->GetName() + (p->GetParamType() == ptVar ? "_" : ""));
     }
-    FScripter->SetScriptText(lines);
+    const bool reusable = !HasUseUnitMarker(parts.Script) && !HasUseUnitMarker(globalScript);
+    if (!reusable || !FBuiltText.Valid || parts != FBuiltText.Parts) {
+      std::string text = explicitNames ? "Option Explicit\r\n" : "";
+      text += TCoreScripting::Helper()->GetScriptHeader(language, scriptName, params, language == "JavaScript") + kCrLf;
+      text += script->GetScript() + kCrLf;
+      text += TCoreScripting::Helper()->GetScriptFooter(language);
+      text = ProcessUseUnitLines(text, language);
+      FBuiltText.Lines.SetText(text);
+      FBuiltText.GlobalMark = -1;
+      if (!globalScript.empty()) {
+        if (withParams) AppendSection(FBuiltText.Lines, globalScript, language, FBuiltText.GlobalMark);
+        else FBuiltText.Lines.SetText(text + globalScript);
+      }
+      FBuiltText.Parts = std::move(parts);
+      FBuiltText.Valid = reusable;
+    }
+    globalMark = FBuiltText.GlobalMark;
+    FScripter->SetScriptText(FBuiltText.Lines);
     bool ok;
     if (withParams) {
       ok = FScripter->DispatchMethod(scriptName, args.Values, result);
@@ -413,7 +460,7 @@ int TKWActiveScriptEngine::GetUserVarID(const std::string& name) {
     if (auto files = action->GetFileSetService())
       if (Succeeded(files->GetFileSetIndex(name, index)) && index >= 0) return kFileSetBase + index;
   }
-  if (!GetDisableVariables() && FGlobalVars && FVariableNameSpace && action && action->IsVariableDefined(name)) {
+  if (!GetDisableVariables() && FVariableNameSpace && action && GlobalVars() && action->IsVariableDefined(name)) {
     const std::string key = LowerCase(name);
     if (auto it = FNameToIndex.find(key); it != FNameToIndex.end()) return it->second;
     // The numbers above belong to in-out parameters: running into them would read the wrong value.
@@ -436,7 +483,7 @@ void TKWActiveScriptEngine::GetUserVar(const std::string& name, int number, Vari
   } else if (number >= kVarParamBase) {
     const auto i = static_cast<size_t>(number - kVarParamBase);
     if (i < FVarParamsArray.size()) value = FVarParamsArray[i];
-  } else if (FGlobalVars && action) {
+  } else if (action && GlobalVars()) {
     auto it = FIndexToName.find(number);
     if (it != FIndexToName.end()) value = action->GetVariableValue(it->second);
   }
@@ -449,7 +496,7 @@ void TKWActiveScriptEngine::SetUserVar(const std::string&, int number, const Var
     if (i < FVarParamsArray.size()) FVarParamsArray[i] = value;
     return;
   }
-  if (!FGlobalVars || !FVariableNameSpace) return;
+  if (!FVariableNameSpace || !GlobalVars()) return;
   auto it = FIndexToName.find(number);
   if (it != FIndexToName.end()) FVariableNameSpace->SetVariableValue(it->second, value);
 }

@@ -14,6 +14,7 @@
 namespace Orvel {
 
 struct IVariableNameSpace;
+struct IKWTriggerFiles;
 
 class TKWActiveScriptEngine : public TKWScriptEngine {
   ORVEL_CLASS(TKWActiveScriptEngine, TKWScriptEngine)
@@ -85,7 +86,23 @@ private:
   std::unordered_map<std::string, int> FNameToIndex;
   int FNextIndex = 0;
   std::shared_ptr<IVariableNameSpace> FVariableNameSpace;
+  std::shared_ptr<IKWTriggerFiles> FTriggerFiles; // the object the trigger-files item holds
+  std::vector<std::string> FUserItems; // names given through AddItem, removed at the release
+  struct TBuiltText {
+    struct TParts {
+      std::string Language, Name;
+      bool OptionExplicit = false;
+      std::vector<std::string> Params; // names, "_" after an in-out one
+      std::string Script, GlobalScript;
+      bool operator==(const TParts&) const = default;
+    } Parts; // what the routine was built from
+    bool Valid = false; // false when it may not be taken again
+    TStringList Lines;
+    int GlobalMark = -1;
+  } FBuiltText; // the action script's routine built last
+  bool GlobalVars();
   bool FGlobalVars = true;
+  bool FGlobalVarsRead = false;
 };
 
 class TKWActiveVBScriptEngine : public TKWActiveScriptEngine {

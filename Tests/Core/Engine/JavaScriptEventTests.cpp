@@ -79,4 +79,20 @@ TEST_F(JavaScriptEventTest, OnlyIntegralNumbersReachIntegerParameters) {
   EXPECT_NE(Trace().find("Type mismatch"), std::string::npos) << Trace();
 }
 
+// The events of a list share one engine that keeps their routine open from action to action:
+// each event still sees its own action and the variables as they are now, and a global that one
+// event left behind is gone at the next.
+TEST_F(JavaScriptEventTest, EachEventOfAListSeesItsOwnActionAndFreshGlobals) {
+  Define("Seen", btString, "");
+  Define("N", btInteger, "1");
+  for (const char* name : {"A", "B", "C"})
+    Js(Add<TRecordAction>(name), "BeforeAction", "Seen = Seen + WScript.Description + N + ';'; N = N + 1;");
+  for (const char* name : {"D", "E"})
+    Js(Add<TRecordAction>(name), "BeforeAction",
+       "if (typeof first == 'undefined') first = WScript.Description;\nSeen = Seen + first + ';';");
+  Run();
+  EXPECT_EQ(VarToStr(Project->Variables->GetVariableValue("Seen")), "A1;B2;C3;D;E;") << Trace();
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"ran A", "ran B", "ran C", "ran D", "ran E"})) << Trace();
+}
+
 } // namespace

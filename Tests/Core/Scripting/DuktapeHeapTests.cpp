@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.Duktape.h"
+#include "Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeInternals.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 
 using namespace Orvel;
@@ -179,4 +180,81 @@ TEST(DuktapeHeapTest, ErrorsUnwindNativeFramesWithTheirDestructors) {
             "TypeError: caught invalid c++ std::exception 'native failure' (perhaps thrown by user code)");
   EXPECT_EQ(Eval(ctx, "try { fail(2); } catch (e) { e.message; }"), "engine failure");
   EXPECT_EQ(gAlive, 0) << "the held object was destroyed on the way out both times";
+}
+
+namespace {
+
+uint32_t TraitsOf(TDukRealm& realm, const std::string& program) {
+  uint32_t traits = 0xFFFF;
+  EXPECT_EQ(realm.Heap().CompileCached(realm.Context(), program, "script", false, &traits), 0) << program;
+  duk_pop(realm.Context());
+  return traits;
+}
+
+} // namespace
+
+// What a program may do decides whether a host may keep it open: only a program that does
+// nothing but declare can stand for its own fresh run, and only routines that change no object
+// that was there before them (no property writes or deletes, no calls, no with blocks) let the
+// built-ins go unchecked. The answer comes from the compiled code, so it holds for a text loaded
+// from the cache too.
+TEST(DukRealmTest, CodeTraitsTellWhatAProgramCanDo) {
+  constexpr uint32_t kDeclares = ORVEL_DUK_CODE_ONLY_DECLARES, kFree = ORVEL_DUK_CODE_WRITE_FREE;
+  const struct {
+    const char* Program;
+    uint32_t Traits;
+  } cases[] = {
+      {"function BeforeAction(a, b_) {\r\n var x = 1;\r\n};", kDeclares | kFree},
+      {"var n;\nfunction f() { SkipAction = true; n = (n || 0) + 1; return [n, {a: n}, /x/]; }", kDeclares | kFree},
+      {"function f() { var g = function() { return 1; }; return typeof g; }", kDeclares | kFree},
+      {"var n = 0;\nfunction f() {}", kFree},
+      {"f();\nfunction f() {}", kFree},
+      {"function f() { Math.leak = 1; }", kDeclares},
+      {"function f() { delete Math.max; }", kDeclares},
+      {"function f() { Math.n++; }", kDeclares},
+      {"function f() { g(); }\nfunction g() {}", kDeclares},
+      {"function f() { with (Math) { max = 1; } }", kDeclares},
+      {"function f() { try { n = 1; } catch (e) {} }", kDeclares},
+      {"function f() { return { get x() { Math.leak = 1; } }; }", kDeclares},
+      {"function f() { return function() { return function() { this.leak = 1; }; }; }", kDeclares},
+  };
+  TDukRealm realm;
+  for (int round = 0; round < 2; ++round) // the second round is answered from the cache
+    for (const auto& c : cases) EXPECT_EQ(TraitsOf(realm, c.Program), c.Traits) << c.Program << " (round " << round << ")";
+  EXPECT_EQ(realm.Heap().CompileCacheHits(), static_cast<int64_t>(std::size(cases)));
+}
+
+// The record of what a program declared proves that a later run left no trace: any change to a
+// global, to an object a global holds or to a built-in shows, and the built-ins can be left out
+// of the check.
+TEST(DukRealmTest, TheRecordOfTheGlobalsShowsEveryTraceARunLeaves) {
+  const struct {
+    const char* Run;
+    bool GlobalsStand; // the script's own globals and what they hold
+    bool BuiltInsStand;
+  } cases[] = {
+      {"f(2) + counterRead()", true, true},
+      {"counter = 1", false, true},
+      {"leak = 1", false, true},
+      {"f = null", false, true},
+      {"f.leak = 1", false, true},
+      {"f.prototype.leak = 1", false, true},
+      {"delete f.prototype.constructor", false, true},
+      {"Object.defineProperty(this, 'leak', { value: 1 })", false, true},
+      {"Object.freeze(f)", false, true},
+      {"Math.leak = 1", true, false},
+      {"Array.prototype.push = null", true, false},
+  };
+  TDukRealm realm;
+  for (const auto& c : cases) {
+    realm.Open();
+    EXPECT_FALSE(realm.GlobalsUnchanged(false)) << "nothing recorded yet";
+    EXPECT_EQ(RunCached(realm, "var counter;\nfunction f(a) { return a * 2; }\nfunction counterRead() { return counter; }"),
+              "undefined");
+    ASSERT_TRUE(realm.RecordGlobals());
+    EXPECT_TRUE(realm.GlobalsUnchanged(true));
+    Eval(realm.Context(), c.Run);
+    EXPECT_EQ(realm.GlobalsUnchanged(false), c.GlobalsStand) << c.Run;
+    EXPECT_EQ(realm.GlobalsUnchanged(true), c.GlobalsStand && c.BuiltInsStand) << c.Run;
+  }
 }

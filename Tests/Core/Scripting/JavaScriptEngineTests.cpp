@@ -172,3 +172,24 @@ TEST(JavaScriptEngineTest, ActiveXObjectCreatesRegisteredClasses) {
   EXPECT_EQ(DispatchCall(*f.Code(), "Kind").AsString(), "function");
   TComClassRegistry::Unregister(clsid);
 }
+
+// An engine given back keeps its open script for the next user, but nothing of the last one: the
+// items it added are gone, the variables are the new action's, and a global an expression left
+// behind does not reach the next. (The runner's events show the action's own wrapper.)
+TEST(JavaScriptEngineTest, TheNextUserOfAnEngineSeesNothingOfTheLast) {
+  auto engine = MakeObject<TKWActiveJavaScriptEngine>();
+  KWScriptingTest::TVariableChain first, second;
+  auto is = [&](const char* expression) { return engine->EvaluateScript("test", expression, "JavaScript"); };
+  engine->SetAction(first.Action);
+  engine->AddItem("Extra", std::make_shared<TConstants>(), false);
+  EXPECT_TRUE(is("Extra.K == 40 && MYVAR == 'one'"));
+  EXPECT_TRUE(is("(leak = 1) == 1"));
+  // What the provider does between two users.
+  engine->SetAction(nullptr);
+  engine->EngineReleased();
+  engine->EngineAllocated();
+  engine->SetAction(second.Action);
+  second.Project->SetVariableValue("MYVAR", Variant("two"));
+  EXPECT_TRUE(is("typeof Extra == 'undefined' && typeof leak == 'undefined'"));
+  EXPECT_TRUE(is("MYVAR == 'two'"));
+}

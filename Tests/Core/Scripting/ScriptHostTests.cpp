@@ -165,3 +165,51 @@ TEST(ScriptHostTest, BreakpointsStopTheScriptOnlyWithDebuggingOn) {
   application->DisconnectDebugger();
   debugger->ShutDown();
 }
+
+// A script that only declares is called again as it stands while nothing a call did stays; a
+// call that left a trace (in a global, in what a global holds, in a built-in) makes the next call
+// start from a fresh open, where the trace is gone.
+TEST(ScriptHostTest, ACallStartsFromTheScriptsOwnGlobalsWhateverTheCallBeforeDid) {
+  const struct {
+    const char* Body;
+    const char* Probe;
+    const char* Fresh; // what the probe reads in a fresh open
+  } traces[] = {
+      {"calls = (calls || 0) + 1;", "String(calls)", "undefined"},
+      {"leak = 1;", "typeof leak", "undefined"},
+      {"Run.leak = 1;", "typeof Run.leak", "undefined"},
+      {"Run.prototype.leak = 1;", "typeof Run.prototype.leak", "undefined"},
+      {"Probe = function() { return 'replaced'; };", "'own'", "own"},
+      {"(0, eval)('var leak = 1');", "typeof leak", "undefined"},
+      {"Object.defineProperty(this, 'leak', { value: 1 });", "typeof leak", "undefined"},
+      {"Math.leak = 1;", "typeof Math.leak", "undefined"},
+      {"String.prototype.leak = 1;", "typeof ''.leak", "undefined"},
+      {"with (Math) { max = null; }", "typeof Math.max", "function"},
+  };
+  for (const auto& t : traces) {
+    THostFixture f;
+    f.Script(std::string("var calls;\nfunction Run() { ") + t.Body + " }\nfunction Probe() { return " + t.Probe + "; }\n");
+    f.Call("Run");
+    EXPECT_EQ(f.Call("Probe").AsString(), t.Fresh) << t.Body;
+    EXPECT_EQ(f.Host->Site()->Opens(), 2) << t.Body;
+  }
+
+  // Nothing stays: one open serves every call, and what the calls do to the owner's names and
+  // items is the owner's.
+  THostFixture f;
+  f.Host->AddItem("Obj", std::make_shared<TNamed>("first"), false);
+  f.Script("var calls;\nfunction Run(a) { var x = a + MYVAR; MYVAR = x; return Obj.Name + x; }\n"
+           "function Probe() { return String(calls); }\n");
+  EXPECT_EQ(f.Call("Run", {Variant(1)}).AsString(), "first6");
+  EXPECT_EQ(f.Call("Probe").AsString(), "undefined");
+  f.Host->AddItem("Obj", std::make_shared<TNamed>("second"), false);
+  EXPECT_EQ(f.Call("Run", {Variant(1)}).AsString(), "second7");
+  EXPECT_EQ(f.Host->Site()->Opens(), 1);
+  EXPECT_EQ(f.Vars["MYVAR"].AsInteger(), 7);
+  // A script with a top-level statement runs it at every open: it is opened for every call.
+  f.Script("var calls = 0;\nfunction Run() { return ++calls; }\n");
+  EXPECT_EQ(f.Call("Run").AsInteger(), 1);
+  EXPECT_EQ(f.Call("Run").AsInteger(), 1);
+  EXPECT_EQ(f.Host->Site()->Opens(), 3);
+  for (const auto& e : f.Errors) ADD_FAILURE() << e.first << " at " << e.second;
+}

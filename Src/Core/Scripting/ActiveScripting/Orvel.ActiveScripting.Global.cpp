@@ -21,6 +21,7 @@ IActiveScriptSite::~IActiveScriptSite() = default;
 IActiveScript::~IActiveScript() = default;
 IActiveScriptParse::~IActiveScriptParse() = default;
 IActiveScriptDebug::~IActiveScriptDebug() = default;
+IActiveScriptReuse::~IActiveScriptReuse() = default;
 
 namespace {
 

@@ -214,4 +214,13 @@ struct IActiveScriptDebug : virtual IInterface {
   virtual HRESULT SetBreakPoints(const std::vector<int>& lines) = 0;
 };
 
+// An engine that can prove its started script unchanged since it ran: the calls made since left
+// no trace (nothing they defined or changed stays), so a host may call the script again instead
+// of opening it anew. Engines that cannot tell lack the interface; the host then reopens.
+struct IActiveScriptReuse : virtual IInterface {
+  ORVEL_INTERFACE(IActiveScriptReuse);
+  ~IActiveScriptReuse() override;
+  virtual bool StateUnchanged() = 0;
+};
+
 } // namespace Orvel

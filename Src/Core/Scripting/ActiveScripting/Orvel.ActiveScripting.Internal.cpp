@@ -1,5 +1,7 @@
 #include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Internal.h"
 
+#include <utility>
+
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.Data.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.Registry.h"
 
@@ -12,8 +14,18 @@ namespace {
 class TOrvelItemInfo : public virtual IOrvelItemInfo {
 public:
   TOrvelItemInfo(std::shared_ptr<IDispatch> dispatch, bool global) : FDispatch(std::move(dispatch)), FGlobal(global) {}
-  std::shared_ptr<IDispatch> GetDispatch() override { return FDispatch; }
-  void SetDispatch(const std::shared_ptr<IDispatch>& value) override { FDispatch = value; }
+  std::shared_ptr<IDispatch> GetDispatch() override {
+    if (FMake) FDispatch = std::exchange(FMake, nullptr)();
+    return FDispatch;
+  }
+  void SetDispatch(const std::shared_ptr<IDispatch>& value) override {
+    FMake = nullptr;
+    FDispatch = value;
+  }
+  void SetDispatchFactory(std::function<std::shared_ptr<IDispatch>()> make) override {
+    FDispatch.reset();
+    FMake = std::move(make);
+  }
   bool GetGlobal() override { return FGlobal; }
   void SetGlobal(bool value) override { FGlobal = value; }
   bool GetAdded() override { return FAdded; }
@@ -21,6 +33,7 @@ public:
 
 private:
   std::shared_ptr<IDispatch> FDispatch;
+  std::function<std::shared_ptr<IDispatch>()> FMake;
   bool FGlobal;
   bool FAdded = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // What a script site reads of the script bridge's registries when it opens a script, and the
 // record of one named item.
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,8 +17,10 @@ namespace Orvel {
 struct IOrvelItemInfo : virtual IInterface {
   ORVEL_INTERFACE(IOrvelItemInfo);
   ~IOrvelItemInfo() override;
+  // The object; one given by a factory is made at the first call.
   virtual std::shared_ptr<IDispatch> GetDispatch() = 0;
   virtual void SetDispatch(const std::shared_ptr<IDispatch>& value) = 0;
+  virtual void SetDispatchFactory(std::function<std::shared_ptr<IDispatch>()> make) = 0;
   virtual bool GetGlobal() = 0;
   virtual void SetGlobal(bool value) = 0;
   virtual bool GetAdded() = 0;

@@ -67,17 +67,26 @@ TOrvelActiveScriptSite::~TOrvelActiveScriptSite() {
 }
 
 void TOrvelActiveScriptSite::AddItem(const std::string& name, const std::shared_ptr<IDispatch>& disp, bool global) {
+  PlaceItem(name, global, [&](IOrvelItemInfo& item) { item.SetDispatch(disp); });
+}
+
+void TOrvelActiveScriptSite::AddLazyItem(const std::string& name, std::function<std::shared_ptr<IDispatch>()> make,
+                                         bool global) {
+  PlaceItem(name, global, [&](IOrvelItemInfo& item) { item.SetDispatchFactory(std::move(make)); });
+}
+
+void TOrvelActiveScriptSite::PlaceItem(const std::string& name, bool global, const std::function<void(IOrvelItemInfo&)>& give) {
   auto it = FItems.find(name);
   std::shared_ptr<IOrvelItemInfo> item;
   if (it != FItems.end()) {
     item = it->second;
-    item->SetDispatch(disp);
     item->SetGlobal(global);
   } else {
-    item = NewItemInfo(disp, global);
+    item = NewItemInfo(nullptr, global);
     FItems[name] = item;
     FItemOrder.push_back(name);
   }
+  give(*item);
   if (!item->GetAdded() && FActiveScript) {
     const uint32_t flags = global ? (kVisibleGlobal | SCRIPTITEM_ISSOURCE) : (kVisible | SCRIPTITEM_ISSOURCE);
     if (Succeeded(FActiveScript->AddNamedItem(name, flags))) item->SetAdded(true);
@@ -89,9 +98,25 @@ void TOrvelActiveScriptSite::AddItem(const std::string& name, const std::shared_
 }
 
 void TOrvelActiveScriptSite::RemoveItem(const std::string& name) {
-  FItems.erase(name);
+  auto it = FItems.find(name);
+  if (it == FItems.end()) return;
+  const bool added = it->second->GetAdded();
+  const bool global = it->second->GetGlobal();
+  FItems.erase(it);
   std::erase(FItemOrder, name);
+  // An open engine lets go of the object: asked for it again, it finds no item.
+  if (added && FActiveScript) FActiveScript->AddNamedItem(name, global ? kVisibleGlobal : kVisible);
 }
+
+void TOrvelActiveScriptSite::ForgetUserVars() {
+  if (FActiveScript && FItems.count("@@@@")) FActiveScript->AddNamedItem("@@@@", kVisibleGlobal);
+}
+
+bool TOrvelActiveScriptSite::MayCallAgain() const {
+  return FReuse && FDisableDebugger && !FDebugHelper && ScriptRegistryGeneration() == FRegistryGeneration;
+}
+
+bool TOrvelActiveScriptSite::CanCallAgain() const { return MayCallAgain() && FReuse->StateUnchanged(); }
 
 void TOrvelActiveScriptSite::Reset() {
   FItems.clear();
@@ -104,7 +129,9 @@ void TOrvelActiveScriptSite::AddNamedItemsToScript() {
     FActiveScript->AddNamedItem(name, item->GetGlobal() ? kVisibleGlobal : kVisible);
     item->SetAdded(true);
   }
+  FOwnItems.clear();
   auto addOwn = [&](const std::string& name, const std::shared_ptr<IDispatch>& disp, bool global) {
+    FOwnItems.push_back(name);
     auto item = NewItemInfo(disp, global);
     item->SetAdded(true);
     if (!FItems.count(name)) FItemOrder.push_back(name);
@@ -168,10 +195,12 @@ void TOrvelActiveScriptSite::Open() {
     FCachedLanguage = language;
   }
   FScriptParse = std::dynamic_pointer_cast<IActiveScriptParse>(FActiveScript);
+  FReuse = std::dynamic_pointer_cast<IActiveScriptReuse>(FActiveScript);
   if (!FScriptParse) {
     FActiveScript.reset();
     throw EOleSysError("", E_NOINTERFACE);
   }
+  ++FOpens;
   OleCheck(FScriptParse->InitNew());
   OleCheck(FActiveScript->SetScriptSite(shared_from_this()));
   AddNamedItemsToScript();
@@ -182,17 +211,27 @@ void TOrvelActiveScriptSite::Open() {
   OleCheck(FActiveScript->SetScriptState(SCRIPTSTATE_STARTED));
 }
 
-void TOrvelActiveScriptSite::Close() {
+void TOrvelActiveScriptSite::Close(bool keepOwnerItems) {
   if (FActiveScript) {
     FActiveScript->Close();
     FActiveScript->SetScriptSite(nullptr);
-    Reset();
+    if (keepOwnerItems) {
+      for (const auto& name : FOwnItems) {
+        FItems.erase(name);
+        std::erase(FItemOrder, name);
+      }
+      for (auto& [name, item] : FItems) item->SetAdded(false);
+    } else {
+      Reset();
+    }
   }
   if (FDebugHelper) {
     if (auto app = GetDebugApplication()) app->RemoveDocument(FDebugHelper);
   }
   FActiveScript.reset();
   FScriptParse.reset();
+  FReuse.reset();
+  FCode.reset();
   FDebugHelper.reset();
 }
 
@@ -221,9 +260,8 @@ bool TOrvelActiveScriptSite::CheckSyntax(const std::string& text, int& errLine, 
 }
 
 std::shared_ptr<IDispatch> TOrvelActiveScriptSite::GetCodeObject() {
-  std::shared_ptr<IDispatch> code;
-  if (FActiveScript) FActiveScript->GetScriptDispatch("", code);
-  return code;
+  if (!FCode && FActiveScript) FActiveScript->GetScriptDispatch("", FCode);
+  return FCode;
 }
 
 void TOrvelActiveScriptSite::InterruptScript() {

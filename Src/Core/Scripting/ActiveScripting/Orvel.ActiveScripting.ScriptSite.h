@@ -42,11 +42,25 @@ public:
   void SetFailed(bool value) { FFailed = value; }
   void SetOnError(TErrorHandler handler) { FOnError = std::move(handler); }
   void AddItem(const std::string& name, const std::shared_ptr<IDispatch>& disp, bool global);
+  // An item whose object is made when the engine first asks for it.
+  void AddLazyItem(const std::string& name, std::function<std::shared_ptr<IDispatch>()> make, bool global);
   void RemoveItem(const std::string& name);
+  bool HasItem(const std::string& name) const { return FItems.count(name) > 0; }
   void Reset();
   void Open();
-  void Close();
+  // Closes the script and forgets its items; with `keepOwnerItems` the items the owner added stay
+  // for the next Open.
+  void Close(bool keepOwnerItems = false);
+  // Whether the open script may be called again without a new Open: its engine can prove its
+  // state unchanged, debugging is off, and no registration came since the Open. MayCallAgain
+  // asks all but the engine's proof, which CanCallAgain adds.
+  bool MayCallAgain() const;
+  bool CanCallAgain() const;
+  // The owner's user variables have new numbers: the engine asks for them again.
+  void ForgetUserVars();
   bool IsOpen() const { return static_cast<bool>(FActiveScript); }
+  // How many times the site opened a script.
+  int Opens() const { return FOpens; }
   // Errors reach OnScriptError; the result code is answered.
   HRESULT Eval(const std::string& expression, Variant& value);
   HRESULT ExecuteStatement(const std::string& statement);
@@ -72,6 +86,7 @@ public:
   HRESULT OnLeaveScript() override { return S_OK; }
 
 private:
+  void PlaceItem(const std::string& name, bool global, const std::function<void(IOrvelItemInfo&)>& give);
   void AddNamedItemsToScript();
   void DefineDebugDocBlock(const std::string& text);
   void SetDebugBreakPoints();
@@ -81,6 +96,9 @@ private:
   std::vector<std::string> FItemOrder; // the order items were added in
   std::shared_ptr<IActiveScript> FActiveScript;
   std::shared_ptr<IActiveScriptParse> FScriptParse;
+  std::shared_ptr<IActiveScriptReuse> FReuse; // the open engine's, when it can tell
+  std::shared_ptr<IDispatch> FCode; // the open script's code object
+  std::vector<std::string> FOwnItems; // the names the site adds at every Open
   std::shared_ptr<IActiveScript> FCachedScript; // kept across Close for the same language
   std::string FCachedLanguage;
   // What the site made of the registries, kept while they do not change: the constants object and
@@ -93,6 +111,7 @@ private:
   size_t FSrcLen = 0;
   bool FDisableDebugger = true;
   bool FFailed = false;
+  int FOpens = 0;
   TErrorHandler FOnError;
   int FLastErrorLine = 0, FLastErrorChar = 0;
   std::string FLastErrorMsg;

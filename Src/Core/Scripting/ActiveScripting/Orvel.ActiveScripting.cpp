@@ -44,14 +44,19 @@ void TOrvelActiveScriptingEngine::SetLanguage(const std::string& value) {
 }
 
 void TOrvelActiveScriptingEngine::SetScriptText(const TStringList& text) {
-  if (FScript.Text() == text.Text()) return;
+  if (FScript.Equals(text)) return;
   FScript.Assign(text);
   ScriptChanged();
 }
 
 void TOrvelActiveScriptingEngine::ScriptChanged() {
   FUsesProcessed = false;
-  if (FActive) {
+  if (FParked) {
+    // As after a Reset: closed, the items of the next user kept for its Open.
+    FParked = false;
+    FSite->Close(true);
+    FActive = false;
+  } else if (FActive) {
     DoClose();
     DoOpen();
   }
@@ -63,9 +68,17 @@ void TOrvelActiveScriptingEngine::AddItem(const std::string& name, const std::sh
 
 void TOrvelActiveScriptingEngine::RemoveItem(const std::string& name) { FSite->RemoveItem(name); }
 
-void TOrvelActiveScriptingEngine::AddObjectToScript(const std::shared_ptr<TObject>& instance, const std::string& name) {
+std::shared_ptr<IDispatch> TOrvelActiveScriptingEngine::ObjectDispatch(const std::shared_ptr<TObject>& instance) {
   Variant wrapped = CoreScriptingService()->GetDispatchWrapper(instance, false);
-  AddItem(name, std::dynamic_pointer_cast<IDispatch>(wrapped.AsInterface()), false);
+  return std::dynamic_pointer_cast<IDispatch>(wrapped.AsInterface());
+}
+
+void TOrvelActiveScriptingEngine::AddObjectToScript(const std::shared_ptr<TObject>& instance, const std::string& name) {
+  AddItem(name, ObjectDispatch(instance), false);
+}
+
+void TOrvelActiveScriptingEngine::AddLazyItem(const std::string& name, std::function<std::shared_ptr<IDispatch>()> make) {
+  FSite->AddLazyItem(name, std::move(make), false);
 }
 
 std::string TOrvelActiveScriptingEngine::InternalGetScriptText() {
@@ -77,6 +90,7 @@ std::string TOrvelActiveScriptingEngine::InternalGetScriptText() {
   } mark{FUsesProcessed};
   TStringList units;
   TUseUnitParser(FTheScript, FLanguage).GetUsedUnits(units);
+  FHasUnits = units.Count() > 0;
   const std::string comment = TUseUnitParser::GetComment(FLanguage);
   for (int i = 0; i < units.Count(); ++i) {
     const std::string& file = units[i];
@@ -93,6 +107,7 @@ std::string TOrvelActiveScriptingEngine::InternalGetScriptText() {
 
 void TOrvelActiveScriptingEngine::DoOpen() {
   FActive = true;
+  FCalled = false;
   try {
     FSite->Open();
   } catch (...) {
@@ -105,6 +120,7 @@ void TOrvelActiveScriptingEngine::DoOpen() {
 void TOrvelActiveScriptingEngine::DoClose() {
   FSite->Close();
   FActive = false;
+  FParked = false;
 }
 
 void TOrvelActiveScriptingEngine::SetActive(bool value) {
@@ -121,6 +137,35 @@ void TOrvelActiveScriptingEngine::Reset() {
   FScript.Clear();
 }
 
+void TOrvelActiveScriptingEngine::Park() {
+  // A unit's file may change before the next call: such a text is read anew at every Open.
+  if (!FActive || FHasUnits || !FSite->MayCallAgain()) {
+    Reset();
+    return;
+  }
+  ClearUserVars();
+  FParked = true;
+}
+
+void TOrvelActiveScriptingEngine::ClearUserVars() {
+  FUserVars.clear();
+  FSite->ForgetUserVars();
+}
+
+void TOrvelActiveScriptingEngine::PrepareCall() {
+  FParked = false;
+  if (!FActive) {
+    DoOpen();
+  } else if (FCalled && (FHasUnits || !FSite->CanCallAgain())) {
+    // A fresh Open of the same text, with the items the owner gave.
+    FSite->Close(true);
+    FActive = false;
+    FUsesProcessed = false;
+    DoOpen();
+  }
+  FCalled = true;
+}
+
 void TOrvelActiveScriptingEngine::SetDisableDebugger(bool value) { FSite->SetDisableDebugger(value); }
 bool TOrvelActiveScriptingEngine::GetDisableDebugger() const { return FSite->GetDisableDebugger(); }
 
@@ -134,7 +179,7 @@ void TOrvelActiveScriptingEngine::ReportCallFailure(HRESULT hr, const TExcepInfo
 }
 
 bool TOrvelActiveScriptingEngine::Evaluate(const std::string& expression, Variant& value) {
-  SetActive(true);
+  PrepareCall();
   FRunFailed = false;
   FErrorReported = false;
   const HRESULT hr = FSite->Eval(expression, value);
@@ -144,7 +189,7 @@ bool TOrvelActiveScriptingEngine::Evaluate(const std::string& expression, Varian
 
 bool TOrvelActiveScriptingEngine::DispatchMethod(const std::string& methodName, const std::vector<Variant>& args,
                                                  Variant& result) {
-  if (!FActive) SetActive(true);
+  PrepareCall();
   FInterrupted = false;
   FRunFailed = false;
   FErrorReported = false;

@@ -40,12 +40,20 @@ public:
 
   void AddItem(const std::string& name, const std::shared_ptr<IDispatch>& disp, bool global);
   void RemoveItem(const std::string& name);
+  bool HasItem(const std::string& name) const { return FSite->HasItem(name); }
   // The bridge wrapper of a native object as a non-global item.
   void AddObjectToScript(const std::shared_ptr<TObject>& instance, const std::string& name);
+  // A non-global item whose object is made when a script first uses the name: most events never
+  // touch most of their items.
+  void AddLazyItem(const std::string& name, std::function<std::shared_ptr<IDispatch>()> make);
+  static std::shared_ptr<IDispatch> ObjectDispatch(const std::shared_ptr<TObject>& instance);
 
   // Activates first. Failures go to the error hook; the answer says whether the call worked.
   bool Evaluate(const std::string& expression, Variant& value);
-  // A routine the script lacks is not called (true, result empty).
+  // A routine the script lacks is not called (true, result empty). A script called before is
+  // called again as it stands only while its engine proves that no call left a trace in it (it
+  // only declared routines, and nothing they did stays); otherwise it is opened anew first, so
+  // that every call starts from the script's own fresh globals. The same holds for Evaluate.
   bool DispatchMethod(const std::string& methodName, const std::vector<Variant>& args, Variant& result);
   bool CallNoParamsMethod(const std::string& methodName, Variant& result) { return DispatchMethod(methodName, {}, result); }
   bool CheckSyntax(const std::string& text, int& errLine, int& errChar, std::string& errMessage);
@@ -53,6 +61,12 @@ public:
   // Any thread.
   void InterruptScript();
   void Reset();
+  // What the provider does with a host it takes back: the open script and its items stay when the
+  // next call could run it again as it stands (see DispatchMethod), else as Reset. The owner
+  // removes first what the next user must not see.
+  void Park();
+  // The owner numbers its user variables anew (it serves another action).
+  void ClearUserVars();
   void SetActive(bool value);
   bool GetActive() const { return FActive; }
   void SetDisableDebugger(bool value);
@@ -86,12 +100,19 @@ private:
   TOrvelActiveScriptingEngine();
   void DoOpen();
   void DoClose();
+  // Opens, or reopens a script that was called already unless it may be called again.
+  void PrepareCall();
   // A failed call whose error did not reach the error hook is reported with its own text.
   void ReportCallFailure(HRESULT hr, const TExcepInfo& info);
 
   TStringList FScript;
   TStringList FTheScript;
   bool FUsesProcessed = false;
+  bool FHasUnits = false; // the text includes USEUNIT files (read again at every Open)
+  bool FCalled = false; // a call ran since the Open
+  // Taken back by the provider with the script left open: the items added since are the next
+  // user's, and a new text closes the script without them.
+  bool FParked = false;
   std::string FLanguage = "JavaScript";
   std::shared_ptr<TOrvelActiveScriptSite> FSite;
   bool FActive = false;

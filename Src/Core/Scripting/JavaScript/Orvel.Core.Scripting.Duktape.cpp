@@ -143,7 +143,8 @@ void PushCompiledTable(duk_context* ctx) {
 }
 } // namespace
 
-duk_int_t TDukHeap::CompileCached(duk_context* ctx, const std::string& code, const char* fileName, bool expression) {
+duk_int_t TDukHeap::CompileCached(duk_context* ctx, const std::string& code, const char* fileName, bool expression,
+                                  uint32_t* traits) {
   std::string key;
   key.reserve(code.size() + 2 + std::char_traits<char>::length(fileName));
   key.push_back(expression ? 'e' : 'p');
@@ -151,6 +152,7 @@ duk_int_t TDukHeap::CompileCached(duk_context* ctx, const std::string& code, con
   key.append(code);
   if (auto it = FCompiledIndex.find(key); it != FCompiledIndex.end()) {
     FCompiled.splice(FCompiled.begin(), FCompiled, it->second);
+    if (traits) *traits = it->second->Traits;
     PushCompiledTable(ctx);
     duk_get_prop_index(ctx, -1, it->second->Slot);
     const duk_int_t rc = orvel_duk_push_closure(ctx, -1);
@@ -164,11 +166,13 @@ duk_int_t TDukHeap::CompileCached(duk_context* ctx, const std::string& code, con
   const duk_int_t rc = orvel_duk_pcompile_template(ctx, expression ? DUK_COMPILE_EVAL : 0);
   if (rc != 0) return rc;
   const uint32_t slot = FNextSlot++;
+  const auto codeTraits = static_cast<uint32_t>(orvel_duk_code_traits(ctx, -1));
+  if (traits) *traits = codeTraits;
   PushCompiledTable(ctx);
   duk_dup(ctx, -2);
   duk_put_prop_index(ctx, -2, slot);
   FCompiledBytes += key.size();
-  FCompiled.push_front(TCompiled{std::move(key), slot});
+  FCompiled.push_front(TCompiled{std::move(key), slot, codeTraits});
   FCompiledIndex.emplace(FCompiled.front().Key, FCompiled.begin());
   while (FCompiled.size() > kCompiledEntries || (FCompiledBytes > kCompiledBytes && FCompiled.size() > 1)) {
     duk_del_prop_index(ctx, -1, FCompiled.back().Slot);
@@ -218,6 +222,7 @@ void TDukRealm::TSnapshotFree::operator()(orvel_duk_snapshot* snapshot) const { 
 bool TDukRealm::BuiltInsUnchanged() const { return orvel_duk_builtins_unchanged(FThread, FPristine.get()) != 0; }
 
 void TDukRealm::Open() {
+  FGlobals.reset();
   if (FUsed && !BuiltInsUnchanged()) {
     ++FRebuilt;
     NewEnvironment();
@@ -238,6 +243,23 @@ void TDukRealm::Open() {
   PushCachedHandler(ctx, kGlobalHandlerKey, {{"has", TrapHas, 2}, {"get", TrapGet, 3}, {"set", TrapSet, 4}});
   duk_push_proxy(ctx, 0);
   duk_set_global_object(ctx);
+}
+
+bool TDukRealm::RecordGlobals() {
+  duk_context* ctx = FThread;
+  duk_push_global_object(ctx);
+  duk_push_heap_stash(ctx);
+  duk_get_prop_string(ctx, -1, kTargetKey);
+  duk_remove(ctx, -2);
+  FGlobals.reset(duk_is_object(ctx, -1) ? orvel_duk_objects_snapshot(ctx, -2, -1) : nullptr);
+  duk_pop_2(ctx);
+  return FGlobals != nullptr;
+}
+
+bool TDukRealm::GlobalsUnchanged(bool builtIns) const {
+  // The globals first: while their tables stand, the objects recorded with them are alive.
+  if (!FGlobals || !orvel_duk_builtins_unchanged(FThread, FGlobals.get())) return false;
+  return !builtIns || BuiltInsUnchanged();
 }
 
 void PushCachedHandler(duk_context* ctx, const char* key, std::initializer_list<TDukTrap> traps) {

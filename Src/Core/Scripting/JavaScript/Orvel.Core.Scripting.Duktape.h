@@ -37,7 +37,9 @@ public:
   // the context's global environment of now; on a syntax error pushes the error and answers
   // non-zero, as duk_pcompile does. The heap keeps what it compiled (every script event compiles
   // the same few texts): a text compiled before only gets a new function of the kept one.
-  duk_int_t CompileCached(duk_context* ctx, const std::string& code, const char* fileName, bool expression);
+  // `traits`, when given, gets what the code can do (ORVEL_DUK_CODE_* of DuktapeInternals).
+  duk_int_t CompileCached(duk_context* ctx, const std::string& code, const char* fileName, bool expression,
+                          uint32_t* traits = nullptr);
   // How many compiles the cache answered.
   int64_t CompileCacheHits() const { return FCacheHits; }
 
@@ -45,6 +47,7 @@ private:
   struct TCompiled {
     std::string Key;
     uint32_t Slot; // where the heap stash's table of compiled functions holds it
+    uint32_t Traits;
   };
   std::atomic<bool> FInterrupt{false};
   duk_context* FContext = nullptr;
@@ -102,6 +105,12 @@ public:
   bool PushScriptGlobal(std::string_view name);
   // How many Opens had to make a new environment because a script changed a built-in.
   int RebuiltEnvironments() const { return FRebuilt; }
+  // Records the globals the scripts of this Open defined, and every object they hold, as they
+  // are now; false when they cannot be recorded (accessors, too many objects).
+  bool RecordGlobals();
+  // True while the recorded globals and, with `builtIns`, the built-ins are as they were when
+  // recorded: nothing run since left a trace in the environment. False without a record.
+  bool GlobalsUnchanged(bool builtIns) const;
 
 private:
   struct TSnapshotFree {
@@ -115,6 +124,8 @@ private:
   duk_context* FThread = nullptr; // held in the heap's stash
   // The built-ins as the environment made them.
   std::unique_ptr<orvel_duk_snapshot, TSnapshotFree> FPristine;
+  // The globals of this Open as RecordGlobals found them.
+  std::unique_ptr<orvel_duk_snapshot, TSnapshotFree> FGlobals;
   int FRebuilt = 0;
   bool FUsed = false;
 };

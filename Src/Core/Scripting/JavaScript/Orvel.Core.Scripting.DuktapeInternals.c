@@ -296,3 +296,191 @@ duk_int_t orvel_duk_push_closure(duk_context *ctx, duk_idx_t template_idx) {
 	duk_dup(ctx, template_idx);
 	return duk_safe_call(ctx, orvel__push_closure, NULL, 1, 1);
 }
+
+/* Opcodes whose effects stay inside what the running call made itself, in its registers, or in
+ * the global bindings (GETVAR/PUTVAR go through the global object, which the host records):
+ * loads, arithmetic and comparisons, jumps, property reads, literals, new closures, variable
+ * reads and writes, returns. Left out are property writes and deletes, calls (any native may
+ * change anything), declarations, try/catch (a with block binds an object) and the debugger. */
+static int orvel__write_free_op(duk_small_uint_t op) {
+	if (op <= DUK_OP_IN_CC) {
+		return 1; /* LDREG … IN: loads, GETVAR, unary and binary operators, conditional jumps */
+	}
+	switch (op) {
+	case DUK_OP_GETPROP_RR:
+	case DUK_OP_GETPROP_CR:
+	case DUK_OP_GETPROP_RC:
+	case DUK_OP_GETPROP_CC:
+	case DUK_OP_PREINCR:
+	case DUK_OP_PREDECR:
+	case DUK_OP_POSTINCR:
+	case DUK_OP_POSTDECR:
+	case DUK_OP_PREINCV:
+	case DUK_OP_PREDECV:
+	case DUK_OP_POSTINCV:
+	case DUK_OP_POSTDECV:
+	case DUK_OP_REGEXP_RR:
+	case DUK_OP_REGEXP_CR:
+	case DUK_OP_REGEXP_RC:
+	case DUK_OP_REGEXP_CC:
+	case DUK_OP_CLOSURE:
+	case DUK_OP_TYPEOF:
+	case DUK_OP_TYPEOFID:
+	case DUK_OP_PUTVAR:
+	case DUK_OP_RETREG:
+	case DUK_OP_RETUNDEF:
+	case DUK_OP_RETCONST:
+	case DUK_OP_RETCONSTN:
+	case DUK_OP_LABEL:
+	case DUK_OP_ENDLABEL:
+	case DUK_OP_BREAK:
+	case DUK_OP_CONTINUE:
+	case DUK_OP_THROW:
+	case DUK_OP_INVLHS:
+	case DUK_OP_NEWOBJ:
+	case DUK_OP_NEWARR:
+	case DUK_OP_MPUTOBJ:
+	case DUK_OP_MPUTOBJI:
+	case DUK_OP_INITSET:
+	case DUK_OP_INITGET:
+	case DUK_OP_MPUTARR:
+	case DUK_OP_MPUTARRI:
+	case DUK_OP_SETALEN:
+	case DUK_OP_INITENUM:
+	case DUK_OP_NEXTENUM:
+	case DUK_OP_NEWTARGET:
+	case DUK_OP_NOP:
+		return 1;
+	default:
+		return 0;
+	}
+}
+
+/* Opcodes of a program that only declares: its functions and bare variables. */
+static int orvel__declaring_op(duk_small_uint_t op) {
+	switch (op) {
+	case DUK_OP_LDREG:
+	case DUK_OP_STREG:
+	case DUK_OP_LDCONST:
+	case DUK_OP_LDINT:
+	case DUK_OP_LDUNDEF:
+	case DUK_OP_CLOSURE:
+	case DUK_OP_DECLVAR_RR:
+	case DUK_OP_DECLVAR_CR:
+	case DUK_OP_DECLVAR_RC:
+	case DUK_OP_DECLVAR_CC:
+	case DUK_OP_RETREG:
+	case DUK_OP_RETUNDEF:
+	case DUK_OP_RETCONST:
+	case DUK_OP_RETCONSTN:
+	case DUK_OP_NOP:
+		return 1;
+	default:
+		return 0;
+	}
+}
+
+static int orvel__code_only(duk_heap *heap, duk_hcompfunc *f, int (*allowed)(duk_small_uint_t)) {
+	duk_instr_t *ins = DUK_HCOMPFUNC_GET_CODE_BASE(heap, f);
+	duk_instr_t *end = DUK_HCOMPFUNC_GET_CODE_END(heap, f);
+	for (; ins < end; ins++) {
+		if (!allowed((duk_small_uint_t) DUK_DEC_OP(*ins))) {
+			return 0;
+		}
+	}
+	return 1;
+}
+
+static int orvel__inner_write_free(duk_heap *heap, duk_hcompfunc *f, int depth) {
+	duk_hobject **fn = DUK_HCOMPFUNC_GET_FUNCS_BASE(heap, f);
+	duk_hobject **end = DUK_HCOMPFUNC_GET_FUNCS_END(heap, f);
+	if (depth > 32) {
+		return 0;
+	}
+	for (; fn < end; fn++) {
+		duk_hcompfunc *inner;
+		if (*fn == NULL || !DUK_HOBJECT_IS_COMPFUNC(*fn)) {
+			return 0;
+		}
+		inner = (duk_hcompfunc *) *fn;
+		if (!orvel__code_only(heap, inner, orvel__write_free_op) || !orvel__inner_write_free(heap, inner, depth + 1)) {
+			return 0;
+		}
+	}
+	return 1;
+}
+
+duk_uint_t orvel_duk_code_traits(duk_context *ctx, duk_idx_t template_idx) {
+	duk_hthread *thr = (duk_hthread *) ctx;
+	duk_hobject *h = duk_require_hobject(ctx, template_idx);
+	duk_hcompfunc *f;
+	duk_uint_t traits = 0;
+	if (!DUK_HOBJECT_IS_COMPFUNC(h)) {
+		return 0;
+	}
+	f = (duk_hcompfunc *) h;
+	if (orvel__code_only(thr->heap, f, orvel__declaring_op)) {
+		traits |= ORVEL_DUK_CODE_ONLY_DECLARES;
+	}
+	if (orvel__inner_write_free(thr->heap, f, 0)) {
+		traits |= ORVEL_DUK_CODE_WRITE_FREE;
+	}
+	return traits;
+}
+
+/* Bounds the objects a record of script globals follows: more is no script that only declared. */
+#define ORVEL__MAX_SCRIPT_OBJECTS 512
+
+static int orvel__recorded(const orvel_duk_snapshot *s, duk_hobject *obj) {
+	duk_size_t i;
+	for (i = 0; i < s->count; i++) {
+		if (s->entries[i].obj == obj) {
+			return 1;
+		}
+	}
+	return 0;
+}
+
+orvel_duk_snapshot *orvel_duk_objects_snapshot(duk_context *ctx, duk_idx_t first_idx, duk_idx_t second_idx) {
+	duk_hthread *thr = (duk_hthread *) ctx;
+	duk_heap *heap = thr->heap;
+	orvel_duk_snapshot *s = (orvel_duk_snapshot *) calloc(1, sizeof(*s));
+	duk_size_t i;
+	duk_uint_fast32_t k;
+	if (s == NULL || !orvel__add_full(s, heap, duk_require_hobject(ctx, first_idx)) ||
+	    !orvel__add_full(s, heap, duk_require_hobject(ctx, second_idx))) {
+		goto failed;
+	}
+	/* Every object reached from a recorded table, built-ins aside (their own record covers them),
+	 * is held in full, in the order reached: a later entry lives while the earlier ones are
+	 * unchanged. */
+	for (i = 0; i < s->count; i++) {
+		duk_hobject *obj = s->entries[i].obj;
+		for (k = 0; k < DUK_HOBJECT_GET_ENEXT(obj); k++) {
+			duk_tval *tv = &DUK_HOBJECT_E_GET_VALUE_PTR(heap, obj, k)->v;
+			duk_hobject *held;
+			if (DUK_HOBJECT_E_GET_KEY(heap, obj, k) == NULL) {
+				continue;
+			}
+			if (DUK_HOBJECT_E_GET_FLAGS(heap, obj, k) & DUK_PROPDESC_FLAG_ACCESSOR) {
+				goto failed; /* an accessor's functions: no program that only declares makes one */
+			}
+			if (!DUK_TVAL_IS_OBJECT(tv)) {
+				continue;
+			}
+			held = DUK_TVAL_GET_OBJECT(tv);
+			if (orvel__is_builtin(thr, held) || orvel__recorded(s, held)) {
+				continue;
+			}
+			if (s->count >= ORVEL__MAX_SCRIPT_OBJECTS || !orvel__add_full(s, heap, held)) {
+				goto failed;
+			}
+		}
+	}
+	s->full_count = s->count;
+	return s;
+
+failed:
+	orvel_duk_snapshot_free(s);
+	return NULL;
+}

@@ -39,6 +39,21 @@ duk_int_t orvel_duk_pcompile_template(duk_context *ctx, duk_uint_t flags);
  * of now, as a fresh compile would be (or the error, answering non-zero). */
 duk_int_t orvel_duk_push_closure(duk_context *ctx, duk_idx_t template_idx);
 
+/* What the code of a compiled function template can do. ONLY_DECLARES: its own code does nothing
+ * but declare (functions and variables without a value), so running it again would make the same
+ * globals. WRITE_FREE: the functions it holds, at any depth, change no object that existed before
+ * they ran (no property writes or deletes, no calls, no try/catch): what they may change is
+ * the global bindings alone. */
+#define ORVEL_DUK_CODE_ONLY_DECLARES 1u
+#define ORVEL_DUK_CODE_WRITE_FREE 2u
+duk_uint_t orvel_duk_code_traits(duk_context *ctx, duk_idx_t template_idx);
+
+/* A record of two objects (a global object and the target of its assignments) and of every
+ * object reached from their tables at any depth, built-ins aside, each held in full as the
+ * built-ins' record holds them; compared with orvel_duk_builtins_unchanged. NULL when the objects
+ * hold accessors or more than a few hundred objects, or memory runs out (which reads as changed). */
+orvel_duk_snapshot *orvel_duk_objects_snapshot(duk_context *ctx, duk_idx_t first_idx, duk_idx_t second_idx);
+
 #if defined(__cplusplus)
 }
 #endif

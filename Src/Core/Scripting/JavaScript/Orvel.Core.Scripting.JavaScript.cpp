@@ -1,5 +1,6 @@
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.JavaScript.h"
 
+#include "Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeInternals.h"
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeValues.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 
@@ -134,6 +135,7 @@ HRESULT TDukActiveScript::SetScriptSite(const std::shared_ptr<IActiveScriptSite>
 }
 
 HRESULT TDukActiveScript::InitNew() {
+  FReusable = false;
   FRealm.Open();
   FItems.clear();
   FPending.clear();
@@ -162,11 +164,20 @@ HRESULT TDukActiveScript::SetScriptState(TScriptState state) {
   FState = state;
   auto pending = std::move(FPending);
   FPending.clear();
-  for (const auto& p : pending) Execute(p.Code, p.Context, p.StartingLine, false, false, nullptr, nullptr);
+  bool declaring = !pending.empty() && !FDebug;
+  uint32_t traits = ORVEL_DUK_CODE_ONLY_DECLARES | ORVEL_DUK_CODE_WRITE_FREE;
+  for (const auto& p : pending) {
+    uint32_t own = 0;
+    if (Failed(Execute(p.Code, p.Context, p.StartingLine, false, false, nullptr, nullptr, &own))) declaring = false;
+    traits &= own;
+  }
+  FReusable = declaring && (traits & ORVEL_DUK_CODE_ONLY_DECLARES) && FRealm.RecordGlobals();
+  FWriteFree = FReusable && (traits & ORVEL_DUK_CODE_WRITE_FREE);
   return S_OK;
 }
 
 HRESULT TDukActiveScript::Close() {
+  FReusable = false;
   FDebug.reset();
   FDebugApplication.reset();
   FDebugDocument.reset();
@@ -211,8 +222,12 @@ HRESULT TDukActiveScript::ParseScriptText(const std::string& code, const std::st
     FPending.push_back(TPending{code, sourceContext, startingLine});
     return S_OK;
   }
+  // Text run in the started script may have done anything: only the full check tells.
+  FWriteFree = false;
   return Execute(code, sourceContext, startingLine, expression, false, result, info);
 }
+
+bool TDukActiveScript::StateUnchanged() { return FReusable && !FInterrupted && FRealm.GlobalsUnchanged(!FWriteFree); }
 
 HRESULT TDukActiveScript::SetDebugDocument(const std::shared_ptr<IDebugApplication>& application,
                                            const std::shared_ptr<IDebugDocumentHelper>& document) {
@@ -294,6 +309,7 @@ HRESULT TDukActiveScript::CallRoutine(const std::string& name, const std::vector
   for (const auto& a : args) Duk::PushVariant(ctx, a);
   HRESULT hr = S_OK;
   if (duk_pcall(ctx, static_cast<duk_idx_t>(args.size())) != 0) {
+    FReusable = false; // a call that failed half-way is no call to build on
     hr = ReportError(0, 0, "", info);
   } else if (result) {
     *result = Duk::VariantAt(ctx, -1);
@@ -305,11 +321,11 @@ HRESULT TDukActiveScript::CallRoutine(const std::string& name, const std::vector
 }
 
 HRESULT TDukActiveScript::Execute(const std::string& code, uint32_t sourceContext, uint32_t startingLine, bool expression,
-                                  bool compileOnly, Variant* result, TExcepInfo* info) {
+                                  bool compileOnly, Variant* result, TExcepInfo* info, uint32_t* traits) {
   duk_context* ctx = FRealm.Context();
   FInterrupted = false;
   FRealm.Heap().ClearInterrupt();
-  if (FRealm.Heap().CompileCached(ctx, code, kDocumentName, expression) != 0) {
+  if (FRealm.Heap().CompileCached(ctx, code, kDocumentName, expression, traits) != 0) {
     const HRESULT hr = ReportError(sourceContext, startingLine, code, info, true);
     duk_pop(ctx);
     return hr == DISP_E_EXCEPTION ? OLESCRIPT_E_SYNTAX : hr;

@@ -44,6 +44,7 @@ private:
 class TDukActiveScript : public virtual IActiveScript,
                          public virtual IActiveScriptParse,
                          public virtual IActiveScriptDebug,
+                         public virtual IActiveScriptReuse,
                          public IDukGlobalNames,
                          public std::enable_shared_from_this<TDukActiveScript> {
 public:
@@ -66,6 +67,13 @@ public:
   HRESULT SetDebugDocument(const std::shared_ptr<IDebugApplication>& application,
                            const std::shared_ptr<IDebugDocumentHelper>& document) override;
   HRESULT SetBreakPoints(const std::vector<int>& lines) override;
+
+  // True when the started script only declared (functions, variables without a value) and no
+  // call since left a trace: its globals and every object they hold are as the script's run
+  // left them, and so are the built-ins (not even read when every routine of the script is free
+  // of writes and calls). A failed or interrupted call, a debug session, or a text run since
+  // the start answers false or forces the full check.
+  bool StateUnchanged() override;
 
   // Global names of the items.
   bool HasName(std::string_view name) override;
@@ -92,7 +100,7 @@ private:
   IDispatch* ItemObject(TItem& item);
   // Runs (or with `compileOnly` compiles) a text; a failure is reported to the site.
   HRESULT Execute(const std::string& code, uint32_t sourceContext, uint32_t startingLine, bool expression,
-                  bool compileOnly, Variant* result, TExcepInfo* info);
+                  bool compileOnly, Variant* result, TExcepInfo* info, uint32_t* traits = nullptr);
   HRESULT ReportError(uint32_t sourceContext, uint32_t startingLine, const std::string& code, TExcepInfo* info,
                       bool compile = false);
 
@@ -106,6 +114,8 @@ private:
   std::shared_ptr<IDebugDocumentHelper> FDebugDocument;
   std::unique_ptr<TDukDebugSession> FDebug;
   std::vector<int> FBreakLines;
+  bool FReusable = false; // the started script only declared and what it made is recorded
+  bool FWriteFree = false; // ... and none of its routines writes an object or calls
   // The last global-member look-up (HasName is followed by GetName or SetName).
   std::string FLastName;
   size_t FLastItem = static_cast<size_t>(-1);
