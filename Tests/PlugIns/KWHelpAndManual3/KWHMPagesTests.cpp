@@ -2,6 +2,14 @@
 // settings page's version rule.
 #include "KWHMTestSupport.h"
 
+#include <map>
+
+#include "Core/Actions/Orvel.Core.Actions.Service.h"
+#include "Core/Actions/Orvel.Core.Packages.Context.h"
+#include "Core/DesignSupport/Orvel.Core.DesignSupport.PropertyEditors.h"
+#include "Core/Utils/Orvel.Core.Utils.Rtti.h"
+#include "Packages/KWHelpAndManual3/KWHM3Reg.h"
+
 #include "Packages/KWHelpAndManual3/KWHM3Frames.h"
 #include "Support/ScriptedUIRunner.h"
 
@@ -121,6 +129,73 @@ TEST_F(KWHMPagesTest, Version3ActionKeepsItsVersionAndItsBitSets) {
   pdf->HMOptions().CheckItem("clSettings", 7, false);
   pdf->WriteActionData(action);
   EXPECT_EQ(action->FPDFOpt, 64);
+}
+
+} // namespace
+
+namespace {
+
+// An editor host gets the project editor of the version 3 action and the output editors of every
+// help action; each editor asks with its own extension, filter and title.
+TEST_F(KWHMPagesTest, AnEditorHostGetsTheFileEditorsOfTheHelpActions) {
+  struct TRecorder : IKWPropertyEditorFramework {
+    void RegisterPropertyEditor(const std::type_info*, const TClassInfo* component, const std::string& property,
+                                const TClassInfo* editor) override {
+      Calls.push_back(std::string(component->Name()) + "." + property + "=" + editor->Name());
+      Editors[property] = editor;
+    }
+    std::vector<std::string> Calls;
+    std::map<std::string, const TClassInfo*> Editors;
+  };
+  auto recorder = std::make_shared<TRecorder>();
+  auto previous = SetPropertyEditorFramework(recorder);
+  TPackageLoadContext editor(true);
+  RegisterPackage(&editor);
+  SetPropertyEditorFramework(previous);
+  const std::vector<std::string> expected = {
+      "THM3Action.ProjectFile=THM3ProjectFileNameEdit",
+      "TCustomHMAction.WinHelpFile=THM3WinHelpFileNameEdit",
+      "TCustomHMAction.HTMLHelpFile=THM3HTMLHelpFileNameEdit",
+      "TCustomHMAction.MSHelp2File=THM3MSHelp2FileNameEdit",
+      "TCustomHMAction.BrowserHelpFile=THM3BrowserHelpFileNameEdit",
+      "TCustomHMAction.PDFFile=THM3PDFFileNameEdit",
+      "TCustomHMAction.RTFFile=THM3RTFFileNameEdit",
+      "TCustomHMAction.MMHFile=THM3MMHelpFileNameEdit",
+      "TCustomHMAction.PDFTemplateFile=THM3PDFTemplateFileNameEdit",
+      "TCustomHMAction.ErrorLogFile=THM3LogFileNameEdit",
+  };
+  EXPECT_EQ(recorder->Calls, expected);
+
+  using R = TFileDialogRequest;
+  auto action = Make<TKWHM4Action>(hm6);
+  struct TCase {
+    const char* Property;
+    R::TKind Kind;
+    const char* Ext;
+    const char* Filter;
+    const char* Title;
+  };
+  const TCase cases[] = {
+      {"HTMLHelpFile", R::dkOpenFile, ".chm", "HTMLHelp File (*.chm)|*.chm", "Select Output File"},
+      {"MSHelp2File", R::dkOpenFile, "", "", "Select Output File"},
+      {"ErrorLogFile", R::dkOpenFile, ".log", "Help & Manual3 Log Files(*.log;*.txt)|*.log;*.txt", "Select Log File"},
+      {"BrowserHelpFile", R::dkPickFolder, "", "", "Select Output Directory"},
+  };
+  for (const auto& c : cases) {
+    auto e = std::dynamic_pointer_cast<TKWPropertyEditor>(recorder->Editors[c.Property]->CreateInstance());
+    ASSERT_TRUE(e) << c.Property;
+    const std::string property = c.Property;
+    e->SetEditedProperty({[action, property] { return GetPropAsString(*action, property); },
+                          [action, property](const std::string& v) { SetPropAsString(*action, property, v); }, nullptr});
+    KWTest::TScriptedUIRunner runner;
+    runner.FileDialog(c.Kind, {"/out/chosen"}, [&](const R& r) {
+      EXPECT_EQ(r.DefaultExt, c.Ext) << c.Property;
+      EXPECT_EQ(r.Filter, c.Filter) << c.Property;
+      EXPECT_EQ(r.Title, c.Title) << c.Property;
+    });
+    e->Edit();
+    EXPECT_EQ(GetPropAsString(*action, property), "/out/chosen");
+  }
 }
 
 } // namespace
