@@ -64,6 +64,17 @@ protected:
   virtual bool IsSaveDialog() const { return false; }
 };
 
+// A file editor class that only names its default extension, filter and title.
+#define ORVEL_FILE_NAME_EDITOR(Name, Base, Ext, Filter, Title)     \
+  class Name : public Base {                                        \
+    ORVEL_CLASS(Name, Base)                                         \
+  public:                                                           \
+    using Base::Base;                                               \
+    std::string GetDefaultExtension() const override { return Ext; } \
+    std::string GetFilter() const override { return Filter; }       \
+    std::string GetTitle() const override { return Title; }         \
+  }
+
 class TSaveAsEdit : public TFileNameEdit {
   ORVEL_CLASS(TSaveAsEdit, TFileNameEdit)
 public:

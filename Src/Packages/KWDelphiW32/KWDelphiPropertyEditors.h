@@ -8,25 +8,11 @@
 
 namespace Orvel {
 
-class TDelphiFileNameEdit : public TFileNameEdit {
-  ORVEL_CLASS(TDelphiFileNameEdit, TFileNameEdit)
-public:
-  using TFileNameEdit::TFileNameEdit;
-  std::string GetDefaultExtension() const override { return "dpr"; }
-  std::string GetFilter() const override {
-    return "Delphi Projects (*.dpr)|*.dpr|Delphi Packages (*.dpk)|*.dpk|Delphi Units (*.pas)|*.pas";
-  }
-  std::string GetTitle() const override { return "Select Project"; }
-};
+ORVEL_FILE_NAME_EDITOR(TDelphiFileNameEdit, TFileNameEdit, "dpr",
+                       "Delphi Projects (*.dpr)|*.dpr|Delphi Packages (*.dpk)|*.dpk|Delphi Units (*.pas)|*.pas",
+                       "Select Project");
 
-class TDelphiProjectIconEdit : public TFileNameEdit {
-  ORVEL_CLASS(TDelphiProjectIconEdit, TFileNameEdit)
-public:
-  using TFileNameEdit::TFileNameEdit;
-  std::string GetDefaultExtension() const override { return "ico"; }
-  std::string GetFilter() const override { return "Icon Files (*.ico)|*.ico"; }
-  std::string GetTitle() const override { return "Select Icon"; }
-};
+ORVEL_FILE_NAME_EDITOR(TDelphiProjectIconEdit, TFileNameEdit, "ico", "Icon Files (*.ico)|*.ico", "Select Icon");
 
 // A value list over texts that stand for the property's stored values.
 class TDelphiValueListEditor : public TKWPropertyEditor {

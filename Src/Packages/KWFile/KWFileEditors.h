@@ -7,14 +7,8 @@
 namespace Orvel {
 
 // Execute Program's ProgramName.
-class TRunProgEditor : public TFileNameEdit {
-  ORVEL_CLASS(TRunProgEditor, TFileNameEdit)
-public:
-  using TFileNameEdit::TFileNameEdit;
-  std::string GetDefaultExtension() const override { return ".exe"; }
-  std::string GetFilter() const override { return "Program Files (*.exe)|*.exe|All Files (*.*)|*.*"; }
-  std::string GetTitle() const override { return "Select Program File"; }
-};
+ORVEL_FILE_NAME_EDITOR(TRunProgEditor, TFileNameEdit, ".exe", "Program Files (*.exe)|*.exe|All Files (*.*)|*.*",
+                       "Select Program File");
 
 // Execute Program's StartInDir.
 class TStartDirectoryEditor : public TSelectDirectoryEditor {
@@ -25,14 +19,7 @@ public:
 };
 
 // The file patterns and targets of Delete, Copy and Move Files.
-class TFileNameEditEx : public TFileNameEdit {
-  ORVEL_CLASS(TFileNameEditEx, TFileNameEdit)
-public:
-  using TFileNameEdit::TFileNameEdit;
-  std::string GetDefaultExtension() const override { return "*.*"; }
-  std::string GetFilter() const override { return "All Files(*.*)|*.*"; }
-  std::string GetTitle() const override { return "Select File"; }
-};
+ORVEL_FILE_NAME_EDITOR(TFileNameEditEx, TFileNameEdit, "*.*", "All Files(*.*)|*.*", "Select File");
 
 // The four attribute settings of Set File Attributes: "Don't Touch", "Set" or "Clear".
 class TFileAttributeEditor : public TKWPropertyEditor {
@@ -47,14 +34,7 @@ public:
 };
 
 // IniFile of the INI read and write actions.
-class TIniFileNameEdit : public TFileNameEdit {
-  ORVEL_CLASS(TIniFileNameEdit, TFileNameEdit)
-public:
-  using TFileNameEdit::TFileNameEdit;
-  std::string GetDefaultExtension() const override { return "*.ini"; }
-  std::string GetFilter() const override { return "Configuration files(*.ini)|*.ini"; }
-  std::string GetTitle() const override { return "Select Ini File"; }
-};
+ORVEL_FILE_NAME_EDITOR(TIniFileNameEdit, TFileNameEdit, "*.ini", "Configuration files(*.ini)|*.ini", "Select Ini File");
 
 // VariableName of the INI read action: offers the variables the action may update, and takes
 // whatever is typed.

@@ -6,32 +6,23 @@
 
 namespace Orvel::KWHelpAndManual3 {
 
-// A save-style file editor with its extension, filter and title.
-#define KWHM3_FILE_EDITOR(Name, Base, Ext, Filter, Title)          \
-  class Name : public Base {                                        \
-    ORVEL_CLASS(Name, Base)                                         \
-  public:                                                           \
-    using Base::Base;                                               \
-    std::string GetDefaultExtension() const override { return Ext; } \
-    std::string GetFilter() const override { return Filter; }       \
-    std::string GetTitle() const override { return Title; }         \
-  };
-
-KWHM3_FILE_EDITOR(THM3WinHelpFileNameEdit, TFileNameEdit, ".hlp", "WinHelp File (*.hlp)|*.hlp", "Select Output File")
-KWHM3_FILE_EDITOR(THM3HTMLHelpFileNameEdit, THM3WinHelpFileNameEdit, ".chm", "HTMLHelp File (*.chm)|*.chm",
-                  "Select Output File")
-KWHM3_FILE_EDITOR(THM3MSHelp2FileNameEdit, THM3WinHelpFileNameEdit, "", "", "Select Output File")
-KWHM3_FILE_EDITOR(THM3PDFFileNameEdit, THM3WinHelpFileNameEdit, ".pdf", "PDF Files (*.pdf)|*.pdf", "Select Output File")
-KWHM3_FILE_EDITOR(THM3RTFFileNameEdit, THM3WinHelpFileNameEdit, ".rtf", "RTF Files(*.rtf)|*.rtf", "Select Output File")
-KWHM3_FILE_EDITOR(THM3MMHelpFileNameEdit, THM3WinHelpFileNameEdit, ".exe", "MM Help(.exe)|*.exe", "Select Output File")
-KWHM3_FILE_EDITOR(THM3PDFTemplateFileNameEdit, TFileNameEdit, ".mnl", "HM3 Template Files(*.mnl)|*.mnl",
-                  "Select Template")
-KWHM3_FILE_EDITOR(THM3LogFileNameEdit, TFileNameEdit, ".log", "Help & Manual3 Log Files(*.log;*.txt)|*.log;*.txt",
-                  "Select Log File")
-KWHM3_FILE_EDITOR(THM3ProjectFileNameEdit, TFileNameEdit, ".hm3", "Help & Manual 3 Files(*.hm3)|*.hm3",
-                  "Select Project File")
-
-#undef KWHM3_FILE_EDITOR
+ORVEL_FILE_NAME_EDITOR(THM3WinHelpFileNameEdit, TFileNameEdit, ".hlp", "WinHelp File (*.hlp)|*.hlp",
+                       "Select Output File");
+ORVEL_FILE_NAME_EDITOR(THM3HTMLHelpFileNameEdit, THM3WinHelpFileNameEdit, ".chm", "HTMLHelp File (*.chm)|*.chm",
+                       "Select Output File");
+ORVEL_FILE_NAME_EDITOR(THM3MSHelp2FileNameEdit, THM3WinHelpFileNameEdit, "", "", "Select Output File");
+ORVEL_FILE_NAME_EDITOR(THM3PDFFileNameEdit, THM3WinHelpFileNameEdit, ".pdf", "PDF Files (*.pdf)|*.pdf",
+                       "Select Output File");
+ORVEL_FILE_NAME_EDITOR(THM3RTFFileNameEdit, THM3WinHelpFileNameEdit, ".rtf", "RTF Files(*.rtf)|*.rtf",
+                       "Select Output File");
+ORVEL_FILE_NAME_EDITOR(THM3MMHelpFileNameEdit, THM3WinHelpFileNameEdit, ".exe", "MM Help(.exe)|*.exe",
+                       "Select Output File");
+ORVEL_FILE_NAME_EDITOR(THM3PDFTemplateFileNameEdit, TFileNameEdit, ".mnl", "HM3 Template Files(*.mnl)|*.mnl",
+                       "Select Template");
+ORVEL_FILE_NAME_EDITOR(THM3LogFileNameEdit, TFileNameEdit, ".log", "Help & Manual3 Log Files(*.log;*.txt)|*.log;*.txt",
+                       "Select Log File");
+ORVEL_FILE_NAME_EDITOR(THM3ProjectFileNameEdit, TFileNameEdit, ".hm3", "Help & Manual 3 Files(*.hm3)|*.hm3",
+                       "Select Project File");
 
 // The browser help's output folder.
 class THM3BrowserHelpFileNameEdit : public TSelectDirectoryEditor {
