@@ -17,7 +17,10 @@
 #include "KWDiskInfoAction.h"
 #include "KWFileAttrib.h"
 #include "KWFileEditors.h"
+#include "KWFileImages.h"
 #include "KWFileOptions.h"
+#include "KWFilePages.h"
+#include "KWFileProgramFrames.h"
 #include "KWFileSetCopyMove.h"
 #include "KWGetFileSizeAction.h"
 #include "KWMoveDirectoryAction.h"
@@ -214,8 +217,71 @@ void RegisterPropertyEditors() {
   for (const auto& r : rows) ActionService()->RegisterActionPropertyEditor(r.Type, r.Action(), r.Property, r.Editor());
 }
 
-// The pages come with their page models.
-void RegisterPropertyPages() {}
+void RegisterPropertyPages() {
+  // Pages not built yet are named without a class; their rows wait for them.
+  static const std::vector<KWFilePages::TPageRow> rows = {
+      {"TFileExistsAction", &ClassOf<TFileExistsAction>, {{"TCheckFileFrame", nullptr}}},
+      {"TKWMoveDirectoryAction", &ClassOf<TKWMoveDirectoryAction>, {{"TMoveDirectoryFrame", nullptr}}},
+      {"TDeleteDirectoryAction", &ClassOf<TDeleteDirectoryAction>, {{"TDeleteDirFrame", nullptr}}},
+      {"TDeleteFilesAction", &ClassOf<TDeleteFilesAction>, {{"TDeleteFilesFrame", nullptr}}},
+      {"TCleanDirectoryAction", &ClassOf<TCleanDirectoryAction>, {{"TCleanDirectoryFrame", nullptr}}},
+      {"TSetFileAttributesAction", &ClassOf<TSetFileAttributesAction>, {{"TFileAttributeFrame", nullptr}}},
+      {"TFileIterator", &ClassOf<TFileIterator>, {{"TFileIteratorFrame", nullptr}}},
+      {"TFolderIterator", &ClassOf<TFolderIterator>, {{"TFolderIteratorFrame", nullptr}}},
+      {"TMoveFilesAction", &ClassOf<TMoveFilesAction>, {{"TCopyFrame", nullptr}}},
+      {"TReadIniFileAction", &ClassOf<TReadIniFileAction>, {{"TReadIniFrame", nullptr}}},
+      {"TTouchFilesAction", &ClassOf<TTouchFilesAction>, {{"TTouchFrame", nullptr}}},
+      {"TWriteIniFileAction", &ClassOf<TWriteIniFileAction>, {{"TWriteIniFrame", nullptr}}},
+      {"TEraseIniFileSectionAction", &ClassOf<TEraseIniFileSectionAction>, {{"TWriteIniFrame", nullptr}}},
+      {"TCopyFilesAction", &ClassOf<TCopyFilesAction>, {{"TCopyFrame", nullptr}}},
+      {"TCreateDirectoryAction", &ClassOf<TCreateDirectoryAction>, {{"TCreateDirectoryFrame", nullptr}}},
+      {"TRunDosCMDAction", &ClassOf<TRunDosCMDAction>, {{"TRunDosCmdFrame", &ClassOf<TRunDosCmdFrame>}, {"TRunDOSReadme", &ClassOf<TRunDOSReadme>}}},
+      {"TRunProgramAction", &ClassOf<TRunProgramAction>, {{"TRunProgramFrame", &ClassOf<TRunProgramFrame>}}},
+      {"TRenameDirAction", &ClassOf<TRenameDirAction>, {{"TRenameDirFrame", nullptr}}},
+      {"TKWGetFileSizeAction", &ClassOf<TKWGetFileSizeAction>, {{"TGetFileSizeFrame", nullptr}}},
+      {"TConcatAction", &ClassOf<TConcatAction>, {{"TConcatFilesFrame", nullptr}}},
+      {"TDiskInfoAction", &ClassOf<TDiskInfoAction>, {{"TDiskFreeSpaceFrame", nullptr}}},
+      {"TDateTimeAction", &ClassOf<TDateTimeAction>, {{"TGetDateTimeFrame", nullptr}}},
+      {"TDateDiffAction", &ClassOf<TDateDiffAction>, {{"TDateDiffActionFrame", nullptr}}},
+      {"TKWCreateTextFileAction", &ClassOf<TKWCreateTextFileAction>, {{"TCreateFileFrame", nullptr}}},
+      {"TKWWriteToTextFileAction", &ClassOf<TKWWriteToTextFileAction>, {{"TWriteToTextFileFrame", nullptr}}},
+      {"TKWXCopyAction", &ClassOf<TKWXCopyAction>, {{"TXCopyMainFrame", nullptr}, {"TXCopyOptionsFrame", nullptr}, {"TXCopyAttribFrame", nullptr}, {"TKWXcopyExcludeFilesFrame", nullptr}}},
+      {"TKWRobocopyCopyAction", &ClassOf<TKWRobocopyCopyAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyCopyOptionsFrame", nullptr}, {"TRobocopyIncludeFrame", nullptr}}},
+      {"TKWRobocopyJobAction", &ClassOf<TKWRobocopyJobAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyJobsFrame", nullptr}, {"TRobocopyLogOptionsFrame", nullptr}}},
+      {"TKWRobocopyMoveAction", &ClassOf<TKWRobocopyMoveAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyMoveOptionsFrame", nullptr}, {"TRobocopyIncludeFrame", nullptr}}},
+      {"TKWRobocopyMirrorAction", &ClassOf<TKWRobocopyMirrorAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyIncludeFrame", nullptr}, {"TRobocopyExcludeFrame", nullptr}, {"TKWRobocopyIncludeFilesFrame", nullptr}, {"TKWRobocopyExcludeFilesFrame", nullptr}, {"TKWRobocopyExcludeDirFrame", nullptr}, {"TRobocopyMirrorOptionsFrame", nullptr}, {"TRobocopyLogOptionsFrame", nullptr}}},
+      {"TKWReadTextFileAction", &ClassOf<TKWReadTextFileAction>, {{"TReadFileFrame", nullptr}}},
+      {"TReadTextFileIterator", &ClassOf<TReadTextFileIterator>, {{"TReadTextFileIteratorFrame", nullptr}}},
+      {"TIniFileIterator", &ClassOf<TIniFileIterator>, {{"TIniFileIteratorFrame", nullptr}}},
+      {"TKWExtractFileVerInfoAction", &ClassOf<TKWExtractFileVerInfoAction>, {{"TExtractFileVersionInfoFrame", nullptr}}},
+      {"TKWListIterator", &ClassOf<TKWListIterator>, {{"TListIteratorFrame", nullptr}, {"TListIteratorSeparatorFrame", nullptr}}},
+      {"TKWFileCRCAction", &ClassOf<TKWFileCRCAction>, {{"TFileCRCFrame", nullptr}}},
+      {"TKWFileMD5Action", &ClassOf<TKWFileMD5Action>, {{"TFileMD5Frame", nullptr}}},
+      {"TKWShellExecute", &ClassOf<TKWShellExecute>, {{"TKWShellExecuteFrame", &ClassOf<TKWShellExecuteFrame>}}},
+      {"TTextReplaceAction", &ClassOf<TTextReplaceAction>, {{"TfrmTextReplace", nullptr}}},
+      {"TKWVariablesSaveAction", &ClassOf<TKWVariablesSaveAction>, {{"TVariablesSaveLoadForm", nullptr}, {"TVariablesSaveOptionsFrame", nullptr}}},
+      {"TKWVariablesLoadAction", &ClassOf<TKWVariablesLoadAction>, {{"TVariablesSaveLoadForm", nullptr}, {"TVariablesLoadOptionsFrame", nullptr}}},
+      {"TKWLogVariablesAction", &ClassOf<TKWLogVariablesAction>, {{"TLogVarFrame", nullptr}}},
+      {"TKWIfCOMClassRegistered", &ClassOf<TKWIfCOMClassRegistered>, {{"TKWIfCOMClassRegFrame", nullptr}}},
+      {"TKWTextFindAction", &ClassOf<TKWTextFindAction>, {{"TTextFindFrame", nullptr}, {"TTextFindReplaceFrame", nullptr}, {"TTextFindBehaviourFrame", nullptr}}},
+      {"TKWFileCompareAction", &ClassOf<TKWFileCompareAction>, {{"TFileCompareFrame", nullptr}}},
+      {"TKWCloseProcessAction", &ClassOf<TKWCloseProcessAction>, {{"TCloseProcessFrame", &ClassOf<TCloseProcessFrame>}}},
+      {"TKWFileSetCopyMoveAction", &ClassOf<TKWFileSetCopyMoveAction>, {{"TFileSetCopyMoveFrame", nullptr}}},
+      {"TKWReplaceVariablesAction", &ClassOf<TKWReplaceVariablesAction>, {{"TReplaceVariablesFrame", nullptr}}},
+      {"TKWRandomNumberAction", &ClassOf<TKWRandomNumberAction>, {{"TRandomFrame", nullptr}}},
+      {"TKWSortAction", &ClassOf<TKWSortAction>, {{"TSortFrame", nullptr}}},
+      {"TKWTextGetLineAction", &ClassOf<TKWTextGetLineAction>, {{"TKWTextGetLineFrame", nullptr}}},
+      {"TKWMutexAction", &ClassOf<TKWMutexAction>, {{"TMutexActionFrame", nullptr}}},
+      {"TKWImagesAction", &ClassOf<TKWImagesAction>, {{"TImagesFilesFrame", nullptr}, {"TImagesOutputFrame", nullptr}, {"TImagesRotateFrame", nullptr}, {"TImagesResizeFrame", nullptr}}},
+      {"TKWJPEGLosslessTransformAction", &ClassOf<TKWJPEGLosslessTransformAction>, {{"TJPEGLosslessTransformFilesFrame", nullptr}, {"TJPEGLosslessTransformFrame", nullptr}}},
+  };
+  std::vector<KWFilePages::TPageRow> first(rows.begin(), rows.begin() + 26);
+  KWFilePages::RegisterRows(first);
+  // The Robocopy option page comes between the XCopy row and the first Robocopy row.
+  const KWFilePages::TPageEntry optionPage = {"TRobocopyOptionsFrame", nullptr};
+  if (optionPage.Class) OptionsService()->RegisterOptionPages(OptionsClassOf<TKWRobocopyOptions>(), {optionPage.Class()});
+  KWFilePages::RegisterRows(std::vector<KWFilePages::TPageRow>(rows.begin() + 26, rows.end()));
+}
 
 } // namespace Orvel::KWFileReg
 
@@ -241,6 +307,11 @@ void RegisterActions(bool isIDE) {
                                                 "KWVariable", &TVariablesListPropertyEditor::StaticClassInfo());
   ActionService()->RegisterActionPropertyEditor(&typeid(HKEY), &TCustomRegAction::StaticClassInfo(), "RegRoot",
                                                 &TRegRootPropertyEditor::StaticClassInfo());
+  using KWFileReg::ClassOf;
+  const KWFilePages::TPageEntry page = {"TReadRegistryFrame", nullptr};
+  KWFilePages::RegisterRows({{"TReadRegValueAction", &ClassOf<TReadRegValueAction>, {page}},
+                             {"TSetRegValueAction", &ClassOf<TSetRegValueAction>, {page}},
+                             {"TDeleteRegValueAction", &ClassOf<TDeleteRegValueAction>, {page}}});
 }
 
 } // namespace Orvel::KWRegistryReg
@@ -251,6 +322,8 @@ using namespace Orvel;
 KW_PACKAGE_EXPORT void Initialize() {}
 
 KW_PACKAGE_EXPORT void KWRegister(IPackageLoadContext* context) {
+  // The editor reads each action's image while the action registers.
+  if (context->GetIsIDE()) KWFileImages::AddActionImages();
   KWFileReg::RegisterActionClasses(context->GetIsIDE());
   if (context->GetIsIDE()) {
     KWFileReg::RegisterPropertyEditors();

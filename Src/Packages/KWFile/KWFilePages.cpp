@@ -1,0 +1,48 @@
+#include "KWFilePages.h"
+
+#include "Core/Actions/Orvel.Core.Actions.Service.h"
+#include "Core/DesignSupport/Orvel.Core.DesignUtils.h"
+#include "Core/Utils/Orvel.Core.Utils.Rtti.h"
+
+namespace Orvel {
+
+ORVEL_DEFINE_CLASS(TKWFilePage, b) { (void)b; }
+TKWFilePage::~TKWFilePage() = default;
+
+void TKWFilePage::BindProp(const std::string& control, const std::string& property) {
+  BindText(control, [property](IKWAction& a) { return GetPropAsString(dynamic_cast<TObject&>(a), property); },
+           [property](IKWAction& a, const std::string& v) { SetPropAsString(dynamic_cast<TObject&>(a), property, v); });
+}
+
+void TKWFilePage::BindFlag(const std::string& control, const std::string& property) {
+  BindChecked(control, [property](IKWAction& a) { return GetPropAsString(dynamic_cast<TObject&>(a), property) == "True"; },
+              [property](IKWAction& a, bool v) { SetPropAsString(dynamic_cast<TObject&>(a), property, v ? "True" : "False"); });
+}
+
+void TKWFilePage::AddBrowse(const std::string& command, const std::string& edit, const std::string& title,
+                            const std::string& filter, TOpenOptions options) {
+  AddCommand(command, [this, edit, title, filter, options] {
+    std::string chosen;
+    const bool ok = filter.empty()
+                        ? TUIFunctions::ActionBrowseForDirectory(Action(), Text(edit), chosen, title)
+                        : TUIFunctions::ActionBrowseForFile(Action(), Text(edit), chosen, filter, title, "", options);
+    if (ok) SetText(edit, chosen);
+  });
+}
+
+namespace KWFilePages {
+
+void RegisterRows(const std::vector<TPageRow>& rows) {
+  for (const auto& row : rows) {
+    std::vector<TPropertyPageClass> pages;
+    for (const auto& page : row.Pages) {
+      if (!page.Class) break;
+      pages.push_back(page.Class());
+    }
+    if (pages.size() == row.Pages.size()) ActionService()->RegisterActionPages(row.ActionClass(), pages);
+  }
+}
+
+} // namespace KWFilePages
+
+} // namespace Orvel

@@ -1,0 +1,46 @@
+#pragma once
+// The base of the package's property pages (headless page models on the page kit), and the rows
+// of page lists the package registers for its actions.
+#include <string>
+#include <vector>
+
+#include "Core/DesignSupport/Orvel.Core.DesignSupport.PageModel.h"
+#include "Core/DesignSupport/Orvel.Core.DesignUtils.h"
+#include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
+
+namespace Orvel {
+
+class TKWFilePage : public TObject, public TKWPageModel {
+  ORVEL_CLASS(TKWFilePage, TObject)
+public:
+  ~TKWFilePage() override;
+  std::string PageName() override { return FCaption; }
+
+protected:
+  // A text box or check box bound to a published property by name.
+  void BindProp(const std::string& control, const std::string& property);
+  void BindFlag(const std::string& control, const std::string& property);
+  // A button that browses for a file (or, with an empty filter, a folder) into an edit.
+  void AddBrowse(const std::string& command, const std::string& edit, const std::string& title,
+                 const std::string& filter = {}, TOpenOptions options = {});
+  std::string FCaption = "Details";
+};
+
+namespace KWFilePages {
+
+// One page of a row: its class name, and its class once the page is built.
+struct TPageEntry {
+  const char* Name;
+  const TClassInfo* (*Class)();
+};
+struct TPageRow {
+  const char* Action; // the action's class name
+  const TClassInfo* (*ActionClass)();
+  std::vector<TPageEntry> Pages;
+};
+// Registers the rows in order; a row with a page not built yet is left out.
+void RegisterRows(const std::vector<TPageRow>& rows);
+
+} // namespace KWFilePages
+
+} // namespace Orvel
