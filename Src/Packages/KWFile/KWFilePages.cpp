@@ -30,6 +30,17 @@ void TKWFilePage::AddBrowse(const std::string& command, const std::string& edit,
   });
 }
 
+void TKWFilePage::AddRadioGroup(const std::vector<std::string>& radios) {
+  for (const auto& radio : radios) {
+    if (!HasControl(radio)) AddControl(radio);
+    OnChange(radio, [this, radio, radios] {
+      if (!Checked(radio)) return;
+      for (const auto& other : radios)
+        if (other != radio) SetChecked(other, false);
+    });
+  }
+}
+
 namespace KWFilePages {
 
 void RegisterRows(const std::vector<TPageRow>& rows) {

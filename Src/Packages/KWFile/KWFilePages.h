@@ -23,6 +23,8 @@ protected:
   // A button that browses for a file (or, with an empty filter, a folder) into an edit.
   void AddBrowse(const std::string& command, const std::string& edit, const std::string& title,
                  const std::string& filter = {}, TOpenOptions options = {});
+  // Radio buttons of one group: clicking one clears the others.
+  void AddRadioGroup(const std::vector<std::string>& radios);
   std::string FCaption = "Details";
 };
 

@@ -16,6 +16,7 @@
 #include "KWDirectoryActions.h"
 #include "KWDiskInfoAction.h"
 #include "KWFileAttrib.h"
+#include "KWFileCopyFrames.h"
 #include "KWFileEditors.h"
 #include "KWFileImages.h"
 #include "KWFileOptions.h"
@@ -228,12 +229,12 @@ void RegisterPropertyPages() {
       {"TSetFileAttributesAction", &ClassOf<TSetFileAttributesAction>, {{"TFileAttributeFrame", nullptr}}},
       {"TFileIterator", &ClassOf<TFileIterator>, {{"TFileIteratorFrame", nullptr}}},
       {"TFolderIterator", &ClassOf<TFolderIterator>, {{"TFolderIteratorFrame", nullptr}}},
-      {"TMoveFilesAction", &ClassOf<TMoveFilesAction>, {{"TCopyFrame", nullptr}}},
+      {"TMoveFilesAction", &ClassOf<TMoveFilesAction>, {{"TCopyFrame", &ClassOf<TCopyFrame>}}},
       {"TReadIniFileAction", &ClassOf<TReadIniFileAction>, {{"TReadIniFrame", nullptr}}},
       {"TTouchFilesAction", &ClassOf<TTouchFilesAction>, {{"TTouchFrame", nullptr}}},
       {"TWriteIniFileAction", &ClassOf<TWriteIniFileAction>, {{"TWriteIniFrame", nullptr}}},
       {"TEraseIniFileSectionAction", &ClassOf<TEraseIniFileSectionAction>, {{"TWriteIniFrame", nullptr}}},
-      {"TCopyFilesAction", &ClassOf<TCopyFilesAction>, {{"TCopyFrame", nullptr}}},
+      {"TCopyFilesAction", &ClassOf<TCopyFilesAction>, {{"TCopyFrame", &ClassOf<TCopyFrame>}}},
       {"TCreateDirectoryAction", &ClassOf<TCreateDirectoryAction>, {{"TCreateDirectoryFrame", nullptr}}},
       {"TRunDosCMDAction", &ClassOf<TRunDosCMDAction>, {{"TRunDosCmdFrame", &ClassOf<TRunDosCmdFrame>}, {"TRunDOSReadme", &ClassOf<TRunDOSReadme>}}},
       {"TRunProgramAction", &ClassOf<TRunProgramAction>, {{"TRunProgramFrame", &ClassOf<TRunProgramFrame>}}},
@@ -266,7 +267,7 @@ void RegisterPropertyPages() {
       {"TKWTextFindAction", &ClassOf<TKWTextFindAction>, {{"TTextFindFrame", nullptr}, {"TTextFindReplaceFrame", nullptr}, {"TTextFindBehaviourFrame", nullptr}}},
       {"TKWFileCompareAction", &ClassOf<TKWFileCompareAction>, {{"TFileCompareFrame", nullptr}}},
       {"TKWCloseProcessAction", &ClassOf<TKWCloseProcessAction>, {{"TCloseProcessFrame", &ClassOf<TCloseProcessFrame>}}},
-      {"TKWFileSetCopyMoveAction", &ClassOf<TKWFileSetCopyMoveAction>, {{"TFileSetCopyMoveFrame", nullptr}}},
+      {"TKWFileSetCopyMoveAction", &ClassOf<TKWFileSetCopyMoveAction>, {{"TFileSetCopyMoveFrame", &ClassOf<TFileSetCopyMoveFrame>}}},
       {"TKWReplaceVariablesAction", &ClassOf<TKWReplaceVariablesAction>, {{"TReplaceVariablesFrame", nullptr}}},
       {"TKWRandomNumberAction", &ClassOf<TKWRandomNumberAction>, {{"TRandomFrame", nullptr}}},
       {"TKWSortAction", &ClassOf<TKWSortAction>, {{"TSortFrame", nullptr}}},

@@ -83,7 +83,7 @@ TEST_F(KWFileEditorHostTest, EveryActionTypeHasASixteenPixelImage) {
   EXPECT_EQ(pictures.size(), 52u) << "one picture per icon resource";
 }
 
-TEST_F(KWFileEditorHostTest, ProgramActionsGetTheirPagesAndRunScriptNone) {
+TEST_F(KWFileEditorHostTest, ActionsGetTheirPagesInOrderAndRunScriptNone) {
   struct Case {
     const char* action;
     std::vector<std::string> pages;
@@ -93,6 +93,9 @@ TEST_F(KWFileEditorHostTest, ProgramActionsGetTheirPagesAndRunScriptNone) {
       {"action.doscmd.execute", {"TRunDosCmdFrame (Program)", "TRunDOSReadme (Read Me)"}},
       {"action.shell.execute", {"TKWShellExecuteFrame (Details)"}},
       {"action.process.close", {"TCloseProcessFrame (Close Process)"}},
+      {"action.files.copy", {"TCopyFrame (Details)"}},
+      {"action.files.move", {"TCopyFrame (Details)"}},
+      {"action.fileset.copymove", {"TFileSetCopyMoveFrame (FileSet Copy)"}},
       {"action.script.run", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(PagesOf(c.action), c.pages) << c.action;
