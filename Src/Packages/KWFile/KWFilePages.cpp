@@ -2,6 +2,7 @@
 
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
 #include "Core/DesignSupport/Orvel.Core.DesignUtils.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
 
 namespace Orvel {
@@ -30,6 +31,28 @@ void TKWFilePage::AddBrowse(const std::string& command, const std::string& edit,
   });
 }
 
+void TKWFilePage::BindVariableList(const std::string& control, const std::string& property) {
+  AddControl(control);
+  BindText(control,
+           [this, control, property](IKWAction& a) {
+             std::vector<std::string> entries = {""};
+             TStringList names;
+             a.GetVariablesList(names, true, {}, false, {});
+             for (int i = 0; i < names.Count(); ++i) entries.push_back(names[i]);
+             const std::string stored = GetPropAsString(dynamic_cast<TObject&>(a), property);
+             SetItems(control, entries);
+             int index = 0;
+             for (int i = 1; i < int(entries.size()); ++i)
+               if (SameText(entries[i], stored)) index = i;
+             SetItemIndex(control, index);
+             return entries[index];
+           },
+           [this, control, property](IKWAction& a, const std::string&) {
+             const int index = ItemIndex(control);
+             SetPropAsString(dynamic_cast<TObject&>(a), property, index < 0 ? std::string() : Items(control)[index]);
+           });
+}
+
 void TKWFilePage::AddRadioGroup(const std::vector<std::string>& radios) {
   for (const auto& radio : radios) {
     if (!HasControl(radio)) AddControl(radio);
@@ -45,11 +68,10 @@ namespace KWFilePages {
 
 void RegisterRows(const std::vector<TPageRow>& rows) {
   for (const auto& row : rows) {
+    // A built page of an incomplete row is still made known by its class name.
     std::vector<TPropertyPageClass> pages;
-    for (const auto& page : row.Pages) {
-      if (!page.Class) break;
-      pages.push_back(page.Class());
-    }
+    for (const auto& page : row.Pages)
+      if (page.Class) pages.push_back(page.Class());
     if (pages.size() == row.Pages.size()) ActionService()->RegisterActionPages(row.ActionClass(), pages);
   }
 }

@@ -23,6 +23,9 @@ protected:
   // A button that browses for a file (or, with an empty filter, a folder) into an edit.
   void AddBrowse(const std::string& command, const std::string& edit, const std::string& title,
                  const std::string& filter = {}, TOpenOptions options = {});
+  // A variable list bound to a property: an empty first entry, then the variables the action may
+  // set; reading selects the stored name (the empty entry when absent), writing stores the entry.
+  void BindVariableList(const std::string& control, const std::string& property);
   // Radio buttons of one group: clicking one clears the others.
   void AddRadioGroup(const std::vector<std::string>& radios);
   std::string FCaption = "Details";
@@ -40,7 +43,8 @@ struct TPageRow {
   const TClassInfo* (*ActionClass)();
   std::vector<TPageEntry> Pages;
 };
-// Registers the rows in order; a row with a page not built yet is left out.
+// Registers the rows in order; a row with a page not built yet is left out (its built pages are
+// still known by class name).
 void RegisterRows(const std::vector<TPageRow>& rows);
 
 } // namespace KWFilePages

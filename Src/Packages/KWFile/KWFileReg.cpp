@@ -59,6 +59,7 @@
 #include "KWJPEGLosslessTransformAction.h"
 #include "KWLogVariableValues.h"
 #include "KWTextFind.h"
+#include "KWTextFindBehaviourFrame.h"
 #include "KWTextReplaceAction.h"
 #include "KWReplaceVariablesAction.h"
 #include "KWVariablesSaveLoadAction.h"
@@ -264,7 +265,7 @@ void RegisterPropertyPages() {
       {"TKWVariablesLoadAction", &ClassOf<TKWVariablesLoadAction>, {{"TVariablesSaveLoadForm", nullptr}, {"TVariablesLoadOptionsFrame", nullptr}}},
       {"TKWLogVariablesAction", &ClassOf<TKWLogVariablesAction>, {{"TLogVarFrame", nullptr}}},
       {"TKWIfCOMClassRegistered", &ClassOf<TKWIfCOMClassRegistered>, {{"TKWIfCOMClassRegFrame", nullptr}}},
-      {"TKWTextFindAction", &ClassOf<TKWTextFindAction>, {{"TTextFindFrame", nullptr}, {"TTextFindReplaceFrame", nullptr}, {"TTextFindBehaviourFrame", nullptr}}},
+      {"TKWTextFindAction", &ClassOf<TKWTextFindAction>, {{"TTextFindFrame", nullptr}, {"TTextFindReplaceFrame", nullptr}, {"TTextFindBehaviourFrame", &ClassOf<TTextFindBehaviourFrame>}}},
       {"TKWFileCompareAction", &ClassOf<TKWFileCompareAction>, {{"TFileCompareFrame", nullptr}}},
       {"TKWCloseProcessAction", &ClassOf<TKWCloseProcessAction>, {{"TCloseProcessFrame", &ClassOf<TCloseProcessFrame>}}},
       {"TKWFileSetCopyMoveAction", &ClassOf<TKWFileSetCopyMoveAction>, {{"TFileSetCopyMoveFrame", &ClassOf<TFileSetCopyMoveFrame>}}},

@@ -35,6 +35,15 @@ protected:
     Page(object).ReadActionData(action);
     return object;
   }
+  // A page by its class name, for a page whose action's list is not registered yet.
+  std::shared_ptr<TObject> OpenPage(const char* pageClass, const std::shared_ptr<TKWAction>& action) {
+    const TClassInfo* cls = FindClassInfo(pageClass);
+    EXPECT_NE(cls, nullptr) << pageClass;
+    if (!cls) return nullptr;
+    auto object = cls->CreateInstance();
+    Page(object).ReadActionData(action);
+    return object;
+  }
   static IPropertyPage& Page(const std::shared_ptr<TObject>& o) { return dynamic_cast<IPropertyPage&>(*o); }
   static TKWControlModel& Model(const std::shared_ptr<TObject>& o) { return dynamic_cast<TKWControlModel&>(*o); }
 };
