@@ -94,7 +94,7 @@ TFileSetCopyMoveFrame::TFileSetCopyMoveFrame() {
   AddControl("cboFileSet");
   BindProp("edtDestination", "DestinationFolder");
   AddBrowse("btnDestination", "edtDestination", "Select Destination Directory");
-  AddRadioGroup({"rbCopy", "rbMove"});
+  BindRadioPair("rbMove", "rbCopy", "Move");
   SetChecked("rbCopy", true);
   BindFlag("chkRefreshBefore", "RefreshBefore");
   BindFlag("chkRecreateHierarchy", "RecreateHierarchy");
@@ -118,9 +118,6 @@ void TFileSetCopyMoveFrame::DoReadActionData(const std::shared_ptr<IKWAction>& a
     for (int i = 0; i < int(names.size()); ++i)
       if (names[i] == copy.GetFileSetName()) index = i;
     SetItemIndex("cboFileSet", index);
-    const bool move = GetPropAsString(Obj(copy), "Move") == "True";
-    SetChecked("rbCopy", !move);
-    SetChecked("rbMove", move);
     const auto mode = copy.FOverwriteMode;
     SetChecked("rbFailIfExists", mode == owFail);
     SetChecked("rbSkip", mode == owIgnore);
@@ -133,7 +130,6 @@ void TFileSetCopyMoveFrame::DoWriteActionData(const std::shared_ptr<IKWAction>& 
   auto& copy = dynamic_cast<TKWFileSetCopyMoveAction&>(*action);
   const int index = ItemIndex("cboFileSet");
   copy.SetFileSetName(index < 0 ? std::string() : Items("cboFileSet")[index]);
-  SetPropAsString(Obj(copy), "Move", Checked("rbMove") ? "True" : "False");
   if (Checked("rbFailIfExists")) copy.FOverwriteMode = owFail;
   else if (Checked("rbSkip")) copy.FOverwriteMode = owIgnore;
   else if (Checked("rbOverwrite")) copy.FOverwriteMode = Checked("chkOverwriteReadOnly") ? owReadOnly : owOverwrite;

@@ -1,5 +1,7 @@
 #include "KWFilePages.h"
 
+#include <algorithm>
+
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
 #include "Core/DesignSupport/Orvel.Core.DesignUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -31,13 +33,13 @@ void TKWFilePage::AddBrowse(const std::string& command, const std::string& edit,
   });
 }
 
-void TKWFilePage::BindVariableList(const std::string& control, const std::string& property) {
+void TKWFilePage::BindVariableList(const std::string& control, const std::string& property, bool updatableOnly) {
   AddControl(control);
   BindText(control,
-           [this, control, property](IKWAction& a) {
+           [this, control, property, updatableOnly](IKWAction& a) {
              std::vector<std::string> entries = {""};
              TStringList names;
-             a.GetVariablesList(names, true, {}, false, {});
+             a.GetVariablesList(names, updatableOnly, {}, false, {});
              for (int i = 0; i < names.Count(); ++i) entries.push_back(names[i]);
              const std::string stored = GetPropAsString(dynamic_cast<TObject&>(a), property);
              SetItems(control, entries);
@@ -53,6 +55,16 @@ void TKWFilePage::BindVariableList(const std::string& control, const std::string
            });
 }
 
+void TKWFilePage::BindSpin(const std::string& control, const std::string& property, int min, int max) {
+  BindText(control, [property](IKWAction& a) { return GetPropAsString(dynamic_cast<TObject&>(a), property); },
+           [property, min, max](IKWAction& a, const std::string& v) {
+             long long value = 0;
+             if (TryStrToInt64(Trim(v), value))
+               SetPropAsString(dynamic_cast<TObject&>(a), property,
+                               std::to_string(std::clamp<long long>(value, min, max)));
+           });
+}
+
 void TKWFilePage::AddRadioGroup(const std::vector<std::string>& radios) {
   for (const auto& radio : radios) {
     if (!HasControl(radio)) AddControl(radio);
@@ -62,6 +74,13 @@ void TKWFilePage::AddRadioGroup(const std::vector<std::string>& radios) {
         if (other != radio) SetChecked(other, false);
     });
   }
+}
+
+void TKWFilePage::BindRadioPair(const std::string& whenTrue, const std::string& whenFalse, const std::string& property) {
+  AddRadioGroup({whenTrue, whenFalse});
+  BindFlag(whenTrue, property);
+  BindChecked(whenFalse, [property](IKWAction& a) { return GetPropAsString(dynamic_cast<TObject&>(a), property) != "True"; },
+              [](IKWAction&, bool) {});
 }
 
 namespace KWFilePages {

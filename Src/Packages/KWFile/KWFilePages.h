@@ -25,9 +25,14 @@ protected:
                  const std::string& filter = {}, TOpenOptions options = {});
   // A variable list bound to a property: an empty first entry, then the variables the action may
   // set; reading selects the stored name (the empty entry when absent), writing stores the entry.
-  void BindVariableList(const std::string& control, const std::string& property);
+  void BindVariableList(const std::string& control, const std::string& property, bool updatableOnly = true);
+  // A spin box over an integer property: a number outside min..max is brought into it, text that
+  // is no number keeps the stored value.
+  void BindSpin(const std::string& control, const std::string& property, int min, int max);
   // Radio buttons of one group: clicking one clears the others.
   void AddRadioGroup(const std::vector<std::string>& radios);
+  // Two radios of one group over a Boolean property: the first stands for true.
+  void BindRadioPair(const std::string& whenTrue, const std::string& whenFalse, const std::string& property);
   std::string FCaption = "Details";
 };
 

@@ -171,20 +171,10 @@ ORVEL_DEFINE_CLASS(TCloseProcessFrame, b) { (void)b; }
 TCloseProcessFrame::TCloseProcessFrame() {
   FCaption = "Close Process";
   BindProp("edtProcessID", "ProcessID");
-  BindChecked("rbQuit", [](IKWAction& a) { return GetPropAsString(dynamic_cast<TObject&>(a), "SendWMClose") != "True"; },
-              [](IKWAction&, bool) {});
+  BindRadioPair("rbClose", "rbQuit", "SendWMClose");
   SetChecked("rbQuit", true);
-  BindFlag("rbClose", "SendWMClose");
-  OnChange("rbClose", [this] { SetChecked("rbQuit", !Checked("rbClose")); });
-  OnChange("rbQuit", [this] { SetChecked("rbClose", !Checked("rbQuit")); });
   BindFlag("chkTimeout", "Timeout");
-  BindText("spnTimeout", [](IKWAction& a) { return GetPropAsString(dynamic_cast<TObject&>(a), "TimeoutLimit"); },
-           [](IKWAction& a, const std::string& v) {
-             // The spin box takes 1 to 1000.
-             int seconds = 0;
-             if (TryStrToInt(Trim(v), seconds))
-               SetPropAsString(dynamic_cast<TObject&>(a), "TimeoutLimit", std::to_string(std::clamp(seconds, 1, 1000)));
-           });
+  BindSpin("spnTimeout", "TimeoutLimit", 1, 1000);
 }
 TCloseProcessFrame::~TCloseProcessFrame() = default;
 

@@ -19,6 +19,7 @@
 #include "KWFileCopyFrames.h"
 #include "KWFileEditors.h"
 #include "KWFileImages.h"
+#include "KWFileMiscFrames.h"
 #include "KWFileOptions.h"
 #include "KWFilePages.h"
 #include "KWFileProgramFrames.h"
@@ -242,7 +243,7 @@ void RegisterPropertyPages() {
       {"TRenameDirAction", &ClassOf<TRenameDirAction>, {{"TRenameDirFrame", nullptr}}},
       {"TKWGetFileSizeAction", &ClassOf<TKWGetFileSizeAction>, {{"TGetFileSizeFrame", nullptr}}},
       {"TConcatAction", &ClassOf<TConcatAction>, {{"TConcatFilesFrame", nullptr}}},
-      {"TDiskInfoAction", &ClassOf<TDiskInfoAction>, {{"TDiskFreeSpaceFrame", nullptr}}},
+      {"TDiskInfoAction", &ClassOf<TDiskInfoAction>, {{"TDiskFreeSpaceFrame", &ClassOf<TDiskFreeSpaceFrame>}}},
       {"TDateTimeAction", &ClassOf<TDateTimeAction>, {{"TGetDateTimeFrame", nullptr}}},
       {"TDateDiffAction", &ClassOf<TDateDiffAction>, {{"TDateDiffActionFrame", nullptr}}},
       {"TKWCreateTextFileAction", &ClassOf<TKWCreateTextFileAction>, {{"TCreateFileFrame", nullptr}}},
@@ -270,8 +271,8 @@ void RegisterPropertyPages() {
       {"TKWCloseProcessAction", &ClassOf<TKWCloseProcessAction>, {{"TCloseProcessFrame", &ClassOf<TCloseProcessFrame>}}},
       {"TKWFileSetCopyMoveAction", &ClassOf<TKWFileSetCopyMoveAction>, {{"TFileSetCopyMoveFrame", &ClassOf<TFileSetCopyMoveFrame>}}},
       {"TKWReplaceVariablesAction", &ClassOf<TKWReplaceVariablesAction>, {{"TReplaceVariablesFrame", nullptr}}},
-      {"TKWRandomNumberAction", &ClassOf<TKWRandomNumberAction>, {{"TRandomFrame", nullptr}}},
-      {"TKWSortAction", &ClassOf<TKWSortAction>, {{"TSortFrame", nullptr}}},
+      {"TKWRandomNumberAction", &ClassOf<TKWRandomNumberAction>, {{"TRandomFrame", &ClassOf<TRandomFrame>}}},
+      {"TKWSortAction", &ClassOf<TKWSortAction>, {{"TSortFrame", &ClassOf<TSortFrame>}}},
       {"TKWTextGetLineAction", &ClassOf<TKWTextGetLineAction>, {{"TKWTextGetLineFrame", nullptr}}},
       {"TKWMutexAction", &ClassOf<TKWMutexAction>, {{"TMutexActionFrame", nullptr}}},
       {"TKWImagesAction", &ClassOf<TKWImagesAction>, {{"TImagesFilesFrame", nullptr}, {"TImagesOutputFrame", nullptr}, {"TImagesRotateFrame", nullptr}, {"TImagesResizeFrame", nullptr}}},

@@ -96,6 +96,11 @@ TEST_F(KWFileEditorHostTest, ActionsGetTheirPagesInOrderAndRunScriptNone) {
       {"action.files.copy", {"TCopyFrame (Details)"}},
       {"action.files.move", {"TCopyFrame (Details)"}},
       {"action.fileset.copymove", {"TFileSetCopyMoveFrame (FileSet Copy)"}},
+      {"action.disk.getfreespace", {"TDiskFreeSpaceFrame (Get Drive Free Space)"}},
+      {"action.randomnumber.generate", {"TRandomFrame (Details)"}},
+      {"action.textlist.sort", {"TSortFrame (Sort options)"}},
+      // Its Find String and Replace pages are not built: the action has none yet.
+      {"action.text.findreplace", {}},
       {"action.script.run", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(PagesOf(c.action), c.pages) << c.action;
