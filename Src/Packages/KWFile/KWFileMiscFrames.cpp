@@ -1,6 +1,7 @@
 #include "KWFileMiscFrames.h"
 
 #include "KWDiskInfoAction.h"
+#include "KWMutexAction.h"
 #include "KWSortAction.h"
 
 namespace Orvel {
@@ -68,5 +69,28 @@ TDiskFreeSpaceFrame::TDiskFreeSpaceFrame() {
   });
 }
 TDiskFreeSpaceFrame::~TDiskFreeSpaceFrame() = default;
+
+ORVEL_DEFINE_CLASS(TMutexActionFrame, b) { (void)b; }
+TMutexActionFrame::TMutexActionFrame() {
+  FCaption = "Lock/Mutex";
+  AddRadioGroup({"rbFileLock", "rbMutex"});
+  BindChecked("rbFileLock", [](IKWAction& a) { return dynamic_cast<TKWMutexAction&>(a).FMode == mmFileLock; },
+              [](IKWAction& a, bool v) { dynamic_cast<TKWMutexAction&>(a).FMode = v ? mmFileLock : mmGlobalMutex; });
+  BindChecked("rbMutex", [](IKWAction& a) { return dynamic_cast<TKWMutexAction&>(a).FMode != mmFileLock; },
+              [](IKWAction&, bool) {});
+  SetChecked("rbMutex", true);
+  BindProp("edtFileName", "FileName");
+  AddBrowse("btnFileName", "edtFileName", "Select Lock File", "All Files (*.*)|*.*");
+  BindFlag("chkCreateNewFile", "CreateNewFile");
+  BindFlag("chkDeleteOnUnlock", "DeleteOnUnlock");
+  BindProp("edtMutexName", "MutexName");
+  BindFlag("chkCreateNewMutex", "CreateNewMutex");
+  AddRule([this] {
+    const bool file = Checked("rbFileLock");
+    for (const char* c : {"edtFileName", "chkCreateNewFile", "chkDeleteOnUnlock"}) SetEnabled(c, file);
+    for (const char* c : {"edtMutexName", "chkCreateNewMutex"}) SetEnabled(c, !file);
+  });
+}
+TMutexActionFrame::~TMutexActionFrame() = default;
 
 } // namespace Orvel

@@ -1,5 +1,5 @@
 #pragma once
-// The pages of Generate Random Number, Sort Text List and Get Disk Free Space.
+// The pages of Generate Random Number, Sort Text List, Get Disk Free Space and Mutex/Lock File.
 #include "KWFilePages.h"
 
 namespace Orvel {
@@ -23,6 +23,13 @@ class TDiskFreeSpaceFrame : public TKWFilePage {
 public:
   TDiskFreeSpaceFrame();
   ~TDiskFreeSpaceFrame() override;
+};
+
+class TMutexActionFrame : public TKWFilePage {
+  ORVEL_CLASS(TMutexActionFrame, TKWFilePage)
+public:
+  TMutexActionFrame();
+  ~TMutexActionFrame() override;
 };
 
 } // namespace Orvel

@@ -49,6 +49,7 @@
 #include "KWReadTextFileAction.h"
 #include "KWReadTextFileIteratorAction.h"
 #include "KWRegAction.h"
+#include "KWRegFrame.h"
 #include "KWTextGetLineAction.h"
 #include "KWWriteToTextFileAction.h"
 #include "Orvel.FileMisc.DateDiffAction.h"
@@ -274,7 +275,7 @@ void RegisterPropertyPages() {
       {"TKWRandomNumberAction", &ClassOf<TKWRandomNumberAction>, {{"TRandomFrame", &ClassOf<TRandomFrame>}}},
       {"TKWSortAction", &ClassOf<TKWSortAction>, {{"TSortFrame", &ClassOf<TSortFrame>}}},
       {"TKWTextGetLineAction", &ClassOf<TKWTextGetLineAction>, {{"TKWTextGetLineFrame", nullptr}}},
-      {"TKWMutexAction", &ClassOf<TKWMutexAction>, {{"TMutexActionFrame", nullptr}}},
+      {"TKWMutexAction", &ClassOf<TKWMutexAction>, {{"TMutexActionFrame", &ClassOf<TMutexActionFrame>}}},
       {"TKWImagesAction", &ClassOf<TKWImagesAction>, {{"TImagesFilesFrame", nullptr}, {"TImagesOutputFrame", nullptr}, {"TImagesRotateFrame", nullptr}, {"TImagesResizeFrame", nullptr}}},
       {"TKWJPEGLosslessTransformAction", &ClassOf<TKWJPEGLosslessTransformAction>, {{"TJPEGLosslessTransformFilesFrame", nullptr}, {"TJPEGLosslessTransformFrame", nullptr}}},
   };
@@ -311,7 +312,7 @@ void RegisterActions(bool isIDE) {
   ActionService()->RegisterActionPropertyEditor(&typeid(HKEY), &TCustomRegAction::StaticClassInfo(), "RegRoot",
                                                 &TRegRootPropertyEditor::StaticClassInfo());
   using KWFileReg::ClassOf;
-  const KWFilePages::TPageEntry page = {"TReadRegistryFrame", nullptr};
+  const KWFilePages::TPageEntry page = {"TReadRegistryFrame", &ClassOf<TReadRegistryFrame>};
   KWFilePages::RegisterRows({{"TReadRegValueAction", &ClassOf<TReadRegValueAction>, {page}},
                              {"TSetRegValueAction", &ClassOf<TSetRegValueAction>, {page}},
                              {"TDeleteRegValueAction", &ClassOf<TDeleteRegValueAction>, {page}}});

@@ -79,3 +79,32 @@ TEST_F(KWFilePagesMiscTest, SortDirectionIsOffForRandomOrderAndTheTypeIsTheEntry
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KWFilePagesMiscTest, MutexControlsFollowTheModeRadio) {
+  auto mutex = Make("action.mutex", {{"Mode", "mmFileLock"}, {"FileName", "/tmp/x.lock"}, {"MutexName", "build"}});
+  auto page = Open(mutex);
+  ASSERT_TRUE(page);
+  auto& m = Model(page);
+  EXPECT_EQ(Page(page).PageName(), "Lock/Mutex");
+  EXPECT_TRUE(m.Checked("rbFileLock"));
+  EXPECT_TRUE(m.Enabled("edtFileName"));
+  EXPECT_FALSE(m.Enabled("edtMutexName"));
+  m.Click("rbMutex", true);
+  EXPECT_FALSE(m.Checked("rbFileLock"));
+  EXPECT_FALSE(m.Enabled("chkDeleteOnUnlock"));
+  EXPECT_TRUE(m.Enabled("chkCreateNewMutex"));
+  Page(page).WriteActionData(mutex);
+  EXPECT_EQ(GetPropAsString(*mutex, "Mode"), "mmGlobalMutex");
+  EXPECT_EQ(GetPropAsString(*mutex, "FileName"), "/tmp/x.lock") << "a disabled box still writes its text";
+  KWTest::TScriptedUIRunner runner;
+  runner.FileDialog(TFileDialogRequest::dkOpenFile, {}, [](const TFileDialogRequest& r) {
+    EXPECT_EQ(r.Title, "Select Lock File");
+    EXPECT_EQ(r.Filter, "All Files (*.*)|*.*");
+  });
+  EXPECT_TRUE(m.Execute("btnFileName"));
+  EXPECT_EQ(m.Text("edtFileName"), "/tmp/x.lock") << "a cancelled dialog changes nothing";
+}
+
+} // namespace

@@ -101,6 +101,10 @@ TEST_F(KWFileEditorHostTest, ActionsGetTheirPagesInOrderAndRunScriptNone) {
       {"action.textlist.sort", {"TSortFrame (Sort options)"}},
       // Its Find String and Replace pages are not built: the action has none yet.
       {"action.text.findreplace", {}},
+      {"action.registry.read", {"TReadRegistryFrame (Registry)"}},
+      {"action.registry.write", {"TReadRegistryFrame (Registry)"}},
+      {"action.registry.delete", {"TReadRegistryFrame (Registry)"}},
+      {"action.mutex", {"TMutexActionFrame (Lock/Mutex)"}},
       {"action.script.run", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(PagesOf(c.action), c.pages) << c.action;
