@@ -23,12 +23,12 @@ void TKWFilePage::BindFlag(const std::string& control, const std::string& proper
 }
 
 void TKWFilePage::AddBrowse(const std::string& command, const std::string& edit, const std::string& title,
-                            const std::string& filter, TOpenOptions options) {
-  AddCommand(command, [this, edit, title, filter, options] {
+                            const std::string& filter, TOpenOptions options, const std::string& defaultExt) {
+  AddCommand(command, [this, edit, title, filter, options, defaultExt] {
     std::string chosen;
     const bool ok = filter.empty()
                         ? TUIFunctions::ActionBrowseForDirectory(Action(), Text(edit), chosen, title)
-                        : TUIFunctions::ActionBrowseForFile(Action(), Text(edit), chosen, filter, title, "", options);
+                        : TUIFunctions::ActionBrowseForFile(Action(), Text(edit), chosen, filter, title, defaultExt, options);
     if (ok) SetText(edit, chosen);
   });
 }

@@ -22,7 +22,7 @@ protected:
   void BindFlag(const std::string& control, const std::string& property);
   // A button that browses for a file (or, with an empty filter, a folder) into an edit.
   void AddBrowse(const std::string& command, const std::string& edit, const std::string& title,
-                 const std::string& filter = {}, TOpenOptions options = {});
+                 const std::string& filter = {}, TOpenOptions options = {}, const std::string& defaultExt = {});
   // A variable list bound to a property: an empty first entry, then the variables the action may
   // set; reading selects the stored name (the empty entry when absent), writing stores the entry.
   void BindVariableList(const std::string& control, const std::string& property, bool updatableOnly = true);

@@ -44,6 +44,7 @@
 #include "KWFolderIteratorAction.h"
 #include "KWIFCOMClassRegistered.h"
 #include "KWIniFile.h"
+#include "KWIniFrames.h"
 #include "KWIniFileIteratorAction.h"
 #include "KWListIteratorActoin.h"
 #include "KWReadTextFileAction.h"
@@ -233,10 +234,10 @@ void RegisterPropertyPages() {
       {"TFileIterator", &ClassOf<TFileIterator>, {{"TFileIteratorFrame", nullptr}}},
       {"TFolderIterator", &ClassOf<TFolderIterator>, {{"TFolderIteratorFrame", nullptr}}},
       {"TMoveFilesAction", &ClassOf<TMoveFilesAction>, {{"TCopyFrame", &ClassOf<TCopyFrame>}}},
-      {"TReadIniFileAction", &ClassOf<TReadIniFileAction>, {{"TReadIniFrame", nullptr}}},
+      {"TReadIniFileAction", &ClassOf<TReadIniFileAction>, {{"TReadIniFrame", &ClassOf<TReadIniFrame>}}},
       {"TTouchFilesAction", &ClassOf<TTouchFilesAction>, {{"TTouchFrame", nullptr}}},
-      {"TWriteIniFileAction", &ClassOf<TWriteIniFileAction>, {{"TWriteIniFrame", nullptr}}},
-      {"TEraseIniFileSectionAction", &ClassOf<TEraseIniFileSectionAction>, {{"TWriteIniFrame", nullptr}}},
+      {"TWriteIniFileAction", &ClassOf<TWriteIniFileAction>, {{"TWriteIniFrame", &ClassOf<TWriteIniFrame>}}},
+      {"TEraseIniFileSectionAction", &ClassOf<TEraseIniFileSectionAction>, {{"TWriteIniFrame", &ClassOf<TWriteIniFrame>}}},
       {"TCopyFilesAction", &ClassOf<TCopyFilesAction>, {{"TCopyFrame", &ClassOf<TCopyFrame>}}},
       {"TCreateDirectoryAction", &ClassOf<TCreateDirectoryAction>, {{"TCreateDirectoryFrame", nullptr}}},
       {"TRunDosCMDAction", &ClassOf<TRunDosCMDAction>, {{"TRunDosCmdFrame", &ClassOf<TRunDosCmdFrame>}, {"TRunDOSReadme", &ClassOf<TRunDOSReadme>}}},

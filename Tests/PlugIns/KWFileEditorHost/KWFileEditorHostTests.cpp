@@ -105,6 +105,9 @@ TEST_F(KWFileEditorHostTest, ActionsGetTheirPagesInOrderAndRunScriptNone) {
       {"action.registry.write", {"TReadRegistryFrame (Registry)"}},
       {"action.registry.delete", {"TReadRegistryFrame (Registry)"}},
       {"action.mutex", {"TMutexActionFrame (Lock/Mutex)"}},
+      {"action.ini.read", {"TReadIniFrame (Details)"}},
+      {"action.ini.write", {"TWriteIniFrame (Details)"}},
+      {"action.ini.section.erase", {"TWriteIniFrame (Details)"}},
       {"action.script.run", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(PagesOf(c.action), c.pages) << c.action;
