@@ -43,6 +43,7 @@
 #include "KWFileIterator.h"
 #include "KWFolderIteratorAction.h"
 #include "KWIFCOMClassRegistered.h"
+#include "KWIFCOMClassRegisteredFrame.h"
 #include "KWIniFile.h"
 #include "KWIniFrames.h"
 #include "KWIniFileIteratorAction.h"
@@ -267,7 +268,7 @@ void RegisterPropertyPages() {
       {"TKWVariablesSaveAction", &ClassOf<TKWVariablesSaveAction>, {{"TVariablesSaveLoadForm", nullptr}, {"TVariablesSaveOptionsFrame", nullptr}}},
       {"TKWVariablesLoadAction", &ClassOf<TKWVariablesLoadAction>, {{"TVariablesSaveLoadForm", nullptr}, {"TVariablesLoadOptionsFrame", nullptr}}},
       {"TKWLogVariablesAction", &ClassOf<TKWLogVariablesAction>, {{"TLogVarFrame", nullptr}}},
-      {"TKWIfCOMClassRegistered", &ClassOf<TKWIfCOMClassRegistered>, {{"TKWIfCOMClassRegFrame", nullptr}}},
+      {"TKWIfCOMClassRegistered", &ClassOf<TKWIfCOMClassRegistered>, {{"TKWIfCOMClassRegFrame", &ClassOf<TKWIfCOMClassRegFrame>}}},
       {"TKWTextFindAction", &ClassOf<TKWTextFindAction>, {{"TTextFindFrame", nullptr}, {"TTextFindReplaceFrame", nullptr}, {"TTextFindBehaviourFrame", &ClassOf<TTextFindBehaviourFrame>}}},
       {"TKWFileCompareAction", &ClassOf<TKWFileCompareAction>, {{"TFileCompareFrame", nullptr}}},
       {"TKWCloseProcessAction", &ClassOf<TKWCloseProcessAction>, {{"TCloseProcessFrame", &ClassOf<TCloseProcessFrame>}}},

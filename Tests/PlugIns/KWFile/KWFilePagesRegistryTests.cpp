@@ -1,4 +1,4 @@
-// The registry actions' page.
+// The pages of the registry actions and of If COM Class Registered.
 #include "KWFilePagesFixture.h"
 
 namespace {
@@ -64,6 +64,64 @@ TEST_F(KWFilePagesRegistryTest, ReadListHasNoEmptyEntryAndFallsBackToTheFirst) {
   EXPECT_TRUE(Model(setPage).Checked("chkKey"));
   EXPECT_EQ(Model(setPage).Text("edtValue"), "v1");
   EXPECT_FALSE(Model(setPage).Visible("cboVariable"));
+}
+
+} // namespace
+
+namespace {
+
+// The warning waits for the host's clock: the page arms its timer and the clock runs it.
+TEST_F(KWFilePagesRegistryTest, GuidWarningWaitsForTheTimerAndNeverComesForAVariable) {
+  struct Case {
+    const char* typed;
+    bool armed;
+  };
+  const Case cases[] = {{"00020906-0000-0000-C000-000000000046", false},
+                        {"{00020906-0000-0000-C000-000000000046}", false},
+                        {"{00020906-0000-0000-C000-000000000046", true},
+                        {"not a guid", true},
+                        {"%WORD_CLSID%", false},
+                        {"", false}};
+  for (const auto& c : cases) {
+    auto com = Make("action.comclass.registered", {});
+    auto page = Open(com);
+    ASSERT_TRUE(page);
+    auto& m = Model(page);
+    m.Edit("edtCLSID", c.typed);
+    EXPECT_FALSE(m.Visible("lblWarning")) << c.typed << ": not before the timer";
+    EXPECT_EQ(m.CommandEnabled("tmrWarning"), c.armed) << c.typed;
+    EXPECT_EQ(m.Text("tmrWarning"), "500");
+    m.Execute("tmrWarning");
+    EXPECT_EQ(m.Visible("lblWarning"), c.armed) << c.typed;
+  }
+  auto com = Make("action.comclass.registered", {});
+  auto page = Open(com);
+  auto& m = Model(page);
+  m.Edit("edtCLSID", "{bad");
+  m.Edit("edtCLSID", "{00020906-0000-0000-C000-000000000046}");
+  EXPECT_FALSE(m.CommandEnabled("tmrWarning")) << "a valid GUID stops the pending warning";
+  m.Edit("edtCLSID", "bad");
+  m.Execute("tmrWarning");
+  m.Edit("edtCLSID", "%X%");
+  EXPECT_FALSE(m.Visible("lblWarning")) << "a variable hides the warning";
+}
+
+TEST_F(KWFilePagesRegistryTest, ComPageTypingChoosesTheRadioAndInvertRenamesTheFailBox) {
+  auto com = Make("action.comclass.registered", {{"UseProgID", "False"}, {"ProgID", "Word.Document"}});
+  auto page = Open(com);
+  auto& m = Model(page);
+  EXPECT_EQ(Page(page).PageName(), "COM Class");
+  EXPECT_TRUE(m.Checked("rbCLSID")) << "the stored choice wins over the typed text";
+  EXPECT_EQ(m.Text("chkFail"), "Action fails if COM class not registered");
+  m.Click("chkInvert", true);
+  EXPECT_EQ(m.Text("chkFail"), "Action fails if COM class registered");
+  m.Edit("edtProgID", "Excel.Sheet");
+  EXPECT_TRUE(m.Checked("rbProgID"));
+  EXPECT_FALSE(m.Checked("rbCLSID"));
+  Page(page).WriteActionData(com);
+  EXPECT_EQ(GetPropAsString(*com, "UseProgID"), "True");
+  EXPECT_EQ(GetPropAsString(*com, "ProgID"), "Excel.Sheet");
+  EXPECT_EQ(GetPropAsString(*com, "Invert"), "True");
 }
 
 } // namespace

@@ -108,6 +108,7 @@ TEST_F(KWFileEditorHostTest, ActionsGetTheirPagesInOrderAndRunScriptNone) {
       {"action.ini.read", {"TReadIniFrame (Details)"}},
       {"action.ini.write", {"TWriteIniFrame (Details)"}},
       {"action.ini.section.erase", {"TWriteIniFrame (Details)"}},
+      {"action.comclass.registered", {"TKWIfCOMClassRegFrame (COM Class)"}},
       {"action.script.run", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(PagesOf(c.action), c.pages) << c.action;
