@@ -17,6 +17,7 @@
 #include "KWDiskInfoAction.h"
 #include "KWFileAttrib.h"
 #include "KWFileCopyFrames.h"
+#include "KWFileDirFrames.h"
 #include "KWFileEditors.h"
 #include "KWFileImages.h"
 #include "KWFileMiscFrames.h"
@@ -227,10 +228,10 @@ void RegisterPropertyPages() {
   // Pages not built yet are named without a class; their rows wait for them.
   static const std::vector<KWFilePages::TPageRow> rows = {
       {"TFileExistsAction", &ClassOf<TFileExistsAction>, {{"TCheckFileFrame", nullptr}}},
-      {"TKWMoveDirectoryAction", &ClassOf<TKWMoveDirectoryAction>, {{"TMoveDirectoryFrame", nullptr}}},
+      {"TKWMoveDirectoryAction", &ClassOf<TKWMoveDirectoryAction>, {{"TMoveDirectoryFrame", &ClassOf<TMoveDirectoryFrame>}}},
       {"TDeleteDirectoryAction", &ClassOf<TDeleteDirectoryAction>, {{"TDeleteDirFrame", nullptr}}},
-      {"TDeleteFilesAction", &ClassOf<TDeleteFilesAction>, {{"TDeleteFilesFrame", nullptr}}},
-      {"TCleanDirectoryAction", &ClassOf<TCleanDirectoryAction>, {{"TCleanDirectoryFrame", nullptr}}},
+      {"TDeleteFilesAction", &ClassOf<TDeleteFilesAction>, {{"TDeleteFilesFrame", &ClassOf<TDeleteFilesFrame>}}},
+      {"TCleanDirectoryAction", &ClassOf<TCleanDirectoryAction>, {{"TCleanDirectoryFrame", &ClassOf<TCleanDirectoryFrame>}}},
       {"TSetFileAttributesAction", &ClassOf<TSetFileAttributesAction>, {{"TFileAttributeFrame", nullptr}}},
       {"TFileIterator", &ClassOf<TFileIterator>, {{"TFileIteratorFrame", nullptr}}},
       {"TFolderIterator", &ClassOf<TFolderIterator>, {{"TFolderIteratorFrame", nullptr}}},
@@ -243,7 +244,7 @@ void RegisterPropertyPages() {
       {"TCreateDirectoryAction", &ClassOf<TCreateDirectoryAction>, {{"TCreateDirectoryFrame", nullptr}}},
       {"TRunDosCMDAction", &ClassOf<TRunDosCMDAction>, {{"TRunDosCmdFrame", &ClassOf<TRunDosCmdFrame>}, {"TRunDOSReadme", &ClassOf<TRunDOSReadme>}}},
       {"TRunProgramAction", &ClassOf<TRunProgramAction>, {{"TRunProgramFrame", &ClassOf<TRunProgramFrame>}}},
-      {"TRenameDirAction", &ClassOf<TRenameDirAction>, {{"TRenameDirFrame", nullptr}}},
+      {"TRenameDirAction", &ClassOf<TRenameDirAction>, {{"TRenameDirFrame", &ClassOf<TRenameDirFrame>}}},
       {"TKWGetFileSizeAction", &ClassOf<TKWGetFileSizeAction>, {{"TGetFileSizeFrame", nullptr}}},
       {"TConcatAction", &ClassOf<TConcatAction>, {{"TConcatFilesFrame", nullptr}}},
       {"TDiskInfoAction", &ClassOf<TDiskInfoAction>, {{"TDiskFreeSpaceFrame", &ClassOf<TDiskFreeSpaceFrame>}}},

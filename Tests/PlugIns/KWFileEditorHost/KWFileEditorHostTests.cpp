@@ -109,6 +109,10 @@ TEST_F(KWFileEditorHostTest, ActionsGetTheirPagesInOrderAndRunScriptNone) {
       {"action.ini.write", {"TWriteIniFrame (Details)"}},
       {"action.ini.section.erase", {"TWriteIniFrame (Details)"}},
       {"action.comclass.registered", {"TKWIfCOMClassRegFrame (COM Class)"}},
+      {"action.files.delete", {"TDeleteFilesFrame (Details)"}},
+      {"action.directory.clean", {"TCleanDirectoryFrame (Details)"}},
+      {"action.directory.move", {"TMoveDirectoryFrame (Move Directory)"}},
+      {"action.directory.rename", {"TRenameDirFrame (Rename File or Directory)"}},
       {"action.script.run", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(PagesOf(c.action), c.pages) << c.action;
