@@ -1,7 +1,5 @@
 #include "KWFileCopyFrames.h"
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
 #include "KWCopyMove.h"
 #include "KWFileSetCopyMove.h"
@@ -91,7 +89,7 @@ void TCopyFrame::DoWriteActionData(const std::shared_ptr<IKWAction>& action) {
 ORVEL_DEFINE_CLASS(TFileSetCopyMoveFrame, b) { (void)b; }
 TFileSetCopyMoveFrame::TFileSetCopyMoveFrame() {
   FCaption = "FileSet Copy";
-  AddControl("cboFileSet");
+  BindFileSetList("cboFileSet", "FileSetName", false);
   BindProp("edtDestination", "DestinationFolder");
   AddBrowse("btnDestination", "edtDestination", "Select Destination Directory");
   BindRadioPair("rbMove", "rbCopy", "Move");
@@ -108,16 +106,7 @@ TFileSetCopyMoveFrame::~TFileSetCopyMoveFrame() = default;
 
 void TFileSetCopyMoveFrame::DoReadActionData(const std::shared_ptr<IKWAction>& action) {
   auto& copy = dynamic_cast<TKWFileSetCopyMoveAction&>(*action);
-  std::vector<std::string> names;
-  if (auto design = TCoreFileSets::DesignService())
-    if (auto sets = design->GetFileSets())
-      for (int i = 0; i < sets->GetCount(); ++i) names.push_back(sets->GetFileSet(i)->Get_Name());
   Changing([&] {
-    SetItems("cboFileSet", names);
-    int index = -1;
-    for (int i = 0; i < int(names.size()); ++i)
-      if (names[i] == copy.GetFileSetName()) index = i;
-    SetItemIndex("cboFileSet", index);
     const auto mode = copy.FOverwriteMode;
     SetChecked("rbFailIfExists", mode == owFail);
     SetChecked("rbSkip", mode == owIgnore);
@@ -128,8 +117,6 @@ void TFileSetCopyMoveFrame::DoReadActionData(const std::shared_ptr<IKWAction>& a
 
 void TFileSetCopyMoveFrame::DoWriteActionData(const std::shared_ptr<IKWAction>& action) {
   auto& copy = dynamic_cast<TKWFileSetCopyMoveAction&>(*action);
-  const int index = ItemIndex("cboFileSet");
-  copy.SetFileSetName(index < 0 ? std::string() : Items("cboFileSet")[index]);
   if (Checked("rbFailIfExists")) copy.FOverwriteMode = owFail;
   else if (Checked("rbSkip")) copy.FOverwriteMode = owIgnore;
   else if (Checked("rbOverwrite")) copy.FOverwriteMode = Checked("chkOverwriteReadOnly") ? owReadOnly : owOverwrite;

@@ -53,4 +53,53 @@ TRenameDirFrame::TRenameDirFrame() {
 }
 TRenameDirFrame::~TRenameDirFrame() = default;
 
+ORVEL_DEFINE_CLASS(TConcatFilesFrame, b) { (void)b; }
+TConcatFilesFrame::TConcatFilesFrame() {
+  FCaption = "Concat Files";
+  BindProp("edtSource1", "SourceFile1");
+  BindProp("edtSource2", "SourceFile2");
+  BindProp("edtDestination", "DestinationFile");
+  BindEnumRadios({{"rbFailIfExists", "FailIfExists"}, {"rbAppend", "AppendIfExists"}, {"rbOverwrite", "OverwriteIfExists"}},
+                 "DestExistsAction");
+}
+TConcatFilesFrame::~TConcatFilesFrame() = default;
+
+ORVEL_DEFINE_CLASS(TCheckFileFrame, b) { (void)b; }
+TCheckFileFrame::TCheckFileFrame() {
+  BindRadioPair("rbFileSpec", "rbFileSet", "UseFileSpec");
+  SetChecked("rbFileSet", true);
+  BindProp("edtFileOrDirectory", "FileOrDirectory");
+  AddBrowse("btnFile", "edtFileOrDirectory", "Select File", "All Files(*.*)|*.*");
+  AddBrowse("btnFolder", "edtFileOrDirectory", "Select Directory");
+  BindFileSetList("cboFileSet", "FileSet", true);
+  BindEnumRadios({{"rbFailIfMissing", "feFailIfMissing"}, {"rbFailIfExists", "feFailIfExists"}, {"rbIgnore", "feIgnore"}},
+                 "ExistsMode");
+  BindVariableList("cboVariable", "Variable");
+  AddRule([this] {
+    const bool spec = Checked("rbFileSpec");
+    SetEnabled("edtFileOrDirectory", spec);
+    SetEnabled("cboFileSet", !spec);
+  });
+}
+TCheckFileFrame::~TCheckFileFrame() = default;
+
+ORVEL_DEFINE_CLASS(TGetFileSizeFrame, b) { (void)b; }
+TGetFileSizeFrame::TGetFileSizeFrame() {
+  FCaption = "Options";
+  BindRadioPair("rbFileSet", "rbFileName", "UseFileSet");
+  SetChecked("rbFileSet", true);
+  BindProp("edtFileName", "FileName");
+  AddBrowse("btnFile", "edtFileName", "Select File", "All Files(*.*)|*.*");
+  // A chosen folder is entered with its trailing delimiter: the action then sizes the folder.
+  AddCommand("btnFolder", [this] {
+    std::string chosen;
+    if (TUIFunctions::ActionBrowseForDirectory(Action(), Text("edtFileName"), chosen, "Select Directory"))
+      SetText("edtFileName", chosen.empty() || chosen.back() == '/' ? chosen : chosen + "/");
+  });
+  BindFileSetList("cboFileSet", "FileSetName", true);
+  BindVariableList("cboFormatted", "FormattedSizeVariable");
+  BindVariableList("cboBytes", "ValueInBytesVariable");
+}
+TGetFileSizeFrame::~TGetFileSizeFrame() = default;
+
 } // namespace Orvel

@@ -1,5 +1,6 @@
 #pragma once
-// The pages of Delete Files, Clean Directory, Move Directory and Rename File or Directory.
+// The pages of Delete Files, Clean Directory, Move Directory, Rename File or Directory, Concatenate
+// Files, If File/Folder Exists and Get File Size.
 #include "KWFilePages.h"
 
 namespace Orvel {
@@ -30,6 +31,27 @@ class TRenameDirFrame : public TKWFilePage {
 public:
   TRenameDirFrame();
   ~TRenameDirFrame() override;
+};
+
+class TConcatFilesFrame : public TKWFilePage {
+  ORVEL_CLASS(TConcatFilesFrame, TKWFilePage)
+public:
+  TConcatFilesFrame();
+  ~TConcatFilesFrame() override;
+};
+
+class TCheckFileFrame : public TKWFilePage {
+  ORVEL_CLASS(TCheckFileFrame, TKWFilePage)
+public:
+  TCheckFileFrame();
+  ~TCheckFileFrame() override;
+};
+
+class TGetFileSizeFrame : public TKWFilePage {
+  ORVEL_CLASS(TGetFileSizeFrame, TKWFilePage)
+public:
+  TGetFileSizeFrame();
+  ~TGetFileSizeFrame() override;
 };
 
 } // namespace Orvel

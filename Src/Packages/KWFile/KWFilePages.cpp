@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
 #include "Core/DesignSupport/Orvel.Core.DesignUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -81,6 +83,41 @@ void TKWFilePage::BindRadioPair(const std::string& whenTrue, const std::string& 
   BindFlag(whenTrue, property);
   BindChecked(whenFalse, [property](IKWAction& a) { return GetPropAsString(dynamic_cast<TObject&>(a), property) != "True"; },
               [](IKWAction&, bool) {});
+}
+
+void TKWFilePage::BindEnumRadios(const std::vector<std::pair<std::string, std::string>>& radioValues,
+                                 const std::string& property) {
+  std::vector<std::string> radios;
+  for (const auto& [radio, value] : radioValues) radios.push_back(radio);
+  AddRadioGroup(radios);
+  for (const auto& [radio, value] : radioValues)
+    BindChecked(radio, [property, value](IKWAction& a) { return GetPropAsString(dynamic_cast<TObject&>(a), property) == value; },
+                [property, value](IKWAction& a, bool checked) {
+                  if (checked) SetPropAsString(dynamic_cast<TObject&>(a), property, value);
+                });
+}
+
+void TKWFilePage::BindFileSetList(const std::string& control, const std::string& property, bool emptyFirst) {
+  AddControl(control);
+  BindText(control,
+           [this, control, property, emptyFirst](IKWAction& a) {
+             std::vector<std::string> names;
+             if (emptyFirst) names.push_back("");
+             if (auto design = TCoreFileSets::DesignService())
+               if (auto sets = design->GetFileSets())
+                 for (int i = 0; i < sets->GetCount(); ++i) names.push_back(sets->GetFileSet(i)->Get_Name());
+             const std::string stored = GetPropAsString(dynamic_cast<TObject&>(a), property);
+             SetItems(control, names);
+             int index = -1;
+             for (int i = 0; i < int(names.size()); ++i)
+               if (!names[i].empty() && names[i] == stored) index = i;
+             SetItemIndex(control, index);
+             return stored;
+           },
+           [this, control, property](IKWAction& a, const std::string&) {
+             const int index = ItemIndex(control);
+             SetPropAsString(dynamic_cast<TObject&>(a), property, index < 0 ? std::string() : Items(control)[index]);
+           });
 }
 
 namespace KWFilePages {

@@ -33,6 +33,11 @@ protected:
   void AddRadioGroup(const std::vector<std::string>& radios);
   // Two radios of one group over a Boolean property: the first stands for true.
   void BindRadioPair(const std::string& whenTrue, const std::string& whenFalse, const std::string& property);
+  // Radios of one group over an enumeration property, each standing for the value named beside it.
+  void BindEnumRadios(const std::vector<std::pair<std::string, std::string>>& radioValues, const std::string& property);
+  // The project's file sets (an empty entry first when asked): reading selects the stored name,
+  // none when absent; writing stores the selected entry, empty when none.
+  void BindFileSetList(const std::string& control, const std::string& property, bool emptyFirst);
   std::string FCaption = "Details";
 };
 

@@ -227,7 +227,7 @@ void RegisterPropertyEditors() {
 void RegisterPropertyPages() {
   // Pages not built yet are named without a class; their rows wait for them.
   static const std::vector<KWFilePages::TPageRow> rows = {
-      {"TFileExistsAction", &ClassOf<TFileExistsAction>, {{"TCheckFileFrame", nullptr}}},
+      {"TFileExistsAction", &ClassOf<TFileExistsAction>, {{"TCheckFileFrame", &ClassOf<TCheckFileFrame>}}},
       {"TKWMoveDirectoryAction", &ClassOf<TKWMoveDirectoryAction>, {{"TMoveDirectoryFrame", &ClassOf<TMoveDirectoryFrame>}}},
       {"TDeleteDirectoryAction", &ClassOf<TDeleteDirectoryAction>, {{"TDeleteDirFrame", nullptr}}},
       {"TDeleteFilesAction", &ClassOf<TDeleteFilesAction>, {{"TDeleteFilesFrame", &ClassOf<TDeleteFilesFrame>}}},
@@ -245,8 +245,8 @@ void RegisterPropertyPages() {
       {"TRunDosCMDAction", &ClassOf<TRunDosCMDAction>, {{"TRunDosCmdFrame", &ClassOf<TRunDosCmdFrame>}, {"TRunDOSReadme", &ClassOf<TRunDOSReadme>}}},
       {"TRunProgramAction", &ClassOf<TRunProgramAction>, {{"TRunProgramFrame", &ClassOf<TRunProgramFrame>}}},
       {"TRenameDirAction", &ClassOf<TRenameDirAction>, {{"TRenameDirFrame", &ClassOf<TRenameDirFrame>}}},
-      {"TKWGetFileSizeAction", &ClassOf<TKWGetFileSizeAction>, {{"TGetFileSizeFrame", nullptr}}},
-      {"TConcatAction", &ClassOf<TConcatAction>, {{"TConcatFilesFrame", nullptr}}},
+      {"TKWGetFileSizeAction", &ClassOf<TKWGetFileSizeAction>, {{"TGetFileSizeFrame", &ClassOf<TGetFileSizeFrame>}}},
+      {"TConcatAction", &ClassOf<TConcatAction>, {{"TConcatFilesFrame", &ClassOf<TConcatFilesFrame>}}},
       {"TDiskInfoAction", &ClassOf<TDiskInfoAction>, {{"TDiskFreeSpaceFrame", &ClassOf<TDiskFreeSpaceFrame>}}},
       {"TDateTimeAction", &ClassOf<TDateTimeAction>, {{"TGetDateTimeFrame", nullptr}}},
       {"TDateDiffAction", &ClassOf<TDateDiffAction>, {{"TDateDiffActionFrame", nullptr}}},

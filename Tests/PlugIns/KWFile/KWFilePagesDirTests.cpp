@@ -62,3 +62,59 @@ TEST_F(KWFilePagesDirTest, RenameOverwriteIsOnlyForFilesButAlwaysWritten) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KWFilePagesDirTest, EnumerationRadiosReadAndWriteTheirValues) {
+  struct Case {
+    const char* stored;
+    const char* property;
+    const char* value;
+    const char* radio;
+    const char* other; // clicked, then its value must be written
+    const char* otherValue;
+  };
+  const Case cases[] = {
+      {"action.files.concat", "DestExistsAction", "AppendIfExists", "rbAppend", "rbOverwrite", "OverwriteIfExists"},
+      {"action.files.concat", "DestExistsAction", "FailIfExists", "rbFailIfExists", "rbAppend", "AppendIfExists"},
+      {"action.file.exists", "ExistsMode", "feIgnore", "rbIgnore", "rbFailIfExists", "feFailIfExists"},
+      {"action.file.exists", "ExistsMode", "feFailIfMissing", "rbFailIfMissing", "rbIgnore", "feIgnore"},
+  };
+  for (const auto& c : cases) {
+    auto action = Make(c.stored, {{c.property, c.value}});
+    auto page = Open(action);
+    ASSERT_TRUE(page) << c.stored;
+    auto& m = Model(page);
+    EXPECT_TRUE(m.Checked(c.radio)) << c.value;
+    m.Click(c.other, true);
+    EXPECT_FALSE(m.Checked(c.radio)) << c.value;
+    Page(page).WriteActionData(action);
+    EXPECT_EQ(GetPropAsString(*action, c.property), c.otherValue) << c.value;
+  }
+}
+
+TEST_F(KWFilePagesDirTest, ExistenceAndSizePagesChooseBetweenASpecAndAFileSet) {
+  auto check = Make("action.file.exists", {{"UseFileSpec", "True"}, {"FileSet", "Gone"}});
+  auto page = Open(check);
+  auto& m = Model(page);
+  EXPECT_TRUE(m.Enabled("edtFileOrDirectory"));
+  EXPECT_FALSE(m.Enabled("cboFileSet"));
+  EXPECT_EQ(m.Items("cboFileSet"), std::vector<std::string>{""}) << "only the empty entry without a project";
+  m.Click("rbFileSet", true);
+  EXPECT_FALSE(m.Enabled("edtFileOrDirectory"));
+  Page(page).WriteActionData(check);
+  EXPECT_EQ(GetPropAsString(*check, "UseFileSpec"), "False");
+  EXPECT_EQ(GetPropAsString(*check, "FileSet"), "") << "a file set the project lacks is written empty";
+
+  auto size = Make("action.file.getsize", {});
+  auto sizePage = Open(size);
+  EXPECT_EQ(Page(sizePage).PageName(), "Options");
+  EXPECT_TRUE(Model(sizePage).Checked("rbFileName")) << "reading follows the stored UseFileSet";
+  KWTest::TScriptedUIRunner runner;
+  runner.FileDialog(TFileDialogRequest::dkPickFolder, {"/tmp/data"},
+                    [](const TFileDialogRequest& r) { EXPECT_EQ(r.Title, "Select Directory"); });
+  EXPECT_TRUE(Model(sizePage).Execute("btnFolder"));
+  EXPECT_EQ(Model(sizePage).Text("edtFileName"), "/tmp/data/");
+}
+
+} // namespace

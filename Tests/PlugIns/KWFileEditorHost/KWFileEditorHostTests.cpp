@@ -113,6 +113,9 @@ TEST_F(KWFileEditorHostTest, ActionsGetTheirPagesInOrderAndRunScriptNone) {
       {"action.directory.clean", {"TCleanDirectoryFrame (Details)"}},
       {"action.directory.move", {"TMoveDirectoryFrame (Move Directory)"}},
       {"action.directory.rename", {"TRenameDirFrame (Rename File or Directory)"}},
+      {"action.files.concat", {"TConcatFilesFrame (Concat Files)"}},
+      {"action.file.exists", {"TCheckFileFrame (Details)"}},
+      {"action.file.getsize", {"TGetFileSizeFrame (Options)"}},
       {"action.script.run", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(PagesOf(c.action), c.pages) << c.action;
