@@ -1,5 +1,7 @@
 #include "KWFileDirFrames.h"
 
+#include "KWDirectoryActions.h"
+
 namespace Orvel {
 
 namespace {
@@ -101,5 +103,41 @@ TGetFileSizeFrame::TGetFileSizeFrame() {
   BindVariableList("cboBytes", "ValueInBytesVariable");
 }
 TGetFileSizeFrame::~TGetFileSizeFrame() = default;
+
+ORVEL_DEFINE_CLASS(TFileOrDirFrame, b) { (void)b; }
+TFileOrDirFrame::TFileOrDirFrame() {
+  AddControl("lblDirectory").Text = "Directory:";
+  AddControl("lblHeading");
+  BindProp("edtDirectory", "FileOrDirectory");
+  AddBrowse("btnDirectory", "edtDirectory", "Select Directory");
+  BindFlag("chkForce", "Force");
+}
+TFileOrDirFrame::~TFileOrDirFrame() = default;
+
+void TFileOrDirFrame::DoReadActionData(const std::shared_ptr<IKWAction>& action) {
+  SetVisible("chkForce", (dynamic_cast<TFileOrDirectoryAction&>(*action).GetFlags() & 16) != 0);
+}
+
+ORVEL_DEFINE_CLASS(TCreateDirectoryFrame, b) { (void)b; }
+TCreateDirectoryFrame::TCreateDirectoryFrame() {
+  SetText("lblDirectory", "New directory name");
+  SetText("lblHeading", "Create directory");
+  AddControl("lblForceNote").Text =
+      "Use force directories to create a directory and all parent directories that do not already exist.";
+  SetEnabled("lblForceNote", false);
+}
+TCreateDirectoryFrame::~TCreateDirectoryFrame() = default;
+
+ORVEL_DEFINE_CLASS(TDeleteDirFrame, b) { (void)b; }
+TDeleteDirFrame::TDeleteDirFrame() {
+  SetText("lblHeading", "Delete directory");
+  SetVisible("lblDirectory", false);
+  BindFlag("chkDeleteTree", "DeleteTree");
+  BindFlag("chkDeleteReadOnly", "DeleteReadOnly");
+  BindFlag("chkDeleteHidden", "DeleteHidden");
+  BindFlag("chkLogDeleted", "LogDeletedFiles");
+  BindFlag("chkFailIfNoDirectory", "FailIfNoDirectory");
+}
+TDeleteDirFrame::~TDeleteDirFrame() = default;
 
 } // namespace Orvel

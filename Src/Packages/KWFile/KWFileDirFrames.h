@@ -1,6 +1,6 @@
 #pragma once
 // The pages of Delete Files, Clean Directory, Move Directory, Rename File or Directory, Concatenate
-// Files, If File/Folder Exists and Get File Size.
+// Files, If File/Folder Exists, Get File Size, Create Directory and Delete Directory.
 #include "KWFilePages.h"
 
 namespace Orvel {
@@ -52,6 +52,32 @@ class TGetFileSizeFrame : public TKWFilePage {
 public:
   TGetFileSizeFrame();
   ~TGetFileSizeFrame() override;
+};
+
+// The base of the Create Directory and Delete Directory pages; "Force directories" shows only for
+// an action whose flags hold 16.
+class TFileOrDirFrame : public TKWFilePage {
+  ORVEL_CLASS(TFileOrDirFrame, TKWFilePage)
+public:
+  TFileOrDirFrame();
+  ~TFileOrDirFrame() override;
+
+protected:
+  void DoReadActionData(const std::shared_ptr<IKWAction>& action) override;
+};
+
+class TCreateDirectoryFrame : public TFileOrDirFrame {
+  ORVEL_CLASS(TCreateDirectoryFrame, TFileOrDirFrame)
+public:
+  TCreateDirectoryFrame();
+  ~TCreateDirectoryFrame() override;
+};
+
+class TDeleteDirFrame : public TFileOrDirFrame {
+  ORVEL_CLASS(TDeleteDirFrame, TFileOrDirFrame)
+public:
+  TDeleteDirFrame();
+  ~TDeleteDirFrame() override;
 };
 
 } // namespace Orvel

@@ -229,7 +229,7 @@ void RegisterPropertyPages() {
   static const std::vector<KWFilePages::TPageRow> rows = {
       {"TFileExistsAction", &ClassOf<TFileExistsAction>, {{"TCheckFileFrame", &ClassOf<TCheckFileFrame>}}},
       {"TKWMoveDirectoryAction", &ClassOf<TKWMoveDirectoryAction>, {{"TMoveDirectoryFrame", &ClassOf<TMoveDirectoryFrame>}}},
-      {"TDeleteDirectoryAction", &ClassOf<TDeleteDirectoryAction>, {{"TDeleteDirFrame", nullptr}}},
+      {"TDeleteDirectoryAction", &ClassOf<TDeleteDirectoryAction>, {{"TDeleteDirFrame", &ClassOf<TDeleteDirFrame>}}},
       {"TDeleteFilesAction", &ClassOf<TDeleteFilesAction>, {{"TDeleteFilesFrame", &ClassOf<TDeleteFilesFrame>}}},
       {"TCleanDirectoryAction", &ClassOf<TCleanDirectoryAction>, {{"TCleanDirectoryFrame", &ClassOf<TCleanDirectoryFrame>}}},
       {"TSetFileAttributesAction", &ClassOf<TSetFileAttributesAction>, {{"TFileAttributeFrame", nullptr}}},
@@ -241,7 +241,7 @@ void RegisterPropertyPages() {
       {"TWriteIniFileAction", &ClassOf<TWriteIniFileAction>, {{"TWriteIniFrame", &ClassOf<TWriteIniFrame>}}},
       {"TEraseIniFileSectionAction", &ClassOf<TEraseIniFileSectionAction>, {{"TWriteIniFrame", &ClassOf<TWriteIniFrame>}}},
       {"TCopyFilesAction", &ClassOf<TCopyFilesAction>, {{"TCopyFrame", &ClassOf<TCopyFrame>}}},
-      {"TCreateDirectoryAction", &ClassOf<TCreateDirectoryAction>, {{"TCreateDirectoryFrame", nullptr}}},
+      {"TCreateDirectoryAction", &ClassOf<TCreateDirectoryAction>, {{"TCreateDirectoryFrame", &ClassOf<TCreateDirectoryFrame>}}},
       {"TRunDosCMDAction", &ClassOf<TRunDosCMDAction>, {{"TRunDosCmdFrame", &ClassOf<TRunDosCmdFrame>}, {"TRunDOSReadme", &ClassOf<TRunDOSReadme>}}},
       {"TRunProgramAction", &ClassOf<TRunProgramAction>, {{"TRunProgramFrame", &ClassOf<TRunProgramFrame>}}},
       {"TRenameDirAction", &ClassOf<TRenameDirAction>, {{"TRenameDirFrame", &ClassOf<TRenameDirFrame>}}},

@@ -118,3 +118,31 @@ TEST_F(KWFilePagesDirTest, ExistenceAndSizePagesChooseBetweenASpecAndAFileSet) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KWFilePagesDirTest, DirectoryPagesShowForceOnlyForCreate) {
+  auto create = Make("action.directory.create", {{"FileOrDirectory", "/tmp/new"}, {"Force", "True"}});
+  auto page = Open(create);
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(Model(page).Visible("chkForce"));
+  EXPECT_EQ(Model(page).Text("lblDirectory"), "New directory name");
+  Model(page).Click("chkForce", false);
+  Page(page).WriteActionData(create);
+  EXPECT_EQ(GetPropAsString(*create, "Force"), "False");
+
+  auto del = Make("action.directory.delete", {{"Force", "True"}, {"DeleteTree", "True"}});
+  auto delPage = Open(del);
+  ASSERT_TRUE(delPage);
+  auto& m = Model(delPage);
+  EXPECT_FALSE(m.Visible("chkForce"));
+  EXPECT_FALSE(m.Visible("lblDirectory"));
+  EXPECT_TRUE(m.Checked("chkDeleteTree"));
+  m.Click("chkDeleteHidden", true);
+  Page(delPage).WriteActionData(del);
+  EXPECT_EQ(GetPropAsString(*del, "Force"), "True") << "the hidden box carries the stored value";
+  EXPECT_EQ(GetPropAsString(*del, "DeleteHidden"), "True");
+  EXPECT_EQ(GetPropAsString(*del, "DeleteTree"), "True");
+}
+
+} // namespace

@@ -116,6 +116,8 @@ TEST_F(KWFileEditorHostTest, ActionsGetTheirPagesInOrderAndRunScriptNone) {
       {"action.files.concat", {"TConcatFilesFrame (Concat Files)"}},
       {"action.file.exists", {"TCheckFileFrame (Details)"}},
       {"action.file.getsize", {"TGetFileSizeFrame (Options)"}},
+      {"action.directory.create", {"TCreateDirectoryFrame (Details)"}},
+      {"action.directory.delete", {"TDeleteDirFrame (Details)"}},
       {"action.script.run", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(PagesOf(c.action), c.pages) << c.action;
