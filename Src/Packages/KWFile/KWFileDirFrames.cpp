@@ -104,6 +104,29 @@ TGetFileSizeFrame::TGetFileSizeFrame() {
 }
 TGetFileSizeFrame::~TGetFileSizeFrame() = default;
 
+ORVEL_DEFINE_CLASS(TFileAttributeFrame, b) { (void)b; }
+TFileAttributeFrame::TFileAttributeFrame() {
+  BindRadioPair("rbFileSet", "rbFileSpec", "UseFileSet");
+  BindProp("edtFileSpec", "FileSpec");
+  AddBrowse("btnFileSpec", "edtFileSpec", "Select File", kAllFiles);
+  BindFileSetList("cboFileSet", "FileSetName", true);
+  // One row of three radios per attribute: "Don't touch", "Clear attribute", "Set attribute".
+  for (const char* attribute : {"Archive", "Hidden", "SystemFile", "ReadOnly"}) {
+    const std::string row = attribute;
+    BindEnumRadios({{"rb" + row + "None", "asNone"}, {"rb" + row + "Clear", "asClear"}, {"rb" + row + "Set", "asSet"}},
+                   row);
+  }
+  BindFlag("chkRecurse", "Recurse");
+  BindFlag("chkLogAllFiles", "LogAllFiles");
+  BindFlag("chkFailIfFileNotFound", "FailIfFileNotFound");
+  AddRule([this] {
+    const bool spec = Checked("rbFileSpec");
+    for (const char* c : {"edtFileSpec", "chkRecurse", "chkFailIfFileNotFound"}) SetEnabled(c, spec);
+    SetEnabled("cboFileSet", !spec);
+  });
+}
+TFileAttributeFrame::~TFileAttributeFrame() = default;
+
 ORVEL_DEFINE_CLASS(TFileOrDirFrame, b) { (void)b; }
 TFileOrDirFrame::TFileOrDirFrame() {
   AddControl("lblDirectory").Text = "Directory:";

@@ -1,6 +1,7 @@
 #pragma once
 // The pages of Delete Files, Clean Directory, Move Directory, Rename File or Directory, Concatenate
-// Files, If File/Folder Exists, Get File Size, Create Directory and Delete Directory.
+// Files, If File/Folder Exists, Get File Size, Set File Attributes, Create Directory and Delete
+// Directory.
 #include "KWFilePages.h"
 
 namespace Orvel {
@@ -52,6 +53,13 @@ class TGetFileSizeFrame : public TKWFilePage {
 public:
   TGetFileSizeFrame();
   ~TGetFileSizeFrame() override;
+};
+
+class TFileAttributeFrame : public TKWFilePage {
+  ORVEL_CLASS(TFileAttributeFrame, TKWFilePage)
+public:
+  TFileAttributeFrame();
+  ~TFileAttributeFrame() override;
 };
 
 // The base of the Create Directory and Delete Directory pages; "Force directories" shows only for

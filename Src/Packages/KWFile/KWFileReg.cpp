@@ -232,7 +232,7 @@ void RegisterPropertyPages() {
       {"TDeleteDirectoryAction", &ClassOf<TDeleteDirectoryAction>, {{"TDeleteDirFrame", &ClassOf<TDeleteDirFrame>}}},
       {"TDeleteFilesAction", &ClassOf<TDeleteFilesAction>, {{"TDeleteFilesFrame", &ClassOf<TDeleteFilesFrame>}}},
       {"TCleanDirectoryAction", &ClassOf<TCleanDirectoryAction>, {{"TCleanDirectoryFrame", &ClassOf<TCleanDirectoryFrame>}}},
-      {"TSetFileAttributesAction", &ClassOf<TSetFileAttributesAction>, {{"TFileAttributeFrame", nullptr}}},
+      {"TSetFileAttributesAction", &ClassOf<TSetFileAttributesAction>, {{"TFileAttributeFrame", &ClassOf<TFileAttributeFrame>}}},
       {"TFileIterator", &ClassOf<TFileIterator>, {{"TFileIteratorFrame", nullptr}}},
       {"TFolderIterator", &ClassOf<TFolderIterator>, {{"TFolderIteratorFrame", nullptr}}},
       {"TMoveFilesAction", &ClassOf<TMoveFilesAction>, {{"TCopyFrame", &ClassOf<TCopyFrame>}}},

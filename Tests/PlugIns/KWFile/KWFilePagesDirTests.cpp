@@ -146,3 +146,31 @@ TEST_F(KWFilePagesDirTest, DirectoryPagesShowForceOnlyForCreate) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KWFilePagesDirTest, AttributeRowsStandForTheirSettingsAndTheSourceRadioEnablesItsControls) {
+  auto attrib = Make("action.file.setattributes",
+                     {{"Archive", "asSet"}, {"Hidden", "asClear"}, {"ReadOnly", "asNone"}, {"UseFileSet", "False"}});
+  auto page = Open(attrib);
+  ASSERT_TRUE(page);
+  auto& m = Model(page);
+  EXPECT_TRUE(m.Checked("rbArchiveSet"));
+  EXPECT_TRUE(m.Checked("rbHiddenClear"));
+  EXPECT_TRUE(m.Checked("rbReadOnlyNone"));
+  EXPECT_TRUE(m.Checked("rbSystemFileNone"));
+  EXPECT_TRUE(m.Enabled("chkRecurse"));
+  EXPECT_FALSE(m.Enabled("cboFileSet"));
+  m.Click("rbArchiveNone", true);
+  m.Click("rbSystemFileSet", true);
+  m.Click("rbFileSet", true);
+  EXPECT_FALSE(m.Enabled("chkRecurse"));
+  EXPECT_TRUE(m.Enabled("cboFileSet"));
+  Page(page).WriteActionData(attrib);
+  EXPECT_EQ(GetPropAsString(*attrib, "Archive"), "asNone");
+  EXPECT_EQ(GetPropAsString(*attrib, "SystemFile"), "asSet");
+  EXPECT_EQ(GetPropAsString(*attrib, "Hidden"), "asClear");
+  EXPECT_EQ(GetPropAsString(*attrib, "UseFileSet"), "True");
+}
+
+} // namespace

@@ -118,6 +118,7 @@ TEST_F(KWFileEditorHostTest, ActionsGetTheirPagesInOrderAndRunScriptNone) {
       {"action.file.getsize", {"TGetFileSizeFrame (Options)"}},
       {"action.directory.create", {"TCreateDirectoryFrame (Details)"}},
       {"action.directory.delete", {"TDeleteDirFrame (Details)"}},
+      {"action.file.setattributes", {"TFileAttributeFrame (Details)"}},
       {"action.script.run", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(PagesOf(c.action), c.pages) << c.action;
