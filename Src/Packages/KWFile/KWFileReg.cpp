@@ -16,8 +16,14 @@
 #include "KWDirectoryActions.h"
 #include "KWDiskInfoAction.h"
 #include "KWFileAttrib.h"
+#include "KWFileCopyFrames.h"
+#include "KWFileDirFrames.h"
 #include "KWFileEditors.h"
+#include "KWFileImages.h"
+#include "KWFileMiscFrames.h"
 #include "KWFileOptions.h"
+#include "KWFilePages.h"
+#include "KWFileProgramFrames.h"
 #include "KWFileSetCopyMove.h"
 #include "KWGetFileSizeAction.h"
 #include "KWMoveDirectoryAction.h"
@@ -38,12 +44,15 @@
 #include "KWFileIterator.h"
 #include "KWFolderIteratorAction.h"
 #include "KWIFCOMClassRegistered.h"
+#include "KWIFCOMClassRegisteredFrame.h"
 #include "KWIniFile.h"
+#include "KWIniFrames.h"
 #include "KWIniFileIteratorAction.h"
 #include "KWListIteratorActoin.h"
 #include "KWReadTextFileAction.h"
 #include "KWReadTextFileIteratorAction.h"
 #include "KWRegAction.h"
+#include "KWRegFrame.h"
 #include "KWTextGetLineAction.h"
 #include "KWWriteToTextFileAction.h"
 #include "Orvel.FileMisc.DateDiffAction.h"
@@ -55,6 +64,7 @@
 #include "KWJPEGLosslessTransformAction.h"
 #include "KWLogVariableValues.h"
 #include "KWTextFind.h"
+#include "KWTextFindBehaviourFrame.h"
 #include "KWTextReplaceAction.h"
 #include "KWReplaceVariablesAction.h"
 #include "KWVariablesSaveLoadAction.h"
@@ -214,8 +224,71 @@ void RegisterPropertyEditors() {
   for (const auto& r : rows) ActionService()->RegisterActionPropertyEditor(r.Type, r.Action(), r.Property, r.Editor());
 }
 
-// The pages come with their page models.
-void RegisterPropertyPages() {}
+void RegisterPropertyPages() {
+  // Pages not built yet are named without a class; their rows wait for them.
+  static const std::vector<KWFilePages::TPageRow> rows = {
+      {"TFileExistsAction", &ClassOf<TFileExistsAction>, {{"TCheckFileFrame", &ClassOf<TCheckFileFrame>}}},
+      {"TKWMoveDirectoryAction", &ClassOf<TKWMoveDirectoryAction>, {{"TMoveDirectoryFrame", &ClassOf<TMoveDirectoryFrame>}}},
+      {"TDeleteDirectoryAction", &ClassOf<TDeleteDirectoryAction>, {{"TDeleteDirFrame", &ClassOf<TDeleteDirFrame>}}},
+      {"TDeleteFilesAction", &ClassOf<TDeleteFilesAction>, {{"TDeleteFilesFrame", &ClassOf<TDeleteFilesFrame>}}},
+      {"TCleanDirectoryAction", &ClassOf<TCleanDirectoryAction>, {{"TCleanDirectoryFrame", &ClassOf<TCleanDirectoryFrame>}}},
+      {"TSetFileAttributesAction", &ClassOf<TSetFileAttributesAction>, {{"TFileAttributeFrame", &ClassOf<TFileAttributeFrame>}}},
+      {"TFileIterator", &ClassOf<TFileIterator>, {{"TFileIteratorFrame", nullptr}}},
+      {"TFolderIterator", &ClassOf<TFolderIterator>, {{"TFolderIteratorFrame", nullptr}}},
+      {"TMoveFilesAction", &ClassOf<TMoveFilesAction>, {{"TCopyFrame", &ClassOf<TCopyFrame>}}},
+      {"TReadIniFileAction", &ClassOf<TReadIniFileAction>, {{"TReadIniFrame", &ClassOf<TReadIniFrame>}}},
+      {"TTouchFilesAction", &ClassOf<TTouchFilesAction>, {{"TTouchFrame", nullptr}}},
+      {"TWriteIniFileAction", &ClassOf<TWriteIniFileAction>, {{"TWriteIniFrame", &ClassOf<TWriteIniFrame>}}},
+      {"TEraseIniFileSectionAction", &ClassOf<TEraseIniFileSectionAction>, {{"TWriteIniFrame", &ClassOf<TWriteIniFrame>}}},
+      {"TCopyFilesAction", &ClassOf<TCopyFilesAction>, {{"TCopyFrame", &ClassOf<TCopyFrame>}}},
+      {"TCreateDirectoryAction", &ClassOf<TCreateDirectoryAction>, {{"TCreateDirectoryFrame", &ClassOf<TCreateDirectoryFrame>}}},
+      {"TRunDosCMDAction", &ClassOf<TRunDosCMDAction>, {{"TRunDosCmdFrame", &ClassOf<TRunDosCmdFrame>}, {"TRunDOSReadme", &ClassOf<TRunDOSReadme>}}},
+      {"TRunProgramAction", &ClassOf<TRunProgramAction>, {{"TRunProgramFrame", &ClassOf<TRunProgramFrame>}}},
+      {"TRenameDirAction", &ClassOf<TRenameDirAction>, {{"TRenameDirFrame", &ClassOf<TRenameDirFrame>}}},
+      {"TKWGetFileSizeAction", &ClassOf<TKWGetFileSizeAction>, {{"TGetFileSizeFrame", &ClassOf<TGetFileSizeFrame>}}},
+      {"TConcatAction", &ClassOf<TConcatAction>, {{"TConcatFilesFrame", &ClassOf<TConcatFilesFrame>}}},
+      {"TDiskInfoAction", &ClassOf<TDiskInfoAction>, {{"TDiskFreeSpaceFrame", &ClassOf<TDiskFreeSpaceFrame>}}},
+      {"TDateTimeAction", &ClassOf<TDateTimeAction>, {{"TGetDateTimeFrame", nullptr}}},
+      {"TDateDiffAction", &ClassOf<TDateDiffAction>, {{"TDateDiffActionFrame", nullptr}}},
+      {"TKWCreateTextFileAction", &ClassOf<TKWCreateTextFileAction>, {{"TCreateFileFrame", nullptr}}},
+      {"TKWWriteToTextFileAction", &ClassOf<TKWWriteToTextFileAction>, {{"TWriteToTextFileFrame", nullptr}}},
+      {"TKWXCopyAction", &ClassOf<TKWXCopyAction>, {{"TXCopyMainFrame", nullptr}, {"TXCopyOptionsFrame", nullptr}, {"TXCopyAttribFrame", nullptr}, {"TKWXcopyExcludeFilesFrame", nullptr}}},
+      {"TKWRobocopyCopyAction", &ClassOf<TKWRobocopyCopyAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyCopyOptionsFrame", nullptr}, {"TRobocopyIncludeFrame", nullptr}}},
+      {"TKWRobocopyJobAction", &ClassOf<TKWRobocopyJobAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyJobsFrame", nullptr}, {"TRobocopyLogOptionsFrame", nullptr}}},
+      {"TKWRobocopyMoveAction", &ClassOf<TKWRobocopyMoveAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyMoveOptionsFrame", nullptr}, {"TRobocopyIncludeFrame", nullptr}}},
+      {"TKWRobocopyMirrorAction", &ClassOf<TKWRobocopyMirrorAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyIncludeFrame", nullptr}, {"TRobocopyExcludeFrame", nullptr}, {"TKWRobocopyIncludeFilesFrame", nullptr}, {"TKWRobocopyExcludeFilesFrame", nullptr}, {"TKWRobocopyExcludeDirFrame", nullptr}, {"TRobocopyMirrorOptionsFrame", nullptr}, {"TRobocopyLogOptionsFrame", nullptr}}},
+      {"TKWReadTextFileAction", &ClassOf<TKWReadTextFileAction>, {{"TReadFileFrame", nullptr}}},
+      {"TReadTextFileIterator", &ClassOf<TReadTextFileIterator>, {{"TReadTextFileIteratorFrame", nullptr}}},
+      {"TIniFileIterator", &ClassOf<TIniFileIterator>, {{"TIniFileIteratorFrame", nullptr}}},
+      {"TKWExtractFileVerInfoAction", &ClassOf<TKWExtractFileVerInfoAction>, {{"TExtractFileVersionInfoFrame", nullptr}}},
+      {"TKWListIterator", &ClassOf<TKWListIterator>, {{"TListIteratorFrame", nullptr}, {"TListIteratorSeparatorFrame", nullptr}}},
+      {"TKWFileCRCAction", &ClassOf<TKWFileCRCAction>, {{"TFileCRCFrame", nullptr}}},
+      {"TKWFileMD5Action", &ClassOf<TKWFileMD5Action>, {{"TFileMD5Frame", nullptr}}},
+      {"TKWShellExecute", &ClassOf<TKWShellExecute>, {{"TKWShellExecuteFrame", &ClassOf<TKWShellExecuteFrame>}}},
+      {"TTextReplaceAction", &ClassOf<TTextReplaceAction>, {{"TfrmTextReplace", nullptr}}},
+      {"TKWVariablesSaveAction", &ClassOf<TKWVariablesSaveAction>, {{"TVariablesSaveLoadForm", nullptr}, {"TVariablesSaveOptionsFrame", nullptr}}},
+      {"TKWVariablesLoadAction", &ClassOf<TKWVariablesLoadAction>, {{"TVariablesSaveLoadForm", nullptr}, {"TVariablesLoadOptionsFrame", nullptr}}},
+      {"TKWLogVariablesAction", &ClassOf<TKWLogVariablesAction>, {{"TLogVarFrame", nullptr}}},
+      {"TKWIfCOMClassRegistered", &ClassOf<TKWIfCOMClassRegistered>, {{"TKWIfCOMClassRegFrame", &ClassOf<TKWIfCOMClassRegFrame>}}},
+      {"TKWTextFindAction", &ClassOf<TKWTextFindAction>, {{"TTextFindFrame", nullptr}, {"TTextFindReplaceFrame", nullptr}, {"TTextFindBehaviourFrame", &ClassOf<TTextFindBehaviourFrame>}}},
+      {"TKWFileCompareAction", &ClassOf<TKWFileCompareAction>, {{"TFileCompareFrame", nullptr}}},
+      {"TKWCloseProcessAction", &ClassOf<TKWCloseProcessAction>, {{"TCloseProcessFrame", &ClassOf<TCloseProcessFrame>}}},
+      {"TKWFileSetCopyMoveAction", &ClassOf<TKWFileSetCopyMoveAction>, {{"TFileSetCopyMoveFrame", &ClassOf<TFileSetCopyMoveFrame>}}},
+      {"TKWReplaceVariablesAction", &ClassOf<TKWReplaceVariablesAction>, {{"TReplaceVariablesFrame", nullptr}}},
+      {"TKWRandomNumberAction", &ClassOf<TKWRandomNumberAction>, {{"TRandomFrame", &ClassOf<TRandomFrame>}}},
+      {"TKWSortAction", &ClassOf<TKWSortAction>, {{"TSortFrame", &ClassOf<TSortFrame>}}},
+      {"TKWTextGetLineAction", &ClassOf<TKWTextGetLineAction>, {{"TKWTextGetLineFrame", nullptr}}},
+      {"TKWMutexAction", &ClassOf<TKWMutexAction>, {{"TMutexActionFrame", &ClassOf<TMutexActionFrame>}}},
+      {"TKWImagesAction", &ClassOf<TKWImagesAction>, {{"TImagesFilesFrame", nullptr}, {"TImagesOutputFrame", nullptr}, {"TImagesRotateFrame", nullptr}, {"TImagesResizeFrame", nullptr}}},
+      {"TKWJPEGLosslessTransformAction", &ClassOf<TKWJPEGLosslessTransformAction>, {{"TJPEGLosslessTransformFilesFrame", nullptr}, {"TJPEGLosslessTransformFrame", nullptr}}},
+  };
+  std::vector<KWFilePages::TPageRow> first(rows.begin(), rows.begin() + 26);
+  KWFilePages::RegisterRows(first);
+  // The Robocopy option page comes between the XCopy row and the first Robocopy row.
+  const KWFilePages::TPageEntry optionPage = {"TRobocopyOptionsFrame", nullptr};
+  if (optionPage.Class) OptionsService()->RegisterOptionPages(OptionsClassOf<TKWRobocopyOptions>(), {optionPage.Class()});
+  KWFilePages::RegisterRows(std::vector<KWFilePages::TPageRow>(rows.begin() + 26, rows.end()));
+}
 
 } // namespace Orvel::KWFileReg
 
@@ -241,6 +314,11 @@ void RegisterActions(bool isIDE) {
                                                 "KWVariable", &TVariablesListPropertyEditor::StaticClassInfo());
   ActionService()->RegisterActionPropertyEditor(&typeid(HKEY), &TCustomRegAction::StaticClassInfo(), "RegRoot",
                                                 &TRegRootPropertyEditor::StaticClassInfo());
+  using KWFileReg::ClassOf;
+  const KWFilePages::TPageEntry page = {"TReadRegistryFrame", &ClassOf<TReadRegistryFrame>};
+  KWFilePages::RegisterRows({{"TReadRegValueAction", &ClassOf<TReadRegValueAction>, {page}},
+                             {"TSetRegValueAction", &ClassOf<TSetRegValueAction>, {page}},
+                             {"TDeleteRegValueAction", &ClassOf<TDeleteRegValueAction>, {page}}});
 }
 
 } // namespace Orvel::KWRegistryReg
@@ -251,6 +329,8 @@ using namespace Orvel;
 KW_PACKAGE_EXPORT void Initialize() {}
 
 KW_PACKAGE_EXPORT void KWRegister(IPackageLoadContext* context) {
+  // The editor reads each action's image while the action registers.
+  if (context->GetIsIDE()) KWFileImages::AddActionImages();
   KWFileReg::RegisterActionClasses(context->GetIsIDE());
   if (context->GetIsIDE()) {
     KWFileReg::RegisterPropertyEditors();

@@ -14,9 +14,6 @@ using namespace KWFileUtils;
 
 namespace {
 
-constexpr const char* kWildcardMessage =
-    "Wildcards are not allowed.  Use with the FileIterator action to perform action on multiple files.";
-
 // The verb's command as an argument vector: a word "%1" is the file, a word "%*" the
 // parameters split by the Windows rules; "%1" inside a word is replaced in place.
 std::vector<std::string> CommandFor(const std::string& command, const std::string& file, const std::string& params) {
@@ -53,8 +50,8 @@ void TKWShellExecute::SetFileSpec(const std::string& value) {
   if (HasWildcard(value)) {
     // Nobody may be there to see a message box (a console host): then it goes to standard error.
     int answer = mrOK;
-    if (!ShowMessageBox(kWildcardMessage, "Shell Execute", mbOK | mbICONEXCLAMATION, answer))
-      std::fprintf(stderr, "%s\n", kWildcardMessage);
+    if (!ShowMessageBox(kShellExecuteWildcardMessage, "Shell Execute", mbOK | mbICONEXCLAMATION, answer))
+      std::fprintf(stderr, "%s\n", kShellExecuteWildcardMessage);
     return;
   }
   FFileSpec = value;
