@@ -7,6 +7,7 @@
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTypes.h"
 #include "Packages/KWDotNetFrameWork/KWMSBuildAction.h"
+#include "Packages/KWDotNetFrameWork/KWNUnitAction.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitOptions.h"
 #include "Packages/KWDotNetFrameWork/Orvel.MSBuild.Locator.h"
 
@@ -43,7 +44,7 @@ const TActionRow kRows[] = {
     {kTools, "TALGenericAL", "RUNAL", nullptr},
     {"Build Tools", "TMSBuildAction", "MSBUILDICON", &ClassOf<TMSBuildAction>},
     {kCompilers, "TKWBorlandCSBuilderProjCompilerAction", "BDSPROJ", nullptr},
-    {"Unit Testing", "TKWNUnitAction", "NUNIT", nullptr},
+    {"Unit Testing", "TKWNUnitAction", "NUNIT", &ClassOf<TKWNUnitAction>},
 };
 
 void RegisterRow(size_t number) {

@@ -17,6 +17,8 @@ std::string FindAssemblyKeyFolder(const std::string& path);
 std::string FindAssemblyPath(const std::string& fileName, HKEY root, const std::string& key);
 
 bool FileExists(const std::string& path);
+// One pair of surrounding double quotes removed.
+std::string StripDoubleQuotes(const std::string& text);
 // The folder part with its trailing delimiter; empty for a bare name.
 std::string FolderOf(const std::string& path);
 

@@ -22,11 +22,6 @@ std::string ValuePart(const std::string& line) {
   return eq == std::string::npos ? std::string() : line.substr(eq + 1);
 }
 
-std::string StripSurroundingDoubleQuotes(std::string text) {
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
-  return text;
-}
-
 // The number just before `word` (with the one character between them dropped), 0 when none.
 int CountBefore(const std::string& line, const char* word) {
   const auto at = line.find(word);
@@ -149,7 +144,7 @@ bool TMSBuildAction::GetCommandLine(ICommandLineBuilder& builder) {
   }
   std::string project;
   if (!TryExpandExpression("Project File", FBuildFile, project, true)) return false;
-  project = StripSurroundingDoubleQuotes(Trim(project));
+  project = KWDotNetUtils::StripDoubleQuotes(Trim(project));
   if (!KWDotNetUtils::FileExists(project)) {
     SendMessage("Project file does not exist : " + project, TStatusTag::Error);
     return false;
@@ -178,7 +173,7 @@ std::string TMSBuildAction::GetStartingDir(const std::string& /*programFile*/) {
   if (!Trim(FWorkingDirectory).empty()) return ExpandExpression(FWorkingDirectory, true);
   std::string project;
   if (!TryExpandExpression("Project File", FBuildFile, project, true)) return {};
-  const std::string folder = KWDotNetUtils::FolderOf(StripSurroundingDoubleQuotes(Trim(project)));
+  const std::string folder = KWDotNetUtils::FolderOf(KWDotNetUtils::StripDoubleQuotes(Trim(project)));
   SendMessage("Working Folder : " + folder, TStatusTag::Information);
   return folder;
 }

@@ -18,11 +18,6 @@ std::string ReplaceFirst(std::string text, const std::string& what, const std::s
   return text;
 }
 
-std::string StripOneQuotePair(std::string text) {
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
-  return text;
-}
-
 std::string FromShellCommand() {
   std::string command;
   if (!RegGetString(HKEY::HKEY_CLASSES_ROOT, "Applications\\nunit.exe\\shell\\Open\\command\\", command) &&
@@ -30,7 +25,7 @@ std::string FromShellCommand() {
     return {};
   command = ReplaceFirst(command, " \"%1\"", "");
   command = ReplaceFirst(command, "\\\\", "\\");
-  command = StripOneQuotePair(Trim(command));
+  command = KWDotNetUtils::StripDoubleQuotes(Trim(command));
   if (!KWDotNetUtils::FileExists(command)) return {};
   const std::string candidate = KWDotNetUtils::FolderOf(command) + "nunit-console.exe";
   return KWDotNetUtils::FileExists(candidate) ? candidate : std::string();
