@@ -67,6 +67,8 @@ const TActionRow* ActionRows(size_t& count) {
 void Register(bool isIDE) {
   auto scripting = CoreScriptingService();
   RegisterRow(1);
+  scripting->RegisterMethod(&AssemblyInfoClassInfo(), "AddEntry", "");
+  scripting->RegisterMethod(&AssemblyInfoClassInfo(), "RemoveEntry", "");
   RegisterRows(2, 3);
   scripting->RegisterEnumConstants(EnumInfoOf<TDotNetDebugOptions>());
   scripting->RegisterEnumConstants(EnumInfoOf<TDotNetTarget>());

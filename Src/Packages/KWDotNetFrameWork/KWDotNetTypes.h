@@ -4,6 +4,10 @@
 
 namespace Orvel {
 
+// The AssemblyInfo updater's class, whose entry methods scripts call (its header cannot meet the
+// process headers in one unit: both name a TTextEncoding).
+const TClassInfo& AssemblyInfoClassInfo();
+
 ORVEL_ENUM(TDotNetDebugOptions, DebugOff, DebugFull, DebugPDBOnly)
 ORVEL_ENUM(TDotNetTarget, Exe, Lib, Module, WindowsExe)
 ORVEL_ENUM(TDotNetWarningLevels, WarnOff, WarnLevel1, WarnLevel2, WarnLevel3, WarnLevel4)

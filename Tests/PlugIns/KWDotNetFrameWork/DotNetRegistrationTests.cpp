@@ -6,6 +6,7 @@
 
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
+#include "Packages/KWDotNetFrameWork/Orvel.AssemblyInfo.h"
 
 namespace {
 
@@ -21,15 +22,20 @@ TEST_F(DotNetTest, AConsoleHostGetsTheConstantsAndTheNUnitOptions) {
     EXPECT_EQ(value.AsInteger(), c.Value) << c.Name;
   }
   EXPECT_TRUE(OptionsService()->GetOptionsObject("Unit Testing", "NUnit"));
+  // Scripts handed an AssemblyInfo updater can add and remove its entries (the package's own class).
+  const TClassInfo* updater = FindClassInfo("TOrvelAssemblyInfo");
+  ASSERT_TRUE(updater);
+  for (const char* method : {"AddEntry", "RemoveEntry"})
+    EXPECT_TRUE(CoreScriptingService()->FindMethod(updater, method)) << method;
 }
 
 TEST_F(DotNetTest, TheActionsRegisterInTableOrderUnderTheirStoredNames) {
-  const std::vector<std::string> expected = {"Build Tools/MSBuild Project"};
+  const std::vector<std::string> expected = {"Build Tools/MSBuild Project", "Unit Testing/NUnit"};
   std::vector<std::string> ours;
   for (const auto& name : gRecorder->Names)
     if (std::find(expected.begin(), expected.end(), name) != expected.end()) ours.push_back(name);
   EXPECT_EQ(ours, expected);
-  for (const char* stored : {"action.msbuild.execute"}) EXPECT_TRUE(TSerializationRegistry::FindClass(stored)) << stored;
+  for (const char* stored : {"action.msbuild.execute", "action.nunit.execute"}) EXPECT_TRUE(TSerializationRegistry::FindClass(stored)) << stored;
 }
 
 } // namespace
