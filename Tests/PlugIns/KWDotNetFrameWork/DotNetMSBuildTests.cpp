@@ -255,3 +255,59 @@ TEST_F(MSBuildActionTest, AStoredActionWithoutAGenerationTakesItsFrameworkVersio
 }
 
 } // namespace
+
+namespace {
+
+// Mono's xbuild as generation v3 (a test entry "v3.0" on Mono's framework folder), unstructured:
+// xbuild rejects the switches that later generations take.
+class RealXBuildTest : public DotNetTest {
+protected:
+  void SetUp() override {
+    DotNetTest::SetUp();
+    TMSBuildLocator::ClearCache();
+    Frameworks->Add("v3.0", "/usr/lib/mono/4.5/");
+    // The version check reads the hosted framework version.
+    Frameworks->Add("v4.0", "/usr/lib/mono/4.5/");
+  }
+  void TearDown() override {
+    TMSBuildLocator::ClearCache();
+    DotNetTest::TearDown();
+  }
+  std::shared_ptr<TMSBuildAction> Action(const std::string& targets) {
+    const auto project = Dir / "p.proj";
+    WriteFile(project, R"(<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003" DefaultTargets="Build">
+  <Target Name="Build"><Warning Text="careful now" /><Message Text="built-ok" Importance="high" /></Target>
+  <Target Name="Broken"><Error Text="it broke" /></Target>
+</Project>)");
+    auto a = MakeObject<TMSBuildAction>();
+    a->SetParent(Root);
+    a->FBuildFile = project.string();
+    a->FMSBuildVersion = v3;
+    a->FStructuredLogging = false;
+    a->FTargets = targets;
+    return a;
+  }
+  bool HasEvent(const std::string& e) const {
+    for (const auto& x : Context->Events())
+      if (x == e) return true;
+    return false;
+  }
+};
+
+TEST_F(RealXBuildTest, BuildsLogsEachLineOnceAndReadsTheSummary) {
+  if (!fs::exists("/usr/lib/mono/4.5/xbuild.exe")) GTEST_SKIP() << "xbuild is not installed";
+  auto a = Action("");
+  ASSERT_TRUE(Run(a)) << Dump();
+  int seen = 0;
+  for (const auto& l : Context->Lines()) seen += l.Text.find("built-ok") != std::string::npos;
+  EXPECT_EQ(seen, 1) << Dump();
+  EXPECT_TRUE(HasEvent("metric Compiler.Warnings=1")) << Dump();
+}
+
+TEST_F(RealXBuildTest, AFailingTargetFailsTheActionWithOneError) {
+  if (!fs::exists("/usr/lib/mono/4.5/xbuild.exe")) GTEST_SKIP() << "xbuild is not installed";
+  EXPECT_FALSE(Run(Action("Broken")));
+  EXPECT_TRUE(HasEvent("metric Compiler.Errors=1")) << Dump();
+}
+
+} // namespace
