@@ -76,10 +76,12 @@ protected:
   std::string FLastCommandLine;
   uint32_t FProcessID = 0;
 
+  // Whether the unexpanded text names a password variable (its value is then masked in the log).
+  bool UsesPasswordVariable(const std::string& raw);
+
 private:
   // Adds an extra-parameter text verbatim; a text that uses a password variable is masked in the log.
   bool AddExtraParams(ICommandLineBuilder& builder, const char* propName, const std::string& raw);
-  bool UsesPasswordVariable(const std::string& raw);
   bool RunProcess(const std::shared_ptr<IProcess>& process, const std::string& programFile);
 
   std::string FExtraCmdLineParamsAtStart;

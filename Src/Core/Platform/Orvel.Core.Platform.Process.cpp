@@ -31,6 +31,7 @@ extern "C" { // the C library header lacks its C++ guards
 
 #include "Core/Platform/Orvel.Core.Platform.Environment.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
+#include "Core/Utils/Orvel.VersionInfo.h"
 
 namespace Orvel {
 
@@ -310,7 +311,17 @@ int SpawnProgram(const TSpawnRequest& req, TChildProcess& child) {
   std::string path;
   if (int rc = FindProgram(req.Argv[0], path)) return rc;
   std::vector<std::string> env = req.InheritEnvironment ? TProcessEnvironment::Block() : req.Environment;
-  auto argv = CStrings(req.Argv);
+  // A managed .exe is refused by the kernel ("Exec format error"): it runs through the managed
+  // run time (the setting KW_MONO_RUNTIME), the caller's command line being unchanged.
+  std::vector<std::string> args = req.Argv;
+  if (IsManagedPEImage(path)) {
+    std::string runtime;
+    if (!TProcessEnvironment::Get("KW_MONO_RUNTIME", runtime) || runtime.empty()) runtime = "/usr/bin/mono";
+    args.insert(args.begin(), runtime);
+    args[1] = path;
+    if (int rc = FindProgram(runtime, path)) return rc;
+  }
+  auto argv = CStrings(args);
   auto envp = CStrings(env);
   pid_t pid = -1;
   int rc = req.RunAs ? ForkAsUser(req, path, argv.data(), envp.data(), pid) : Spawn(req, path, argv.data(), envp.data(), pid);

@@ -92,28 +92,44 @@ const TVerNode* Child(const TVerNode& node, std::string_view key) {
 }
 
 // Finds the version resource of a PE file and returns its bytes.
+// Where the data directories and the section table of a PE image start.
+struct TPEHeaders {
+  size_t Dirs = 0;
+  uint32_t DirCount = 0;
+  size_t SecTable = 0;
+  uint16_t Sections = 0;
+};
+
+std::optional<TPEHeaders> ReadPEHeaders(const TBytes& b) {
+  if (b.Size() < 0x40 || b.U16(0) != 0x5A4D) return std::nullopt; // "MZ"
+  size_t pe = b.U32(0x3C);
+  if (!b.Has(pe, 24) || b.U32(pe) != 0x00004550) return std::nullopt; // "PE\0\0"
+  size_t coff = pe + 4;
+  TPEHeaders h;
+  h.Sections = b.U16(coff + 2);
+  uint16_t optSize = b.U16(coff + 16);
+  size_t opt = coff + 20;
+  uint16_t magic = b.U16(opt);
+  if (magic == 0x10B) h.Dirs = opt + 96;
+  else if (magic == 0x20B) h.Dirs = opt + 112;
+  else return std::nullopt;
+  h.DirCount = b.U32(h.Dirs - 4);
+  h.SecTable = opt + optSize;
+  return h;
+}
+
 std::optional<std::vector<uint8_t>> ReadVersionResource(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) return std::nullopt;
   std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   TBytes b(std::move(data));
-  if (b.Size() < 0x40 || b.U16(0) != 0x5A4D) return std::nullopt; // "MZ"
-  size_t pe = b.U32(0x3C);
-  if (!b.Has(pe, 24) || b.U32(pe) != 0x00004550) return std::nullopt; // "PE\0\0"
-  size_t coff = pe + 4;
-  uint16_t sections = b.U16(coff + 2);
-  uint16_t optSize = b.U16(coff + 16);
-  size_t opt = coff + 20;
-  uint16_t magic = b.U16(opt);
-  size_t dirs;
-  if (magic == 0x10B) dirs = opt + 96;
-  else if (magic == 0x20B) dirs = opt + 112;
-  else return std::nullopt;
-  uint32_t dirCount = b.U32(dirs - 4);
-  if (dirCount < 3 || !b.Has(dirs + 2 * 8, 8)) return std::nullopt;
+  auto headers = ReadPEHeaders(b);
+  if (!headers) return std::nullopt;
+  const size_t dirs = headers->Dirs, secTable = headers->SecTable;
+  const uint16_t sections = headers->Sections;
+  if (headers->DirCount < 3 || !b.Has(dirs + 2 * 8, 8)) return std::nullopt;
   uint32_t resRva = b.U32(dirs + 2 * 8);
   if (!resRva) return std::nullopt;
-  size_t secTable = opt + optSize;
   auto rvaToOffset = [&](uint32_t rva) -> std::optional<size_t> {
     for (uint16_t i = 0; i < sections; ++i) {
       size_t s = secTable + size_t(i) * 40;
@@ -151,6 +167,22 @@ std::optional<std::vector<uint8_t>> ReadVersionResource(const std::string& fileN
   if (!dataOffset || !b.Has(*dataOffset, size)) return std::nullopt;
   return std::vector<uint8_t>(b.At(*dataOffset), b.At(*dataOffset) + size);
 }
+
+} // namespace
+
+bool IsManagedPEImage(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) return false;
+  // The headers lie in the first page; a managed image names its CLI header in directory 14.
+  std::vector<uint8_t> data(4096);
+  in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  data.resize(static_cast<size_t>(in.gcount()));
+  TBytes b(std::move(data));
+  auto headers = ReadPEHeaders(b);
+  return headers && headers->DirCount > 14 && b.Has(headers->Dirs + 14 * 8, 8) && b.U32(headers->Dirs + 14 * 8) != 0;
+}
+
+namespace {
 
 std::optional<TVerNode> LoadVersionTree(const std::string& fileName) {
   auto res = ReadVersionResource(fileName);

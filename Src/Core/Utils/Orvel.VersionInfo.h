@@ -184,6 +184,10 @@ private:
 
 // Called with the file and product versions before the script is written; setting `handled`
 // stops the writing.
+// Whether the file is a PE image with a CLI header (a .NET assembly), which Linux starts only
+// through the managed run time.
+bool IsManagedPEImage(const std::string& fileName);
+
 using TVersionInfoRCCallback = std::function<void(std::string& fileVersion, std::string& productVersion, bool& handled)>;
 
 class TVersionInfo {

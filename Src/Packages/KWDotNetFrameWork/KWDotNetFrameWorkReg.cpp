@@ -1,0 +1,90 @@
+#include "Packages/KWDotNetFrameWork/KWDotNetFrameWorkReg.h"
+
+#include <iterator>
+
+#include "Core/Actions/Orvel.Core.Actions.Base.h"
+#include "Core/Actions/Orvel.Core.Packages.Context.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Service.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetTypes.h"
+#include "Packages/KWDotNetFrameWork/KWMSBuildAction.h"
+#include "Packages/KWDotNetFrameWork/KWNUnitAction.h"
+#include "Packages/KWDotNetFrameWork/KWNUnitOptions.h"
+#include "Packages/KWDotNetFrameWork/Orvel.MSBuild.Locator.h"
+
+namespace Orvel::KWDotNetFrameWorkReg {
+
+namespace {
+
+template <class T>
+const TClassInfo* ClassOf() {
+  return &T::StaticClassInfo();
+}
+
+constexpr const char* kCompilers = "Compilers";
+constexpr const char* kTools = ".Net Tools";
+
+const TActionRow kRows[] = {
+    {kCompilers, "TKWAssemblyInfoUpdaterAction", "ASSEMBLYUPATER", nullptr},
+    {"Property Sets", "TAssemblyInfoToPropSetAction", "ASSEMBLYINFOPROPSET", nullptr},
+    {kCompilers, "TKWCSharpCompilerAction", "CSHARP", nullptr},
+    {kCompilers, "TKWCSProjCompilerAction", "CSHARP", nullptr},
+    {kCompilers, "TKWVBDotNetCompilerAction", "VBDOTNET", nullptr},
+    {kCompilers, "TKWVBProjCompilerAction", "VBDOTNET", nullptr},
+    {kCompilers, "TKWJSharpCompilerAction", "JSHARP", nullptr},
+    {kCompilers, "TKWJSProjCompilerAction", "JSHARP", nullptr},
+    {kTools, "TKWMageAction", "MAGEICON", nullptr},
+    {kTools, "TSNGenerateKeyPair", "GENKEYPAIR", nullptr},
+    {kTools, "TSNVerifyAssembly", "VERIFYSN", nullptr},
+    {kTools, "TSNInstallKeyPair", "INSTALLKEY", nullptr},
+    {kTools, "TSNExtractPublicKey", "EXTRACTKEY", nullptr},
+    {kTools, "TSNResignAssembly", "RESIGNASS", nullptr},
+    {kTools, "TTLBImportAction", "RUNTLBIMPORT", nullptr},
+    {kTools, "TTLBExportAction", "RUNTLBEXPORT", nullptr},
+    {kTools, "TSNGenericSN", "RUNSN", nullptr},
+    {kTools, "TALGenericAL", "RUNAL", nullptr},
+    {"Build Tools", "TMSBuildAction", "MSBUILDICON", &ClassOf<TMSBuildAction>},
+    {kCompilers, "TKWBorlandCSBuilderProjCompilerAction", "BDSPROJ", nullptr},
+    {"Unit Testing", "TKWNUnitAction", "NUNIT", &ClassOf<TKWNUnitAction>},
+};
+
+void RegisterRow(size_t number) {
+  if (number > std::size(kRows)) return;
+  const auto& row = kRows[number - 1];
+  if (row.Class) ActionService()->RegisterActionClass(row.Category, row.Class(), row.Icon);
+}
+
+void RegisterRows(size_t first, size_t last) {
+  for (size_t i = first; i <= last; ++i) RegisterRow(i);
+}
+
+} // namespace
+
+const TActionRow* ActionRows(size_t& count) {
+  count = std::size(kRows);
+  return kRows;
+}
+
+void Register(bool isIDE) {
+  auto scripting = CoreScriptingService();
+  RegisterRow(1);
+  scripting->RegisterMethod(&AssemblyInfoClassInfo(), "AddEntry", "");
+  scripting->RegisterMethod(&AssemblyInfoClassInfo(), "RemoveEntry", "");
+  RegisterRows(2, 3);
+  scripting->RegisterEnumConstants(EnumInfoOf<TDotNetDebugOptions>());
+  scripting->RegisterEnumConstants(EnumInfoOf<TDotNetTarget>());
+  scripting->RegisterEnumConstants(EnumInfoOf<TDotNetWarningLevels>());
+  scripting->RegisterEnumConstants(EnumInfoOf<TMSBuildVersion>());
+  RegisterRows(4, 20);
+  KWNUnitOptions::RegisterOptions(isIDE);
+  RegisterRow(21);
+  // Rows 22 to 43 and their options come with the later parts of the package.
+}
+
+} // namespace Orvel::KWDotNetFrameWorkReg
+
+using namespace Orvel;
+
+KW_PACKAGE_EXPORT void Initialize() {}
+
+// Pages and property editors come with their page models, which the editor host registers.
+KW_PACKAGE_EXPORT void KWRegister(IPackageLoadContext* context) { KWDotNetFrameWorkReg::Register(context->GetIsIDE()); }
