@@ -1,6 +1,7 @@
 #include "Core/Clr/Orvel.Core.CLRHost.Interfaces.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <mutex>
 
 #include "Core/Clr/Orvel.Core.CLRHost.Managed.h"
@@ -44,6 +45,11 @@ public:
     // for ended children must not reap them first, so the engine's disposition is put back.
     struct sigaction previous {};
     ::sigaction(SIGCHLD, nullptr, &previous);
+    // Build threads attached to the run time spend most of their time in the engine's own code,
+    // blocked on its locks; the run time suspends them by signal wherever they are, so an unload's
+    // collection never waits for a thread to come back into managed code. A setting the user made
+    // stays.
+    ::setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
     api->config_parse(nullptr);
     MonoDomain* root = api->jit_init_version("Kilnworth", version.c_str());
     ::sigaction(SIGCHLD, &previous, nullptr);
