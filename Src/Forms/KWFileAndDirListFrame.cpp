@@ -64,7 +64,7 @@ void TFilesAndDirListFrame::AddFiles() {
 
 void TFilesAndDirListFrame::AddOther() {
   std::string text = FDefaultOtherWildCard;
-  if (InputQuery("Other Filespec", "Filespec:", text) && !text.empty() && !Listed(text) && CheckFileName(text)) Append(text);
+  if (InputQuery("Other File Pattern", "File pattern:", text) && !text.empty() && !Listed(text) && CheckFileName(text)) Append(text);
 }
 
 void TFilesAndDirListFrame::AddFolder() {

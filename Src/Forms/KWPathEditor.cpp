@@ -119,7 +119,7 @@ void TKWPathEdit::Hint(TControlHint& hint) {
 }
 
 bool EditPath(const std::shared_ptr<IKWAction>& action, std::string& path, const std::string& caption,
-              const std::string& title, const std::string& fileSpec, int helpContext, char separator,
+              const std::string& title, const std::string& filePattern, int helpContext, char separator,
               TKWPathEditOptions options, bool hideBrowse) {
   std::shared_ptr<IStringExpand> expander;
   if (action) {
@@ -131,7 +131,7 @@ bool EditPath(const std::shared_ptr<IKWAction>& action, std::string& path, const
   dialog.SetHelpContext(helpContext);
   dialog.SetCaption(caption);
   dialog.SetTitle(title);
-  dialog.FileSpec = fileSpec;
+  dialog.FileSpec = filePattern;
   dialog.Options = options;
   dialog.SetVisible("btnBrowse", !hideBrowse);
   dialog.Expander = expander;

@@ -53,7 +53,7 @@ private:
 // action must offer IStringExpand (its expander gives the hints); otherwise it raises before the
 // dialog opens.
 bool EditPath(const std::shared_ptr<IKWAction>& action, std::string& path, const std::string& caption,
-              const std::string& title, const std::string& fileSpec, int helpContext, char separator,
+              const std::string& title, const std::string& filePattern, int helpContext, char separator,
               TKWPathEditOptions options, bool hideBrowse);
 
 } // namespace Orvel::KWForms

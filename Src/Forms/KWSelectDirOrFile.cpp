@@ -5,10 +5,10 @@
 namespace Orvel::KWForms {
 
 TKWSelectFileOrDirectory::TKWSelectFileOrDirectory(const std::string& caption, const std::string& selection,
-                                                   const std::string& fileSpec)
+                                                   const std::string& filePattern)
     : TKWPresenter("Select Directory") {
   AddControl("Tree");
-  AddControl("FileList").Text = fileSpec;
+  AddControl("FileList").Text = filePattern;
   AddControl("lblSelection").Text = selection;
   // The tree opens at the folder part of the choice; a folder it cannot show leaves it where it is.
   const size_t slash = selection.find_last_of("/\\");
@@ -35,8 +35,8 @@ void TKWSelectFileOrDirectory::SelectFileListItem(const std::string& caption) {
   });
 }
 
-bool SelectFileOrDirectory(const std::string& caption, std::string& selection, const std::string& fileSpec) {
-  TKWSelectFileOrDirectory dialog(caption, selection, fileSpec);
+bool SelectFileOrDirectory(const std::string& caption, std::string& selection, const std::string& filePattern) {
+  TKWSelectFileOrDirectory dialog(caption, selection, filePattern);
   const bool confirmed = dialog.ShowModal() == mrOK;
   selection = dialog.Selection();
   return confirmed;

@@ -11,7 +11,7 @@ class TKWSelectFileOrDirectory : public TKWPresenter {
 public:
   // Controls: "Tree" (its text is the selected folder), "FileList" (its text is the file mask),
   // "lblSelection". Commands: "OK", "Cancel".
-  TKWSelectFileOrDirectory(const std::string& caption, const std::string& selection, const std::string& fileSpec);
+  TKWSelectFileOrDirectory(const std::string& caption, const std::string& selection, const std::string& filePattern);
   ~TKWSelectFileOrDirectory() override;
 
   const std::string& Selection() const { return Text("lblSelection"); }
@@ -23,6 +23,6 @@ public:
 };
 
 // True when the dialog closes with OK; `selection` takes the dialog's choice either way.
-bool SelectFileOrDirectory(const std::string& caption, std::string& selection, const std::string& fileSpec);
+bool SelectFileOrDirectory(const std::string& caption, std::string& selection, const std::string& filePattern);
 
 } // namespace Orvel::KWForms

@@ -106,9 +106,9 @@ TEST(ListFrameTest, TheFramesOwnDefaults) {
   frame.SetFileMultiSel(false);
   EXPECT_EQ(frame.Text("mnuFiles"), "File...");
   TScriptedUIRunner ui;
-  ui.Input("Other Filespec", std::nullopt, [](const TInputBoxRequest& r) { EXPECT_EQ(r.Value, "*.*"); })
-      .Input("Other Filespec", "*.bak")
-      .Input("Other Filespec", "*.BAK")
+  ui.Input("Other File Pattern", std::nullopt, [](const TInputBoxRequest& r) { EXPECT_EQ(r.Value, "*.*"); })
+      .Input("Other File Pattern", "*.bak")
+      .Input("Other File Pattern", "*.BAK")
       .FileDialog(TFileDialogRequest::dkPickFolder, {"/x"})
       .FileDialog(TFileDialogRequest::dkOpenFile, {"/one"}, [](const TFileDialogRequest& r) {
         EXPECT_EQ(r.Filter, "All files (*.*)|*.*");

@@ -188,8 +188,8 @@ TDateTime TFileDependencyAction::MatchDateTime() {
 
 TDateTime TFileDependencyAction::FileFolderDateTime() {
   std::string pattern;
-  if (!TryExpandExpression("Filespec for dependency", FDateFileFolderPath, pattern, true))
-    throw Exception("The filespec to use for dependency timestamp (" + FDateFileFolderPath + ") was invalid.");
+  if (!TryExpandExpression("File pattern for dependency", FDateFileFolderPath, pattern, true))
+    throw Exception("The file pattern to use for dependency timestamp (" + FDateFileFolderPath + ") was invalid.");
   bool someMissing = false;
   const auto files = ExpandPathNames(pattern, FDateFolderRecurse, someMissing);
   if (files.empty()) throw EFileNotFoundException("No files were found to match " + pattern + ".");

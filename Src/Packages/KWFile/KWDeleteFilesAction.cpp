@@ -31,7 +31,7 @@ TCustomDeleteFilesAction::~TCustomDeleteFilesAction() = default;
 TDeleteFilesAction::~TDeleteFilesAction() = default;
 
 bool TCustomDeleteFilesAction::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
-  return Require(error, FFileSpec.empty(), "File Spec", "The file spec has not been set");
+  return Require(error, FFileSpec.empty(), "File Pattern", "The file pattern has not been set");
 }
 
 // Deletes what the pattern's mask matches in its folder: plain files (hidden ones too) and links,
@@ -79,10 +79,10 @@ bool TCustomDeleteFilesAction::Execute() {
   const std::string dir = DirectoryPart(pattern);
   if (dir.empty() || dir == "\\") {
     SendMessage("Unable to delete files: " + pattern, TStatusTag::Error);
-    SendMessage("File spec must include a path", TStatusTag::Error);
+    SendMessage("File pattern must include a path", TStatusTag::Error);
     result = false;
   } else {
-    SendMessage("Deleting files matching filespec: " + pattern, TStatusTag::Information);
+    SendMessage("Deleting files matching the pattern: " + pattern, TStatusTag::Information);
     result = DeleteMatches(pattern, count);
   }
   FFilesAffected = count;
@@ -97,13 +97,13 @@ bool TCustomDeleteFilesAction::Execute() {
 
 void TCustomDeleteFilesAction::GetPropertyAlias(TStringList& list) const {
   TKWAction::GetPropertyAlias(list);
-  AddLines(list, {"[Delete Files]", "FileSpec=File specification", "DeleteReadOnly=Delete read only files",
+  AddLines(list, {"[Delete Files]", "FileSpec=File pattern", "DeleteReadOnly=Delete read only files",
                            "DeleteHidden=Delete hidden files", "FailIfNoFile=Fail if no file"});
 }
 
 void TCustomDeleteFilesAction::GetPropertyHelp(TStringList& list) const {
   TKWAction::GetPropertyHelp(list);
-  AddLines(list, {"FileSpec=Either specify the name/path of a file, or use a file specification that includes wild cards (* or ?)",
+  AddLines(list, {"FileSpec=Either specify the name/path of a file, or use a file pattern that includes wild cards (* or ?)",
         "DeleteReadOnly=Force deletion of files marked as Read Only",
         "DeleteHidden=Force deletion of files marked as Hidden",
         "FailIfNoFile=Force the action to fail if no files are deleted"});

@@ -44,7 +44,7 @@ std::string TCustomSetFileAttributesAction::GetFormattedDescription() const {
 }
 
 bool TCustomSetFileAttributesAction::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
-  const bool patternOk = Require(error, FFileSpec.empty() && !FUseFileSet, "File Spec", "The file spec has not been set");
+  const bool patternOk = Require(error, FFileSpec.empty() && !FUseFileSet, "File Pattern", "The file pattern has not been set");
   return Require(error, FUseFileSet && FFileSetName.empty(), "File Set", "The file set has not been set") && patternOk;
 }
 
@@ -109,15 +109,15 @@ bool TCustomSetFileAttributesAction::Execute() {
   try {
     pattern = ExpandExpression(FFileSpec, true);
   } catch (const std::exception& e) {
-    SendMessage(std::string("Error processing File Spec: ") + e.what(), TStatusTag::Error);
+    SendMessage(std::string("Error processing File Pattern: ") + e.what(), TStatusTag::Error);
     return false;
   }
   if (pattern.size() >= 2 && pattern.front() == '"' && pattern.back() == '"') pattern = pattern.substr(1, pattern.size() - 2);
   if (pattern.empty()) {
-    SendMessage("No file spec was specified.", TStatusTag::Error);
+    SendMessage("No file pattern was given.", TStatusTag::Error);
     return false;
   }
-  SendMessage("File spec: " + pattern, TStatusTag::Information);
+  SendMessage("File pattern: " + pattern, TStatusTag::Information);
   FFound = false;
   if (FLogAllFiles) StartMessageGroup("Files changed", gtMessages, TStatusTag::Information);
   try {
@@ -130,7 +130,7 @@ bool TCustomSetFileAttributesAction::Execute() {
   if (FLogAllFiles) EndMessageGroup(TStatusTag::Information);
   bool result = true;
   if (!FFound) {
-    SendMessage("No files were found matching the file spec.", TStatusTag::Error);
+    SendMessage("No files were found matching the file pattern.", TStatusTag::Error);
     result = !FFailIfFileNotFound;
   }
   if (result) SendMessage("Attributes for files successfully changed", TStatusTag::Success);
@@ -140,7 +140,7 @@ bool TCustomSetFileAttributesAction::Execute() {
 void TCustomSetFileAttributesAction::GetPropertyAlias(TStringList& list) const {
   TKWAction::GetPropertyAlias(list);
   AddLines(list, {"[Attributes]", "ReadOnly=Read Only", "SystemFile=System File", "Archive=Archive",
-                           "Hidden=Hidden File", "Recurse=Recurse Directories", "FileSpec=File Specification",
+                           "Hidden=Hidden File", "Recurse=Recurse Directories", "FileSpec=File Pattern",
                            "FailIfFileNotFound=Fail if file not found", "[Logging]", "LogAllFiles=Log All Files"});
 }
 
@@ -149,8 +149,8 @@ void TCustomSetFileAttributesAction::GetPropertyHelp(TStringList& list) const {
   AddLines(list, {"ReadOnly=Determines what to do to the Read Only flag", "SystemFile=Determines what to do to the System File flag",
         "Archive=Determines what to do to the Archive flag", "Hidden=Determines what to do to the Hidden flag",
         "Recurse=Recurse Sub Directories", "LogAllFiles=Log All Files processed to the output panel.",
-        "FileSpec=The file specification of the files to process. Wildcards (*, ?) may be used",
-        "FailIfFileNotFound=If no files are found specified by the file spec then the action will fail"});
+        "FileSpec=The file pattern of the files to process. Wildcards (*, ?) may be used",
+        "FailIfFileNotFound=If no files are found matching the file pattern then the action will fail"});
 }
 
 } // namespace Orvel

@@ -10,8 +10,8 @@ constexpr const char* kAllFiles = "All Files (*.*)|*.*";
 
 ORVEL_DEFINE_CLASS(TDeleteFilesFrame, b) { (void)b; }
 TDeleteFilesFrame::TDeleteFilesFrame() {
-  BindProp("edtFileSpec", "FileSpec");
-  AddBrowse("btnFileSpec", "edtFileSpec", "Select File", kAllFiles);
+  BindProp("edtFilePattern", "FileSpec");
+  AddBrowse("btnFilePattern", "edtFilePattern", "Select File", kAllFiles);
   BindFlag("chkDeleteReadOnly", "DeleteReadOnly");
   BindFlag("chkDeleteHidden", "DeleteHidden");
   BindFlag("chkFailIfNoFile", "FailIfNoFile");
@@ -68,7 +68,7 @@ TConcatFilesFrame::~TConcatFilesFrame() = default;
 
 ORVEL_DEFINE_CLASS(TCheckFileFrame, b) { (void)b; }
 TCheckFileFrame::TCheckFileFrame() {
-  BindRadioPair("rbFileSpec", "rbFileSet", "UseFileSpec");
+  BindRadioPair("rbFilePattern", "rbFileSet", "UseFileSpec");
   SetChecked("rbFileSet", true);
   BindProp("edtFileOrDirectory", "FileOrDirectory");
   AddBrowse("btnFile", "edtFileOrDirectory", "Select File", "All Files(*.*)|*.*");
@@ -78,9 +78,9 @@ TCheckFileFrame::TCheckFileFrame() {
                  "ExistsMode");
   BindVariableList("cboVariable", "Variable");
   AddRule([this] {
-    const bool spec = Checked("rbFileSpec");
-    SetEnabled("edtFileOrDirectory", spec);
-    SetEnabled("cboFileSet", !spec);
+    const bool byPattern = Checked("rbFilePattern");
+    SetEnabled("edtFileOrDirectory", byPattern);
+    SetEnabled("cboFileSet", !byPattern);
   });
 }
 TCheckFileFrame::~TCheckFileFrame() = default;
@@ -106,9 +106,9 @@ TGetFileSizeFrame::~TGetFileSizeFrame() = default;
 
 ORVEL_DEFINE_CLASS(TFileAttributeFrame, b) { (void)b; }
 TFileAttributeFrame::TFileAttributeFrame() {
-  BindRadioPair("rbFileSet", "rbFileSpec", "UseFileSet");
-  BindProp("edtFileSpec", "FileSpec");
-  AddBrowse("btnFileSpec", "edtFileSpec", "Select File", kAllFiles);
+  BindRadioPair("rbFileSet", "rbFilePattern", "UseFileSet");
+  BindProp("edtFilePattern", "FileSpec");
+  AddBrowse("btnFilePattern", "edtFilePattern", "Select File", kAllFiles);
   BindFileSetList("cboFileSet", "FileSetName", true);
   // One row of three radios per attribute: "Don't touch", "Clear attribute", "Set attribute".
   for (const char* attribute : {"Archive", "Hidden", "SystemFile", "ReadOnly"}) {
@@ -120,9 +120,9 @@ TFileAttributeFrame::TFileAttributeFrame() {
   BindFlag("chkLogAllFiles", "LogAllFiles");
   BindFlag("chkFailIfFileNotFound", "FailIfFileNotFound");
   AddRule([this] {
-    const bool spec = Checked("rbFileSpec");
-    for (const char* c : {"edtFileSpec", "chkRecurse", "chkFailIfFileNotFound"}) SetEnabled(c, spec);
-    SetEnabled("cboFileSet", !spec);
+    const bool byPattern = Checked("rbFilePattern");
+    for (const char* c : {"edtFilePattern", "chkRecurse", "chkFailIfFileNotFound"}) SetEnabled(c, byPattern);
+    SetEnabled("cboFileSet", !byPattern);
   });
 }
 TFileAttributeFrame::~TFileAttributeFrame() = default;

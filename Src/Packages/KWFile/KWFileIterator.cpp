@@ -131,7 +131,7 @@ bool TCustomFileIterator::BeforeFirstIteration() {
   try {
     pattern = ExpandExpression(FFileSpec, true);
   } catch (const std::exception& e) {
-    throw EIteratorException(std::string("Error Setting File Spec : ") + e.what());
+    throw EIteratorException(std::string("Error Setting File Pattern : ") + e.what());
   }
   if (FUseFileSet) {
     try {
@@ -150,7 +150,7 @@ bool TCustomFileIterator::BeforeFirstIteration() {
     try {
       SendMessage("Searching for Files...", TStatusTag::Information);
       FEntries.clear();
-      PopulateFileList_FileSpec(pattern);
+      PopulateFileList_Pattern(pattern);
     } catch (const std::exception& e) {
       throw EIteratorException(std::string("Error while searching for files : ") + e.what());
     }
@@ -162,7 +162,7 @@ bool TCustomFileIterator::BeforeFirstIteration() {
   return true;
 }
 
-void TCustomFileIterator::PopulateFileList_FileSpec(const std::string& pattern) {
+void TCustomFileIterator::PopulateFileList_Pattern(const std::string& pattern) {
   uint32_t mask = 0;
   switch (FIncludedAttributes) {
     case FilesOnly: mask = FFindAnyFile ? faAnyFile & ~faDirectory : 0; break;
@@ -285,7 +285,7 @@ std::string TCustomFileIterator::GetFormattedDescription() const {
 bool TCustomFileIterator::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
   bool ok = true;
   if (!FUseFileSet && FFileSpec.empty()) {
-    error->AddError("File Spec", "File Spec has not been set");
+    error->AddError("File Pattern", "File Pattern has not been set");
     ok = false;
   }
   if (FUseFileSet && FFileSetName.empty()) {
@@ -307,7 +307,7 @@ void TCustomFileIterator::GetHiddenProperties(TStringList& list) const {
 
 void TCustomFileIterator::GetPropertyAlias(TStringList& list) const {
   TKWBaseIterator::GetPropertyAlias(list);
-  for (const char* line : {"FileSpec=File Spec", "Recurse=Recurse", "IncludeFilePath=Include File Path",
+  for (const char* line : {"FileSpec=File Pattern", "Recurse=Recurse", "IncludeFilePath=Include File Path",
                            "FindAnyFile=Find Any File", "UseFileSet=Use FileSet", "FileSetName=FileSet Name",
                            "FileSetRefreshBefore=Refresh FileSet Before", "FileSetRefreshAfterEach=Refresh FileSet After"})
     list.Add(line);
@@ -315,10 +315,10 @@ void TCustomFileIterator::GetPropertyAlias(TStringList& list) const {
 
 void TCustomFileIterator::GetPropertyHelp(TStringList& list) const {
   TKWBaseIterator::GetPropertyHelp(list);
-  for (const char* line : {"FileSpec=File specification to use to find files (eg. c:\\temp\\*.pdf)",
+  for (const char* line : {"FileSpec=File pattern to use to find files (eg. c:\\temp\\*.pdf)",
                            "Recurse=Recurse subdirectories", "IncludeFilePath=Include the file path when setting the variable",
                            "FindAnyFile=Include hidden and system files in the search",
-                           "UseFileSet=Use a pre-defined FileSet instead of specifying a file specification",
+                           "UseFileSet=Use a pre-defined FileSet instead of giving a file pattern",
                            "FileSetName=The name of the pre-defined FileSet",
                            "FileSetRefreshBefore=Refresh the FileSet contents before the first iteration",
                            "FileSetRefreshAfterEach=Refresh the FileSet contents after each iteration"})

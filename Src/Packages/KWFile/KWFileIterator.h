@@ -29,7 +29,7 @@ public:
   std::string GetQuickHelpFilename() const override { return "Plugins\\FileIterator.html"; }
   int GetHelpTopicID() const override { return 950; }
 
-  void PopulateFileList_FileSpec(const std::string& pattern);
+  void PopulateFileList_Pattern(const std::string& pattern);
   void PopulateFileList_FileSet(bool refresh);
 
   int GetFileCount() const { return static_cast<int>(FEntries.size()); }

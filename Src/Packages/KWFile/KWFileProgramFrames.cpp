@@ -124,8 +124,8 @@ TRunDOSReadme::~TRunDOSReadme() = default;
 
 ORVEL_DEFINE_CLASS(TKWShellExecuteFrame, b) { (void)b; }
 TKWShellExecuteFrame::TKWShellExecuteFrame() {
-  BindProp("edtFileSpec", "FileSpec");
-  AddBrowse("btnFileSpec", "edtFileSpec", "Select File", "All Files(*.*)|*.*");
+  BindProp("edtFilePattern", "FileSpec");
+  AddBrowse("btnFilePattern", "edtFilePattern", "Select File", "All Files(*.*)|*.*");
   AddControl("cboAction").Items.assign(std::begin(kVerbs), std::end(kVerbs));
   // A verb not in the list shows no selection and is written as an empty verb.
   BindText("cboAction",
@@ -143,12 +143,12 @@ TKWShellExecuteFrame::TKWShellExecuteFrame() {
   BindProp("edtParameters", "Parameters");
   BindProp("edtWorkingDir", "WorkingDir");
   BindFlag("chkWait", "WaitForCompletion");
-  AddValidation("edtFileSpec", [this] {
-    const std::string& spec = Text("edtFileSpec");
-    return spec.find_first_of("*?") == std::string::npos ? std::string() : kShellExecuteWildcardMessage;
+  AddValidation("edtFilePattern", [this] {
+    const std::string& pattern = Text("edtFilePattern");
+    return pattern.find_first_of("*?") == std::string::npos ? std::string() : kShellExecuteWildcardMessage;
   });
-  AddHint("edtFileSpec", [this](TControlHint& hint) {
-    const std::string text = Text("edtFileSpec");
+  AddHint("edtFilePattern", [this](TControlHint& hint) {
+    const std::string text = Text("edtFilePattern");
     if (text.empty()) {
       hint.Text = kFileSpecHint;
       return;

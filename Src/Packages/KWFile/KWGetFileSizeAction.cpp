@@ -100,7 +100,7 @@ void TKWGetFileSizeAction::GetPropertyAlias(TStringList& list) const {
 
 void TKWGetFileSizeAction::GetPropertyHelp(TStringList& list) const {
   TKWAction::GetPropertyHelp(list);
-  AddLines(list, {"FileName=Name of the file or a file specification (eg. c:\\my files\\*.txt)",
+  AddLines(list, {"FileName=Name of the file or a file pattern (eg. c:\\my files\\*.txt)",
         "FileSetName=The name of the FileSet if Use FileSet is selected", "UseFileSet=Indicates if using a FileSet",
         "FormattedSizeVariable=The name of the variable to save the human readable formatted size string to.",
         "ValueInBytesVariable=The name of the variable to save the total size value to"});

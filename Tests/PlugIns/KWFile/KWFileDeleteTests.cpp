@@ -34,9 +34,9 @@ TEST_F(KWFileDeleteTest, DeleteFilesNeedsAPathAndCountsWhatItDeleted) {
   fs::create_directory(Dir / "dir.txt"); // directories never match
   const Case cases[] = {
       {"x.txt", true, false,
-       {{"Unable to delete files: x.txt", TStatusTag::Error}, {"File spec must include a path", TStatusTag::Error},
+       {{"Unable to delete files: x.txt", TStatusTag::Error}, {"File pattern must include a path", TStatusTag::Error},
         {"Failing because 0 files deleted.", TStatusTag::Error}}},
-      {"\\x.txt", false, false, {{"File spec must include a path", TStatusTag::Error}}},
+      {"\\x.txt", false, false, {{"File pattern must include a path", TStatusTag::Error}}},
       {S(Dir / "*.none"), false, true, {{"0 files deleted.", TStatusTag::Success}}},
       {S(Dir / "*.none"), true, false, {{"Failing because 0 files deleted.", TStatusTag::Error}}},
       {S(Dir / "*.txt"), true, true, {{"2 files deleted.", TStatusTag::Success}}},

@@ -71,7 +71,7 @@ TEST_F(KWFileInfoTest, AttributesFollowTheLinuxMeaningAndRefuseWhatAFileCannotTa
   auto none = Make("action.file.setattributes", {{"FileSpec", S(Dir / "*.none")}, {"ReadOnly", "asSet"},
                                                  {"FailIfFileNotFound", "False"}});
   EXPECT_TRUE(Run(none));
-  EXPECT_TRUE(Logged("No files were found matching the file spec.", TStatusTag::Error));
+  EXPECT_TRUE(Logged("No files were found matching the file pattern.", TStatusTag::Error));
   auto nothing = Make("action.file.setattributes", {{"FileSpec", S(Dir / "a.txt")}});
   EXPECT_FALSE(Run(nothing));
   EXPECT_TRUE(Logged("No attributes were specified to change.", TStatusTag::Error));

@@ -15,7 +15,7 @@ TEST_F(KWFilePagesDirTest, EachPageWritesTheControlsItReads) {
     const char* typed;
   };
   const Case cases[] = {
-      {"action.files.delete", "Details", "edtFileSpec", "FileSpec", "/tmp/*.bak"},
+      {"action.files.delete", "Details", "edtFilePattern", "FileSpec", "/tmp/*.bak"},
       {"action.files.delete", "Details", "chkDeleteHidden", "DeleteHidden", "True"},
       {"action.directory.clean", "Details", "edtDirectory", "Directory", "/tmp/out"},
       {"action.directory.move", "Move Directory", "edtDestination", "DestinationDirectory", "/tmp/to"},

@@ -125,7 +125,7 @@ TEST_F(KWFilePagesProgramTest, ShellExecuteVerbOutsideTheListIsWrittenEmptyAndAW
   auto page = Open(shell);
   auto& m = Model(page);
   EXPECT_TRUE(dynamic_cast<IPropertyPageValidation&>(*page).Validate());
-  m.Edit("edtFileSpec", "/tmp/*.txt");
+  m.Edit("edtFilePattern", "/tmp/*.txt");
   EXPECT_EQ(m.ValidationErrors(),
             std::vector<std::string>{"Wildcards are not allowed.  Use with the FileIterator action to perform action "
                                      "on multiple files."});
@@ -136,8 +136,8 @@ TEST_F(KWFilePagesProgramTest, ShellExecuteVerbOutsideTheListIsWrittenEmptyAndAW
     EXPECT_EQ(r.Title, "Select File");
     EXPECT_EQ(r.Filter, "All Files(*.*)|*.*");
   });
-  EXPECT_TRUE(m.Execute("btnFileSpec"));
-  EXPECT_EQ(m.Text("edtFileSpec"), "/tmp/b.txt");
+  EXPECT_TRUE(m.Execute("btnFilePattern"));
+  EXPECT_EQ(m.Text("edtFilePattern"), "/tmp/b.txt");
 }
 
 TEST_F(KWFilePagesProgramTest, ShellExecuteFileHintShowsTheExpandedText) {
@@ -146,11 +146,11 @@ TEST_F(KWFilePagesProgramTest, ShellExecuteFileHintShowsTheExpandedText) {
   auto shell = Make("action.shell.execute", {});
   auto page = Open(shell);
   auto& m = Model(page);
-  m.SetFocus("edtFileSpec");
+  m.SetFocus("edtFilePattern");
   const std::string hint = "Full path to the file to perform the action on.";
   for (const auto& [typed, shown] : {std::pair{"", hint}, {"%DOCS%/a.txt", std::string("/srv/docs/a.txt")},
                                      {"%NOTHING%", std::string("<Empty Variable>")}}) {
-    m.Edit("edtFileSpec", typed);
+    m.Edit("edtFilePattern", typed);
     std::string h = hint;
     dynamic_cast<IPropertyPageGetHint&>(*page).OnShowHint(h);
     EXPECT_EQ(h, shown) << typed;
