@@ -1,6 +1,6 @@
 // Text Find / Replace of the KWFile package on a generated text file, side by side with grep
 // and sed on the same file in the same run: counting a word beside `grep -c` and replacing it
-// into a new file beside `sed 's/…/…/g'`. The "ratio" counters are the action's time over the
+// into a new file beside `sed 's/…/…/g'` (its output synced, as the action's is). The "ratio" counters are the action's time over the
 // tool's.
 //
 // The file's size is KW_BENCH_TEXT_MB megabytes (default 200); it is made in the temporary
@@ -72,7 +72,11 @@ void BM_ReplaceWordBesideSed(benchmark::State& state) {
   SetPropAsString(*action, "ReplacementText", "pin");
   SetPropAsString(*action, "ReplacementMode", "trDestinationFile");
   SetPropAsString(*action, "DestinationFile", (Work() / "action.txt").string());
-  KWFileBench::Beside(state, *action, "sed 's/needle/pin/g' '" + text.File.string() + "' > '" + (Work() / "sed.txt").string() + "'", "sed", Megabytes());
+  // The action writes a temporary file, syncs it to disk and renames it over the target, so that a
+  // crash never leaves a half-written file; sed's output is synced too, so both pay for the disk.
+  const std::string sedOut = (Work() / "sed.txt").string();
+  KWFileBench::Beside(state, *action, "sed 's/needle/pin/g' '" + text.File.string() + "' > '" + sedOut + "' && sync '" + sedOut + "'",
+                      "sed", Megabytes());
 }
 BENCHMARK(BM_ReplaceWordBesideSed)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

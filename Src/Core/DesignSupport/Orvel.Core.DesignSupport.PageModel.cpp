@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Core/Utils/Orvel.Core.Utils.Rtti.h"
+
 namespace Orvel {
 
 ORVEL_DEFINE_EXCEPTION(EPageModelError);
@@ -239,6 +241,16 @@ void TKWPageModel::BindChecked(const std::string& name, std::function<bool(IKWAc
   AddControl(name);
   FBindings.push_back({[this, name, read](IKWAction& a) { SetChecked(name, read(a)); },
                        [this, name, write](IKWAction& a) { write(a, Checked(name)); }});
+}
+
+void TKWPageModel::BindProp(const std::string& name, const std::string& property) {
+  BindText(name, [property](IKWAction& a) { return GetPropAsString(dynamic_cast<TObject&>(a), property); },
+           [property](IKWAction& a, const std::string& v) { SetPropAsString(dynamic_cast<TObject&>(a), property, v); });
+}
+
+void TKWPageModel::BindFlag(const std::string& name, const std::string& property) {
+  BindChecked(name, [property](IKWAction& a) { return GetPropAsString(dynamic_cast<TObject&>(a), property) == "True"; },
+              [property](IKWAction& a, bool v) { SetPropAsString(dynamic_cast<TObject&>(a), property, v ? "True" : "False"); });
 }
 
 void TKWPageModel::BindItems(const std::string& name, std::function<std::vector<std::string>(IKWAction&)> read,

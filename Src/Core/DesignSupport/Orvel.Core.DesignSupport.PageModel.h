@@ -158,6 +158,10 @@ protected:
   void BindChecked(const std::string& name, std::function<bool(IKWAction&)> read, std::function<void(IKWAction&, bool)> write);
   void BindItems(const std::string& name, std::function<std::vector<std::string>(IKWAction&)> read,
                  std::function<void(IKWAction&, const std::vector<std::string>&)> write);
+  // A control bound to the action's published property of that name: a text control to its text
+  // form, a check box to a Boolean property ("True" / "False").
+  void BindProp(const std::string& name, const std::string& property);
+  void BindFlag(const std::string& name, const std::string& property);
   // What a page reads or writes beyond its bindings.
   virtual void DoReadActionData(const std::shared_ptr<IKWAction>& /*action*/) {}
   virtual void DoWriteActionData(const std::shared_ptr<IKWAction>& /*action*/) {}

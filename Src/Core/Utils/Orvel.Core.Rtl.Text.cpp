@@ -1,6 +1,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
 #include <cstring>
+#include <cstdint>
 
 namespace Orvel {
 
@@ -45,6 +46,18 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
   }
   i += len;
   return cp;
+}
+
+bool IsSevenBit(std::string_view s) {
+  uint64_t high = 0;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    high |= word;
+  }
+  for (; i < s.size(); ++i) high |= static_cast<unsigned char>(s[i]);
+  return (high & 0x8080808080808080ull) == 0;
 }
 
 bool IsValidUtf8(std::string_view s) {

@@ -29,6 +29,8 @@ void AppendUtf8(std::string& out, char32_t cp);
 // Decodes one code point at `i` and advances `i`; malformed bytes give U+FFFD and advance one byte.
 char32_t NextCodePoint(std::string_view s, size_t& i);
 bool IsValidUtf8(std::string_view s);
+// True when no byte has its high bit set; eight bytes at a time.
+bool IsSevenBit(std::string_view s);
 
 // ---- ASCII case folding (names, keys, compares) ------------------------------------------------
 

@@ -61,13 +61,19 @@ bool IsStrictUtf8(std::string_view s) {
 // reading match after match along a long subject stays linear; ASCII subjects need none.
 class TSubject {
 public:
-  explicit TSubject(std::string_view text, size_t stop = kUnset) : FText(text) {
+  // A subject that results outlive keeps its own copy; one that lives only inside a call, or
+  // whose caller keeps the text alive for as long as the results, reads the text in place.
+  enum TKeep : bool { Copy, InPlace };
+  explicit TSubject(std::string_view text, size_t stop = kUnset, TKeep keep = Copy)
+      : FOwned(keep == Copy ? std::string(text) : std::string()), FText(keep == Copy ? std::string_view(FOwned) : text) {
     FStop = stop == kUnset || stop > FText.size() ? FText.size() : stop;
-    FAscii = std::all_of(FText.begin(), FText.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    FAscii = IsSevenBit(FText);
     FValidUtf8 = FAscii || IsStrictUtf8(FText);
   }
+  TSubject(const TSubject&) = delete;
+  TSubject& operator=(const TSubject&) = delete;
   bool ValidUtf8() const { return FValidUtf8; }
-  const std::string& Text() const { return FText; }
+  std::string_view Text() const { return FText; }
   size_t Stop() const { return FStop; }
 
   // 1-based UTF-16 position of the character at `offset`.
@@ -119,7 +125,8 @@ private:
     if (it == FPairs.end() || it->Offset != p.Offset) FPairs.insert(it, p);
   }
 
-  std::string FText;
+  std::string FOwned;
+  std::string_view FText;
   size_t FStop;
   bool FAscii;
   bool FValidUtf8;
@@ -429,7 +436,7 @@ public:
     return FSubject->PosOf(FOffset + FLength) - FSubject->PosOf(FOffset);
   }
   std::string Value() const override {
-    return FOffset == kUnset ? std::string() : FSubject->Text().substr(FOffset, FLength);
+    return FOffset == kUnset ? std::string() : std::string(FSubject->Text().substr(FOffset, FLength));
   }
 
 protected:
@@ -567,10 +574,13 @@ public:
   std::shared_ptr<IMatch> Match(std::string_view input, int beginning, int length) const override {
     return MatchFrom(input, beginning, std::max(length, 0));
   }
+  std::shared_ptr<IMatch> MatchInPlace(std::string_view input) const override {
+    return MatchFrom(input, 1, -1, TSubject::InPlace);
+  }
   bool IsMatch(std::string_view input) const override { return IsMatch(input, 1); }
   bool IsMatch(std::string_view input, int startAt) const override {
     auto pattern = Pattern();
-    TSubject subject(input);
+    TSubject subject(input, kUnset, TSubject::InPlace);
     TMatcher matcher(*pattern);
     return matcher.Exec(subject, subject.OffsetOf(startAt));
   }
@@ -582,14 +592,16 @@ public:
     return Replace(input, evaluator, -1);
   }
   std::string Replace(std::string_view input, std::string_view replacement, int count) const override {
-    return ReplaceLoop(input, count, [&](const std::shared_ptr<const TPattern>& p,
+    // No match object leaves the call, so the subject reads the input in place.
+    return ReplaceLoop(input, count, TSubject::InPlace, [&](const std::shared_ptr<const TPattern>& p,
                                          const std::shared_ptr<const TSubject>& s, const TMatcher& m,
                                          std::string& out) {
       ExpandReplacement(*p, s->Text(), m.Ovector(), replacement, out);
     });
   }
   std::string Replace(std::string_view input, const MatchEvaluator& evaluator, int count) const override {
-    return ReplaceLoop(input, count, [&](const std::shared_ptr<const TPattern>& p,
+    // The evaluator may keep the matches it is given, so they own their text.
+    return ReplaceLoop(input, count, TSubject::Copy, [&](const std::shared_ptr<const TPattern>& p,
                                          const std::shared_ptr<const TSubject>& s, const TMatcher& m,
                                          std::string& out) {
       out += evaluator(std::make_shared<TMatch>(p, s, m.Ovector()));
@@ -615,9 +627,9 @@ public:
   TStringArray Split(std::string_view input, int count, int startAt) const override {
     auto pattern = Pattern();
     if (count == 1) return {std::string(input)};
-    TSubject subject(input);
+    TSubject subject(input, kUnset, TSubject::InPlace);
     TMatcher matcher(*pattern);
-    const std::string& s = subject.Text();
+    const std::string_view s = subject.Text();
     const size_t from = subject.OffsetOf(startAt);
     const int groups = pattern->GroupCount();
     TStringArray pieces;
@@ -647,12 +659,14 @@ private:
 
   // The first match at or after `startAt`; a `length` of 0 or more keeps the matcher inside
   // that many characters from `startAt`.
-  std::shared_ptr<IMatch> MatchFrom(std::string_view input, int startAt, int length) const {
+  std::shared_ptr<IMatch> MatchFrom(std::string_view input, int startAt, int length,
+                                    TSubject::TKeep keep = TSubject::Copy) const {
     auto pattern = Pattern();
     size_t stop = kUnset;
     if (length >= 0)
-      stop = TSubject(input).OffsetOf(static_cast<int>(std::min<long long>(1LL * startAt + length, INT_MAX)));
-    auto subject = std::make_shared<const TSubject>(input, stop);
+      stop = TSubject(input, kUnset, TSubject::InPlace)
+                 .OffsetOf(static_cast<int>(std::min<long long>(1LL * startAt + length, INT_MAX)));
+    auto subject = std::make_shared<const TSubject>(input, stop, keep);
     TMatcher matcher(*pattern);
     if (!matcher.Exec(*subject, subject->OffsetOf(startAt)))
       return std::make_shared<TMatch>(pattern, subject, std::vector<size_t>());
@@ -661,11 +675,11 @@ private:
 
   // Copies the unchanged stretches and lets `produce` append the text for each match.
   template <class F>
-  std::string ReplaceLoop(std::string_view input, int count, F&& produce) const {
+  std::string ReplaceLoop(std::string_view input, int count, TSubject::TKeep keep, F&& produce) const {
     auto pattern = Pattern();
-    auto subject = std::make_shared<const TSubject>(input);
+    auto subject = std::make_shared<const TSubject>(input, kUnset, keep);
     TMatcher matcher(*pattern);
-    const std::string& s = subject->Text();
+    const std::string_view s = subject->Text();
     std::string out;
     size_t copied = 0, start = 0;
     int done = 0;
@@ -678,7 +692,7 @@ private:
       ++done;
       start = ResumeAfter(*subject, b, e);
     }
-    if (done == 0) return s;
+    if (done == 0) return std::string(s);
     out.append(s, copied);
     return out;
   }

@@ -121,6 +121,9 @@ struct IRegularExpression : virtual IInterface {
   virtual std::shared_ptr<IMatch> Match(std::string_view input, int startAt) const = 0;
   // The first match inside the `length` characters that start at `beginning`.
   virtual std::shared_ptr<IMatch> Match(std::string_view input, int beginning, int length) const = 0;
+  // Match(input) without copying `input`: the match and everything reached from it read the
+  // caller's text, which must outlive them. For walking the matches of a large text.
+  virtual std::shared_ptr<IMatch> MatchInPlace(std::string_view input) const = 0;
   virtual bool IsMatch(std::string_view input) const = 0;
   virtual bool IsMatch(std::string_view input, int startAt) const = 0;
   // Every match replaced; with a count, the first `count` matches (a count below 1 means all).

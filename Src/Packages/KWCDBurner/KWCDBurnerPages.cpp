@@ -61,18 +61,6 @@ void DisplayFileSelections(TKWControlModel& page, const std::string& list, TFile
 ORVEL_DEFINE_CLASS(TCDPage, b) { (void)b; }
 TCDPage::~TCDPage() = default;
 
-void TCDPage::BindProp(const std::string& control, const std::string& property) {
-  AddControl(control);
-  BindText(control, [property](IKWAction& a) { return GetPropAsString(Obj(a), property); },
-           [property](IKWAction& a, const std::string& v) { SetPropAsString(Obj(a), property, v); });
-}
-
-void TCDPage::BindFlag(const std::string& control, const std::string& property) {
-  AddControl(control);
-  BindChecked(control, [property](IKWAction& a) { return GetPropAsString(Obj(a), property) == "True"; },
-              [property](IKWAction& a, bool v) { SetPropAsString(Obj(a), property, v ? "True" : "False"); });
-}
-
 void TCDPage::BindBurner(bool firstWhenMissing) {
   AddControl("cmbBurner");
   BindText("cmbBurner",

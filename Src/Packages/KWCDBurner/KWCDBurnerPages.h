@@ -30,8 +30,6 @@ public:
   std::string PageName() override { return FCaption; }
 
 protected:
-  void BindProp(const std::string& control, const std::string& property);
-  void BindFlag(const std::string& control, const std::string& property);
   // The "Burner" combo: the aliases, the action's selected (none, or the first alias with
   // `firstWhenMissing`, when it is not defined); written back is the combo's text.
   void BindBurner(bool firstWhenMissing);

@@ -15,8 +15,6 @@ namespace Orvel {
 
 namespace {
 
-TObject& Obj(IKWAction& a) { return dynamic_cast<TObject&>(a); }
-
 constexpr const char* kAllFiles = "All Files (*.*)|*.*";
 constexpr const char* kTextFiles = "Text Files (*.txt)|*.txt|All Files|*.*";
 constexpr const char* kDictionaries = "Hunspell Dictionary Files (*.dic)|*.dic|Word Lists (*.txt)|*.txt|All Files|*.*";
@@ -34,18 +32,6 @@ const TClassInfo* C() {
 
 ORVEL_DEFINE_CLASS(TExtrasPage, b) { (void)b; }
 TExtrasPage::~TExtrasPage() = default;
-
-void TExtrasPage::BindProp(const std::string& control, const std::string& property) {
-  AddControl(control);
-  BindText(control, [property](IKWAction& a) { return GetPropAsString(Obj(a), property); },
-           [property](IKWAction& a, const std::string& v) { SetPropAsString(Obj(a), property, v); });
-}
-
-void TExtrasPage::BindFlag(const std::string& control, const std::string& property) {
-  AddControl(control);
-  BindChecked(control, [property](IKWAction& a) { return GetPropAsString(Obj(a), property) == "True"; },
-              [property](IKWAction& a, bool v) { SetPropAsString(Obj(a), property, v ? "True" : "False"); });
-}
 
 void TExtrasPage::AddBrowse(const std::string& command, const std::string& edit, std::string title, std::string filter) {
   AddCommand(

@@ -18,8 +18,6 @@ public:
   std::string PageName() override { return FCaption; }
 
 protected:
-  void BindProp(const std::string& control, const std::string& property);
-  void BindFlag(const std::string& control, const std::string& property);
   // A browse button that puts the chosen file into the edit; enabled with the edit.
   void AddBrowse(const std::string& command, const std::string& edit, std::string title, std::string filter);
   std::string FCaption;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Files.h"
@@ -27,44 +28,52 @@ ORVEL_DEFINE_EXCEPTION(EFindReplaceException);
 
 namespace {
 
-bool IsSevenBit(const std::string& bytes) {
-  uint64_t high = 0;
-  size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    high |= word;
-  }
-  for (; i < bytes.size(); ++i) high |= static_cast<unsigned char>(bytes[i]);
-  return (high & 0x8080808080808080ull) == 0;
-}
+// A file's text as TFileReader reads it. 7-bit text without a mark (read as ASCII) is searched
+// in the bytes as read, neither decoded nor copied; other text is decoded into `Decoded`.
+struct TLoadedText {
+  std::unique_ptr<char[]> Bytes;
+  std::string Decoded;
+  std::string_view Text;
+  const TEncoding* Encoding = nullptr;
+  bool HasBOM = false;
+};
 
-// The file's text as TFileReader reads it; 7-bit text without a mark (read as ASCII) is taken as
-// it stands instead of being decoded a character at a time.
-std::string LoadText(const std::string& path, const TEncoding*& encoding, bool& hasBOM) {
+void LoadText(const std::string& path, TLoadedText& loaded) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return TFileReader::LoadFromFile(path, encoding, hasBOM); // its error message
+  if (fd < 0) { // its error message
+    loaded.Decoded = TFileReader::LoadFromFile(path, loaded.Encoding, loaded.HasBOM);
+    loaded.Text = loaded.Decoded;
+    return;
+  }
   KWFileUtils::TFd closer(fd);
   struct stat st {};
-  std::string bytes;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.resize(static_cast<size_t>(st.st_size));
+  size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
+  auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
   size_t got = 0;
   for (;;) {
-    if (got == bytes.size()) bytes.resize(std::max<size_t>(bytes.size() * 2, 65536));
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (got == capacity) { // the file grew while being read
+      auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+      std::memcpy(larger.get(), bytes.get(), got);
+      bytes = std::move(larger);
+      capacity *= 2;
+    }
+    const ssize_t n = ::read(fd, bytes.get() + got, capacity - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw Exception("Cannot read file \"" + path + "\". " + KWFileUtils::ErrorText(errno));
     if (n == 0) break;
     got += static_cast<size_t>(n);
   }
-  bytes.resize(got);
-  if (!IsSevenBit(bytes)) {
-    encoding = nullptr;
-    return TFileReader::Decode(bytes, encoding, hasBOM);
+  const std::string_view read(bytes.get(), got);
+  if (!IsSevenBit(read)) {
+    loaded.Encoding = nullptr;
+    loaded.Decoded = TFileReader::Decode(read, loaded.Encoding, loaded.HasBOM);
+    loaded.Text = loaded.Decoded;
+    return;
   }
-  encoding = TEncoding::ASCII();
-  hasBOM = false;
-  return bytes;
+  loaded.Encoding = TEncoding::ASCII();
+  loaded.HasBOM = false;
+  loaded.Bytes = std::move(bytes);
+  loaded.Text = read;
 }
 
 // Cut at the first CR LF, then to 8 characters and "..." when longer than 10.
@@ -163,14 +172,14 @@ std::string TKWTextFindAction::Replacement(const std::string& matchText, const s
   return r;
 }
 
-bool TKWTextFindAction::SearchText(const std::string& text, std::string& out, bool fileSetSearch) {
+bool TKWTextFindAction::SearchText(std::string_view text, std::string& out, bool fileSetSearch) {
   out.clear();
   const std::string pattern = ExpressionToMatch();
   RegExOptions options{RegExOption::MultiLine};
   if (!FCaseSensitive) options.Include(RegExOption::IgnoreCase);
   auto expression = RegEx::NewRegularExpression(pattern, options);
   const auto started = std::chrono::steady_clock::now();
-  auto match = expression->Match(text);
+  auto match = expression->MatchInPlace(text); // `text` outlives every match of this call
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   SendMessage("Match took :" + std::to_string(took.count()), TStatusTag::Information);
 
@@ -184,6 +193,7 @@ bool TKWTextFindAction::SearchText(const std::string& text, std::string& out, bo
   std::string constant;
   bool constantReady = false;
   const size_t length = fileSetSearch ? 0 : KWTextPositions::Utf16Length(text);
+  if (replacing) out.reserve(text.size());
   KWTextPositions::TUtf16Cursor cursor(text);
   std::shared_ptr<IInterface> self = replacing || findScript || groupScript ? std::dynamic_pointer_cast<IInterface>(Self())
                                                                            : nullptr;
@@ -307,11 +317,11 @@ void TKWTextFindAction::WriteFile(const std::string& path, const std::string& te
 }
 
 void TKWTextFindAction::SingleSearch() {
-  std::string text, path;
-  const TEncoding* encoding = nullptr; // a variable's text is written as UTF-16 LE
-  bool hadBOM = false;
+  std::string path;
+  TLoadedText loaded; // a variable's text has no encoding: it is written as UTF-16 LE
   if (FUseVariable) {
-    text = GetVariableAsString(FKWVariable);
+    loaded.Decoded = GetVariableAsString(FKWVariable);
+    loaded.Text = loaded.Decoded;
   } else {
     try {
       path = ExpandExpression(FSourcePath, true);
@@ -319,12 +329,13 @@ void TKWTextFindAction::SingleSearch() {
       throw Exception(std::string("Could not expand source file path: ") + e.what());
     }
     if (path.empty()) throw Exception("Source file path is blank.");
-    text = LoadText(path, encoding, hadBOM);
+    LoadText(path, loaded);
   }
   std::string out;
-  const bool replaced = SearchText(text, out, false);
-  text.clear();
-  text.shrink_to_fit();
+  const bool replaced = SearchText(loaded.Text, out, false);
+  const TEncoding* encoding = loaded.Encoding;
+  const bool hadBOM = loaded.HasBOM;
+  loaded = TLoadedText(); // the source's memory goes before the output is written
   if (GetTerminated()) throw EFindReplaceException("Terminated.");
   LogMatchCount(FMatchCount);
   ApplyCountRules(FMatchCount);
@@ -369,11 +380,10 @@ void TKWTextFindAction::FileSetSearch() {
     const std::string& name = files[static_cast<size_t>(i)];
     SendMessage((FReplacementMode != trNone ? "Replacing inside file " : "Searching inside file ") + name + "...",
                 TStatusTag::Information);
-    const TEncoding* encoding = nullptr;
-    bool hadBOM = false;
-    const std::string text = LoadText(name, encoding, hadBOM);
+    TLoadedText loaded;
+    LoadText(name, loaded);
     std::string out;
-    const bool replaced = SearchText(text, out, true);
+    const bool replaced = SearchText(loaded.Text, out, true);
     if (GetTerminated()) throw EFindReplaceException("Terminated.");
     const int percent = i * 100 / total;
     if (FFileSetCountAllMatches) {
@@ -385,7 +395,7 @@ void TKWTextFindAction::FileSetSearch() {
       FMatchCount = 0;
     }
     if (FReplacementMode == trOriginalFile && replaced)
-      WriteFile(name, out, encoding, hadBOM || FWriteBOM, "File " + name + " could not be overwritten.");
+      WriteFile(name, out, loaded.Encoding, loaded.HasBOM || FWriteBOM, "File " + name + " could not be overwritten.");
     if (GetTerminated()) throw EFindReplaceException("Terminated.");
   }
   if (FFileSetCountAllMatches) LogMatchCount(FMatchCount);

@@ -61,7 +61,7 @@ private:
   int FMatchCount = 0;
   // Searches `text`; with a replacement mode `out` receives the new text. True when a
   // replacement was made.
-  bool SearchText(const std::string& text, std::string& out, bool fileSetSearch);
+  bool SearchText(std::string_view text, std::string& out, bool fileSetSearch);
   std::string Replacement(const std::string& matchText, const std::string& pattern, const std::string& expanded);
   void SingleSearch();
   void FileSetSearch();

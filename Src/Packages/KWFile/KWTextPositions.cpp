@@ -17,7 +17,7 @@ size_t TUtf16Cursor::ByteOf(int pos) {
   return std::min(FByte, FText.size());
 }
 
-size_t Utf16Length(const std::string& text) {
+size_t Utf16Length(std::string_view text) {
   // Every byte that starts a code point, and one more for those outside the basic plane; eight
   // 7-bit bytes at a time count as eight.
   size_t n = 0, i = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // Positions of the text actions: users see UTF-16 units counted from 1, the code slices UTF-8.
 #include <cstddef>
-#include <string>
+#include <string_view>
 
 namespace Orvel::KWTextPositions {
 
@@ -9,16 +9,16 @@ namespace Orvel::KWTextPositions {
 // along the matches of one text stays linear.
 class TUtf16Cursor {
 public:
-  explicit TUtf16Cursor(const std::string& text) : FText(text) {}
+  explicit TUtf16Cursor(std::string_view text) : FText(text) {}
   size_t ByteOf(int pos);
 
 private:
-  const std::string& FText;
+  std::string_view FText;
   int FPos = 1;
   size_t FByte = 0;
 };
 
 // The length in UTF-16 units.
-size_t Utf16Length(const std::string& text);
+size_t Utf16Length(std::string_view text);
 
 } // namespace Orvel::KWTextPositions

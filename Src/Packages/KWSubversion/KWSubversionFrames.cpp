@@ -135,16 +135,6 @@ std::string GetRevision(const std::string& revision) {
 ORVEL_DEFINE_CLASS(TSubversionPage, b) { (void)b; }
 TSubversionPage::~TSubversionPage() = default;
 
-void TSubversionPage::BindProp(const std::string& control, const std::string& property) {
-  BindText(control, [property](IKWAction& a) { return GetPropAsString(Obj(a), property); },
-           [property](IKWAction& a, const std::string& v) { SetPropAsString(Obj(a), property, v); });
-}
-
-void TSubversionPage::BindFlag(const std::string& control, const std::string& property) {
-  BindChecked(control, [property](IKWAction& a) { return GetPropAsString(Obj(a), property) == "True"; },
-              [property](IKWAction& a, bool v) { SetPropAsString(Obj(a), property, v ? "True" : "False"); });
-}
-
 void TSubversionPage::AddRevision(bool withCurrent) {
   BindText("txtRevision", [](IKWAction& a) { return Svn(a).GetArgumentOption(svoRevision); },
            [](IKWAction& a, const std::string& v) { Svn(a).SetArgumentOption(svoRevision, v); });

@@ -26,8 +26,6 @@ public:
   std::string PageName() override { return FCaption; }
 
 protected:
-  void BindProp(const std::string& control, const std::string& property);
-  void BindFlag(const std::string& control, const std::string& property);
   // A Revision edit whose button opens the revision dialog (with the current text or none).
   void AddRevision(bool withCurrent);
   // A button that opens the URL list dialog (list) or the URL builder on an edit's text; the

@@ -211,6 +211,20 @@ TEST(RegExMatchTest, NextMatchAndMatchesWalkTheSubject) {
   EXPECT_EQ(RegEx::Match("a1b2", R"(\d)")->Result("<$&$`>"), "<1a>");
 }
 
+TEST(RegExMatchTest, InPlaceMatchesWalkTheCallersTextAsMatchDoes) {
+  std::string text = "a1ö22b😀333";
+  auto re = RegEx::NewRegularExpression(R"(\d+)");
+  std::vector<std::pair<int, std::string>> copied, inPlace;
+  for (auto m = re->Match(text); m->Success(); m = m->NextMatch()) copied.emplace_back(m->Index(), m->Value());
+  for (auto m = re->MatchInPlace(text); m->Success(); m = m->NextMatch()) inPlace.emplace_back(m->Index(), m->Value());
+  EXPECT_EQ(inPlace, copied);
+  EXPECT_EQ(copied.back(), (std::pair<int, std::string>{9, "333"}));
+  // The match reads the caller's bytes, not a copy of them.
+  auto m = re->MatchInPlace(text);
+  text[1] = '7';
+  EXPECT_EQ(m->Value(), "7");
+}
+
 TEST(RegExMatchTest, ResultsKeepTheirOwnSubjectWhenTheExpressionIsReused) {
   auto re = RegEx::NewRegularExpression("x");
   auto first = re->Match("äöü-x-x");
