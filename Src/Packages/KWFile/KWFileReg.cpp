@@ -68,6 +68,8 @@
 #include "KWTextReplaceAction.h"
 #include "KWReplaceVariablesAction.h"
 #include "KWVariablesSaveLoadAction.h"
+// The XCopy, Robocopy, Touch and iterator pages.
+#include "KWXCopyFrames.h"
 
 namespace Orvel::KWFileReg {
 
@@ -252,7 +254,7 @@ void RegisterPropertyPages() {
       {"TDateDiffAction", &ClassOf<TDateDiffAction>, {{"TDateDiffActionFrame", nullptr}}},
       {"TKWCreateTextFileAction", &ClassOf<TKWCreateTextFileAction>, {{"TCreateFileFrame", nullptr}}},
       {"TKWWriteToTextFileAction", &ClassOf<TKWWriteToTextFileAction>, {{"TWriteToTextFileFrame", nullptr}}},
-      {"TKWXCopyAction", &ClassOf<TKWXCopyAction>, {{"TXCopyMainFrame", nullptr}, {"TXCopyOptionsFrame", nullptr}, {"TXCopyAttribFrame", nullptr}, {"TKWXcopyExcludeFilesFrame", nullptr}}},
+      {"TKWXCopyAction", &ClassOf<TKWXCopyAction>, {{"TXCopyMainFrame", &ClassOf<TXCopyMainFrame>}, {"TXCopyOptionsFrame", &ClassOf<TXCopyOptionsFrame>}, {"TXCopyAttribFrame", &ClassOf<TXCopyAttribFrame>}, {"TKWXcopyExcludeFilesFrame", &ClassOf<TKWXcopyExcludeFilesFrame>}}},
       {"TKWRobocopyCopyAction", &ClassOf<TKWRobocopyCopyAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyCopyOptionsFrame", nullptr}, {"TRobocopyIncludeFrame", nullptr}}},
       {"TKWRobocopyJobAction", &ClassOf<TKWRobocopyJobAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyJobsFrame", nullptr}, {"TRobocopyLogOptionsFrame", nullptr}}},
       {"TKWRobocopyMoveAction", &ClassOf<TKWRobocopyMoveAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyMoveOptionsFrame", nullptr}, {"TRobocopyIncludeFrame", nullptr}}},

@@ -119,6 +119,9 @@ TEST_F(KWFileEditorHostTest, ActionsGetTheirPagesInOrderAndRunScriptNone) {
       {"action.directory.create", {"TCreateDirectoryFrame (Details)"}},
       {"action.directory.delete", {"TDeleteDirFrame (Details)"}},
       {"action.file.setattributes", {"TFileAttributeFrame (Details)"}},
+      {"action.xcopy",
+       {"TXCopyMainFrame (Main)", "TXCopyOptionsFrame (Options)", "TXCopyAttribFrame (Attributes & Security)",
+        "TKWXcopyExcludeFilesFrame (Exclude Files)"}},
       {"action.script.run", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(PagesOf(c.action), c.pages) << c.action;
