@@ -69,6 +69,9 @@
 #include "KWReplaceVariablesAction.h"
 #include "KWVariablesSaveLoadAction.h"
 // The XCopy, Robocopy, Touch and iterator pages.
+#include "KWRobocopyFrames.h"
+#include "KWXCopyFrames.h"
+// The XCopy, Robocopy, Touch and iterator pages.
 #include "KWXCopyFrames.h"
 
 namespace Orvel::KWFileReg {
@@ -255,10 +258,10 @@ void RegisterPropertyPages() {
       {"TKWCreateTextFileAction", &ClassOf<TKWCreateTextFileAction>, {{"TCreateFileFrame", nullptr}}},
       {"TKWWriteToTextFileAction", &ClassOf<TKWWriteToTextFileAction>, {{"TWriteToTextFileFrame", nullptr}}},
       {"TKWXCopyAction", &ClassOf<TKWXCopyAction>, {{"TXCopyMainFrame", &ClassOf<TXCopyMainFrame>}, {"TXCopyOptionsFrame", &ClassOf<TXCopyOptionsFrame>}, {"TXCopyAttribFrame", &ClassOf<TXCopyAttribFrame>}, {"TKWXcopyExcludeFilesFrame", &ClassOf<TKWXcopyExcludeFilesFrame>}}},
-      {"TKWRobocopyCopyAction", &ClassOf<TKWRobocopyCopyAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyCopyOptionsFrame", nullptr}, {"TRobocopyIncludeFrame", nullptr}}},
-      {"TKWRobocopyJobAction", &ClassOf<TKWRobocopyJobAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyJobsFrame", nullptr}, {"TRobocopyLogOptionsFrame", nullptr}}},
-      {"TKWRobocopyMoveAction", &ClassOf<TKWRobocopyMoveAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyMoveOptionsFrame", nullptr}, {"TRobocopyIncludeFrame", nullptr}}},
-      {"TKWRobocopyMirrorAction", &ClassOf<TKWRobocopyMirrorAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyIncludeFrame", nullptr}, {"TRobocopyExcludeFrame", nullptr}, {"TKWRobocopyIncludeFilesFrame", nullptr}, {"TKWRobocopyExcludeFilesFrame", nullptr}, {"TKWRobocopyExcludeDirFrame", nullptr}, {"TRobocopyMirrorOptionsFrame", nullptr}, {"TRobocopyLogOptionsFrame", nullptr}}},
+      {"TKWRobocopyCopyAction", &ClassOf<TKWRobocopyCopyAction>, {{"TRobocopyMainFrame", &ClassOf<TRobocopyMainFrame>}, {"TRobocopyCopyOptionsFrame", &ClassOf<TRobocopyCopyOptionsFrame>}, {"TRobocopyIncludeFrame", &ClassOf<TRobocopyIncludeFrame>}}},
+      {"TKWRobocopyJobAction", &ClassOf<TKWRobocopyJobAction>, {{"TRobocopyMainFrame", &ClassOf<TRobocopyMainFrame>}, {"TRobocopyJobsFrame", &ClassOf<TRobocopyJobsFrame>}, {"TRobocopyLogOptionsFrame", &ClassOf<TRobocopyLogOptionsFrame>}}},
+      {"TKWRobocopyMoveAction", &ClassOf<TKWRobocopyMoveAction>, {{"TRobocopyMainFrame", &ClassOf<TRobocopyMainFrame>}, {"TRobocopyMoveOptionsFrame", &ClassOf<TRobocopyMoveOptionsFrame>}, {"TRobocopyIncludeFrame", &ClassOf<TRobocopyIncludeFrame>}}},
+      {"TKWRobocopyMirrorAction", &ClassOf<TKWRobocopyMirrorAction>, {{"TRobocopyMainFrame", &ClassOf<TRobocopyMainFrame>}, {"TRobocopyIncludeFrame", &ClassOf<TRobocopyIncludeFrame>}, {"TRobocopyExcludeFrame", &ClassOf<TRobocopyExcludeFrame>}, {"TKWRobocopyIncludeFilesFrame", &ClassOf<TKWRobocopyIncludeFilesFrame>}, {"TKWRobocopyExcludeFilesFrame", &ClassOf<TKWRobocopyExcludeFilesFrame>}, {"TKWRobocopyExcludeDirFrame", &ClassOf<TKWRobocopyExcludeDirFrame>}, {"TRobocopyMirrorOptionsFrame", &ClassOf<TRobocopyMirrorOptionsFrame>}, {"TRobocopyLogOptionsFrame", &ClassOf<TRobocopyLogOptionsFrame>}}},
       {"TKWReadTextFileAction", &ClassOf<TKWReadTextFileAction>, {{"TReadFileFrame", nullptr}}},
       {"TReadTextFileIterator", &ClassOf<TReadTextFileIterator>, {{"TReadTextFileIteratorFrame", nullptr}}},
       {"TIniFileIterator", &ClassOf<TIniFileIterator>, {{"TIniFileIteratorFrame", nullptr}}},
@@ -287,7 +290,7 @@ void RegisterPropertyPages() {
   std::vector<KWFilePages::TPageRow> first(rows.begin(), rows.begin() + 26);
   KWFilePages::RegisterRows(first);
   // The Robocopy option page comes between the XCopy row and the first Robocopy row.
-  const KWFilePages::TPageEntry optionPage = {"TRobocopyOptionsFrame", nullptr};
+  const KWFilePages::TPageEntry optionPage = {"TRobocopyOptionsFrame", &ClassOf<TRobocopyOptionsFrame>};
   if (optionPage.Class) OptionsService()->RegisterOptionPages(OptionsClassOf<TKWRobocopyOptions>(), {optionPage.Class()});
   KWFilePages::RegisterRows(std::vector<KWFilePages::TPageRow>(rows.begin() + 26, rows.end()));
 }
