@@ -69,9 +69,9 @@
 #include "KWReplaceVariablesAction.h"
 #include "KWVariablesSaveLoadAction.h"
 // The XCopy, Robocopy, Touch and iterator pages.
+#include "KWIteratorFrames.h"
 #include "KWRobocopyFrames.h"
-#include "KWXCopyFrames.h"
-// The XCopy, Robocopy, Touch and iterator pages.
+#include "KWTouchFrame.h"
 #include "KWXCopyFrames.h"
 
 namespace Orvel::KWFileReg {
@@ -238,11 +238,11 @@ void RegisterPropertyPages() {
       {"TDeleteFilesAction", &ClassOf<TDeleteFilesAction>, {{"TDeleteFilesFrame", &ClassOf<TDeleteFilesFrame>}}},
       {"TCleanDirectoryAction", &ClassOf<TCleanDirectoryAction>, {{"TCleanDirectoryFrame", &ClassOf<TCleanDirectoryFrame>}}},
       {"TSetFileAttributesAction", &ClassOf<TSetFileAttributesAction>, {{"TFileAttributeFrame", &ClassOf<TFileAttributeFrame>}}},
-      {"TFileIterator", &ClassOf<TFileIterator>, {{"TFileIteratorFrame", nullptr}}},
-      {"TFolderIterator", &ClassOf<TFolderIterator>, {{"TFolderIteratorFrame", nullptr}}},
+      {"TFileIterator", &ClassOf<TFileIterator>, {{"TFileIteratorFrame", &ClassOf<TFileIteratorFrame>}}},
+      {"TFolderIterator", &ClassOf<TFolderIterator>, {{"TFolderIteratorFrame", &ClassOf<TFolderIteratorFrame>}}},
       {"TMoveFilesAction", &ClassOf<TMoveFilesAction>, {{"TCopyFrame", &ClassOf<TCopyFrame>}}},
       {"TReadIniFileAction", &ClassOf<TReadIniFileAction>, {{"TReadIniFrame", &ClassOf<TReadIniFrame>}}},
-      {"TTouchFilesAction", &ClassOf<TTouchFilesAction>, {{"TTouchFrame", nullptr}}},
+      {"TTouchFilesAction", &ClassOf<TTouchFilesAction>, {{"TTouchFrame", &ClassOf<TTouchFrame>}}},
       {"TWriteIniFileAction", &ClassOf<TWriteIniFileAction>, {{"TWriteIniFrame", &ClassOf<TWriteIniFrame>}}},
       {"TEraseIniFileSectionAction", &ClassOf<TEraseIniFileSectionAction>, {{"TWriteIniFrame", &ClassOf<TWriteIniFrame>}}},
       {"TCopyFilesAction", &ClassOf<TCopyFilesAction>, {{"TCopyFrame", &ClassOf<TCopyFrame>}}},
@@ -263,10 +263,10 @@ void RegisterPropertyPages() {
       {"TKWRobocopyMoveAction", &ClassOf<TKWRobocopyMoveAction>, {{"TRobocopyMainFrame", &ClassOf<TRobocopyMainFrame>}, {"TRobocopyMoveOptionsFrame", &ClassOf<TRobocopyMoveOptionsFrame>}, {"TRobocopyIncludeFrame", &ClassOf<TRobocopyIncludeFrame>}}},
       {"TKWRobocopyMirrorAction", &ClassOf<TKWRobocopyMirrorAction>, {{"TRobocopyMainFrame", &ClassOf<TRobocopyMainFrame>}, {"TRobocopyIncludeFrame", &ClassOf<TRobocopyIncludeFrame>}, {"TRobocopyExcludeFrame", &ClassOf<TRobocopyExcludeFrame>}, {"TKWRobocopyIncludeFilesFrame", &ClassOf<TKWRobocopyIncludeFilesFrame>}, {"TKWRobocopyExcludeFilesFrame", &ClassOf<TKWRobocopyExcludeFilesFrame>}, {"TKWRobocopyExcludeDirFrame", &ClassOf<TKWRobocopyExcludeDirFrame>}, {"TRobocopyMirrorOptionsFrame", &ClassOf<TRobocopyMirrorOptionsFrame>}, {"TRobocopyLogOptionsFrame", &ClassOf<TRobocopyLogOptionsFrame>}}},
       {"TKWReadTextFileAction", &ClassOf<TKWReadTextFileAction>, {{"TReadFileFrame", nullptr}}},
-      {"TReadTextFileIterator", &ClassOf<TReadTextFileIterator>, {{"TReadTextFileIteratorFrame", nullptr}}},
-      {"TIniFileIterator", &ClassOf<TIniFileIterator>, {{"TIniFileIteratorFrame", nullptr}}},
+      {"TReadTextFileIterator", &ClassOf<TReadTextFileIterator>, {{"TReadTextFileIteratorFrame", &ClassOf<TReadTextFileIteratorFrame>}}},
+      {"TIniFileIterator", &ClassOf<TIniFileIterator>, {{"TIniFileIteratorFrame", &ClassOf<TIniFileIteratorFrame>}}},
       {"TKWExtractFileVerInfoAction", &ClassOf<TKWExtractFileVerInfoAction>, {{"TExtractFileVersionInfoFrame", nullptr}}},
-      {"TKWListIterator", &ClassOf<TKWListIterator>, {{"TListIteratorFrame", nullptr}, {"TListIteratorSeparatorFrame", nullptr}}},
+      {"TKWListIterator", &ClassOf<TKWListIterator>, {{"TListIteratorFrame", &ClassOf<TListIteratorFrame>}, {"TListIteratorSeparatorFrame", &ClassOf<TListIteratorSeparatorFrame>}}},
       {"TKWFileCRCAction", &ClassOf<TKWFileCRCAction>, {{"TFileCRCFrame", nullptr}}},
       {"TKWFileMD5Action", &ClassOf<TKWFileMD5Action>, {{"TFileMD5Frame", nullptr}}},
       {"TKWShellExecute", &ClassOf<TKWShellExecute>, {{"TKWShellExecuteFrame", &ClassOf<TKWShellExecuteFrame>}}},

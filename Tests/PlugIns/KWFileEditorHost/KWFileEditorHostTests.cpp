@@ -120,6 +120,7 @@ TEST_F(KWFileEditorHostTest, ActionsGetTheirPagesInOrderAndRunScriptNone) {
       {"action.directory.create", {"TCreateDirectoryFrame (Details)"}},
       {"action.directory.delete", {"TDeleteDirFrame (Details)"}},
       {"action.file.setattributes", {"TFileAttributeFrame (Details)"}},
+      {"action.files.touch", {"TTouchFrame (Details)"}},
       {"action.xcopy",
        {"TXCopyMainFrame (Main)", "TXCopyOptionsFrame (Options)", "TXCopyAttribFrame (Attributes & Security)",
         "TKWXcopyExcludeFilesFrame (Exclude Files)"}},
@@ -134,6 +135,11 @@ TEST_F(KWFileEditorHostTest, ActionsGetTheirPagesInOrderAndRunScriptNone) {
         "TKWRobocopyIncludeFilesFrame (Include Files)", "TKWRobocopyExcludeFilesFrame (Exclude Files)",
         "TKWRobocopyExcludeDirFrame (Exclude Dirs)", "TRobocopyMirrorOptionsFrame (Options)",
         "TRobocopyLogOptionsFrame (Logging)"}},
+      {"action.file.iterator", {"TFileIteratorFrame (Details)"}},
+      {"action.folder.iterator", {"TFolderIteratorFrame (Details)"}},
+      {"action.textfile.iterator", {"TReadTextFileIteratorFrame (Details)"}},
+      {"action.inifile.iterator", {"TIniFileIteratorFrame (Details)"}},
+      {"action.list.iterator", {"TListIteratorFrame (Details)", "TListIteratorSeparatorFrame (List Separator)"}},
       {"action.script.run", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(PagesOf(c.action), c.pages) << c.action;
