@@ -133,7 +133,8 @@ bool TKWXcopyExcludeFilesFrame::CheckFileName(std::string& name) {
   int answer = DefaultMessageBoxResult(style);
   ShowMessageBox(text, "Invalid Wildcard", style, answer);
   if (answer == mrCANCEL) return false;
-  if (answer == mrYES) name.replace(name.find(part), part.size(), stripped);
+  // The file-name part ends the entry; a folder holding the same text keeps its own.
+  if (answer == mrYES) name.replace(name.size() - part.size(), part.size(), stripped);
   return true;
 }
 

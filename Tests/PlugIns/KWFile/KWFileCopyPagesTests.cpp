@@ -54,15 +54,22 @@ TEST_F(KWFileCopyPagesTest, XCopyExcludeEntryWithAWildcardIsOfferedWithoutIt) {
     Page(page).WriteActionData(xcopy);
     EXPECT_EQ(Lines(xcopy, "ExcludeFiles"), c.listed) << c.answer;
   }
-  // Without "*" nothing is asked, and a folder comes in with its delimiter only.
+  // Without "*" nothing is asked, and a folder comes in with its delimiter only; Yes changes the
+  // file-name part even where the folder holds the same text.
   auto xcopy = Make("action.xcopy", {});
   auto page = Open(xcopy, 3);
   auto& m = Model(page);
   TScriptedUIRunner ui;
-  ui.Input("Other File Pattern", "obj?").FileDialog(R::dkPickFolder, {"/out"});
+  ui.Input("Other File Pattern", "obj?")
+      .FileDialog(R::dkPickFolder, {"/out"})
+      .Input("Other File Pattern", "/x*/x*")
+      .Message("Filename x* contains wildcard character *. \r\n\r\nXCopy does not support wildcards, only substring "
+               "matching. \r\n\r\nChange x* to x?",
+               mrYES);
   m.Execute("Other");
   m.Execute("Folder");
-  EXPECT_EQ(m.Items("lbFiles"), (std::vector<std::string>{"obj?", "/out/"}));
+  m.Execute("Other");
+  EXPECT_EQ(m.Items("lbFiles"), (std::vector<std::string>{"obj?", "/out/", "/x*/x"}));
 }
 
 TEST_F(KWFileCopyPagesTest, XCopySourceMenuFillsTheFocusedBox) {
