@@ -68,6 +68,11 @@
 #include "KWTextReplaceAction.h"
 #include "KWReplaceVariablesAction.h"
 #include "KWVariablesSaveLoadAction.h"
+// The XCopy, Robocopy, Touch and iterator pages.
+#include "KWIteratorFrames.h"
+#include "KWRobocopyFrames.h"
+#include "KWTouchFrame.h"
+#include "KWXCopyFrames.h"
 
 namespace Orvel::KWFileReg {
 
@@ -233,11 +238,11 @@ void RegisterPropertyPages() {
       {"TDeleteFilesAction", &ClassOf<TDeleteFilesAction>, {{"TDeleteFilesFrame", &ClassOf<TDeleteFilesFrame>}}},
       {"TCleanDirectoryAction", &ClassOf<TCleanDirectoryAction>, {{"TCleanDirectoryFrame", &ClassOf<TCleanDirectoryFrame>}}},
       {"TSetFileAttributesAction", &ClassOf<TSetFileAttributesAction>, {{"TFileAttributeFrame", &ClassOf<TFileAttributeFrame>}}},
-      {"TFileIterator", &ClassOf<TFileIterator>, {{"TFileIteratorFrame", nullptr}}},
-      {"TFolderIterator", &ClassOf<TFolderIterator>, {{"TFolderIteratorFrame", nullptr}}},
+      {"TFileIterator", &ClassOf<TFileIterator>, {{"TFileIteratorFrame", &ClassOf<TFileIteratorFrame>}}},
+      {"TFolderIterator", &ClassOf<TFolderIterator>, {{"TFolderIteratorFrame", &ClassOf<TFolderIteratorFrame>}}},
       {"TMoveFilesAction", &ClassOf<TMoveFilesAction>, {{"TCopyFrame", &ClassOf<TCopyFrame>}}},
       {"TReadIniFileAction", &ClassOf<TReadIniFileAction>, {{"TReadIniFrame", &ClassOf<TReadIniFrame>}}},
-      {"TTouchFilesAction", &ClassOf<TTouchFilesAction>, {{"TTouchFrame", nullptr}}},
+      {"TTouchFilesAction", &ClassOf<TTouchFilesAction>, {{"TTouchFrame", &ClassOf<TTouchFrame>}}},
       {"TWriteIniFileAction", &ClassOf<TWriteIniFileAction>, {{"TWriteIniFrame", &ClassOf<TWriteIniFrame>}}},
       {"TEraseIniFileSectionAction", &ClassOf<TEraseIniFileSectionAction>, {{"TWriteIniFrame", &ClassOf<TWriteIniFrame>}}},
       {"TCopyFilesAction", &ClassOf<TCopyFilesAction>, {{"TCopyFrame", &ClassOf<TCopyFrame>}}},
@@ -252,16 +257,16 @@ void RegisterPropertyPages() {
       {"TDateDiffAction", &ClassOf<TDateDiffAction>, {{"TDateDiffActionFrame", nullptr}}},
       {"TKWCreateTextFileAction", &ClassOf<TKWCreateTextFileAction>, {{"TCreateFileFrame", nullptr}}},
       {"TKWWriteToTextFileAction", &ClassOf<TKWWriteToTextFileAction>, {{"TWriteToTextFileFrame", nullptr}}},
-      {"TKWXCopyAction", &ClassOf<TKWXCopyAction>, {{"TXCopyMainFrame", nullptr}, {"TXCopyOptionsFrame", nullptr}, {"TXCopyAttribFrame", nullptr}, {"TKWXcopyExcludeFilesFrame", nullptr}}},
-      {"TKWRobocopyCopyAction", &ClassOf<TKWRobocopyCopyAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyCopyOptionsFrame", nullptr}, {"TRobocopyIncludeFrame", nullptr}}},
-      {"TKWRobocopyJobAction", &ClassOf<TKWRobocopyJobAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyJobsFrame", nullptr}, {"TRobocopyLogOptionsFrame", nullptr}}},
-      {"TKWRobocopyMoveAction", &ClassOf<TKWRobocopyMoveAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyMoveOptionsFrame", nullptr}, {"TRobocopyIncludeFrame", nullptr}}},
-      {"TKWRobocopyMirrorAction", &ClassOf<TKWRobocopyMirrorAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyIncludeFrame", nullptr}, {"TRobocopyExcludeFrame", nullptr}, {"TKWRobocopyIncludeFilesFrame", nullptr}, {"TKWRobocopyExcludeFilesFrame", nullptr}, {"TKWRobocopyExcludeDirFrame", nullptr}, {"TRobocopyMirrorOptionsFrame", nullptr}, {"TRobocopyLogOptionsFrame", nullptr}}},
+      {"TKWXCopyAction", &ClassOf<TKWXCopyAction>, {{"TXCopyMainFrame", &ClassOf<TXCopyMainFrame>}, {"TXCopyOptionsFrame", &ClassOf<TXCopyOptionsFrame>}, {"TXCopyAttribFrame", &ClassOf<TXCopyAttribFrame>}, {"TKWXcopyExcludeFilesFrame", &ClassOf<TKWXcopyExcludeFilesFrame>}}},
+      {"TKWRobocopyCopyAction", &ClassOf<TKWRobocopyCopyAction>, {{"TRobocopyMainFrame", &ClassOf<TRobocopyMainFrame>}, {"TRobocopyCopyOptionsFrame", &ClassOf<TRobocopyCopyOptionsFrame>}, {"TRobocopyIncludeFrame", &ClassOf<TRobocopyIncludeFrame>}}},
+      {"TKWRobocopyJobAction", &ClassOf<TKWRobocopyJobAction>, {{"TRobocopyMainFrame", &ClassOf<TRobocopyMainFrame>}, {"TRobocopyJobsFrame", &ClassOf<TRobocopyJobsFrame>}, {"TRobocopyLogOptionsFrame", &ClassOf<TRobocopyLogOptionsFrame>}}},
+      {"TKWRobocopyMoveAction", &ClassOf<TKWRobocopyMoveAction>, {{"TRobocopyMainFrame", &ClassOf<TRobocopyMainFrame>}, {"TRobocopyMoveOptionsFrame", &ClassOf<TRobocopyMoveOptionsFrame>}, {"TRobocopyIncludeFrame", &ClassOf<TRobocopyIncludeFrame>}}},
+      {"TKWRobocopyMirrorAction", &ClassOf<TKWRobocopyMirrorAction>, {{"TRobocopyMainFrame", &ClassOf<TRobocopyMainFrame>}, {"TRobocopyIncludeFrame", &ClassOf<TRobocopyIncludeFrame>}, {"TRobocopyExcludeFrame", &ClassOf<TRobocopyExcludeFrame>}, {"TKWRobocopyIncludeFilesFrame", &ClassOf<TKWRobocopyIncludeFilesFrame>}, {"TKWRobocopyExcludeFilesFrame", &ClassOf<TKWRobocopyExcludeFilesFrame>}, {"TKWRobocopyExcludeDirFrame", &ClassOf<TKWRobocopyExcludeDirFrame>}, {"TRobocopyMirrorOptionsFrame", &ClassOf<TRobocopyMirrorOptionsFrame>}, {"TRobocopyLogOptionsFrame", &ClassOf<TRobocopyLogOptionsFrame>}}},
       {"TKWReadTextFileAction", &ClassOf<TKWReadTextFileAction>, {{"TReadFileFrame", nullptr}}},
-      {"TReadTextFileIterator", &ClassOf<TReadTextFileIterator>, {{"TReadTextFileIteratorFrame", nullptr}}},
-      {"TIniFileIterator", &ClassOf<TIniFileIterator>, {{"TIniFileIteratorFrame", nullptr}}},
+      {"TReadTextFileIterator", &ClassOf<TReadTextFileIterator>, {{"TReadTextFileIteratorFrame", &ClassOf<TReadTextFileIteratorFrame>}}},
+      {"TIniFileIterator", &ClassOf<TIniFileIterator>, {{"TIniFileIteratorFrame", &ClassOf<TIniFileIteratorFrame>}}},
       {"TKWExtractFileVerInfoAction", &ClassOf<TKWExtractFileVerInfoAction>, {{"TExtractFileVersionInfoFrame", nullptr}}},
-      {"TKWListIterator", &ClassOf<TKWListIterator>, {{"TListIteratorFrame", nullptr}, {"TListIteratorSeparatorFrame", nullptr}}},
+      {"TKWListIterator", &ClassOf<TKWListIterator>, {{"TListIteratorFrame", &ClassOf<TListIteratorFrame>}, {"TListIteratorSeparatorFrame", &ClassOf<TListIteratorSeparatorFrame>}}},
       {"TKWFileCRCAction", &ClassOf<TKWFileCRCAction>, {{"TFileCRCFrame", nullptr}}},
       {"TKWFileMD5Action", &ClassOf<TKWFileMD5Action>, {{"TFileMD5Frame", nullptr}}},
       {"TKWShellExecute", &ClassOf<TKWShellExecute>, {{"TKWShellExecuteFrame", &ClassOf<TKWShellExecuteFrame>}}},
@@ -285,7 +290,7 @@ void RegisterPropertyPages() {
   std::vector<KWFilePages::TPageRow> first(rows.begin(), rows.begin() + 26);
   KWFilePages::RegisterRows(first);
   // The Robocopy option page comes between the XCopy row and the first Robocopy row.
-  const KWFilePages::TPageEntry optionPage = {"TRobocopyOptionsFrame", nullptr};
+  const KWFilePages::TPageEntry optionPage = {"TRobocopyOptionsFrame", &ClassOf<TRobocopyOptionsFrame>};
   if (optionPage.Class) OptionsService()->RegisterOptionPages(OptionsClassOf<TKWRobocopyOptions>(), {optionPage.Class()});
   KWFilePages::RegisterRows(std::vector<KWFilePages::TPageRow>(rows.begin() + 26, rows.end()));
 }

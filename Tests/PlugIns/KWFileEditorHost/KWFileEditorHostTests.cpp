@@ -9,6 +9,7 @@
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
 #include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
 #include "Core/DesignSupport/Orvel.Core.PluginAPI.h"
+#include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
@@ -119,9 +120,43 @@ TEST_F(KWFileEditorHostTest, ActionsGetTheirPagesInOrderAndRunScriptNone) {
       {"action.directory.create", {"TCreateDirectoryFrame (Details)"}},
       {"action.directory.delete", {"TDeleteDirFrame (Details)"}},
       {"action.file.setattributes", {"TFileAttributeFrame (Details)"}},
+      {"action.files.touch", {"TTouchFrame (Details)"}},
+      {"action.xcopy",
+       {"TXCopyMainFrame (Main)", "TXCopyOptionsFrame (Options)", "TXCopyAttribFrame (Attributes & Security)",
+        "TKWXcopyExcludeFilesFrame (Exclude Files)"}},
+      {"action.robocopy.copy",
+       {"TRobocopyMainFrame (Settings)", "TRobocopyCopyOptionsFrame (Options)", "TRobocopyIncludeFrame (Include)"}},
+      {"action.robocopy.job.execute",
+       {"TRobocopyMainFrame (Settings)", "TRobocopyJobsFrame (Job Files)", "TRobocopyLogOptionsFrame (Logging)"}},
+      {"action.robocopy.move",
+       {"TRobocopyMainFrame (Settings)", "TRobocopyMoveOptionsFrame (Move Options)", "TRobocopyIncludeFrame (Include)"}},
+      {"action.robocopy.mirror",
+       {"TRobocopyMainFrame (Settings)", "TRobocopyIncludeFrame (Include)", "TRobocopyExcludeFrame (Exclude)",
+        "TKWRobocopyIncludeFilesFrame (Include Files)", "TKWRobocopyExcludeFilesFrame (Exclude Files)",
+        "TKWRobocopyExcludeDirFrame (Exclude Dirs)", "TRobocopyMirrorOptionsFrame (Options)",
+        "TRobocopyLogOptionsFrame (Logging)"}},
+      {"action.file.iterator", {"TFileIteratorFrame (Details)"}},
+      {"action.folder.iterator", {"TFolderIteratorFrame (Details)"}},
+      {"action.textfile.iterator", {"TReadTextFileIteratorFrame (Details)"}},
+      {"action.inifile.iterator", {"TIniFileIteratorFrame (Details)"}},
+      {"action.list.iterator", {"TListIteratorFrame (Details)", "TListIteratorSeparatorFrame (List Separator)"}},
       {"action.script.run", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(PagesOf(c.action), c.pages) << c.action;
+}
+
+TEST_F(KWFileEditorHostTest, RobocopyOptionHasItsOnePage) {
+  auto options = OptionsService()->GetOptionsObject("Archivers", "Robocopy");
+  ASSERT_TRUE(options);
+  auto info = std::dynamic_pointer_cast<IKWOptionsDef>(OptionsService())->GetOptionInfoFor(options);
+  ASSERT_TRUE(info);
+  std::vector<std::string> names;
+  for (auto* page : info->PageClasses()) {
+    auto object = page->CreateInstance();
+    auto* asPage = dynamic_cast<IKWOptionPage*>(object.get());
+    names.push_back(std::string(page->Name()) + " (" + (asPage ? asPage->GetPageName() : "no page") + ")");
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"TRobocopyOptionsFrame (Robocopy)"});
 }
 
 } // namespace
