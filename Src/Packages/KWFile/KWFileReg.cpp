@@ -16,6 +16,7 @@
 #include "KWDirectoryActions.h"
 #include "KWDiskInfoAction.h"
 #include "KWFileAttrib.h"
+#include "KWDateTimeFrames.h"
 #include "KWFileCopyFrames.h"
 #include "KWFileDirFrames.h"
 #include "KWFileEditors.h"
@@ -64,6 +65,7 @@
 #include "KWJPEGLosslessTransformAction.h"
 #include "KWLogVariableValues.h"
 #include "KWTextFind.h"
+#include "KWTextFileFrames.h"
 #include "KWTextFindBehaviourFrame.h"
 #include "KWTextReplaceAction.h"
 #include "KWReplaceVariablesAction.h"
@@ -248,19 +250,19 @@ void RegisterPropertyPages() {
       {"TKWGetFileSizeAction", &ClassOf<TKWGetFileSizeAction>, {{"TGetFileSizeFrame", &ClassOf<TGetFileSizeFrame>}}},
       {"TConcatAction", &ClassOf<TConcatAction>, {{"TConcatFilesFrame", &ClassOf<TConcatFilesFrame>}}},
       {"TDiskInfoAction", &ClassOf<TDiskInfoAction>, {{"TDiskFreeSpaceFrame", &ClassOf<TDiskFreeSpaceFrame>}}},
-      {"TDateTimeAction", &ClassOf<TDateTimeAction>, {{"TGetDateTimeFrame", nullptr}}},
-      {"TDateDiffAction", &ClassOf<TDateDiffAction>, {{"TDateDiffActionFrame", nullptr}}},
-      {"TKWCreateTextFileAction", &ClassOf<TKWCreateTextFileAction>, {{"TCreateFileFrame", nullptr}}},
-      {"TKWWriteToTextFileAction", &ClassOf<TKWWriteToTextFileAction>, {{"TWriteToTextFileFrame", nullptr}}},
+      {"TDateTimeAction", &ClassOf<TDateTimeAction>, {{"TGetDateTimeFrame", &ClassOf<TGetDateTimeFrame>}}},
+      {"TDateDiffAction", &ClassOf<TDateDiffAction>, {{"TDateDiffActionFrame", &ClassOf<TDateDiffActionFrame>}}},
+      {"TKWCreateTextFileAction", &ClassOf<TKWCreateTextFileAction>, {{"TCreateFileFrame", &ClassOf<TCreateFileFrame>}}},
+      {"TKWWriteToTextFileAction", &ClassOf<TKWWriteToTextFileAction>, {{"TWriteToTextFileFrame", &ClassOf<TWriteToTextFileFrame>}}},
       {"TKWXCopyAction", &ClassOf<TKWXCopyAction>, {{"TXCopyMainFrame", nullptr}, {"TXCopyOptionsFrame", nullptr}, {"TXCopyAttribFrame", nullptr}, {"TKWXcopyExcludeFilesFrame", nullptr}}},
       {"TKWRobocopyCopyAction", &ClassOf<TKWRobocopyCopyAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyCopyOptionsFrame", nullptr}, {"TRobocopyIncludeFrame", nullptr}}},
       {"TKWRobocopyJobAction", &ClassOf<TKWRobocopyJobAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyJobsFrame", nullptr}, {"TRobocopyLogOptionsFrame", nullptr}}},
       {"TKWRobocopyMoveAction", &ClassOf<TKWRobocopyMoveAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyMoveOptionsFrame", nullptr}, {"TRobocopyIncludeFrame", nullptr}}},
       {"TKWRobocopyMirrorAction", &ClassOf<TKWRobocopyMirrorAction>, {{"TRobocopyMainFrame", nullptr}, {"TRobocopyIncludeFrame", nullptr}, {"TRobocopyExcludeFrame", nullptr}, {"TKWRobocopyIncludeFilesFrame", nullptr}, {"TKWRobocopyExcludeFilesFrame", nullptr}, {"TKWRobocopyExcludeDirFrame", nullptr}, {"TRobocopyMirrorOptionsFrame", nullptr}, {"TRobocopyLogOptionsFrame", nullptr}}},
-      {"TKWReadTextFileAction", &ClassOf<TKWReadTextFileAction>, {{"TReadFileFrame", nullptr}}},
+      {"TKWReadTextFileAction", &ClassOf<TKWReadTextFileAction>, {{"TReadFileFrame", &ClassOf<TReadFileFrame>}}},
       {"TReadTextFileIterator", &ClassOf<TReadTextFileIterator>, {{"TReadTextFileIteratorFrame", nullptr}}},
       {"TIniFileIterator", &ClassOf<TIniFileIterator>, {{"TIniFileIteratorFrame", nullptr}}},
-      {"TKWExtractFileVerInfoAction", &ClassOf<TKWExtractFileVerInfoAction>, {{"TExtractFileVersionInfoFrame", nullptr}}},
+      {"TKWExtractFileVerInfoAction", &ClassOf<TKWExtractFileVerInfoAction>, {{"TExtractFileVersionInfoFrame", &ClassOf<TExtractFileVersionInfoFrame>}}},
       {"TKWListIterator", &ClassOf<TKWListIterator>, {{"TListIteratorFrame", nullptr}, {"TListIteratorSeparatorFrame", nullptr}}},
       {"TKWFileCRCAction", &ClassOf<TKWFileCRCAction>, {{"TFileCRCFrame", nullptr}}},
       {"TKWFileMD5Action", &ClassOf<TKWFileMD5Action>, {{"TFileMD5Frame", nullptr}}},
@@ -277,7 +279,7 @@ void RegisterPropertyPages() {
       {"TKWReplaceVariablesAction", &ClassOf<TKWReplaceVariablesAction>, {{"TReplaceVariablesFrame", nullptr}}},
       {"TKWRandomNumberAction", &ClassOf<TKWRandomNumberAction>, {{"TRandomFrame", &ClassOf<TRandomFrame>}}},
       {"TKWSortAction", &ClassOf<TKWSortAction>, {{"TSortFrame", &ClassOf<TSortFrame>}}},
-      {"TKWTextGetLineAction", &ClassOf<TKWTextGetLineAction>, {{"TKWTextGetLineFrame", nullptr}}},
+      {"TKWTextGetLineAction", &ClassOf<TKWTextGetLineAction>, {{"TKWTextGetLineFrame", &ClassOf<TKWTextGetLineFrame>}}},
       {"TKWMutexAction", &ClassOf<TKWMutexAction>, {{"TMutexActionFrame", &ClassOf<TMutexActionFrame>}}},
       {"TKWImagesAction", &ClassOf<TKWImagesAction>, {{"TImagesFilesFrame", nullptr}, {"TImagesOutputFrame", nullptr}, {"TImagesRotateFrame", nullptr}, {"TImagesResizeFrame", nullptr}}},
       {"TKWJPEGLosslessTransformAction", &ClassOf<TKWJPEGLosslessTransformAction>, {{"TJPEGLosslessTransformFilesFrame", nullptr}, {"TJPEGLosslessTransformFrame", nullptr}}},
