@@ -64,9 +64,11 @@
 #include "KWImageAction.h"
 #include "KWJPEGLosslessTransformAction.h"
 #include "KWLogVariableValues.h"
+#include "KWVariableFrames.h"
 #include "KWTextFind.h"
 #include "KWTextFileFrames.h"
 #include "KWTextFindBehaviourFrame.h"
+#include "KWTextFindFrames.h"
 #include "KWTextReplaceAction.h"
 #include "KWReplaceVariablesAction.h"
 #include "KWVariablesSaveLoadAction.h"
@@ -267,16 +269,16 @@ void RegisterPropertyPages() {
       {"TKWFileCRCAction", &ClassOf<TKWFileCRCAction>, {{"TFileCRCFrame", nullptr}}},
       {"TKWFileMD5Action", &ClassOf<TKWFileMD5Action>, {{"TFileMD5Frame", nullptr}}},
       {"TKWShellExecute", &ClassOf<TKWShellExecute>, {{"TKWShellExecuteFrame", &ClassOf<TKWShellExecuteFrame>}}},
-      {"TTextReplaceAction", &ClassOf<TTextReplaceAction>, {{"TfrmTextReplace", nullptr}}},
-      {"TKWVariablesSaveAction", &ClassOf<TKWVariablesSaveAction>, {{"TVariablesSaveLoadForm", nullptr}, {"TVariablesSaveOptionsFrame", nullptr}}},
-      {"TKWVariablesLoadAction", &ClassOf<TKWVariablesLoadAction>, {{"TVariablesSaveLoadForm", nullptr}, {"TVariablesLoadOptionsFrame", nullptr}}},
-      {"TKWLogVariablesAction", &ClassOf<TKWLogVariablesAction>, {{"TLogVarFrame", nullptr}}},
+      {"TTextReplaceAction", &ClassOf<TTextReplaceAction>, {{"TfrmTextReplace", &ClassOf<TfrmTextReplace>}}},
+      {"TKWVariablesSaveAction", &ClassOf<TKWVariablesSaveAction>, {{"TVariablesSaveLoadForm", &ClassOf<TVariablesSaveLoadForm>}, {"TVariablesSaveOptionsFrame", &ClassOf<TVariablesSaveOptionsFrame>}}},
+      {"TKWVariablesLoadAction", &ClassOf<TKWVariablesLoadAction>, {{"TVariablesSaveLoadForm", &ClassOf<TVariablesSaveLoadForm>}, {"TVariablesLoadOptionsFrame", &ClassOf<TVariablesLoadOptionsFrame>}}},
+      {"TKWLogVariablesAction", &ClassOf<TKWLogVariablesAction>, {{"TLogVarFrame", &ClassOf<TLogVarFrame>}}},
       {"TKWIfCOMClassRegistered", &ClassOf<TKWIfCOMClassRegistered>, {{"TKWIfCOMClassRegFrame", &ClassOf<TKWIfCOMClassRegFrame>}}},
-      {"TKWTextFindAction", &ClassOf<TKWTextFindAction>, {{"TTextFindFrame", nullptr}, {"TTextFindReplaceFrame", nullptr}, {"TTextFindBehaviourFrame", &ClassOf<TTextFindBehaviourFrame>}}},
+      {"TKWTextFindAction", &ClassOf<TKWTextFindAction>, {{"TTextFindFrame", &ClassOf<TTextFindFrame>}, {"TTextFindReplaceFrame", &ClassOf<TTextFindReplaceFrame>}, {"TTextFindBehaviourFrame", &ClassOf<TTextFindBehaviourFrame>}}},
       {"TKWFileCompareAction", &ClassOf<TKWFileCompareAction>, {{"TFileCompareFrame", nullptr}}},
       {"TKWCloseProcessAction", &ClassOf<TKWCloseProcessAction>, {{"TCloseProcessFrame", &ClassOf<TCloseProcessFrame>}}},
       {"TKWFileSetCopyMoveAction", &ClassOf<TKWFileSetCopyMoveAction>, {{"TFileSetCopyMoveFrame", &ClassOf<TFileSetCopyMoveFrame>}}},
-      {"TKWReplaceVariablesAction", &ClassOf<TKWReplaceVariablesAction>, {{"TReplaceVariablesFrame", nullptr}}},
+      {"TKWReplaceVariablesAction", &ClassOf<TKWReplaceVariablesAction>, {{"TReplaceVariablesFrame", &ClassOf<TReplaceVariablesFrame>}}},
       {"TKWRandomNumberAction", &ClassOf<TKWRandomNumberAction>, {{"TRandomFrame", &ClassOf<TRandomFrame>}}},
       {"TKWSortAction", &ClassOf<TKWSortAction>, {{"TSortFrame", &ClassOf<TSortFrame>}}},
       {"TKWTextGetLineAction", &ClassOf<TKWTextGetLineAction>, {{"TKWTextGetLineFrame", &ClassOf<TKWTextGetLineFrame>}}},
