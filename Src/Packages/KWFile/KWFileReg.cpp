@@ -58,6 +58,7 @@
 #include "KWWriteToTextFileAction.h"
 #include "Orvel.FileMisc.DateDiffAction.h"
 // File package, part 4.
+#include "KWChecksumImageFrames.h"
 #include "KWFileCRCAction.h"
 #include "KWFileCompare.h"
 #include "KWFileMD5Action.h"
@@ -266,8 +267,8 @@ void RegisterPropertyPages() {
       {"TIniFileIterator", &ClassOf<TIniFileIterator>, {{"TIniFileIteratorFrame", nullptr}}},
       {"TKWExtractFileVerInfoAction", &ClassOf<TKWExtractFileVerInfoAction>, {{"TExtractFileVersionInfoFrame", &ClassOf<TExtractFileVersionInfoFrame>}}},
       {"TKWListIterator", &ClassOf<TKWListIterator>, {{"TListIteratorFrame", nullptr}, {"TListIteratorSeparatorFrame", nullptr}}},
-      {"TKWFileCRCAction", &ClassOf<TKWFileCRCAction>, {{"TFileCRCFrame", nullptr}}},
-      {"TKWFileMD5Action", &ClassOf<TKWFileMD5Action>, {{"TFileMD5Frame", nullptr}}},
+      {"TKWFileCRCAction", &ClassOf<TKWFileCRCAction>, {{"TFileCRCFrame", &ClassOf<TFileCRCFrame>}}},
+      {"TKWFileMD5Action", &ClassOf<TKWFileMD5Action>, {{"TFileMD5Frame", &ClassOf<TFileMD5Frame>}}},
       {"TKWShellExecute", &ClassOf<TKWShellExecute>, {{"TKWShellExecuteFrame", &ClassOf<TKWShellExecuteFrame>}}},
       {"TTextReplaceAction", &ClassOf<TTextReplaceAction>, {{"TfrmTextReplace", &ClassOf<TfrmTextReplace>}}},
       {"TKWVariablesSaveAction", &ClassOf<TKWVariablesSaveAction>, {{"TVariablesSaveLoadForm", &ClassOf<TVariablesSaveLoadForm>}, {"TVariablesSaveOptionsFrame", &ClassOf<TVariablesSaveOptionsFrame>}}},
@@ -275,7 +276,7 @@ void RegisterPropertyPages() {
       {"TKWLogVariablesAction", &ClassOf<TKWLogVariablesAction>, {{"TLogVarFrame", &ClassOf<TLogVarFrame>}}},
       {"TKWIfCOMClassRegistered", &ClassOf<TKWIfCOMClassRegistered>, {{"TKWIfCOMClassRegFrame", &ClassOf<TKWIfCOMClassRegFrame>}}},
       {"TKWTextFindAction", &ClassOf<TKWTextFindAction>, {{"TTextFindFrame", &ClassOf<TTextFindFrame>}, {"TTextFindReplaceFrame", &ClassOf<TTextFindReplaceFrame>}, {"TTextFindBehaviourFrame", &ClassOf<TTextFindBehaviourFrame>}}},
-      {"TKWFileCompareAction", &ClassOf<TKWFileCompareAction>, {{"TFileCompareFrame", nullptr}}},
+      {"TKWFileCompareAction", &ClassOf<TKWFileCompareAction>, {{"TFileCompareFrame", &ClassOf<TFileCompareFrame>}}},
       {"TKWCloseProcessAction", &ClassOf<TKWCloseProcessAction>, {{"TCloseProcessFrame", &ClassOf<TCloseProcessFrame>}}},
       {"TKWFileSetCopyMoveAction", &ClassOf<TKWFileSetCopyMoveAction>, {{"TFileSetCopyMoveFrame", &ClassOf<TFileSetCopyMoveFrame>}}},
       {"TKWReplaceVariablesAction", &ClassOf<TKWReplaceVariablesAction>, {{"TReplaceVariablesFrame", &ClassOf<TReplaceVariablesFrame>}}},
@@ -283,8 +284,8 @@ void RegisterPropertyPages() {
       {"TKWSortAction", &ClassOf<TKWSortAction>, {{"TSortFrame", &ClassOf<TSortFrame>}}},
       {"TKWTextGetLineAction", &ClassOf<TKWTextGetLineAction>, {{"TKWTextGetLineFrame", &ClassOf<TKWTextGetLineFrame>}}},
       {"TKWMutexAction", &ClassOf<TKWMutexAction>, {{"TMutexActionFrame", &ClassOf<TMutexActionFrame>}}},
-      {"TKWImagesAction", &ClassOf<TKWImagesAction>, {{"TImagesFilesFrame", nullptr}, {"TImagesOutputFrame", nullptr}, {"TImagesRotateFrame", nullptr}, {"TImagesResizeFrame", nullptr}}},
-      {"TKWJPEGLosslessTransformAction", &ClassOf<TKWJPEGLosslessTransformAction>, {{"TJPEGLosslessTransformFilesFrame", nullptr}, {"TJPEGLosslessTransformFrame", nullptr}}},
+      {"TKWImagesAction", &ClassOf<TKWImagesAction>, {{"TImagesFilesFrame", &ClassOf<TImagesFilesFrame>}, {"TImagesOutputFrame", &ClassOf<TImagesOutputFrame>}, {"TImagesRotateFrame", &ClassOf<TImagesRotateFrame>}, {"TImagesResizeFrame", &ClassOf<TImagesResizeFrame>}}},
+      {"TKWJPEGLosslessTransformAction", &ClassOf<TKWJPEGLosslessTransformAction>, {{"TJPEGLosslessTransformFilesFrame", &ClassOf<TJPEGLosslessTransformFilesFrame>}, {"TJPEGLosslessTransformFrame", &ClassOf<TJPEGLosslessTransformFrame>}}},
   };
   std::vector<KWFilePages::TPageRow> first(rows.begin(), rows.begin() + 26);
   KWFilePages::RegisterRows(first);

@@ -24,7 +24,9 @@ protected:
     Objects.clear();
     std::vector<TPropertyPageClass> classes;
     ActionServiceInternal()->GetActionPages(&find->ClassType(), classes);
-    ASSERT_EQ(classes.size(), 3u);
+    // Other tests may register the package's pages again after these.
+    ASSERT_GE(classes.size(), 3u);
+    classes.resize(3);
     for (auto* cls : classes) {
       Objects.push_back(cls->CreateInstance());
       Dialog->Pages.push_back(std::dynamic_pointer_cast<IPropertyPage>(Objects.back()));
