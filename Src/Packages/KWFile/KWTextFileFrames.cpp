@@ -190,10 +190,11 @@ TVariableSelectForm::TVariableSelectForm() : TKWPresenter("Edit") {
                                   "Comments",         "Language",        "FileDescription"};
   SetItemIndex("cboField", 0);
   SetText("cboField", "CompanyName");
-  // Choosing an entry puts its name into the box; typing leaves the choice.
+  // Choosing an entry puts its name into the box; typed text stays as typed.
   OnChange("cboField", [this] {
     const int index = ItemIndex("cboField");
-    if (index >= 0 && Text("cboField").empty()) SetText("cboField", Items("cboField")[size_t(index)]);
+    if (index >= 0 && index != FChosen) SetText("cboField", Items("cboField")[size_t(index)]);
+    FChosen = index;
   });
   AddControl("cboVariable");
   AddCommand("OK", [this] { Close(mrOK); });
@@ -219,6 +220,7 @@ bool TVariableSelectForm::SelectVariable(const std::shared_ptr<IKWAction>& actio
     if (SameText(fields[i], fieldName)) {
       form.SetItemIndex("cboField", int(i));
       form.SetText("cboField", fields[i]);
+      form.FChosen = int(i);
     }
   if (form.ShowModal() != mrOK) return false;
   fieldName = form.Text("cboField");

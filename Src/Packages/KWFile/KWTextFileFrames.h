@@ -49,6 +49,10 @@ public:
   ~TVariableSelectForm() override;
   // False (nothing changed) when cancelled.
   static bool SelectVariable(const std::shared_ptr<IKWAction>& action, std::string& fieldName, std::string& variableName);
+
+private:
+  // The entry chosen last, so that typing is told from choosing.
+  int FChosen = 0;
 };
 
 } // namespace Orvel

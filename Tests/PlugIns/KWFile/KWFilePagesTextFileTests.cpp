@@ -182,7 +182,10 @@ TEST_F(KWFilePagesTextFileTest, FieldDialogOffersTheKnownFieldsAndTheUpdatableVa
   EXPECT_EQ(m.Items("grdVerInfo")[1], "productversion=GONE") << "cancelling changes nothing";
 
   ui.Dialog<TKWPresenter>("Edit", [](TKWPresenter& d) {
+    d.Select("cboField", {3});
+    EXPECT_EQ(d.Text("cboField"), "FileVersion") << "choosing an entry names it";
     d.Edit("cboField", "My Field");
+    EXPECT_EQ(d.Text("cboField"), "My Field");
     d.Execute("OK");
   });
   m.Execute("btnCell");
