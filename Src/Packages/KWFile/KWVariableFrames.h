@@ -21,7 +21,7 @@ private:
   bool FLoad = false;
 };
 
-// The option pages' shared part: the section and the masked key box. The box shows one "*" per
+// What the option pages share: the section and the masked key box. The box shows one "*" per
 // character of the key; the key itself lives only in the page and the action.
 class TVariablesOptionsFrame : public TKWFilePage {
   ORVEL_CLASS(TVariablesOptionsFrame, TKWFilePage)
