@@ -16,6 +16,7 @@
 #include "KWDirectoryActions.h"
 #include "KWDiskInfoAction.h"
 #include "KWFileAttrib.h"
+#include "KWDateTimeFrames.h"
 #include "KWFileCopyFrames.h"
 #include "KWFileDirFrames.h"
 #include "KWFileEditors.h"
@@ -57,14 +58,18 @@
 #include "KWWriteToTextFileAction.h"
 #include "Orvel.FileMisc.DateDiffAction.h"
 // File package, part 4.
+#include "KWChecksumImageFrames.h"
 #include "KWFileCRCAction.h"
 #include "KWFileCompare.h"
 #include "KWFileMD5Action.h"
 #include "KWImageAction.h"
 #include "KWJPEGLosslessTransformAction.h"
 #include "KWLogVariableValues.h"
+#include "KWVariableFrames.h"
 #include "KWTextFind.h"
+#include "KWTextFileFrames.h"
 #include "KWTextFindBehaviourFrame.h"
+#include "KWTextFindFrames.h"
 #include "KWTextReplaceAction.h"
 #include "KWReplaceVariablesAction.h"
 #include "KWVariablesSaveLoadAction.h"
@@ -253,39 +258,39 @@ void RegisterPropertyPages() {
       {"TKWGetFileSizeAction", &ClassOf<TKWGetFileSizeAction>, {{"TGetFileSizeFrame", &ClassOf<TGetFileSizeFrame>}}},
       {"TConcatAction", &ClassOf<TConcatAction>, {{"TConcatFilesFrame", &ClassOf<TConcatFilesFrame>}}},
       {"TDiskInfoAction", &ClassOf<TDiskInfoAction>, {{"TDiskFreeSpaceFrame", &ClassOf<TDiskFreeSpaceFrame>}}},
-      {"TDateTimeAction", &ClassOf<TDateTimeAction>, {{"TGetDateTimeFrame", nullptr}}},
-      {"TDateDiffAction", &ClassOf<TDateDiffAction>, {{"TDateDiffActionFrame", nullptr}}},
-      {"TKWCreateTextFileAction", &ClassOf<TKWCreateTextFileAction>, {{"TCreateFileFrame", nullptr}}},
-      {"TKWWriteToTextFileAction", &ClassOf<TKWWriteToTextFileAction>, {{"TWriteToTextFileFrame", nullptr}}},
+      {"TDateTimeAction", &ClassOf<TDateTimeAction>, {{"TGetDateTimeFrame", &ClassOf<TGetDateTimeFrame>}}},
+      {"TDateDiffAction", &ClassOf<TDateDiffAction>, {{"TDateDiffActionFrame", &ClassOf<TDateDiffActionFrame>}}},
+      {"TKWCreateTextFileAction", &ClassOf<TKWCreateTextFileAction>, {{"TCreateFileFrame", &ClassOf<TCreateFileFrame>}}},
+      {"TKWWriteToTextFileAction", &ClassOf<TKWWriteToTextFileAction>, {{"TWriteToTextFileFrame", &ClassOf<TWriteToTextFileFrame>}}},
       {"TKWXCopyAction", &ClassOf<TKWXCopyAction>, {{"TXCopyMainFrame", &ClassOf<TXCopyMainFrame>}, {"TXCopyOptionsFrame", &ClassOf<TXCopyOptionsFrame>}, {"TXCopyAttribFrame", &ClassOf<TXCopyAttribFrame>}, {"TKWXcopyExcludeFilesFrame", &ClassOf<TKWXcopyExcludeFilesFrame>}}},
       {"TKWRobocopyCopyAction", &ClassOf<TKWRobocopyCopyAction>, {{"TRobocopyMainFrame", &ClassOf<TRobocopyMainFrame>}, {"TRobocopyCopyOptionsFrame", &ClassOf<TRobocopyCopyOptionsFrame>}, {"TRobocopyIncludeFrame", &ClassOf<TRobocopyIncludeFrame>}}},
       {"TKWRobocopyJobAction", &ClassOf<TKWRobocopyJobAction>, {{"TRobocopyMainFrame", &ClassOf<TRobocopyMainFrame>}, {"TRobocopyJobsFrame", &ClassOf<TRobocopyJobsFrame>}, {"TRobocopyLogOptionsFrame", &ClassOf<TRobocopyLogOptionsFrame>}}},
       {"TKWRobocopyMoveAction", &ClassOf<TKWRobocopyMoveAction>, {{"TRobocopyMainFrame", &ClassOf<TRobocopyMainFrame>}, {"TRobocopyMoveOptionsFrame", &ClassOf<TRobocopyMoveOptionsFrame>}, {"TRobocopyIncludeFrame", &ClassOf<TRobocopyIncludeFrame>}}},
       {"TKWRobocopyMirrorAction", &ClassOf<TKWRobocopyMirrorAction>, {{"TRobocopyMainFrame", &ClassOf<TRobocopyMainFrame>}, {"TRobocopyIncludeFrame", &ClassOf<TRobocopyIncludeFrame>}, {"TRobocopyExcludeFrame", &ClassOf<TRobocopyExcludeFrame>}, {"TKWRobocopyIncludeFilesFrame", &ClassOf<TKWRobocopyIncludeFilesFrame>}, {"TKWRobocopyExcludeFilesFrame", &ClassOf<TKWRobocopyExcludeFilesFrame>}, {"TKWRobocopyExcludeDirFrame", &ClassOf<TKWRobocopyExcludeDirFrame>}, {"TRobocopyMirrorOptionsFrame", &ClassOf<TRobocopyMirrorOptionsFrame>}, {"TRobocopyLogOptionsFrame", &ClassOf<TRobocopyLogOptionsFrame>}}},
-      {"TKWReadTextFileAction", &ClassOf<TKWReadTextFileAction>, {{"TReadFileFrame", nullptr}}},
+      {"TKWReadTextFileAction", &ClassOf<TKWReadTextFileAction>, {{"TReadFileFrame", &ClassOf<TReadFileFrame>}}},
       {"TReadTextFileIterator", &ClassOf<TReadTextFileIterator>, {{"TReadTextFileIteratorFrame", &ClassOf<TReadTextFileIteratorFrame>}}},
       {"TIniFileIterator", &ClassOf<TIniFileIterator>, {{"TIniFileIteratorFrame", &ClassOf<TIniFileIteratorFrame>}}},
-      {"TKWExtractFileVerInfoAction", &ClassOf<TKWExtractFileVerInfoAction>, {{"TExtractFileVersionInfoFrame", nullptr}}},
+      {"TKWExtractFileVerInfoAction", &ClassOf<TKWExtractFileVerInfoAction>, {{"TExtractFileVersionInfoFrame", &ClassOf<TExtractFileVersionInfoFrame>}}},
       {"TKWListIterator", &ClassOf<TKWListIterator>, {{"TListIteratorFrame", &ClassOf<TListIteratorFrame>}, {"TListIteratorSeparatorFrame", &ClassOf<TListIteratorSeparatorFrame>}}},
-      {"TKWFileCRCAction", &ClassOf<TKWFileCRCAction>, {{"TFileCRCFrame", nullptr}}},
-      {"TKWFileMD5Action", &ClassOf<TKWFileMD5Action>, {{"TFileMD5Frame", nullptr}}},
+      {"TKWFileCRCAction", &ClassOf<TKWFileCRCAction>, {{"TFileCRCFrame", &ClassOf<TFileCRCFrame>}}},
+      {"TKWFileMD5Action", &ClassOf<TKWFileMD5Action>, {{"TFileMD5Frame", &ClassOf<TFileMD5Frame>}}},
       {"TKWShellExecute", &ClassOf<TKWShellExecute>, {{"TKWShellExecuteFrame", &ClassOf<TKWShellExecuteFrame>}}},
-      {"TTextReplaceAction", &ClassOf<TTextReplaceAction>, {{"TfrmTextReplace", nullptr}}},
-      {"TKWVariablesSaveAction", &ClassOf<TKWVariablesSaveAction>, {{"TVariablesSaveLoadForm", nullptr}, {"TVariablesSaveOptionsFrame", nullptr}}},
-      {"TKWVariablesLoadAction", &ClassOf<TKWVariablesLoadAction>, {{"TVariablesSaveLoadForm", nullptr}, {"TVariablesLoadOptionsFrame", nullptr}}},
-      {"TKWLogVariablesAction", &ClassOf<TKWLogVariablesAction>, {{"TLogVarFrame", nullptr}}},
+      {"TTextReplaceAction", &ClassOf<TTextReplaceAction>, {{"TfrmTextReplace", &ClassOf<TfrmTextReplace>}}},
+      {"TKWVariablesSaveAction", &ClassOf<TKWVariablesSaveAction>, {{"TVariablesSaveLoadForm", &ClassOf<TVariablesSaveLoadForm>}, {"TVariablesSaveOptionsFrame", &ClassOf<TVariablesSaveOptionsFrame>}}},
+      {"TKWVariablesLoadAction", &ClassOf<TKWVariablesLoadAction>, {{"TVariablesSaveLoadForm", &ClassOf<TVariablesSaveLoadForm>}, {"TVariablesLoadOptionsFrame", &ClassOf<TVariablesLoadOptionsFrame>}}},
+      {"TKWLogVariablesAction", &ClassOf<TKWLogVariablesAction>, {{"TLogVarFrame", &ClassOf<TLogVarFrame>}}},
       {"TKWIfCOMClassRegistered", &ClassOf<TKWIfCOMClassRegistered>, {{"TKWIfCOMClassRegFrame", &ClassOf<TKWIfCOMClassRegFrame>}}},
-      {"TKWTextFindAction", &ClassOf<TKWTextFindAction>, {{"TTextFindFrame", nullptr}, {"TTextFindReplaceFrame", nullptr}, {"TTextFindBehaviourFrame", &ClassOf<TTextFindBehaviourFrame>}}},
-      {"TKWFileCompareAction", &ClassOf<TKWFileCompareAction>, {{"TFileCompareFrame", nullptr}}},
+      {"TKWTextFindAction", &ClassOf<TKWTextFindAction>, {{"TTextFindFrame", &ClassOf<TTextFindFrame>}, {"TTextFindReplaceFrame", &ClassOf<TTextFindReplaceFrame>}, {"TTextFindBehaviourFrame", &ClassOf<TTextFindBehaviourFrame>}}},
+      {"TKWFileCompareAction", &ClassOf<TKWFileCompareAction>, {{"TFileCompareFrame", &ClassOf<TFileCompareFrame>}}},
       {"TKWCloseProcessAction", &ClassOf<TKWCloseProcessAction>, {{"TCloseProcessFrame", &ClassOf<TCloseProcessFrame>}}},
       {"TKWFileSetCopyMoveAction", &ClassOf<TKWFileSetCopyMoveAction>, {{"TFileSetCopyMoveFrame", &ClassOf<TFileSetCopyMoveFrame>}}},
-      {"TKWReplaceVariablesAction", &ClassOf<TKWReplaceVariablesAction>, {{"TReplaceVariablesFrame", nullptr}}},
+      {"TKWReplaceVariablesAction", &ClassOf<TKWReplaceVariablesAction>, {{"TReplaceVariablesFrame", &ClassOf<TReplaceVariablesFrame>}}},
       {"TKWRandomNumberAction", &ClassOf<TKWRandomNumberAction>, {{"TRandomFrame", &ClassOf<TRandomFrame>}}},
       {"TKWSortAction", &ClassOf<TKWSortAction>, {{"TSortFrame", &ClassOf<TSortFrame>}}},
-      {"TKWTextGetLineAction", &ClassOf<TKWTextGetLineAction>, {{"TKWTextGetLineFrame", nullptr}}},
+      {"TKWTextGetLineAction", &ClassOf<TKWTextGetLineAction>, {{"TKWTextGetLineFrame", &ClassOf<TKWTextGetLineFrame>}}},
       {"TKWMutexAction", &ClassOf<TKWMutexAction>, {{"TMutexActionFrame", &ClassOf<TMutexActionFrame>}}},
-      {"TKWImagesAction", &ClassOf<TKWImagesAction>, {{"TImagesFilesFrame", nullptr}, {"TImagesOutputFrame", nullptr}, {"TImagesRotateFrame", nullptr}, {"TImagesResizeFrame", nullptr}}},
-      {"TKWJPEGLosslessTransformAction", &ClassOf<TKWJPEGLosslessTransformAction>, {{"TJPEGLosslessTransformFilesFrame", nullptr}, {"TJPEGLosslessTransformFrame", nullptr}}},
+      {"TKWImagesAction", &ClassOf<TKWImagesAction>, {{"TImagesFilesFrame", &ClassOf<TImagesFilesFrame>}, {"TImagesOutputFrame", &ClassOf<TImagesOutputFrame>}, {"TImagesRotateFrame", &ClassOf<TImagesRotateFrame>}, {"TImagesResizeFrame", &ClassOf<TImagesResizeFrame>}}},
+      {"TKWJPEGLosslessTransformAction", &ClassOf<TKWJPEGLosslessTransformAction>, {{"TJPEGLosslessTransformFilesFrame", &ClassOf<TJPEGLosslessTransformFilesFrame>}, {"TJPEGLosslessTransformFrame", &ClassOf<TJPEGLosslessTransformFrame>}}},
   };
   std::vector<KWFilePages::TPageRow> first(rows.begin(), rows.begin() + 26);
   KWFilePages::RegisterRows(first);

@@ -115,6 +115,7 @@ ORVEL_DEFINE_CLASS(TKWTextFindAction, b) {
   b.Prop("WriteBOM", &T::FWriteBOM);
 }
 
+IKWTextFindFrame::~IKWTextFindFrame() = default;
 TKWTextFindAction::~TKWTextFindAction() = default;
 
 void TKWTextFindAction::AddActionScripts() {

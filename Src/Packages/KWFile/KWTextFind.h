@@ -16,6 +16,16 @@ ORVEL_ENUM(TTextFindBehaviour, tfDontFail, tfFailOnLess, tfFailOnMore, tfPutInto
 ORVEL_ENUM(TKWReplaceMode, trNone, trOriginalFile, trDestinationFile, trDestinationVariable)
 ORVEL_ENUM(TMatchType, mtAll, mtFirstOnly, mtLastOnly)
 
+// The Find String page's state before it is written, as the Replace and Behaviour pages follow it.
+struct IKWTextFindFrame : virtual IInterface {
+  ORVEL_INTERFACE(IKWTextFindFrame);
+  ~IKWTextFindFrame() override;
+  virtual bool RegExpEnabled() = 0;
+  virtual bool WildCardsEnabled() = 0;
+  virtual bool UsingFileSet() = 0;
+  virtual bool UsingVariable() = 0;
+};
+
 class TKWTextFindAction : public TKWAction {
   ORVEL_CLASS(TKWTextFindAction, TKWAction)
 public:

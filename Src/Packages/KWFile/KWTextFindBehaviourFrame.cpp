@@ -5,6 +5,7 @@
 
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "KWTextFind.h"
+#include "KWTextFindFrames.h"
 
 namespace Orvel {
 
@@ -37,6 +38,7 @@ TTextFindBehaviourFrame::TTextFindBehaviourFrame() {
   AddControl("spnMore");
   AddControl("lblMore");
   BindVariableList("cboCountVar", "PutCountIntoVar");
+  AddControl("pnlMatches");
   AddRadioGroup({"rbCountAll", "rbCountEach"});
   BindChecked("rbCountAll", [](IKWAction& a) { return dynamic_cast<TKWTextFindAction&>(a).FFileSetCountAllMatches; },
               [](IKWAction& a, bool v) { dynamic_cast<TKWTextFindAction&>(a).FFileSetCountAllMatches = v; });
@@ -50,6 +52,8 @@ TTextFindBehaviourFrame::TTextFindBehaviourFrame() {
     SetEnabled("spnLess", Checked("rbFailOnLess"));
     SetEnabled("spnMore", Checked("rbFailOnMore"));
     SetEnabled("cboCountVar", Checked("rbPutIntoVar"));
+    if (auto find = FindTextFindFrame(FOwner))
+      for (const char* c : {"pnlMatches", "rbCountAll", "rbCountEach"}) SetEnabled(c, find->UsingFileSet());
   });
 }
 TTextFindBehaviourFrame::~TTextFindBehaviourFrame() = default;

@@ -1,0 +1,7 @@
+#include "Core/DesignSupport/Orvel.Core.DesignSupport.PageOwner.h"
+
+namespace Orvel {
+
+IPropertyPageOwned::~IPropertyPageOwned() = default;
+
+} // namespace Orvel
