@@ -157,4 +157,23 @@ std::string TResourceFile::IconFileOfIcon(const TResourceEntry& icon) {
   return out + d;
 }
 
+std::vector<TIconImage> LoadIconFile(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) throw EOSError("Cannot open file \"" + fileName + "\". No such file or directory");
+  const std::string data(std::istreambuf_iterator<char>(in), {});
+  auto word = [&](size_t at) { return static_cast<uint16_t>(static_cast<uint8_t>(data[at]) | (static_cast<uint8_t>(data[at + 1]) << 8)); };
+  if (data.size() < 6 || word(0) != 0 || word(2) != 1 || word(4) == 0) throw Exception("Invalid icon file");
+  const size_t count = word(4);
+  if (data.size() < 6 + count * 16) throw Exception("The icon file ends inside its directory");
+  std::vector<TIconImage> images;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = 6 + i * 16;
+    const uint64_t size = GetDWord(data, at + 8), offset = GetDWord(data, at + 12);
+    if (size == 0 || offset + size > data.size()) throw Exception("An image of the icon lies outside the file");
+    const auto side = [](uint8_t v) { return v == 0 ? 256 : static_cast<int>(v); };
+    images.push_back({side(static_cast<uint8_t>(data[at])), side(static_cast<uint8_t>(data[at + 1])), word(at + 6)});
+  }
+  return images;
+}
+
 } // namespace Orvel
