@@ -10,6 +10,8 @@
 #include <mutex>
 
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.UIServices.h"
+#include "Core/ProjectObjects/Orvel.Core.PropertySets.Design.h"
+#include "Core/ProjectObjects/Orvel.Core.PropertySets.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Path.h"
@@ -1192,6 +1194,17 @@ const char* const kVersionInfoFlags[][2] = {
     {"cbAutoUpdateFileVersion", "AutoUpdateFileVersion"}, {"cbAutoUpdateProductVersion", "AutoUpdateProductVersion"},
     {"cbLinkProductVersion", "LinkProductVersionToFileVersion"}, {"chkIncludeDate", "IncludeCompileDate"},
     {"chkUpdateVersionInfoKeys", "UpdateVersionInfoKeys"},       {"chkUsePropSet", "UsePropertySet"}};
+// Enabled exactly while version information is included.
+const char* const kVersionInfoPanel[] = {
+    "spMajorVer",     "spMinorVer",     "spReleaseVer",   "spBuildNo",      "cbIncBuildNum",
+    "chkUseVersionFromDOF", "cbDebugBuild", "cbPreRelease", "cbPrivateBuild", "cbSpecialBuild",
+    "cbDLL",          "cbLocale",       "txtCodePage",    "VersionKeyGrid", "cbAutoUpdateFileVersion",
+    "cbAutoUpdateProductVersion", "cbLinkProductVersion", "chkIncludeDate", "chkUsePropSet", "cbPropSets"};
+// What a "Win32 Version Info" property set supplies besides the numbers.
+const char* const kFromVersionInfoSet[] = {
+    "VersionKeyGrid", "cbAutoUpdateFileVersion", "cbAutoUpdateProductVersion", "cbLinkProductVersion",
+    "chkIncludeDate", "cbLocale", "txtCodePage", "cbDebugBuild", "cbPreRelease", "cbPrivateBuild",
+    "cbSpecialBuild", "cbDLL"};
 
 } // namespace
 
@@ -1208,23 +1221,50 @@ TDelphiVersionInfoFrame::TDelphiVersionInfoFrame() : TKWDelphiEditFrame("Version
   OnChange("cbAutoUpdateFileVersion", [this] { UpdateFileVersionKey(); });
   OnChange("cbAutoUpdateProductVersion", [this] { UpdateFileVersionKey(); });
   OnChange("cbLocale", [this] { LocaleLabel(); });
-  AddRule([this] {
-    const bool include = Checked("cbIncludeVerInfo");
-    for (const auto& f : kVersionInfoFlags) SetEnabled(f[0], include);
-    SetEnabled("VersionKeyGrid", include);
-    SetEnabled("cbLocale", include);
-    SetEnabled("txtCodePage", include);
-    SetEnabled("cbIncBuildNum", false);
-    const bool fromFile = Checked("chkUseVersionFromDOF");
-    for (const char* n : kNumbers) SetEnabled(n, include && !fromFile);
-    if (fromFile) {
-      SetChecked("cbAutoUpdateFileVersion", true);
-      SetChecked("cbAutoUpdateProductVersion", true);
-    }
-    SetEnabled("cbAutoUpdateFileVersion", include && !fromFile);
-    SetEnabled("cbAutoUpdateProductVersion", include && !fromFile);
-    SetEnabled("chkUpdateVersionInfoKeys", Checked("chkUpdateDOF"));
+  OnChange("cbPropSets", [this] {
+    const int i = ItemIndex("cbPropSets");
+    if (i >= 0) SetText("cbPropSets", Items("cbPropSets")[static_cast<size_t>(i)]);
   });
+  OnChange("chkUsePropSet", [this] {
+    if (Checked("chkUsePropSet") && Trim(Text("cbPropSets")).empty() && !Items("cbPropSets").empty()) {
+      SetItemIndex("cbPropSets", 0);
+      SetText("cbPropSets", Items("cbPropSets")[0]);
+    }
+  });
+  AddRule([this] { EnablingRules(); });
+}
+
+std::string TDelphiVersionInfoFrame::PropertySetType(const std::string& name) const {
+  for (const auto& [setName, type] : FPropertySets)
+    if (SameText(setName, name)) return type;
+  return {};
+}
+
+void TDelphiVersionInfoFrame::EnablingRules() {
+  // While the settings come from the project file the page stays as the settings source left it.
+  if (!FDisabledByMe.empty()) return;
+  const bool include = Checked("cbIncludeVerInfo");
+  for (const char* name : kVersionInfoPanel) SetEnabled(name, include);
+  SetEnabled("cbIncBuildNum", false);
+  SetEnabled("chkUpdateVersionInfoKeys", Checked("chkUpdateDOF"));
+  const std::string setType = Checked("chkUsePropSet") ? PropertySetType(Trim(Text("cbPropSets"))) : std::string();
+  if (!setType.empty()) {
+    for (const char* n : kNumbers) SetEnabled(n, false);
+    SetChecked("cbIncBuildNum", false);
+    SetChecked("chkUseVersionFromDOF", false);
+    // A version-info set brings the keys and attributes too.
+    if (setType == "Win32 Version Info")
+      for (const char* name : kFromVersionInfoSet) SetEnabled(name, false);
+    return;
+  }
+  const bool fromFile = Checked("chkUseVersionFromDOF");
+  for (const char* n : kNumbers) SetEnabled(n, include && !fromFile);
+  if (fromFile) {
+    SetChecked("cbAutoUpdateFileVersion", true);
+    SetChecked("cbAutoUpdateProductVersion", true);
+  }
+  SetEnabled("cbAutoUpdateFileVersion", include && !fromFile);
+  SetEnabled("cbAutoUpdateProductVersion", include && !fromFile);
 }
 
 void TDelphiVersionInfoFrame::UpdateFileVersionKey() {
@@ -1272,6 +1312,22 @@ void TDelphiVersionInfoFrame::DoReadActionData(const std::shared_ptr<IKWAction>&
   FVersion = a.GetDelphiVersion();
   FPlatform = a.GetPlatform();
   Changing([&] {
+    FPropertySets.clear();
+    std::vector<std::string> sets;
+    if (auto service = PropertySetDesignService()) {
+      auto all = service->GetPropertySetList("");
+      for (int i = 0; all && i < all->Count(); ++i) {
+        auto set = all->PropertySets(i);
+        FPropertySets.emplace_back(set->Get_Name(), set->TypeName());
+      }
+      auto win32 = service->GetPropertySetList(GetWin32PropertySetsStrs());
+      for (int i = 0; win32 && i < win32->Count(); ++i) sets.push_back(win32->PropertySets(i)->Get_Name());
+    }
+    SetItems("cbPropSets", sets);
+    const std::string chosen = a.FVersionInfoPropertySetName;
+    auto at = std::find(sets.begin(), sets.end(), chosen);
+    SetItemIndex("cbPropSets", at == sets.end() ? -1 : static_cast<int>(at - sets.begin()));
+    SetText("cbPropSets", chosen);
     FLocales.clear();
     std::vector<std::string> names;
     for (const auto& l : SystemLanguages()) {

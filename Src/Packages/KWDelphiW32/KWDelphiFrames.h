@@ -317,7 +317,12 @@ protected:
 private:
   void UpdateFileVersionKey();
   void LocaleLabel();
+  void EnablingRules();
+  // The type of the project's property set of that name; empty when there is none.
+  std::string PropertySetType(const std::string& name) const;
   std::vector<std::pair<std::string, std::string>> FKeys;
+  // The project's property sets of every kind: name and type.
+  std::vector<std::pair<std::string, std::string>> FPropertySets;
   std::vector<int> FLocales;
   TCompilerVersion FVersion = Delphi7;
   TPlatform FPlatform = Win32;
