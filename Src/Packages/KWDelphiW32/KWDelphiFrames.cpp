@@ -479,6 +479,11 @@ void TDelphiProjectPage::RegenerateManifest() {
   ForEachEditFrame([&](IKWDelphiEditFrame& f) { f.RegenerateManifestFile(project); });
 }
 
+std::string TDelphiProjectPage::GetConfigName() const {
+  auto* action = Delphi();
+  return action ? action->ExpandExpression(Text("cboConfigName"), false) : Text("cboConfigName");
+}
+
 TCompilerVersion TDelphiProjectPage::SelectedVersion() const {
   int i = ItemIndex("cboCompilerVersion");
   return i < 0 ? FCompilerVersion : static_cast<TCompilerVersion>(FVersions[static_cast<size_t>(i)]);
@@ -578,7 +583,7 @@ void TDelphiProjectPage::VersionChangeStep() {
   FillPlatforms(v, SelectedPlatform());
   if (!FLoading) {
     const TPlatform p = SelectedPlatform();
-    const std::string config = Text("cboConfigName");
+    const std::string config = GetConfigName();
     ForEachEditFrame([&](IKWDelphiEditFrame& f) { f.DelphiVersionChange(v, p, config, true); });
   }
   SetEnabled("chkD5WorkAround", v == Delphi5);

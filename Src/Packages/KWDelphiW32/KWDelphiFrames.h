@@ -100,10 +100,14 @@ protected:
 // The compile action's first page. Its two timers are deferred calls the host (or a test) fires.
 // The icon preview "IconDisplay" shows the icon file its text names, the images in IconPicture();
 // a file that does not load leaves it empty.
-class TDelphiProjectPage : public TKWDelphiEditFrame {
+class TDelphiProjectPage : public TKWDelphiEditFrame, public virtual IPropertyPageActivate {
   ORVEL_CLASS(TDelphiProjectPage, TKWDelphiEditFrame)
 public:
   TDelphiProjectPage();
+  void OnPageActivate() override { SetFocus("txtProjectFile"); }
+  void OnPageDeActivate() override {}
+  // The configuration as the action expands it; what a version change tells the other pages.
+  std::string GetConfigName() const;
   TKWUseProjectSettings GetFrameSettingType() const override { return 0; }
   void LoadSettingsFromProject(const std::string& projectFile, IDelphiCompilerOptions& settings) override;
   bool Validate() override;

@@ -781,3 +781,35 @@ TEST_F(DelphiVersionInfoPage, IncludingAndTheSettingsSourceSwitchThePanel) {
 }
 
 } // namespace
+
+namespace {
+
+// A page of the editor that notes what the Project page tells it.
+class TVersionRecorder : public TKWDelphiEditFrame {
+public:
+  TVersionRecorder() : TKWDelphiEditFrame("Recorder") {}
+  TKWUseProjectSettings GetFrameSettingType() const override { return 0; }
+  void LoadSettingsFromProject(const std::string&, IDelphiCompilerOptions&) override {}
+  void DelphiVersionChange(TCompilerVersion v, TPlatform, const std::string& config, bool mustReload) override {
+    Told.push_back(EnumName(v) + " " + config + (mustReload ? " reload" : ""));
+  }
+  std::vector<std::string> Told;
+};
+
+TEST_F(DelphiPages, AVersionChangeTellsThePagesTheExpandedConfiguration) {
+  Define("CFG", "Release");
+  auto a = Action(Delphi11);
+  a->SetConfigName("%CFG%");
+  auto project = Page<TDelphiProjectPage>();
+  auto recorder = std::make_shared<TVersionRecorder>();
+  Owner->Pages.push_back(recorder);
+  project->ReadActionData(a);
+  const auto& items = project->Items("cboCompilerVersion");
+  const int xe8 = static_cast<int>(std::find(items.begin(), items.end(), TCompilerVersionString[DelphiXE8]) - items.begin());
+  project->Select("cboCompilerVersion", {xe8});
+  EXPECT_EQ(recorder->Told, (std::vector<std::string>{"Delphi11 %CFG%", "DelphiXE8 Release reload"}))
+      << "reading tells the text as it stands";
+  EXPECT_EQ(project->Text("cboConfigName"), "%CFG%") << "the field keeps what the user wrote";
+}
+
+} // namespace
