@@ -123,6 +123,7 @@ TEST_F(DelphiPages, TheProjectsResourceGivesTheMainIcon) {
   EXPECT_TRUE(fs::exists(dir + "/App.rsb"));
   EXPECT_EQ(page->Text("txtIconFile"), dir + "/mainicon.ico");
   EXPECT_EQ(TDelphiIDEFixture::ReadFile(dir + "/mainicon.ico"), KWTest::TinyIcon());
+  EXPECT_EQ(page->IconPicture().size(), 1u) << "the saved icon is shown";
   EXPECT_EQ(page->Text("txtStartDir"), dir);
 }
 
