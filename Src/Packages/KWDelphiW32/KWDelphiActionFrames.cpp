@@ -141,7 +141,8 @@ TPALActionFrame::TPALActionFrame() : TKWDelphiActionPage("Command Options") {
                        "*.dpr;*.dpk;*.pas|All Files (*.*)|*.*",
                        "Select Pascal Analyzer Project/Delphi Source File");
   AddFileBrowseCommand(*this, "BrowseLimits", "txtLimits", EditedAction(), "All Files (*.*)|*.*", "Limits File");
-  AddPathListCommand(*this, "BrowseSearchFolders", "txtSearchFolders", EditedAction(), "Search Folders", "Search Folders");
+  AddPathListCommand(*this, "BrowseSearchFolders", "txtSearchFolders", EditedAction(), "Search Folders",
+                     "Search Folders");
   AddPathListCommand(*this, "BrowseExcludeFolders", "txtExcludeFolders", EditedAction(), "Exclude Folders",
                      "Exclude Folders");
   for (const char* name : {"cboCompiler", "rbAll", "rbMain", "rbUsed"}) AddControl(name);
@@ -165,7 +166,8 @@ void TPALActionFrame::DoWriteActionData(const std::shared_ptr<IKWAction>& action
 TPALOptionsFrame::TPALOptionsFrame() {
   for (const char* name : {"edtBinaryLocation", "cxLogging", "cxQuietMode", "cboPALVersion", "cboCompiler"}) AddControl(name);
   SetItems("cboPALVersion", {"Version 2", "Version 3"});
-  AddFolderBrowseCommand(*this, "BrowseBinaryLocation", "edtBinaryLocation", nullptr, "Select Pascal Analyzer Location");
+  AddFolderBrowseCommand(*this, "BrowseBinaryLocation", "edtBinaryLocation", nullptr,
+                         "Select Pascal Analyzer Location");
 }
 
 void TPALOptionsFrame::ReadOptions(TKWOptionsObject* options) {

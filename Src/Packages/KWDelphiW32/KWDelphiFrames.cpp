@@ -1002,7 +1002,8 @@ TDelphiDirFrame::TDelphiDirFrame() : TKWDelphiEditFrame("Directories") {
   OnChange("cboFramework", [this] { FrameworkRule(); });
   AddRule([this] { DoUpdateState(); });
   for (const char* dir : {"OutputDir", "UnitOutputDir", "BPLOutputDir", "DCPOutputDir"})
-    AddFolderBrowseCommand(*this, std::string("Browse") + dir, std::string("txt") + dir, EditedAction(), "Select Directory");
+    AddFolderBrowseCommand(*this, std::string("Browse") + dir, std::string("txt") + dir, EditedAction(),
+                           "Select Directory");
   AddPathListCommand(*this, "BrowseSearchPath", "txtSearchPath", EditedAction(), "Search Paths", "Search Paths");
   AddPathListCommand(*this, "BrowseLibraryPath", "txtLibraryPath", EditedAction(), "Library Paths", "Library Paths");
   AddPathListCommand(*this, "BrowseUnitAliases", "txtUnitAliases", EditedAction(), "Unit Aliases", "Unit Aliases", "",
@@ -1403,8 +1404,8 @@ TDelphiResourceCompilerFrame::TDelphiResourceCompilerFrame() : TKWDelphiEditFram
     if (Text("txtCompilerLocation").empty() && options) SetText("txtCompilerLocation", options->GetResourceCompilerLocation());
     if (Text("txtCompilerParams").empty()) SetText("txtCompilerParams", "%1%");
   });
-  AddFileBrowseCommand(*this, "BrowseCompilerLocation", "txtCompilerLocation", EditedAction(), "Executable(*.exe)|*.exe",
-                       "Select resource compiler");
+  AddFileBrowseCommand(*this, "BrowseCompilerLocation", "txtCompilerLocation", EditedAction(),
+                       "Executable(*.exe)|*.exe", "Select resource compiler");
   // The manifest dialog starts at the file as it stands, unexpanded.
   AddFileBrowseCommand(*this, "BrowseManifest", "txtManifestFile", nullptr,
                        "Manifest Files (*.xml)|*.xml|All Files (*.*)|*.*", "Select Manifest File");
