@@ -306,3 +306,25 @@ TEST_F(DelphiPageBrowsing, ABrokenIconBesideTheProjectIsReportedOnlyWhenTheProje
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DelphiPageBrowsing, TheDialogStartsAtTheTextTheActionExpands) {
+  Define("RCDIR", "/opt/rc");
+  auto page = CompilePage<TDelphiResourceCompilerFrame>(
+      Delphi11, Win32, [](TDelphiCompilerAction& a) { a.SetResourceCompilerType(rcOther); })();
+  const struct {
+    const char* Text;
+    const char* Start;
+  } cases[] = {{"%RCDIR%/rc.exe", "/opt/rc/rc.exe"}, {"%NO_SUCH_VARIABLE%/rc.exe", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    page->SetText("txtCompilerLocation", c.Text);
+    TScriptedUIRunner ui;
+    ui.FileDialog(TFileDialogRequest::dkOpenFile, {},
+                  [&](const TFileDialogRequest& r) { EXPECT_EQ(r.InitialDir + r.FileName, c.Start); });
+    page->Execute("BrowseCompilerLocation");
+  }
+}
+
+} // namespace
