@@ -28,6 +28,9 @@ TResourceCompilerFrame::TResourceCompilerFrame() : TKWDelphiActionPage("Options"
   BindProp("txtOutputFile", "OutputFileName");
   BindProp("txtIncludePath", "IncludePath");
   BindProp("txtExtraParams", "ExtraParams");
+  // The script dialog starts at the file as it stands, unexpanded.
+  AddFileBrowseCommand(*this, "BrowseResourceScript", "txtResourceScript", nullptr, "Resource Scripts (*.rc)|*.rc",
+                       "Select REsource Script");
   AddControl("cboCompilerVersion");
   AddControl("PanelResCompiler");
   AddControl("cboResCompiler").Items = {"brcc32.exe", "cgrc.exe", "rc.exe", "resinator.exe"};
@@ -71,6 +74,10 @@ TDUnitFrame::TDUnitFrame(std::string caption) : TKWDelphiActionPage(std::move(ca
   BindFlag("chkCIFailIfTestsError", "TidewellFailIfTestsError");
   BindFlag("chkCIQuiet", "TidewellQuiet");
   BindFlag("chkCIVerbose", "TidewellVerbose");
+  AddFileBrowseCommand(*this, "BrowseTestExecutable", "txtTestExecutable", EditedAction(), "Exe Files(*.exe)|*.exe",
+                       "Select File");
+  AddFileBrowseCommand(*this, "BrowseReportFile", "txtReportFile", EditedAction(), "Report Files(*.xml)|*.xml",
+                       "Select File");
   AddControl("cboXMLLoggerType").Items = {"nunit", "junit"};
   BindText("cboXMLLoggerType",
            [this](IKWAction& a) {
@@ -97,6 +104,7 @@ TDUnitFrame::TDUnitFrame(std::string caption) : TKWDelphiActionPage(std::move(ca
 
 TBPGFileIteratorFrame::TBPGFileIteratorFrame() : TKWDelphiActionPage("Details") {
   BindProp("edtBPG", "BPGFile");
+  AddFileBrowseCommand(*this, "BrowseBPG", "edtBPG", EditedAction(), "BPG Files(*.bpg)|*.bpg", "Select File");
   AddControl("cbVariables");
 }
 
@@ -128,6 +136,15 @@ TPALActionFrame::TPALActionFrame() : TKWDelphiActionPage("Command Options") {
   BindProp("txtSearchFolders", "SearchFolders");
   BindProp("txtExcludeFolders", "ExcludeFolders");
   BindIndex("cboReportFormat", "ReportFormat", {"Default", "Text", "HTML", "XML"});
+  AddFileBrowseCommand(*this, "BrowseProjectFile", "edtProjectFile", EditedAction(),
+                       "Pascal Analyzer Projects (*.pap)|*.pap|Embarcadero Source Files (*.dpr,*.dpk,*.pas)|"
+                       "*.dpr;*.dpk;*.pas|All Files (*.*)|*.*",
+                       "Select Pascal Analyzer Project/Delphi Source File");
+  AddFileBrowseCommand(*this, "BrowseLimits", "txtLimits", EditedAction(), "All Files (*.*)|*.*", "Limits File");
+  AddPathListCommand(*this, "BrowseSearchFolders", "txtSearchFolders", EditedAction(), "Search Folders",
+                     "Search Folders");
+  AddPathListCommand(*this, "BrowseExcludeFolders", "txtExcludeFolders", EditedAction(), "Exclude Folders",
+                     "Exclude Folders");
   for (const char* name : {"cboCompiler", "rbAll", "rbMain", "rbUsed"}) AddControl(name);
 }
 
@@ -149,6 +166,8 @@ void TPALActionFrame::DoWriteActionData(const std::shared_ptr<IKWAction>& action
 TPALOptionsFrame::TPALOptionsFrame() {
   for (const char* name : {"edtBinaryLocation", "cxLogging", "cxQuietMode", "cboPALVersion", "cboCompiler"}) AddControl(name);
   SetItems("cboPALVersion", {"Version 2", "Version 3"});
+  AddFolderBrowseCommand(*this, "BrowseBinaryLocation", "edtBinaryLocation", nullptr,
+                         "Select Pascal Analyzer Location");
 }
 
 void TPALOptionsFrame::ReadOptions(TKWOptionsObject* options) {

@@ -10,6 +10,8 @@
 #include <mutex>
 
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.UIServices.h"
+#include "Core/ProjectObjects/Orvel.Core.PropertySets.Design.h"
+#include "Core/ProjectObjects/Orvel.Core.PropertySets.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Path.h"
@@ -84,6 +86,55 @@ const std::vector<TSystemLanguage>& SystemLanguages() {
     return list;
   }();
   return languages;
+}
+
+// ---- Browse buttons ---------------------------------------------------------------------------------
+
+std::string ExpandedOrEmpty(const std::shared_ptr<IKWAction>& action, const std::string& text) {
+  auto expander = std::dynamic_pointer_cast<IStringExpand>(action);
+  if (!expander) return text;
+  try {
+    return expander->ExpandString(text, true);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+namespace {
+
+std::function<bool()> WhileEnabled(TKWControlModel& page, const std::string& edit) {
+  return [&page, edit] { return page.Enabled(edit); };
+}
+
+} // namespace
+
+void AddFileBrowseCommand(TKWControlModel& page, const std::string& command, const std::string& edit,
+                          TPageAction action, const std::string& filter, const std::string& title,
+                          const std::string& defaultExt) {
+  page.AddCommand(command, [&page, edit, action, filter, title, defaultExt] {
+    std::string file;
+    const std::string start = ExpandedOrEmpty(action ? action() : nullptr, page.Text(edit));
+    if (TUIFunctions::BrowseForFile(nullptr, start, file, filter, title, defaultExt)) page.Edit(edit, file);
+  }, WhileEnabled(page, edit));
+}
+
+void AddFolderBrowseCommand(TKWControlModel& page, const std::string& command, const std::string& edit,
+                            TPageAction action, const std::string& title) {
+  page.AddCommand(command, [&page, edit, action, title] {
+    std::string folder;
+    const std::string start = ExpandedOrEmpty(action ? action() : nullptr, page.Text(edit));
+    if (TUIFunctions::BrowseForDirectory(nullptr, start, folder, title)) page.Edit(edit, folder);
+  }, WhileEnabled(page, edit));
+}
+
+void AddPathListCommand(TKWControlModel& page, const std::string& command, const std::string& edit, TPageAction action,
+                        const std::string& caption, const std::string& title, const std::string& filePattern,
+                        KWForms::TKWPathEditOptions options, bool hideBrowse) {
+  page.AddCommand(command, [&page, edit, action, caption, title, filePattern, options, hideBrowse] {
+    std::string path = page.Text(edit);
+    if (KWForms::EditPath(action ? action() : nullptr, path, caption, title, filePattern, 0, ';', options, hideBrowse))
+      page.Edit(edit, path);
+  }, WhileEnabled(page, edit));
 }
 
 // ---- The edit-frame base -----------------------------------------------------------------------------
@@ -219,9 +270,20 @@ TDelphiProjectPage::TDelphiProjectPage() : TKWDelphiEditFrame("Project") {
     if (list.find(name) != std::string::npos) return;
     SetText("txtPackages", list.empty() ? name : list + ";" + name);
   });
+  AddFolderBrowseCommand(*this, "BrowseStartDir", "txtStartDir", EditedAction(), "Select Starting Directory");
+  AddCommand("BrowseIcon", [this] {
+    TFileDialogRequest request;
+    request.Filter = "Icon Files (*.ico)|*.ico";
+    request.DefaultExt = ".ico";
+    request.FileName = Text("txtIconFile");
+    if (!ShowFileDialog(request) || request.Files.empty()) return;
+    SetText("txtIconFile", request.Files[0]);
+    ShowIcon(request.Files[0], "Warning: Unable to load icon (possibly corrupt) : ");
+  }, [this] { return Enabled("txtIconFile"); });
+  // The preview's double click.
   AddCommand("ClearIcon", [this] {
     SetText("txtIconFile", "");
-    SetVisible("IconDisplay", false);
+    ClearPreview();
   });
   auto settingsFound = [this] { return !FDofName.empty() || !FProjName.empty(); };
   AddCommand("LoadProjectSettings", [this] { LoadProjectSettings(); }, settingsFound);
@@ -262,7 +324,7 @@ void TDelphiProjectPage::BrowseProject() {
   if (!RegGetDWORD(HKEY::HKEY_CURRENT_USER, kProjectFilterValue, index)) index = 4;
   request.FilterIndex = static_cast<int>(index);
   if (auto* action = Delphi()) request.FileName = action->ExpandExpressionDefaults(Text("txtProjectFile"), false);
-  request.Title = "Select Project";
+  request.Title = "Select Project File";
   if (!ShowFileDialog(request) || request.Files.empty()) return;
   RegSetDWORD(HKEY::HKEY_CURRENT_USER, kProjectFilterValue, static_cast<uint32_t>(request.FilterIndex));
   const std::string chosen = ValidatePackageOrProgramFile(request.Files[0]);
@@ -270,6 +332,38 @@ void TDelphiProjectPage::BrowseProject() {
   SetEnabled("chkUpdatePackageSrc", LowerCase(fs::path(chosen).extension().string()) == ".dpk");
   LoadProject();
   SetText("txtStartDir", fs::path(chosen).parent_path().string());
+}
+
+bool TDelphiProjectPage::ShowIcon(const std::string& file, const char* errorPrefix) {
+  try {
+    FIcon = LoadIconFile(file);
+    SetText("IconDisplay", file);
+    SetVisible("IconDisplay", true);
+    return true;
+  } catch (const std::exception& e) {
+    ClearPreview();
+    SetVisible("IconDisplay", false);
+    if (errorPrefix) ShowErrorBox(errorPrefix + std::string(e.what()));
+    return false;
+  }
+}
+
+void TDelphiProjectPage::ClearPreview() {
+  FIcon.clear();
+  SetText("IconDisplay", "");
+}
+
+void TDelphiProjectPage::LoadSettingsFromProject(const std::string&, IDelphiCompilerOptions& settings) {
+  Changing([&] {
+    SetChecked("chkUsePackages", settings.GetUsePackages());
+    SetText("txtPackages", settings.GetPackages());
+    SetEnabled("txtPackages", Checked("chkUsePackages"));
+    if (SelectedVersion() >= DelphiXE2) {
+      SetText("txtIconFile", settings.GetProjectIcon());
+      if (Exists(settings.GetProjectIcon())) ShowIcon(settings.GetProjectIcon(), nullptr);
+      else ClearPreview();
+    }
+  });
 }
 
 void TDelphiProjectPage::UpdateLoadSettingsButton() {
@@ -385,6 +479,11 @@ void TDelphiProjectPage::RegenerateManifest() {
   ForEachEditFrame([&](IKWDelphiEditFrame& f) { f.RegenerateManifestFile(project); });
 }
 
+std::string TDelphiProjectPage::GetConfigName() const {
+  auto* action = Delphi();
+  return action ? action->ExpandExpression(Text("cboConfigName"), false) : Text("cboConfigName");
+}
+
 TCompilerVersion TDelphiProjectPage::SelectedVersion() const {
   int i = ItemIndex("cboCompilerVersion");
   return i < 0 ? FCompilerVersion : static_cast<TCompilerVersion>(FVersions[static_cast<size_t>(i)]);
@@ -425,7 +524,12 @@ void TDelphiProjectPage::DoReadActionData(const std::shared_ptr<IKWAction>& acti
     FillPlatforms(FCompilerVersion, FPlatform);
     SetEnabled("chkUpdatePackageSrc", LowerCase(fs::path(a.FProjectFile).extension().string()) == ".dpk");
     VersionChangeStep();
-    SetVisible("IconDisplay", Exists(a.FIconFile));
+    if (Exists(a.FIconFile)) {
+      ShowIcon(a.FIconFile, nullptr);
+    } else {
+      ClearPreview();
+      SetVisible("IconDisplay", false);
+    }
     SetText("cboConfigName", a.GetConfigName());
     UpdateLoadSettingsButton();
     SetEnabled("txtPackages", a.Options()->GetUsePackages());
@@ -479,7 +583,7 @@ void TDelphiProjectPage::VersionChangeStep() {
   FillPlatforms(v, SelectedPlatform());
   if (!FLoading) {
     const TPlatform p = SelectedPlatform();
-    const std::string config = Text("cboConfigName");
+    const std::string config = GetConfigName();
     ForEachEditFrame([&](IKWDelphiEditFrame& f) { f.DelphiVersionChange(v, p, config, true); });
   }
   SetEnabled("chkD5WorkAround", v == Delphi5);
@@ -533,7 +637,7 @@ void TDelphiProjectPage::LoadProject() {
   const std::string icon = (fs::path(project).parent_path() / "mainicon.ico").string();
   if (Exists(icon)) {
     SetText("txtIconFile", icon);
-    SetVisible("IconDisplay", true);
+    ShowIcon(icon, "Unable to load icon (probably corrupt) : ");
     return;
   }
   try {
@@ -552,13 +656,16 @@ void TDelphiProjectPage::LoadProject() {
     }
     if (data.empty()) {
       SetText("txtIconFile", "");
+      ClearPreview();
       SetVisible("IconDisplay", false);
       return;
     }
-    std::ofstream out(icon, std::ios::binary);
-    if (!(out << data)) throw Exception("the icon file could not be written");
+    {
+      std::ofstream out(icon, std::ios::binary);
+      if (!(out << data)) throw Exception("the icon file could not be written");
+    }
     SetText("txtIconFile", icon);
-    SetVisible("IconDisplay", true);
+    ShowIcon(icon, nullptr);
   } catch (const std::exception& e) {
     ShowErrorBox(std::string("Unable to save icon file: ") + e.what());
   }
@@ -894,6 +1001,15 @@ TDelphiDirFrame::TDelphiDirFrame() : TKWDelphiEditFrame("Directories") {
   AddControl("cboFramework").Items = {"None", "VCL", "FMX"};
   OnChange("cboFramework", [this] { FrameworkRule(); });
   AddRule([this] { DoUpdateState(); });
+  for (const char* dir : {"OutputDir", "UnitOutputDir", "BPLOutputDir", "DCPOutputDir"})
+    AddFolderBrowseCommand(*this, std::string("Browse") + dir, std::string("txt") + dir, EditedAction(),
+                           "Select Directory");
+  AddPathListCommand(*this, "BrowseSearchPath", "txtSearchPath", EditedAction(), "Search Paths", "Search Paths");
+  AddPathListCommand(*this, "BrowseLibraryPath", "txtLibraryPath", EditedAction(), "Library Paths", "Library Paths");
+  AddPathListCommand(*this, "BrowseUnitAliases", "txtUnitAliases", EditedAction(), "Unit Aliases", "Unit Aliases", "",
+                     KWForms::poSelectDir, true);
+  AddPathListCommand(*this, "BrowseNamespacePrefixes", "txtNamespacePrefixes", EditedAction(), "NameSpace Prefixes",
+                     "NameSpace Prefixes", "", KWForms::poSelectDir, true);
   AddCommand("ReloadLibraryPath", [this] {
     int answer = mrCANCEL;
     UIServices()->MessageBox({"Reload Library Path?", "Confirm", mbOKCANCEL}, answer);
@@ -1002,7 +1118,10 @@ const char* const kCppDirs[][2] = {{"txtObjDir", "OBJOutputDir"}, {"txtBPIDir", 
 TCBuilderOutputFrame::TCBuilderOutputFrame() : TKWDelphiEditFrame("CBuilder") {
   for (const char* name : kOutputs) AddControl(name);
   for (const char* name : kCppChecks) AddControl(name);
-  for (const auto& d : kCppDirs) AddControl(d[0]);
+  for (const auto& d : kCppDirs) {
+    AddControl(d[0]);
+    AddFolderBrowseCommand(*this, std::string("Browse") + (d[0] + 3), d[0], EditedAction(), "Select Directory");
+  }
   for (int i = 0; i < 4; ++i)
     OnChange(kOutputs[i], [this, i] {
       for (int k = 0; k < 4; ++k) SetChecked(kOutputs[k], k == i);
@@ -1081,6 +1200,17 @@ const char* const kVersionInfoFlags[][2] = {
     {"cbAutoUpdateFileVersion", "AutoUpdateFileVersion"}, {"cbAutoUpdateProductVersion", "AutoUpdateProductVersion"},
     {"cbLinkProductVersion", "LinkProductVersionToFileVersion"}, {"chkIncludeDate", "IncludeCompileDate"},
     {"chkUpdateVersionInfoKeys", "UpdateVersionInfoKeys"},       {"chkUsePropSet", "UsePropertySet"}};
+// Enabled exactly while version information is included.
+const char* const kVersionInfoPanel[] = {
+    "spMajorVer",     "spMinorVer",     "spReleaseVer",   "spBuildNo",      "cbIncBuildNum",
+    "chkUseVersionFromDOF", "cbDebugBuild", "cbPreRelease", "cbPrivateBuild", "cbSpecialBuild",
+    "cbDLL",          "cbLocale",       "txtCodePage",    "VersionKeyGrid", "cbAutoUpdateFileVersion",
+    "cbAutoUpdateProductVersion", "cbLinkProductVersion", "chkIncludeDate", "chkUsePropSet", "cbPropSets"};
+// What a "Win32 Version Info" property set supplies besides the numbers.
+const char* const kFromVersionInfoSet[] = {
+    "VersionKeyGrid", "cbAutoUpdateFileVersion", "cbAutoUpdateProductVersion", "cbLinkProductVersion",
+    "chkIncludeDate", "cbLocale", "txtCodePage", "cbDebugBuild", "cbPreRelease", "cbPrivateBuild",
+    "cbSpecialBuild", "cbDLL"};
 
 } // namespace
 
@@ -1097,23 +1227,50 @@ TDelphiVersionInfoFrame::TDelphiVersionInfoFrame() : TKWDelphiEditFrame("Version
   OnChange("cbAutoUpdateFileVersion", [this] { UpdateFileVersionKey(); });
   OnChange("cbAutoUpdateProductVersion", [this] { UpdateFileVersionKey(); });
   OnChange("cbLocale", [this] { LocaleLabel(); });
-  AddRule([this] {
-    const bool include = Checked("cbIncludeVerInfo");
-    for (const auto& f : kVersionInfoFlags) SetEnabled(f[0], include);
-    SetEnabled("VersionKeyGrid", include);
-    SetEnabled("cbLocale", include);
-    SetEnabled("txtCodePage", include);
-    SetEnabled("cbIncBuildNum", false);
-    const bool fromFile = Checked("chkUseVersionFromDOF");
-    for (const char* n : kNumbers) SetEnabled(n, include && !fromFile);
-    if (fromFile) {
-      SetChecked("cbAutoUpdateFileVersion", true);
-      SetChecked("cbAutoUpdateProductVersion", true);
-    }
-    SetEnabled("cbAutoUpdateFileVersion", include && !fromFile);
-    SetEnabled("cbAutoUpdateProductVersion", include && !fromFile);
-    SetEnabled("chkUpdateVersionInfoKeys", Checked("chkUpdateDOF"));
+  OnChange("cbPropSets", [this] {
+    const int i = ItemIndex("cbPropSets");
+    if (i >= 0) SetText("cbPropSets", Items("cbPropSets")[static_cast<size_t>(i)]);
   });
+  OnChange("chkUsePropSet", [this] {
+    if (Checked("chkUsePropSet") && Trim(Text("cbPropSets")).empty() && !Items("cbPropSets").empty()) {
+      SetItemIndex("cbPropSets", 0);
+      SetText("cbPropSets", Items("cbPropSets")[0]);
+    }
+  });
+  AddRule([this] { EnablingRules(); });
+}
+
+std::string TDelphiVersionInfoFrame::PropertySetType(const std::string& name) const {
+  for (const auto& [setName, type] : FPropertySets)
+    if (SameText(setName, name)) return type;
+  return {};
+}
+
+void TDelphiVersionInfoFrame::EnablingRules() {
+  // While the settings come from the project file the page stays as the settings source left it.
+  if (!FDisabledByMe.empty()) return;
+  const bool include = Checked("cbIncludeVerInfo");
+  for (const char* name : kVersionInfoPanel) SetEnabled(name, include);
+  SetEnabled("cbIncBuildNum", false);
+  SetEnabled("chkUpdateVersionInfoKeys", Checked("chkUpdateDOF"));
+  const std::string setType = Checked("chkUsePropSet") ? PropertySetType(Trim(Text("cbPropSets"))) : std::string();
+  if (!setType.empty()) {
+    for (const char* n : kNumbers) SetEnabled(n, false);
+    SetChecked("cbIncBuildNum", false);
+    SetChecked("chkUseVersionFromDOF", false);
+    // A version-info set brings the keys and attributes too.
+    if (setType == "Win32 Version Info")
+      for (const char* name : kFromVersionInfoSet) SetEnabled(name, false);
+    return;
+  }
+  const bool fromFile = Checked("chkUseVersionFromDOF");
+  for (const char* n : kNumbers) SetEnabled(n, include && !fromFile);
+  if (fromFile) {
+    SetChecked("cbAutoUpdateFileVersion", true);
+    SetChecked("cbAutoUpdateProductVersion", true);
+  }
+  SetEnabled("cbAutoUpdateFileVersion", include && !fromFile);
+  SetEnabled("cbAutoUpdateProductVersion", include && !fromFile);
 }
 
 void TDelphiVersionInfoFrame::UpdateFileVersionKey() {
@@ -1161,6 +1318,22 @@ void TDelphiVersionInfoFrame::DoReadActionData(const std::shared_ptr<IKWAction>&
   FVersion = a.GetDelphiVersion();
   FPlatform = a.GetPlatform();
   Changing([&] {
+    FPropertySets.clear();
+    std::vector<std::string> sets;
+    if (auto service = PropertySetDesignService()) {
+      auto all = service->GetPropertySetList("");
+      for (int i = 0; all && i < all->Count(); ++i) {
+        auto set = all->PropertySets(i);
+        FPropertySets.emplace_back(set->Get_Name(), set->TypeName());
+      }
+      auto win32 = service->GetPropertySetList(GetWin32PropertySetsStrs());
+      for (int i = 0; win32 && i < win32->Count(); ++i) sets.push_back(win32->PropertySets(i)->Get_Name());
+    }
+    SetItems("cbPropSets", sets);
+    const std::string chosen = a.FVersionInfoPropertySetName;
+    auto at = std::find(sets.begin(), sets.end(), chosen);
+    SetItemIndex("cbPropSets", at == sets.end() ? -1 : static_cast<int>(at - sets.begin()));
+    SetText("cbPropSets", chosen);
     FLocales.clear();
     std::vector<std::string> names;
     for (const auto& l : SystemLanguages()) {
@@ -1231,6 +1404,13 @@ TDelphiResourceCompilerFrame::TDelphiResourceCompilerFrame() : TKWDelphiEditFram
     if (Text("txtCompilerLocation").empty() && options) SetText("txtCompilerLocation", options->GetResourceCompilerLocation());
     if (Text("txtCompilerParams").empty()) SetText("txtCompilerParams", "%1%");
   });
+  AddFileBrowseCommand(*this, "BrowseCompilerLocation", "txtCompilerLocation", EditedAction(),
+                       "Executable(*.exe)|*.exe", "Select resource compiler");
+  // The manifest dialog starts at the file as it stands, unexpanded.
+  AddFileBrowseCommand(*this, "BrowseManifest", "txtManifestFile", nullptr,
+                       "Manifest Files (*.xml)|*.xml|All Files (*.*)|*.*", "Select Manifest File");
+  AddPathListCommand(*this, "BrowseVCLStyles", "txtVCLStyles", EditedAction(), "Custom VCL Styles", "Custom VCL Styles",
+                     "*.vsf", KWForms::poSelectFile);
   AddRule([this] {
     const bool other = ItemIndex("cboCompiler") >= 1;
     SetEnabled("txtCompilerLocation", other);
@@ -1326,6 +1506,12 @@ TPlatformSDKFrame::TPlatformSDKFrame() : TKWDelphiEditFrame("Platform SDK") {
   BindProp("txtSysRoot", "PlatformSDKSysRoot");
   BindProp("txtLibPaths", "PlatformSDKLibPath");
   BindProp("txtFrameworkPaths", "PlatformSDKFrameworkPath");
+  AddFileBrowseCommand(*this, "BrowseSDKFile", "txtSDKFile", EditedAction(), "SDK files (*.sdk)|*.sdk",
+                       "Select SDK Settings File");
+  AddFolderBrowseCommand(*this, "BrowseSysRoot", "txtSysRoot", EditedAction(), "Select Sys Root Folder");
+  AddPathListCommand(*this, "BrowseLibPaths", "txtLibPaths", EditedAction(), "Library Paths", "SDK Library Paths");
+  AddPathListCommand(*this, "BrowseFrameworkPaths", "txtFrameworkPaths", EditedAction(), "Framework Paths",
+                     "SDK Framework Paths");
   AddRule([this] {
     const bool windows = FPlatform == Win32 || FPlatform == Win64 || FPlatform == Win64x;
     const bool on = FVersion >= DelphiXE5 && !windows;

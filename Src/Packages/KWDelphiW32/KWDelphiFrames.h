@@ -10,12 +10,31 @@
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.PageModel.h"
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.Presenter.h"
 #include "Core/Utils/Orvel.VersionInfo.h"
+#include "Forms/KWPathEditor.h"
 #include "Packages/KWDelphiW32/BuildDelphiOpt.h"
 #include "Packages/KWDelphiW32/KWDelphiTypes.h"
+#include "Packages/KWDelphiW32/ResourceUtils.h"
 
 namespace Orvel {
 
 class TCustomDelphiCompilerAction;
+
+// The browse buttons of the package's pages: each is a command, enabled while its edit is, that
+// asks the host UI services for a file, a folder or a path list and writes what the user picked
+// into the edit; a cancel changes nothing. `action` gives the edited action (null on option
+// pages), through which the current text is expanded before browsing.
+using TPageAction = std::function<std::shared_ptr<IKWAction>()>;
+void AddFileBrowseCommand(TKWControlModel& page, const std::string& command, const std::string& edit,
+                          TPageAction action, const std::string& filter, const std::string& title,
+                          const std::string& defaultExt = "");
+void AddFolderBrowseCommand(TKWControlModel& page, const std::string& command, const std::string& edit,
+                            TPageAction action, const std::string& title);
+// The path-list editor: `caption` is the window's, `title` the list's.
+void AddPathListCommand(TKWControlModel& page, const std::string& command, const std::string& edit, TPageAction action,
+                        const std::string& caption, const std::string& title, const std::string& filePattern = "",
+                        KWForms::TKWPathEditOptions options = KWForms::poSelectDir, bool hideBrowse = false);
+// The edited action's text expanded; empty when it does not expand.
+std::string ExpandedOrEmpty(const std::shared_ptr<IKWAction>& action, const std::string& text);
 
 struct IKWDelphiEditFrame : virtual IInterface {
   ORVEL_INTERFACE(IKWDelphiEditFrame);
@@ -44,6 +63,10 @@ protected:
   // A drop-down whose item index is the property's ordinal; `fallback` when nothing is selected.
   void BindIndex(const std::string& control, const std::string& property, std::vector<std::string> items,
                  int fallback = 0);
+  // The edited action, for the browse buttons.
+  TPageAction EditedAction() {
+    return [this] { return Action(); };
+  }
 
   std::string FCaption;
 };
@@ -75,12 +98,18 @@ protected:
 };
 
 // The compile action's first page. Its two timers are deferred calls the host (or a test) fires.
-class TDelphiProjectPage : public TKWDelphiEditFrame {
+// The icon preview "IconDisplay" shows the icon file its text names, the images in IconPicture();
+// a file that does not load leaves it empty.
+class TDelphiProjectPage : public TKWDelphiEditFrame, public virtual IPropertyPageActivate {
   ORVEL_CLASS(TDelphiProjectPage, TKWDelphiEditFrame)
 public:
   TDelphiProjectPage();
+  void OnPageActivate() override { SetFocus("txtProjectFile"); }
+  void OnPageDeActivate() override {}
+  // The configuration as the action expands it; what a version change tells the other pages.
+  std::string GetConfigName() const;
   TKWUseProjectSettings GetFrameSettingType() const override { return 0; }
-  void LoadSettingsFromProject(const std::string&, IDelphiCompilerOptions&) override {}
+  void LoadSettingsFromProject(const std::string& projectFile, IDelphiCompilerOptions& settings) override;
   bool Validate() override;
 
   bool StatusTimerPending() const { return FStatusPending; }
@@ -88,6 +117,7 @@ public:
   void FireStatusTimer();
   void FireProjectLoadTimer();
   TKWUseProjectSettings UseProjectSettings() const { return FUseProjectSettings; }
+  const std::vector<TIconImage>& IconPicture() const { return FIcon; }
   const std::vector<int>& VersionOrdinals() const { return FVersions; }
   // The configurations a .dproj names (none for a .bdsproj); raises "Error loading project
   // settings file : " when it does not parse.
@@ -104,6 +134,10 @@ private:
   void LoadProject();
   void UpdateLoadSettingsButton();
   void BrowseProject();
+  // Loads the icon into the preview; on failure the preview is empty and hidden and, with an
+  // `errorPrefix`, the reason is shown after it.
+  bool ShowIcon(const std::string& file, const char* errorPrefix);
+  void ClearPreview();
   // A chosen settings file replaced, when the user agrees, by the project beside it.
   static std::string ValidatePackageOrProgramFile(const std::string& file);
   void DoLoadConfigNames(const std::string& requested);
@@ -119,6 +153,7 @@ private:
   TKWUseProjectSettings FUseProjectSettings = 0;
   bool FLoading = false, FStatusPending = false, FProjectLoadPending = false;
   std::string FResFileName;
+  std::vector<TIconImage> FIcon;
 };
 
 // "DelphiCompilerWarnings.txt" beside the host program: "NAME=Description|digit" lines.
@@ -286,7 +321,12 @@ protected:
 private:
   void UpdateFileVersionKey();
   void LocaleLabel();
+  void EnablingRules();
+  // The type of the project's property set of that name; empty when there is none.
+  std::string PropertySetType(const std::string& name) const;
   std::vector<std::pair<std::string, std::string>> FKeys;
+  // The project's property sets of every kind: name and type.
+  std::vector<std::pair<std::string, std::string>> FPropertySets;
   std::vector<int> FLocales;
   TCompilerVersion FVersion = Delphi7;
   TPlatform FPlatform = Win32;

@@ -37,6 +37,8 @@ TKWDelphiOptFrame::TKWDelphiOptFrame() : TKWDelphiOptionPage("General Options") 
                            "txtResourceCompiler"})
     AddControl(name);
   for (auto v : kReadEnvVersions) AddControl(ReadEnvControl(v));
+  AddFileBrowseCommand(*this, "BrowseResourceCompiler", "txtResourceCompiler", nullptr,
+                       "MS Resource Compiler (rc.exe)|rc.exe", "Select File");
   OnChange("cbLocale", [this] {
     int i = ItemIndex("cbLocale");
     SetText("lblLocaleID", i < 0 ? std::string() : Hex4(FLocales[static_cast<size_t>(i)]));
@@ -130,7 +132,12 @@ TKWDelphiLibPathOptFrame::TKWDelphiLibPathOptFrame(int page)
         {Win32});
   }
   AddControl("pnlPaths");
-  for (const auto& [v, p] : FPaths) AddControl(EditName(v, p));
+  for (const auto& [v, p] : FPaths) {
+    AddControl(EditName(v, p));
+    // The last page's edits have no button.
+    if (page < 6)
+      AddPathListCommand(*this, BrowseName(v, p), EditName(v, p), nullptr, "Library Path", "Library Paths");
+  }
   if (page == 1) {
     AddControl("chkUseRegistry");
     OnChange("chkUseRegistry", [this] {
@@ -146,6 +153,10 @@ TKWDelphiLibPathOptFrame::TKWDelphiLibPathOptFrame(int page)
 
 std::string TKWDelphiLibPathOptFrame::EditName(TCompilerVersion version, TPlatform platform) {
   return "edt" + EnumName(version) + "_" + EnumName(platform);
+}
+
+std::string TKWDelphiLibPathOptFrame::BrowseName(TCompilerVersion version, TPlatform platform) {
+  return "Browse" + EnumName(version) + "_" + EnumName(platform);
 }
 
 void TKWDelphiLibPathOptFrame::ApplyEnabling(bool useRegistry) {

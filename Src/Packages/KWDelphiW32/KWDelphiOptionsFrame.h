@@ -62,6 +62,8 @@ public:
   void WriteOptions(TKWOptionsObject* options) override;
   void UseRegForLibraryPathChanged(bool value) override;
   static std::string EditName(TCompilerVersion version, TPlatform platform);
+  // The edit's path-list button (pages 1 to 5).
+  static std::string BrowseName(TCompilerVersion version, TPlatform platform);
 
 private:
   void ApplyEnabling(bool useRegistry);

@@ -61,6 +61,9 @@ void PutDWord(std::string& out, uint32_t v) {
   PutWord(out, v & 0xFFFF);
   PutWord(out, v >> 16);
 }
+uint16_t GetWord(const std::string& s, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8));
+}
 uint32_t GetDWord(const std::string& s, size_t at) {
   uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + static_cast<size_t>(i)]);
@@ -120,13 +123,13 @@ const TResourceEntry* TResourceFile::FindById(uint16_t type, uint16_t id) const 
 std::string TResourceFile::IconFileOfGroup(const TResourceEntry& group) const {
   const std::string& g = group.Data;
   if (g.size() < 6) throw Exception("The icon group is too short");
-  const uint16_t count = static_cast<uint16_t>(static_cast<uint8_t>(g[4]) | (static_cast<uint8_t>(g[5]) << 8));
+  const uint16_t count = GetWord(g, 4);
   if (g.size() < 6 + size_t(count) * 14) throw Exception("The icon group is too short");
   std::string header = g.substr(0, 6), images;
   uint32_t offset = 6 + 16u * count;
   for (size_t i = 0; i < count; ++i) {
     const size_t at = 6 + i * 14;
-    const uint16_t id = static_cast<uint16_t>(static_cast<uint8_t>(g[at + 12]) | (static_cast<uint8_t>(g[at + 13]) << 8));
+    const uint16_t id = GetWord(g, at + 12);
     const TResourceEntry* icon = FindById(RT_ICON, id);
     if (!icon) throw Exception("The icon " + std::to_string(id) + " of the group is missing");
     header += g.substr(at, 8);
@@ -155,6 +158,26 @@ std::string TResourceFile::IconFileOfIcon(const TResourceEntry& icon) {
   PutDWord(out, static_cast<uint32_t>(d.size()));
   PutDWord(out, 22);
   return out + d;
+}
+
+std::vector<TIconImage> LoadIconFile(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) throw EOSError("Cannot open file \"" + fileName + "\". No such file or directory");
+  const std::string data(std::istreambuf_iterator<char>(in), {});
+  if (data.size() < 6 || GetWord(data, 0) != 0 || GetWord(data, 2) != 1 || GetWord(data, 4) == 0)
+    throw Exception("Invalid icon file");
+  const size_t count = GetWord(data, 4);
+  if (data.size() < 6 + count * 16) throw Exception("The icon file ends inside its directory");
+  std::vector<TIconImage> images;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = 6 + i * 16;
+    const uint64_t size = GetDWord(data, at + 8), offset = GetDWord(data, at + 12);
+    if (size == 0 || offset + size > data.size()) throw Exception("An image of the icon lies outside the file");
+    const auto side = [](uint8_t v) { return v == 0 ? 256 : static_cast<int>(v); };
+    images.push_back(
+        {side(static_cast<uint8_t>(data[at])), side(static_cast<uint8_t>(data[at + 1])), GetWord(data, at + 6)});
+  }
+  return images;
 }
 
 } // namespace Orvel

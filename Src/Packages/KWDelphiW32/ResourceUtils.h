@@ -1,6 +1,7 @@
 #pragma once
 // Our own small reader of compiled Win32 resource files (".res", ".rsb"): the resources with their
-// type and name, the icon group saved as an ".ico" file and the manifest's text.
+// type and name, the icon group saved as an ".ico" file and the manifest's text; and of ".ico"
+// files, as the Project page's preview loads them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,5 +35,14 @@ public:
 private:
   std::vector<TResourceEntry> FEntries;
 };
+
+// One image of an icon file; a width or height of 256 is stored as 0.
+struct TIconImage {
+  int Width = 0, Height = 0, BitCount = 0;
+};
+
+// The images of an ".ico" file; raises with the reason when the file cannot be read or is not an
+// icon whose images lie inside it.
+std::vector<TIconImage> LoadIconFile(const std::string& fileName);
 
 } // namespace Orvel

@@ -3,10 +3,16 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <sstream>
 
 #include "DelphiActionSupport.h"
 #include "Core/Platform/Orvel.Core.Platform.Process.h"
+#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Provider.h"
+#include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Packages/KWDelphiW32/KWDelphi.h"
+#include "Support/TestScriptEngine.h"
 
 using namespace Orvel;
 using KWTest::TDelphiActionTest;
@@ -374,6 +380,119 @@ TEST_F(DelphiCompile, ASkippedCompileSendsNoMetrics) {
   EXPECT_FALSE(HasEvent("metric Compiler.Warnings=0")) << Dump();
   EXPECT_TRUE(tool->Calls().empty());
   EXPECT_FALSE(fs::exists(Cfg(project)));
+}
+
+} // namespace
+
+namespace {
+
+// "DelphiTestLang": the test language with what the compile action's events hand over. Besides
+// "Name=true|false" a statement may be "Name=<number>" or "Name.Add(<line>)", which calls Add on
+// the object the parameter holds.
+class TDelphiEventEngine : public KWTest::TTestScriptEngine {
+public:
+  static const TClassInfo& StaticClassInfo() {
+    return KWTest::HeaderEngineClassInfo<TDelphiEventEngine, KWTest::TTestScriptEngine>("TDelphiEventEngine");
+  }
+  const TClassInfo& ClassType() const override { return StaticClassInfo(); }
+  static std::string EngineLanguage() { return "DelphiTestLang"; }
+
+  bool ExecuteScript(const std::string& scriptName, Variant&, const std::string&, std::string& errorMessage) override {
+    auto params = GetAction()->GetScriptByName(scriptName)->GetParams();
+    std::stringstream text(GetAction()->GetScriptByName(scriptName)->GetScript());
+    for (std::string part; std::getline(text, part, ';');) {
+      const std::string statement = Trim(part);
+      const size_t add = statement.find(".Add("), eq = statement.find('=');
+      auto param = params->GetParamByName(Trim(statement.substr(0, std::min(add, eq))));
+      if (!param) {
+        errorMessage = "unknown parameter in " + statement;
+        return false;
+      }
+      if (add != std::string::npos) {
+        auto list = std::dynamic_pointer_cast<IDispatch>(param->GetValue().AsInterface());
+        if (!list) throw Exception(param->GetName() + " holds no object");
+        DispatchCall(*list, "Add", {Variant(statement.substr(add + 5, statement.size() - add - 6))});
+      } else {
+        const std::string value = Trim(statement.substr(eq + 1));
+        param->SetValue(value == "true" ? Variant(true) : value == "false" ? Variant(false) : Variant(StrToInt(value)));
+      }
+    }
+    return true;
+  }
+};
+
+// The events run through the script provider's engine for their language, as the runner runs them.
+class DelphiCompileEvents : public DelphiCompile {
+protected:
+  static void SetUpTestSuite() {
+    DelphiCompile::SetUpTestSuite();
+    TCoreScripting::Provider()->RegisterScriptEngine(ScriptEngineClass<TDelphiEventEngine>());
+  }
+  bool RunWithEvents(const std::shared_ptr<TDelphiCompilerAction>& a) {
+    Context = std::make_shared<Orvel::Testing::TRecordingContext>();
+    Context->OnExecuteScript = [](const std::shared_ptr<IKWAction>& action, const std::string& name, Variant& result) {
+      auto engine = TCoreScripting::Provider()->GetScriptEngine(action->GetScriptByName(name)->GetScriptLanguage(), false);
+      if (!engine) return false;
+      engine->SetAction(action);
+      std::string error;
+      const bool ok = engine->ExecuteScript(name, result, "", error);
+      engine->SetAction(nullptr);
+      TCoreScripting::Provider()->ReleaseScriptEngine(engine, true);
+      return ok;
+    };
+    a->StartAction(Context);
+    const bool result = a->DoExecute();
+    a->EndAction(result);
+    return result;
+  }
+};
+
+TEST_F(DelphiCompileEvents, TheEventsSteerTheRun) {
+  const struct {
+    const char* Name;
+    const char* Event;
+    const char* Script;
+    int ExitCode;
+    bool Succeeds;
+    bool Compiles;
+  } cases[] = {
+      {"skipped", "OnBeforeCompile", "SkipCompile=true", 0, true, false},
+      {"not skipped", "OnBeforeCompile", "SkipCompile=false", 0, true, true},
+      {"a failure forgiven", "OnAfterCompile", "CompilerResult=0", 1, true, true},
+      {"a success refused", "OnAfterCompile", "CompilerResult=2", 0, false, true},
+      {"a line added to the cfg", "OnCFGGenerated", "CFGStrings.Add(-DFROM_SCRIPT)", 0, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Install(Delphi7);
+    const std::string project = Project();
+    Ide.WriteFile("Pro j/App.dof", "[Version Info]\nIncludeVerInfo=1\nAutoIncBuild=1\nMajorVer=1\nBuild=4\n");
+    auto tool = Compiler("DELPHI7");
+    tool->SetExitCode(c.ExitCode);
+    tool->KeepFiles({Cfg(project)});
+    auto a = Action(project, Delphi7);
+    a->FUseVersionFromDOF = true;
+    a->SetVIIncludeVerInfo(true);
+    a->SetAutoIncBuild(true);
+    a->SetUpdateDofFile(true);
+    auto script = a->GetScriptByName(c.Event);
+    script->SetScriptLanguage("DelphiTestLang");
+    script->SetScript(c.Script);
+
+    EXPECT_EQ(RunWithEvents(a), c.Succeeds) << Dump();
+    EXPECT_EQ(tool->Calls().size(), c.Compiles ? 1u : 0u);
+    EXPECT_FALSE(fs::exists(Cfg(project))) << "the generated cfg is removed";
+    const std::string dof = KWTest::TDelphiIDEFixture::ReadFile(Ide / "Pro j/App.dof");
+    EXPECT_EQ(dof.find("Build=5") != std::string::npos, c.Succeeds && c.Compiles) << dof;
+    if (c.Succeeds && !c.Compiles) {
+      EXPECT_EQ(a->GetActionStatus(), bsSkipped);
+      EXPECT_TRUE(Logged("Compile Skipped due to OnBeforeCompile script", TStatusTag::Information)) << Dump();
+      EXPECT_FALSE(HasEvent("metric Compiler.Warnings=0")) << "no metrics";
+    }
+    if (std::string(c.Event) == "OnCFGGenerated") {
+      EXPECT_NE(tool->KeptFile("App.cfg").find("\r\n-DFROM_SCRIPT\r\n"), std::string::npos) << tool->KeptFile("App.cfg");
+    }
+  }
 }
 
 } // namespace

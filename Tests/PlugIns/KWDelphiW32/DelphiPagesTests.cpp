@@ -15,7 +15,10 @@
 #include "Packages/KWDelphiW32/KWDelphiPropertyEditors.h"
 #include "Packages/KWDelphiW32/KWDelphiWizard.h"
 #include "Forms/KWCheckListForm.h"
+#include "Core/ProjectObjects/Orvel.Core.ProjectObjects.DesignService.h"
+#include "Core/ProjectObjects/Orvel.Core.PropertySets.Interfaces.h"
 #include "Support/ScriptedUIRunner.h"
+#include "Support/TestProject.h"
 
 using namespace Orvel;
 using KWTest::TDelphiActionTest;
@@ -120,6 +123,7 @@ TEST_F(DelphiPages, TheProjectsResourceGivesTheMainIcon) {
   EXPECT_TRUE(fs::exists(dir + "/App.rsb"));
   EXPECT_EQ(page->Text("txtIconFile"), dir + "/mainicon.ico");
   EXPECT_EQ(TDelphiIDEFixture::ReadFile(dir + "/mainicon.ico"), KWTest::TinyIcon());
+  EXPECT_EQ(page->IconPicture().size(), 1u) << "the saved icon is shown";
   EXPECT_EQ(page->Text("txtStartDir"), dir);
 }
 
@@ -686,6 +690,127 @@ TEST_F(DelphiPages, TheCheckListKeepsTheLoadersFormToo) {
   }
   page->WriteActionData(a);
   EXPECT_EQ(a->Options()->GetCompilerWarnings().Text(), "-w+UNSAFE_CODE=1\r\n-w-SYMBOL_PLATFORM=0\r\n");
+}
+
+} // namespace
+
+namespace {
+
+// The Version Info page offers the project's two Win32 version kinds of property set; the kind
+// chosen decides what the page leaves to the set.
+class DelphiVersionInfoPage : public DelphiPages {
+protected:
+  void SetUp() override {
+    DelphiPages::SetUp();
+    auto project = MakeObject<KWTest::TListProject>();
+    for (const auto& [name, kind] : {std::pair{"Numbers", "Win32 Version Numbers"}, std::pair{"Net", ".Net Assembly Numbers"},
+                                     std::pair{"Info", "Win32 Version Info"}}) {
+      auto set = TPropertySetServices::TypeRegistry()->CreatePropertySet(kind);
+      set->Set_Name(name);
+      project->List->AddObject(set);
+    }
+    SetKWProjectObjectDesignServices(MakeObject<TKWProjectObjectDesignServiceImpl>(project));
+  }
+  void TearDown() override {
+    SetKWProjectObjectDesignServices(nullptr);
+    DelphiPages::TearDown();
+  }
+};
+
+TEST_F(DelphiVersionInfoPage, ThePropertySetDecidesWhatThePageLeavesToIt) {
+  auto a = Action();
+  a->SetVIIncludeVerInfo(true);
+  auto page = Page<TDelphiVersionInfoFrame>();
+  page->ReadActionData(a);
+  EXPECT_EQ(page->Items("cbPropSets"), (std::vector<std::string>{"Numbers", "Info"}));
+  EXPECT_TRUE(page->Enabled("spBuildNo"));
+
+  page->Click("cbIncBuildNum", true);
+  page->Click("chkUseVersionFromDOF", true);
+  EXPECT_FALSE(page->Enabled("spBuildNo")) << "numbers from the project's settings file";
+  page->Click("chkUsePropSet", true);
+  EXPECT_EQ(page->Text("cbPropSets"), "Numbers") << "nothing chosen: the first set";
+  EXPECT_FALSE(page->Enabled("spBuildNo"));
+  EXPECT_FALSE(page->Checked("cbIncBuildNum"));
+  EXPECT_FALSE(page->Checked("chkUseVersionFromDOF"));
+  const char* fromInfoSet[] = {"VersionKeyGrid", "cbAutoUpdateFileVersion", "cbLinkProductVersion", "chkIncludeDate",
+                               "cbLocale", "txtCodePage", "cbDLL", "cbPreRelease"};
+  for (const char* name : fromInfoSet) EXPECT_TRUE(page->Enabled(name)) << name << ": a numbers set brings only numbers";
+
+  page->Select("cbPropSets", {1});
+  for (const char* name : fromInfoSet) EXPECT_FALSE(page->Enabled(name)) << name;
+  page->WriteActionData(a);
+  EXPECT_TRUE(a->FUsePropertySet);
+  EXPECT_EQ(a->FVersionInfoPropertySetName, "Info");
+
+  auto again = Page<TDelphiVersionInfoFrame>();
+  again->ReadActionData(a);
+  EXPECT_EQ(again->ItemIndex("cbPropSets"), 1);
+  EXPECT_FALSE(again->Enabled("VersionKeyGrid"));
+
+  page->Click("chkUsePropSet", false);
+  EXPECT_TRUE(page->Enabled("spBuildNo"));
+  EXPECT_TRUE(page->Enabled("VersionKeyGrid"));
+  page->SetText("cbPropSets", "Gone");
+  page->Click("chkUsePropSet", true);
+  EXPECT_TRUE(page->Enabled("spBuildNo")) << "a name the project lacks leaves the page to itself";
+}
+
+TEST_F(DelphiVersionInfoPage, IncludingAndTheSettingsSourceSwitchThePanel) {
+  auto a = Action();
+  a->SetVIIncludeVerInfo(false);
+  auto page = Page<TDelphiVersionInfoFrame>();
+  page->ReadActionData(a);
+  for (const char* name : {"spMajorVer", "cbDLL", "VersionKeyGrid", "chkUsePropSet", "cbLocale"})
+    EXPECT_FALSE(page->Enabled(name)) << name;
+  EXPECT_TRUE(page->Enabled("cbIncludeVerInfo")) << "the switch itself stays usable";
+  page->Click("cbIncludeVerInfo", true);
+  for (const char* name : {"spMajorVer", "cbDLL", "VersionKeyGrid", "chkUsePropSet", "cbLocale"})
+    EXPECT_TRUE(page->Enabled(name)) << name;
+  EXPECT_FALSE(page->Enabled("cbIncBuildNum")) << "never edited on this page";
+  EXPECT_FALSE(page->Enabled("chkUpdateVersionInfoKeys"));
+  page->Click("chkUpdateDOF", true);
+  EXPECT_TRUE(page->Enabled("chkUpdateVersionInfoKeys"));
+
+  page->SettingsSourceChanged(SettingBit(usVersionInfo));
+  page->Click("cbIncludeVerInfo", true);
+  page->EditNumber("spBuildNo", 4);
+  EXPECT_FALSE(page->Enabled("spMajorVer")) << "a later change does not undo the settings source";
+  EXPECT_FALSE(page->Enabled("cbDLL"));
+  page->SettingsSourceChanged(0);
+  EXPECT_TRUE(page->Enabled("spMajorVer"));
+}
+
+} // namespace
+
+namespace {
+
+// A page of the editor that notes what the Project page tells it.
+class TVersionRecorder : public TKWDelphiEditFrame {
+public:
+  TVersionRecorder() : TKWDelphiEditFrame("Recorder") {}
+  TKWUseProjectSettings GetFrameSettingType() const override { return 0; }
+  void LoadSettingsFromProject(const std::string&, IDelphiCompilerOptions&) override {}
+  void DelphiVersionChange(TCompilerVersion v, TPlatform, const std::string& config, bool mustReload) override {
+    Told.push_back(EnumName(v) + " " + config + (mustReload ? " reload" : ""));
+  }
+  std::vector<std::string> Told;
+};
+
+TEST_F(DelphiPages, AVersionChangeTellsThePagesTheExpandedConfiguration) {
+  Define("CFG", "Release");
+  auto a = Action(Delphi11);
+  a->SetConfigName("%CFG%");
+  auto project = Page<TDelphiProjectPage>();
+  auto recorder = std::make_shared<TVersionRecorder>();
+  Owner->Pages.push_back(recorder);
+  project->ReadActionData(a);
+  const auto& items = project->Items("cboCompilerVersion");
+  const int xe8 = static_cast<int>(std::find(items.begin(), items.end(), TCompilerVersionString[DelphiXE8]) - items.begin());
+  project->Select("cboCompilerVersion", {xe8});
+  EXPECT_EQ(recorder->Told, (std::vector<std::string>{"Delphi11 %CFG%", "DelphiXE8 Release reload"}))
+      << "reading tells the text as it stands";
+  EXPECT_EQ(project->Text("cboConfigName"), "%CFG%") << "the field keeps what the user wrote";
 }
 
 } // namespace

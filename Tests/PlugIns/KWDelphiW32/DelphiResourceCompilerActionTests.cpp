@@ -128,6 +128,10 @@ TEST_F(DelphiResourceCompilerAction, TerminatingTheActionEndsTheTool) {
   });
   EXPECT_FALSE(Run(a));
   stopper.join();
+  // The terminated tool's exit code (999) fails the action; its output tells why.
+  bool told = false;
+  for (const auto& l : Context->Lines()) told = told || l.Text.find("Process Terminated!") != std::string::npos;
+  EXPECT_TRUE(told) << Dump();
 }
 
 } // namespace
