@@ -24,8 +24,8 @@ constexpr const char* kCompilers = "Compilers";
 constexpr const char* kTools = ".Net Tools";
 
 const TActionRow kRows[] = {
-    {kCompilers, "TKWAssemblyInfoUpdaterAction", "ASSEMBLYUPATER", nullptr},
-    {"Property Sets", "TAssemblyInfoToPropSetAction", "ASSEMBLYINFOPROPSET", nullptr},
+    {kCompilers, "TKWAssemblyInfoUpdaterAction", "ASSEMBLYUPATER", &AssemblyInfoUpdaterActionClass},
+    {"Property Sets", "TAssemblyInfoToPropSetAction", "ASSEMBLYINFOPROPSET", &AssemblyInfoToPropSetActionClass},
     {kCompilers, "TKWCSharpCompilerAction", "CSHARP", nullptr},
     {kCompilers, "TKWCSProjCompilerAction", "CSHARP", nullptr},
     {kCompilers, "TKWVBDotNetCompilerAction", "VBDOTNET", nullptr},
