@@ -37,7 +37,13 @@ TEST_F(DotNetTest, TheActionsRegisterInTableOrderUnderTheirStoredNames) {
     if (std::find(expected.begin(), expected.end(), name) != expected.end()) ours.push_back(name);
   EXPECT_EQ(ours, expected);
   for (const char* stored : {"action.assemblyinfo.update", "action.propertyset.loadfrom.assemblyinfo", "action.msbuild.execute",
-                             "action.nunit.execute"}) EXPECT_TRUE(TSerializationRegistry::FindClass(stored)) << stored;
+                             "action.nunit.execute"}) {
+    const TClassInfo* cls = TSerializationRegistry::FindClass(stored);
+    ASSERT_TRUE(cls) << stored;
+    std::vector<TPropertyPageClass> pages;
+    ActionServiceInternal()->GetActionPages(cls, pages);
+    EXPECT_TRUE(pages.empty()) << "a console host gets no page: " << stored;
+  }
 }
 
 } // namespace
