@@ -59,9 +59,18 @@ void TKWDotNetPropertyPage::BindLines(const std::string& control, const std::str
 void TKWDotNetPropertyPage::AddBrowse(const std::string& command, const std::string& edit, const std::string& filter,
                                       const std::string& title, bool withAction) {
   AddCommand(command, [this, edit, filter, title, withAction] {
-    std::string chosen;
-    if (TUIFunctions::ActionBrowseForFile(withAction ? Action() : nullptr, Text(edit), chosen, filter, title, {}))
-      SetText(edit, chosen);
+    auto action = withAction ? Action() : nullptr;
+    std::string start = Text(edit), chosen;
+    // The dialog starts at the file the edit names once expanded; a text that does not expand
+    // starts nowhere.
+    if (action) {
+      try {
+        start = action->ExpandExpression(start, true);
+      } catch (const std::exception&) {
+        start.clear();
+      }
+    }
+    if (TUIFunctions::ActionBrowseForFile(action, start, chosen, filter, title, {})) SetText(edit, chosen);
   });
 }
 

@@ -37,23 +37,10 @@ TMSBuildProjectFrame::TMSBuildProjectFrame() {
   FCaption = "MS Build";
   AddControl("txtBuildFile");
   BindProp("txtBuildFile", "BuildFile");
-  AddCommand("txtBuildFile.Browse", [this] {
-    std::string start, chosen;
-    try {
-      start = Action() ? Action()->ExpandExpression(Text("txtBuildFile"), true) : Text("txtBuildFile");
-    } catch (const std::exception&) {
-      start.clear();
-    }
-    if (TUIFunctions::ActionBrowseForFile(
-            Action(), start, chosen,
+  AddBrowse("txtBuildFile.Browse", "txtBuildFile",
             "MSBuild Files (*.*proj, *.sln)|*.*proj;*.sln|Project Files (*.proj; *.csproj; *.vbproj; *.vjsproj; *.wdproj, "
             "*.vcxproj)|*.proj;*.csproj;*.vbproj;*.vjsproj;*.wdproj;*.vcxproj|Solution Files (*.sln)|*.sln|Text Files "
-            "(*.txt)|*.txt|All files|*.*",
-            "Select File", {})) {
-      SetText("txtBuildFile", chosen);
-      Reload();
-    }
-  });
+            "(*.txt)|*.txt|All files|*.*");
   AddControl("cboMSBuildVersion").Items = kGenerations;
   BindText("cboMSBuildVersion",
            [this](IKWAction& a) {
@@ -96,7 +83,14 @@ TMSBuildProjectFrame::TMSBuildProjectFrame() {
     const bool parallel = ItemIndex("cboMSBuildVersion") >= static_cast<int>(v35);
     for (const char* control : {"lblMaxCPUs", "cmbMaxCPUs", "chkDisableNodeReuse"}) SetEnabled(control, parallel);
   });
-  for (const char* trigger : {"txtBuildFile", "cboMSBuildVersion", "chkAllTargets"}) OnChange(trigger, [this] { Reload(); });
+  for (const char* trigger : {"cboMSBuildVersion", "chkAllTargets"}) OnChange(trigger, [this] { Reload(); });
+  // Every change of the file, typed, browsed or read, reads the project anew.
+  AddRule([this] {
+    if (Text("txtBuildFile") != FReadFile) {
+      FReadFile = Text("txtBuildFile");
+      Reload();
+    }
+  });
 }
 
 void TMSBuildProjectFrame::DoReadActionData(const std::shared_ptr<IKWAction>& action) {
@@ -105,8 +99,6 @@ void TMSBuildProjectFrame::DoReadActionData(const std::shared_ptr<IKWAction>& ac
     const int count = MSBuild(*action).FMaxCPUCount;
     SetItemIndex("cmbMaxCPUs", count >= 0 && count <= 10 ? count : -1);
   }
-  // The file just read is a change of the edit, as a window would report it.
-  Reload();
 }
 
 void TMSBuildProjectFrame::Reload() {

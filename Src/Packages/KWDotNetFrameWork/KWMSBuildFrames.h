@@ -28,6 +28,7 @@ private:
   void Reload();
   std::weak_ptr<IPropertyPageOwner> FOwner;
   std::string FLastFrameworkVersion;
+  std::string FReadFile;
 };
 
 // "lbProjectProperties" lists the project's properties not yet in "veProperties"; "Pick" is its
