@@ -2,8 +2,6 @@
 
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.ZoomEdit.h"
-#include "Core/Utils/Orvel.Core.Rtl.Text.h"
-#include "Core/Utils/Orvel.Core.Utils.Rtti.h"
 
 namespace Orvel {
 

@@ -111,27 +111,29 @@ bool TKWAssemblyInfoUpdaterAction::Execute() {
   if (GetTerminated()) return false;
   FUpdater = MakeObject<TOrvelAssemblyInfo>();
   FUpdater->SetCallBack(std::dynamic_pointer_cast<IOrvelAssemblyInfoCallBack>(Self()));
-  bool ok = true;
+  // The updater holds this action as its callback: it goes at the end of the run, however the
+  // run ends (a property set's text can raise), so the two never keep each other alive.
+  struct TEndOfRun {
+    TKWAssemblyInfoUpdaterAction& Action;
+    ~TEndOfRun() {
+      Action.FUpdater->SetCallBack(nullptr);
+      Action.FUpdater.reset();
+      Action.FFileList.clear();
+    }
+  } endOfRun{*this};
   for (const auto& file : FFileList) {
     SendMessage("Processing File : " + file, TStatusTag::Information);
-    if (!AddEntriesToUpdater(*FUpdater)) {
-      ok = false;
-      break;
-    }
+    if (!AddEntriesToUpdater(*FUpdater)) return false;
     try {
-      ok = FUpdater->ProcessFile(file, FBackupFiles, false, FUpdateOnly);
+      if (!FUpdater->ProcessFile(file, FBackupFiles, false, FUpdateOnly)) return false;
     } catch (const std::exception& e) {
       SendMessage("Could not update AssemblyInfo file.", TStatusTag::Error);
       SendMessage(e.what(), TStatusTag::Error);
-      ok = false;
+      return false;
     }
-    if (!ok || GetTerminated()) break;
+    if (GetTerminated()) return false;
   }
-  // The updater holds this action as its callback; dropping it here breaks the cycle.
-  FUpdater->SetCallBack(nullptr);
-  FUpdater.reset();
-  FFileList.clear();
-  return ok && !GetTerminated();
+  return true;
 }
 
 bool TKWAssemblyInfoUpdaterAction::BuildFileList() {
