@@ -68,15 +68,15 @@ TEST_F(KWCmdDotNetToolsTest, TheUpdatedVersionIsTheCompiledAssemblysVersion) {
       "update.kwp8",
       Join(NumbersSet("Numbers", {"2", "3", "4", "5"}),
            {A("action.assemblyinfo.update", {{"description", "Update"},
-                                        {"selection", Path("src") + "/AssemblyInfo.*"},
-                                        {"recurse", "True"},
-                                        {"updateassemblyversion", "True"},
-                                        {"updateassemblyfileversion", "True"},
-                                        {"propertysetforversion", "Numbers"}}),
-       A("action.process.execute", {{"description", "Compile"},
-                                    {"programname", "/usr/bin/mcs"},
-                                    {"params", "-nologo -target:library -out:" + Path("Lib.dll") + " " + Path("src/Lib.cs") +
-                                                   " " + Path("src/Properties/AssemblyInfo.cs")}})}));
+                                             {"selection", Path("src") + "/AssemblyInfo.*"},
+                                             {"recurse", "True"},
+                                             {"updateassemblyversion", "True"},
+                                             {"updateassemblyfileversion", "True"},
+                                             {"propertysetforversion", "Numbers"}}),
+            A("action.process.execute", {{"description", "Compile"},
+                                         {"programname", "/usr/bin/mcs"},
+                                         {"params", "-nologo -target:library -out:" + Path("Lib.dll") + " " +
+                                                        Path("src/Lib.cs") + " " + Path("src/Properties/AssemblyInfo.cs")}})}));
   ASSERT_EQ(run.Status, 0) << run.Out << run.Err;
   EXPECT_TRUE(Has(run, "[Running] Information Update: Processing File : " + Path("src/Properties/AssemblyInfo.cs"))) << run.Out;
   EXPECT_TRUE(fs::exists(Path("src/Properties/AssemblyInfo.cs.bak")));
@@ -101,13 +101,13 @@ TEST_F(KWCmdDotNetToolsTest, AWildcardVersionLoadsOnlyWhenIncompleteVersionsAreA
         "load.kwp8",
         Join(NumbersSet("Numbers", {"9", "9", "9", "9"}),
              {A("action.propertyset.loadfrom.assemblyinfo", {{"description", "Load"},
-                                                         {"propertysetname", "Numbers"},
-                                                         {"assemblyinfopath", Path("AssemblyInfo.cs")},
-                                                         {"failincompleteversion", c.Fail}}),
-         A("action.propertyset.tovariable",
-           {{"description", "To OUT"}, {"propertysetname", "Numbers"}, {"kwvariable", "OUT"}, {"separator", "."},
-            {"chosenproperties", "MajorVersion\r\nMinorVersion\r\nBuildVersion\r\nRevisionVersion"}}),
-         A("action.variable.set", {{"description", "Show"}, {"variablename", "OUT"}, {"newvalue", "%OUT%"}})}),
+                                                             {"propertysetname", "Numbers"},
+                                                             {"assemblyinfopath", Path("AssemblyInfo.cs")},
+                                                             {"failincompleteversion", c.Fail}}),
+              A("action.propertyset.tovariable",
+                {{"description", "To OUT"}, {"propertysetname", "Numbers"}, {"kwvariable", "OUT"}, {"separator", "."},
+                 {"chosenproperties", "MajorVersion\r\nMinorVersion\r\nBuildVersion\r\nRevisionVersion"}}),
+              A("action.variable.set", {{"description", "Show"}, {"variablename", "OUT"}, {"newvalue", "%OUT%"}})}),
         {{"OUT", ""}});
     EXPECT_EQ(run.Status, c.Status) << run.Out << run.Err;
     EXPECT_TRUE(Has(run, c.Line)) << run.Out;

@@ -136,9 +136,15 @@ TEST_F(MSBuildPageTest, TheProjectPageFeedsThePropertyListWhichOffersOnlyNamesNo
   ASSERT_TRUE(Properties->Execute("Pick"));
   EXPECT_EQ(Properties->Items("veProperties"), (Items{"Platform=x64", "OutputPath="}));
   EXPECT_EQ(Properties->Items("lbProjectProperties"), Items{"Configuration"});
+  // A name the user typed into the editor since the list was made is not added twice.
+  Properties->SetItems("veProperties", {"Platform=x64", "OutputPath=", "Configuration=Release"});
+  Properties->Select("lbProjectProperties", {0});
+  ASSERT_TRUE(Properties->Execute("Pick"));
+  EXPECT_EQ(Properties->Items("veProperties"), (Items{"Platform=x64", "OutputPath=", "Configuration=Release"}));
+  EXPECT_EQ(Properties->Items("lbProjectProperties"), Items{"Configuration"});
   ASSERT_TRUE(Properties->Execute("&Add"));
   Properties->WriteActionData(a);
-  EXPECT_EQ(a->FProperties.Text(), "Platform=x64\r\nOutputPath=\r\n") << "the new row has no name";
+  EXPECT_EQ(a->FProperties.Text(), "Platform=x64\r\nOutputPath=\r\nConfiguration=Release\r\n") << "the new row has no name";
   EXPECT_TRUE(a->FDesignTimeShowAllProperties);
 }
 
