@@ -1,5 +1,5 @@
 # .NET hosting on Mono. The core does not link the run time (it opens libmonosgen-2.0.so.1 with
-# dlopen); what it takes from mono-2 is where Mono keeps its frameworks. Our two assemblies are
+# dlopen); what it takes from mono-2 is where Mono keeps its frameworks. Our assemblies are
 # compiled with mcs into the program folder; without mcs the .NET parts and their tests are left
 # out of the build.
 pkg_check_modules(KW_MONO QUIET mono-2)
@@ -29,7 +29,14 @@ if(KW_MCS)
             -out:${_kw_host} ${_kw_host_sources}
     DEPENDS ${_kw_host_sources} ${_kw_ifaces}
     COMMENT "Compiling OVManagedScriptHost.dll")
-  add_custom_target(KWManagedAssemblies ALL DEPENDS ${_kw_ifaces} ${_kw_host})
+  # The MSBuild pages' project reader, loaded through the assembly cache from the program folder.
+  file(GLOB _kw_msbuild_tasks_sources CONFIGURE_DEPENDS ${KW_MANAGED_DIR}/KilnworthMSBuildTasks/*.cs)
+  set(_kw_msbuild_tasks ${KW_OUTPUT_DIR}/Kilnworth.MSBuild.Tasks.dll)
+  add_custom_command(OUTPUT ${_kw_msbuild_tasks}
+    COMMAND ${KW_MCS} -nologo -warnaserror+ -target:library -out:${_kw_msbuild_tasks} ${_kw_msbuild_tasks_sources}
+    DEPENDS ${_kw_msbuild_tasks_sources}
+    COMMENT "Compiling Kilnworth.MSBuild.Tasks.dll")
+  add_custom_target(KWManagedAssemblies ALL DEPENDS ${_kw_ifaces} ${_kw_host} ${_kw_msbuild_tasks})
   add_dependencies(Orvel.Core KWManagedAssemblies)
 endif()
 # The framework table sits beside the programs.

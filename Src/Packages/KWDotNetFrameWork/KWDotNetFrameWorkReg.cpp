@@ -5,9 +5,12 @@
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Actions/Orvel.Core.Packages.Context.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
+#include "Packages/KWDotNetFrameWork/KWAssemblyInfoFrames.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTypes.h"
 #include "Packages/KWDotNetFrameWork/KWMSBuildAction.h"
+#include "Packages/KWDotNetFrameWork/KWMSBuildFrames.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitAction.h"
+#include "Packages/KWDotNetFrameWork/KWNUnitFrames.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitOptions.h"
 #include "Packages/KWDotNetFrameWork/Orvel.MSBuild.Locator.h"
 
@@ -24,8 +27,8 @@ constexpr const char* kCompilers = "Compilers";
 constexpr const char* kTools = ".Net Tools";
 
 const TActionRow kRows[] = {
-    {kCompilers, "TKWAssemblyInfoUpdaterAction", "ASSEMBLYUPATER", nullptr},
-    {"Property Sets", "TAssemblyInfoToPropSetAction", "ASSEMBLYINFOPROPSET", nullptr},
+    {kCompilers, "TKWAssemblyInfoUpdaterAction", "ASSEMBLYUPATER", &AssemblyInfoUpdaterActionClass},
+    {"Property Sets", "TAssemblyInfoToPropSetAction", "ASSEMBLYINFOPROPSET", &AssemblyInfoToPropSetActionClass},
     {kCompilers, "TKWCSharpCompilerAction", "CSHARP", nullptr},
     {kCompilers, "TKWCSProjCompilerAction", "CSHARP", nullptr},
     {kCompilers, "TKWVBDotNetCompilerAction", "VBDOTNET", nullptr},
@@ -47,10 +50,31 @@ const TActionRow kRows[] = {
     {"Unit Testing", "TKWNUnitAction", "NUNIT", &ClassOf<TKWNUnitAction>},
 };
 
+// The pages of a row, registered right after its class by an editor host.
+struct TPageRow {
+  size_t Row;
+  std::vector<TPropertyPageClass> (*Pages)();
+};
+
+using TPages = std::vector<TPropertyPageClass>;
+
+const TPageRow kPageRows[] = {
+    {1, [] { return TPages{ClassOf<TAssemblyInfoUpdaterFrame>(), ClassOf<TAssemblyInfoUpdaterEntriesFrame>()}; }},
+    {2, [] { return TPages{ClassOf<TAssemblyInfoToPropSetFrame>()}; }},
+    {19, [] { return TPages{ClassOf<TMSBuildProjectFrame>(), ClassOf<TMSBuildPropertyFrame>()}; }},
+    {21, [] { return TPages{ClassOf<TNUnitActionFrame>(), ClassOf<TNUnitActionOptionFrame>()}; }},
+};
+
+bool gIsIDE = false;
+
 void RegisterRow(size_t number) {
   if (number > std::size(kRows)) return;
   const auto& row = kRows[number - 1];
-  if (row.Class) ActionService()->RegisterActionClass(row.Category, row.Class(), row.Icon);
+  if (!row.Class) return;
+  ActionService()->RegisterActionClass(row.Category, row.Class(), row.Icon);
+  if (!gIsIDE) return;
+  for (const auto& pages : kPageRows)
+    if (pages.Row == number) ActionService()->RegisterActionPages(row.Class(), pages.Pages());
 }
 
 void RegisterRows(size_t first, size_t last) {
@@ -65,6 +89,7 @@ const TActionRow* ActionRows(size_t& count) {
 }
 
 void Register(bool isIDE) {
+  gIsIDE = isIDE;
   auto scripting = CoreScriptingService();
   RegisterRow(1);
   scripting->RegisterMethod(&AssemblyInfoClassInfo(), "AddEntry", "");
@@ -86,5 +111,5 @@ using namespace Orvel;
 
 KW_PACKAGE_EXPORT void Initialize() {}
 
-// Pages and property editors come with their page models, which the editor host registers.
+// Pages, option pages and property editors are registered only for an editor host.
 KW_PACKAGE_EXPORT void KWRegister(IPackageLoadContext* context) { KWDotNetFrameWorkReg::Register(context->GetIsIDE()); }

@@ -7,6 +7,9 @@ namespace Orvel {
 // The AssemblyInfo updater's class, whose entry methods scripts call (its header cannot meet the
 // process headers in one unit: both name a TTextEncoding).
 const TClassInfo& AssemblyInfoClassInfo();
+// The classes of the two actions over the updater, for the same reason.
+const TClassInfo* AssemblyInfoUpdaterActionClass();
+const TClassInfo* AssemblyInfoToPropSetActionClass();
 
 ORVEL_ENUM(TDotNetDebugOptions, DebugOff, DebugFull, DebugPDBOnly)
 ORVEL_ENUM(TDotNetTarget, Exe, Lib, Module, WindowsExe)

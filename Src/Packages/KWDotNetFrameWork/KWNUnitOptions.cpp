@@ -6,6 +6,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.MiniReg.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetUtils.h"
+#include "Packages/KWDotNetFrameWork/KWNUnitFrames.h"
 
 namespace Orvel {
 
@@ -80,6 +81,9 @@ std::shared_ptr<IKWNUnitOptions> NUnitOptions() {
       OptionsService()->GetOptionsObject(TKWNUnitOptions::GetCategory(), TKWNUnitOptions::GetName()));
 }
 
-void KWNUnitOptions::RegisterOptions(bool /*isIDE*/) { Orvel::RegisterOptions<TKWNUnitOptions>("NUnit"); }
+void KWNUnitOptions::RegisterOptions(bool isIDE) {
+  Orvel::RegisterOptions<TKWNUnitOptions>("NUnit");
+  if (isIDE) OptionsService()->RegisterOptionPages(OptionsClassOf<TKWNUnitOptions>(), {&TNUnitOptionsFrame::StaticClassInfo()});
+}
 
 } // namespace Orvel

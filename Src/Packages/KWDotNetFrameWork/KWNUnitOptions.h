@@ -45,7 +45,7 @@ private:
 std::shared_ptr<IKWNUnitOptions> NUnitOptions();
 
 namespace KWNUnitOptions {
-// The option object under the icon "NUnit"; its page comes with its page model.
+// The option object under the icon "NUnit"; an editor host also gets its page.
 void RegisterOptions(bool isIDE);
 } // namespace KWNUnitOptions
 

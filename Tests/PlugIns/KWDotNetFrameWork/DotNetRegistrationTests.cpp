@@ -30,12 +30,20 @@ TEST_F(DotNetTest, AConsoleHostGetsTheConstantsAndTheNUnitOptions) {
 }
 
 TEST_F(DotNetTest, TheActionsRegisterInTableOrderUnderTheirStoredNames) {
-  const std::vector<std::string> expected = {"Build Tools/MSBuild Project", "Unit Testing/NUnit"};
+  const std::vector<std::string> expected = {"Compilers/AssemblyInfo Updater", "Property Sets/PropertySet load from AssemblyInfo",
+                                             "Build Tools/MSBuild Project", "Unit Testing/NUnit"};
   std::vector<std::string> ours;
   for (const auto& name : gRecorder->Names)
     if (std::find(expected.begin(), expected.end(), name) != expected.end()) ours.push_back(name);
   EXPECT_EQ(ours, expected);
-  for (const char* stored : {"action.msbuild.execute", "action.nunit.execute"}) EXPECT_TRUE(TSerializationRegistry::FindClass(stored)) << stored;
+  for (const char* stored : {"action.assemblyinfo.update", "action.propertyset.loadfrom.assemblyinfo", "action.msbuild.execute",
+                             "action.nunit.execute"}) {
+    const TClassInfo* cls = TSerializationRegistry::FindClass(stored);
+    ASSERT_TRUE(cls) << stored;
+    std::vector<TPropertyPageClass> pages;
+    ActionServiceInternal()->GetActionPages(cls, pages);
+    EXPECT_TRUE(pages.empty()) << "a console host gets no page: " << stored;
+  }
 }
 
 } // namespace

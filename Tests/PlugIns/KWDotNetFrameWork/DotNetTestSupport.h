@@ -15,6 +15,9 @@
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.DefineAction.h"
+#include "Core/Project/Orvel.Core.Project.h"
+#include "Core/ProjectObjects/Orvel.Core.PropertySets.Classes.h"
 
 namespace DotNetTesting {
 
@@ -131,6 +134,49 @@ protected:
   }
 
   std::shared_ptr<TTestFrameWorkService> Frameworks = std::make_shared<TTestFrameWorkService>();
+};
+
+// A project whose main list holds the sets "V" (numbers 2.3.4.5, file numbers 6.7.8.9 unlinked)
+// and "I" (assembly info), and "W" (Win32 numbers, which no .NET page offers); the actions under
+// test join the same list.
+class DotNetProjectTest : public DotNetTest {
+protected:
+  void SetUp() override {
+    DotNetTest::SetUp();
+    Project = MakeObject<TKWProject>();
+    auto numbers = MakeObject<TKWDotNetVersionNumberPropertySetObject>();
+    numbers->LinkFileVersion = false;
+    numbers->SetMajorVersion(2);
+    numbers->SetMinorVersion(3);
+    numbers->SetBuildVersion(4);
+    numbers->SetRevisionVersion(5);
+    numbers->FileMajorVersion = 6;
+    numbers->FileMinorVersion = 7;
+    numbers->FileBuildVersion = 8;
+    numbers->FileRevisionVersion = 9;
+    Numbers = numbers;
+    Define("V", numbers);
+    auto info = MakeObject<TKWDotNetVersionInfoPropertySetObject>();
+    Info = info;
+    Define("I", info);
+    Define("W", MakeObject<TKWWin32VersionNumberPropertySetObject>());
+  }
+  std::shared_ptr<IKWAction> MainRoot() const { return Project->GetActionLists()->GetStartActionList()->GetRootAction(); }
+  void Define(const std::string& name, const std::shared_ptr<TKWPropertySetObject>& set) {
+    auto define = MakeObject<TKWPropertySetDefineAction>();
+    define->SetPropertySetName(name);
+    define->SetPropertySetObject(set);
+    Join(define);
+  }
+  template <class T>
+  std::shared_ptr<T> Join(std::shared_ptr<T> action) {
+    action->SetParent(MainRoot());
+    action->SetRootObject(MainRoot()->GetRootObject());
+    return action;
+  }
+  std::shared_ptr<TKWProject> Project;
+  std::shared_ptr<TKWDotNetVersionNumberPropertySetObject> Numbers;
+  std::shared_ptr<TKWDotNetVersionInfoPropertySetObject> Info;
 };
 
 } // namespace DotNetTesting
