@@ -141,18 +141,6 @@ void AddPathListCommand(TKWControlModel& page, const std::string& command, const
 
 TKWDelphiActionPage::~TKWDelphiActionPage() = default;
 
-void TKWDelphiActionPage::BindProp(const std::string& control, const std::string& property) {
-  if (!HasControl(control)) AddControl(control);
-  BindText(control, [property](IKWAction& a) { return GetPropAsString(Obj(a), property); },
-           [property](IKWAction& a, const std::string& v) { SetPropAsString(Obj(a), property, v); });
-}
-
-void TKWDelphiActionPage::BindFlag(const std::string& control, const std::string& property) {
-  if (!HasControl(control)) AddControl(control);
-  BindChecked(control, [property](IKWAction& a) { return GetPropAsString(Obj(a), property) == "True"; },
-              [property](IKWAction& a, bool v) { SetPropAsString(Obj(a), property, v ? "True" : "False"); });
-}
-
 void TKWDelphiActionPage::BindIndex(const std::string& control, const std::string& property,
                                     std::vector<std::string> items, int fallback) {
   if (!HasControl(control)) AddControl(control);

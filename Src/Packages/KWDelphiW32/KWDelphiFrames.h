@@ -57,9 +57,6 @@ public:
   std::string PageName() override { return FCaption; }
 
 protected:
-  // A control bound to a published property of the action as text or as a check box.
-  void BindProp(const std::string& control, const std::string& property);
-  void BindFlag(const std::string& control, const std::string& property);
   // A drop-down whose item index is the property's ordinal; `fallback` when nothing is selected.
   void BindIndex(const std::string& control, const std::string& property, std::vector<std::string> items,
                  int fallback = 0);

@@ -14,16 +14,6 @@ namespace Orvel {
 ORVEL_DEFINE_CLASS(TKWFilePage, b) { (void)b; }
 TKWFilePage::~TKWFilePage() = default;
 
-void TKWFilePage::BindProp(const std::string& control, const std::string& property) {
-  BindText(control, [property](IKWAction& a) { return GetPropAsString(dynamic_cast<TObject&>(a), property); },
-           [property](IKWAction& a, const std::string& v) { SetPropAsString(dynamic_cast<TObject&>(a), property, v); });
-}
-
-void TKWFilePage::BindFlag(const std::string& control, const std::string& property) {
-  BindChecked(control, [property](IKWAction& a) { return GetPropAsString(dynamic_cast<TObject&>(a), property) == "True"; },
-              [property](IKWAction& a, bool v) { SetPropAsString(dynamic_cast<TObject&>(a), property, v ? "True" : "False"); });
-}
-
 void TKWFilePage::AddBrowse(const std::string& command, const std::string& edit, const std::string& title,
                             const std::string& filter, TOpenOptions options, const std::string& defaultExt) {
   AddCommand(command, [this, edit, title, filter, options, defaultExt] {

@@ -17,9 +17,6 @@ public:
   std::string PageName() override { return FCaption; }
 
 protected:
-  // A text box or check box bound to a published property by name.
-  void BindProp(const std::string& control, const std::string& property);
-  void BindFlag(const std::string& control, const std::string& property);
   // A button that browses for a file (or, with an empty filter, a folder) into an edit.
   void AddBrowse(const std::string& command, const std::string& edit, const std::string& title,
                  const std::string& filter = {}, TOpenOptions options = {}, const std::string& defaultExt = {});
