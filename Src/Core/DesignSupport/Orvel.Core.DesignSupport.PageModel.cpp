@@ -194,6 +194,16 @@ std::vector<std::string> TKWControlModel::ValidationErrors() const {
   return errors;
 }
 
+void TKWControlModel::SetHint(const std::string& name, std::string hint) {
+  if (!HasControl(name) && !HasCommand(name)) throw EPageModelError("No control or command \"" + name + "\"");
+  FHintTexts[name] = std::move(hint);
+}
+
+std::string TKWControlModel::Hint(const std::string& name) const {
+  auto it = FHintTexts.find(name);
+  return it == FHintTexts.end() ? std::string() : it->second;
+}
+
 void TKWControlModel::AddHint(const std::string& name, std::function<void(TControlHint&)> companion) {
   Control(name);
   FHints[name] = std::move(companion);
@@ -225,7 +235,8 @@ void TKWPageModel::WriteActionData(const std::shared_ptr<IKWAction>& action) {
 
 void TKWPageModel::OnShowHint(std::string& hint) {
   if (Focused().empty()) return;
-  const TControlHint shown = HintFor(Focused(), hint);
+  // A host without hints of its own shows the control's.
+  const TControlHint shown = HintFor(Focused(), hint.empty() ? Hint(Focused()) : hint);
   if (shown.Show) hint = shown.Text;
 }
 

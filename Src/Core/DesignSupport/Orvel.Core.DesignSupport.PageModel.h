@@ -104,9 +104,14 @@ public:
   // The reasons of the controls that refuse, in the order the checks were added.
   std::vector<std::string> ValidationErrors() const;
 
+  // The hint text of a control or command, empty when it has none.
+  void SetHint(const std::string& name, std::string hint);
+  std::string Hint(const std::string& name) const;
   // Hint companion of a control; without one the hint shows as it is.
   void AddHint(const std::string& name, std::function<void(TControlHint&)> companion);
   TControlHint HintFor(const std::string& name, const std::string& hint) const;
+  // The hint about to be shown for `name`: its own text as its companion leaves it.
+  TControlHint HintFor(const std::string& name) const { return HintFor(name, Hint(name)); }
 
 protected:
   TPageControl& Mutable(const std::string& name);
@@ -127,6 +132,7 @@ private:
   std::multimap<std::string, std::function<void()>> FChangeHandlers;
   std::vector<std::pair<std::string, std::function<std::string()>>> FValidations;
   std::map<std::string, std::function<void(TControlHint&)>> FHints;
+  std::map<std::string, std::string> FHintTexts;
   std::string FFocused;
   int FChanging = 0;
   bool FInRules = false;

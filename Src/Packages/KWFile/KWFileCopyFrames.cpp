@@ -57,6 +57,8 @@ TCopyFrame::TCopyFrame() {
     SetEnabled("chkForce", !recurse);
     SetEnabled("chkTargetIsDir", !recurse);
   });
+  SetHint("edtSource", "Source Files");
+  SetHint("edtDest", "Destination");
 }
 TCopyFrame::~TCopyFrame() = default;
 

@@ -15,6 +15,7 @@ TDeleteFilesFrame::TDeleteFilesFrame() {
   BindFlag("chkDeleteReadOnly", "DeleteReadOnly");
   BindFlag("chkDeleteHidden", "DeleteHidden");
   BindFlag("chkFailIfNoFile", "FailIfNoFile");
+  SetHint("edtFilePattern", "Source Files");
 }
 TDeleteFilesFrame::~TDeleteFilesFrame() = default;
 
@@ -23,6 +24,7 @@ TCleanDirectoryFrame::TCleanDirectoryFrame() {
   BindProp("edtDirectory", "Directory");
   AddBrowse("btnDirectory", "edtDirectory", "Select Directory");
   BindFlag("chkFailIfNoDirectory", "FailIfNoDirectory");
+  SetHint("edtDirectory", "Directory");
 }
 TCleanDirectoryFrame::~TCleanDirectoryFrame() = default;
 
@@ -52,6 +54,7 @@ TRenameDirFrame::TRenameDirFrame() {
   BindProp("edtNewName", "NewDirName");
   BindFlag("chkOverwrite", "OverWriteExisting");
   AddRule([this] { SetEnabled("chkOverwrite", Checked("rbRenameFile")); });
+  SetHint("edtSourceDirectory", "Directory");
 }
 TRenameDirFrame::~TRenameDirFrame() = default;
 
@@ -82,6 +85,7 @@ TCheckFileFrame::TCheckFileFrame() {
     SetEnabled("edtFileOrDirectory", byPattern);
     SetEnabled("cboFileSet", !byPattern);
   });
+  SetHint("edtFileOrDirectory", "Filespec or Directory");
 }
 TCheckFileFrame::~TCheckFileFrame() = default;
 
@@ -124,6 +128,7 @@ TFileAttributeFrame::TFileAttributeFrame() {
     for (const char* c : {"edtFilePattern", "chkRecurse", "chkFailIfFileNotFound"}) SetEnabled(c, byPattern);
     SetEnabled("cboFileSet", !byPattern);
   });
+  SetHint("edtFilePattern", "File Spec");
 }
 TFileAttributeFrame::~TFileAttributeFrame() = default;
 
@@ -134,6 +139,7 @@ TFileOrDirFrame::TFileOrDirFrame() {
   BindProp("edtDirectory", "FileOrDirectory");
   AddBrowse("btnDirectory", "edtDirectory", "Select Directory");
   BindFlag("chkForce", "Force");
+  SetHint("edtDirectory", "Directory");
 }
 TFileOrDirFrame::~TFileOrDirFrame() = default;
 

@@ -105,6 +105,7 @@ TRunDosCmdFrame::TRunDosCmdFrame() {
   SetVisible("lblParamsHeading", false);
   SetText("lblHeading", "DOS command");
   SetText("lblParams", "Command:");
+  SetHint("edtParams", "Command");
 }
 TRunDosCmdFrame::~TRunDosCmdFrame() = default;
 
@@ -162,6 +163,8 @@ TKWShellExecuteFrame::TKWShellExecuteFrame() {
       hint.Text = e.Message();
     }
   });
+  SetHint("edtFilePattern", "Full path to the file to perform the action on.");
+  SetHint("chkWait", "Waits up to one minute for the ShellExecute to complete.  Recommended anytime the action is used inside a loop.");
 }
 TKWShellExecuteFrame::~TKWShellExecuteFrame() = default;
 

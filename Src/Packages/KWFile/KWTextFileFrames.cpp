@@ -179,6 +179,8 @@ TExtractFileVersionInfoFrame::TExtractFileVersionInfoFrame() {
              [this] { return ItemIndex("grdVerInfo") >= 0; });
   BindFlag("chkIgnoreNotFound", "IgnoreIfNotFound");
   BindFlag("chkIgnoreBlockMissing", "IgnoreVerBlockMissing");
+  SetHint("btnAdd", "Add Row");
+  SetHint("btnDelete", "Delete Row");
 }
 TExtractFileVersionInfoFrame::~TExtractFileVersionInfoFrame() = default;
 

@@ -57,6 +57,10 @@ TTouchFrame::TTouchFrame() {
     for (const char* c : {"edtFileSpec", "chkRecurse"}) SetEnabled(c, !fileSet);
     SetEnabled("cboFileSet", fileSet);
   });
+  SetHint("edtFileSpec", "File Spec");
+  SetHint("btnFileSpec", "Select File(s)");
+  SetHint("calDate", "File Date");
+  SetHint("dtpTime", "File Time");
 }
 TTouchFrame::~TTouchFrame() = default;
 

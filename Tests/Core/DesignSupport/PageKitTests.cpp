@@ -83,6 +83,17 @@ TEST(PageKitTest, ReadingAndWritingCopyEveryControlAndTheRulesFollowEveryChange)
   page->SetFocus("txtMinutes");
   page->OnShowHint(hint);
   EXPECT_EQ(hint, "5 minutes");
+  // A control's own hint is what a host without hints of its own shows, through the companion.
+  page->SetHint("chkTimeout", "Stop waiting after a while");
+  page->SetHint("Clear", "Clear the minutes");
+  EXPECT_EQ(page->HintFor("chkTimeout").Text, "Stop waiting after a while");
+  EXPECT_EQ(page->Hint("Clear"), "Clear the minutes");
+  EXPECT_EQ(page->Hint("txtMinutes"), "");
+  page->SetFocus("chkTimeout");
+  hint.clear();
+  page->OnShowHint(hint);
+  EXPECT_EQ(hint, "Stop waiting after a while");
+  EXPECT_THROW(page->SetHint("txtMissing", "x"), EPageModelError);
 
   page->SetChecked("chkTimeout", false);
   page->WriteActionData(action);

@@ -219,6 +219,8 @@ TEST_F(KWFileIteratorPagesTest, TouchPageJoinsDateAndTimeAndTwoStampSources) {
   EXPECT_EQ(P(touch, "UseFileSet"), "True");
   EXPECT_EQ(P(touch, "FileSetName"), "Sources");
   EXPECT_EQ(P(touch, "TouchOperation"), "toDirs");
+  EXPECT_EQ(m.Hint("calDate"), "File Date");
+  EXPECT_EQ(m.Hint("btnFileSpec"), "Select File(s)");
 }
 
 } // namespace
