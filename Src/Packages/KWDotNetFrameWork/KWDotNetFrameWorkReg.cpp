@@ -5,10 +5,13 @@
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Actions/Orvel.Core.Packages.Context.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
+#include "Packages/KWDotNetFrameWork/KWCSharpCompilerAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTypes.h"
+#include "Packages/KWDotNetFrameWork/KWJSharpDotNetCompilerAction.h"
 #include "Packages/KWDotNetFrameWork/KWMSBuildAction.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitAction.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitOptions.h"
+#include "Packages/KWDotNetFrameWork/KWVBDotNetCompilerAction.h"
 #include "Packages/KWDotNetFrameWork/Orvel.MSBuild.Locator.h"
 
 namespace Orvel::KWDotNetFrameWorkReg {
@@ -26,11 +29,11 @@ constexpr const char* kTools = ".Net Tools";
 const TActionRow kRows[] = {
     {kCompilers, "TKWAssemblyInfoUpdaterAction", "ASSEMBLYUPATER", nullptr},
     {"Property Sets", "TAssemblyInfoToPropSetAction", "ASSEMBLYINFOPROPSET", nullptr},
-    {kCompilers, "TKWCSharpCompilerAction", "CSHARP", nullptr},
+    {kCompilers, "TKWCSharpCompilerAction", "CSHARP", &ClassOf<TKWCSharpCompilerAction>},
     {kCompilers, "TKWCSProjCompilerAction", "CSHARP", nullptr},
-    {kCompilers, "TKWVBDotNetCompilerAction", "VBDOTNET", nullptr},
+    {kCompilers, "TKWVBDotNetCompilerAction", "VBDOTNET", &ClassOf<TKWVBDotNetCompilerAction>},
     {kCompilers, "TKWVBProjCompilerAction", "VBDOTNET", nullptr},
-    {kCompilers, "TKWJSharpCompilerAction", "JSHARP", nullptr},
+    {kCompilers, "TKWJSharpCompilerAction", "JSHARP", &ClassOf<TKWJSharpCompilerAction>},
     {kCompilers, "TKWJSProjCompilerAction", "JSHARP", nullptr},
     {kTools, "TKWMageAction", "MAGEICON", nullptr},
     {kTools, "TSNGenerateKeyPair", "GENKEYPAIR", nullptr},
