@@ -6,6 +6,7 @@
 #include "Core/Actions/Orvel.Core.Packages.Context.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Packages/KWDotNetFrameWork/KWCSharpCompilerAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetProjectCompilers.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTypes.h"
 #include "Packages/KWDotNetFrameWork/KWJSharpDotNetCompilerAction.h"
 #include "Packages/KWDotNetFrameWork/KWMSBuildAction.h"
@@ -30,11 +31,11 @@ const TActionRow kRows[] = {
     {kCompilers, "TKWAssemblyInfoUpdaterAction", "ASSEMBLYUPATER", nullptr},
     {"Property Sets", "TAssemblyInfoToPropSetAction", "ASSEMBLYINFOPROPSET", nullptr},
     {kCompilers, "TKWCSharpCompilerAction", "CSHARP", &ClassOf<TKWCSharpCompilerAction>},
-    {kCompilers, "TKWCSProjCompilerAction", "CSHARP", nullptr},
+    {kCompilers, "TKWCSProjCompilerAction", "CSHARP", &ClassOf<TKWCSProjCompilerAction>},
     {kCompilers, "TKWVBDotNetCompilerAction", "VBDOTNET", &ClassOf<TKWVBDotNetCompilerAction>},
-    {kCompilers, "TKWVBProjCompilerAction", "VBDOTNET", nullptr},
+    {kCompilers, "TKWVBProjCompilerAction", "VBDOTNET", &ClassOf<TKWVBProjCompilerAction>},
     {kCompilers, "TKWJSharpCompilerAction", "JSHARP", &ClassOf<TKWJSharpCompilerAction>},
-    {kCompilers, "TKWJSProjCompilerAction", "JSHARP", nullptr},
+    {kCompilers, "TKWJSProjCompilerAction", "JSHARP", &ClassOf<TKWJSProjCompilerAction>},
     {kTools, "TKWMageAction", "MAGEICON", nullptr},
     {kTools, "TSNGenerateKeyPair", "GENKEYPAIR", nullptr},
     {kTools, "TSNVerifyAssembly", "VERIFYSN", nullptr},

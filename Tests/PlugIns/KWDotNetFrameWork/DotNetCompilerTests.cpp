@@ -343,13 +343,15 @@ TEST_F(CompilerTest, TheResponseFileIsLockedUntilTheCompilerEnds) {
 namespace {
 
 TEST_F(DotNetTest, TheCompilersRegisterInTableOrderUnderTheirStoredNames) {
-  const std::vector<std::string> expected = {"Compilers/Microsoft C# Compiler", "Compilers/Microsoft VB.NET Compiler",
-                                             "Compilers/Microsoft J# Compiler"};
+  const std::vector<std::string> expected = {
+      "Compilers/Microsoft C# Compiler", "Compilers/Microsoft C# Project Compiler", "Compilers/Microsoft VB.NET Compiler",
+      "Compilers/Microsoft VB.Net Project Compiler", "Compilers/Microsoft J# Compiler", "Compilers/Microsoft J# Project Compiler"};
   std::vector<std::string> ours;
   for (const auto& name : gRecorder->Names)
     if (std::find(expected.begin(), expected.end(), name) != expected.end()) ours.push_back(name);
   EXPECT_EQ(ours, expected);
-  for (const char* stored : {"action.donet.csharp", "action.vb.net", "action.dotnet.jsharp"})
+  for (const char* stored : {"action.donet.csharp", "action.dotnet.csproj", "action.vb.net", "action.vb.net.project",
+                             "action.dotnet.jsharp", "action.dotnet.jsharp.proj"})
     EXPECT_TRUE(TSerializationRegistry::FindClass(stored)) << stored;
 }
 
