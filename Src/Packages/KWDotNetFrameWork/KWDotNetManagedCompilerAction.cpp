@@ -8,6 +8,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.Encoding.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Files.h"
+#include "Core/Utils/Orvel.Core.Utils.MiniReg.h"
 #include "Core/Utils/Orvel.Core.Utils.Path.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetUtils.h"
 
@@ -411,6 +412,7 @@ std::shared_ptr<IXMLDOMDocument2> LoadProjectXML(const std::string& fileName) {
 } // namespace
 
 struct TKWManagedCompilerAction::TLoad {
+  TDotNetVSVersion Format = vsInvalid;
   std::string ProjectFile, ProjectFolder, ObjectFolder, OutputFolder, AssemblyFile, KeyFile, Platform, CFFolder, Resgen;
 };
 
@@ -502,7 +504,8 @@ bool TKWManagedCompilerAction::LoadVisualStudioProjectFile(const std::string& fi
                 TStatusTag::Error);
     return false;
   }
-  if (DetectVSVersion(root) == vsInvalid) {
+  load.Format = DetectVSVersion(root);
+  if (load.Format == vsInvalid) {
     if (GetAttributeValueString("xmlns", root).rfind(kMSBuildNamespace, 0) == 0)
       SendMessage(fileName + " is a Visual Studio 2005 project file (MSBuild.) It needs to be compiled with the MSBuild action.",
                   TStatusTag::Error);
@@ -617,7 +620,163 @@ bool TKWManagedCompilerAction::ResolveReference(TLoad& load, const TElement& ref
       path = file;
     }
     add(path);
+    return true;
   }
+  const std::string wrapper = LowerCase(attr("WrapperTool"));
+  if (!has("WrapperTool")) return true;
+  if (wrapper == "primary") {
+    if (const std::string path = GetPrimaryInterop(load, reference); !path.empty()) add(path);
+  } else if (wrapper == "tlbimp") {
+    const std::string file = load.OutputFolder + "Interop." + WithDll(attr("Name"));
+    if (copyLocal && IsFile(file)) add(file);
+    else if (!GenerateInterop(load, reference, false)) return false;
+  } else if (wrapper == "aximp") {
+    std::string name = attr("Name");
+    if (name.size() > 2 && name.rfind("Ax", 0) == 0) name = name.substr(2);
+    const std::string ax = load.OutputFolder + "Ax" + name + ".dll", plain = load.OutputFolder + name + ".dll";
+    if (!(copyLocal && IsFile(ax) && IsFile(plain)) && !GenerateInterop(load, reference, true)) return false;
+    add(ax);
+    add(plain);
+  }
+  return true;
+}
+
+uint32_t TKWManagedCompilerAction::RunLoaderTool(const std::string& program, const std::string& folder,
+                                                 ICommandLineBuilder& args, bool withErrors) {
+  auto process = NewActionProcess();
+  process->SetExecutable(program);
+  process->SetStartDir(folder);
+  process->SetParams(args.GetAsString());
+  process->SetRedirectStdOut(true);
+  process->SetRedirectStdErr(withErrors);
+  process->SetHideWindow(true);
+  process->SetWaitForCompletion(true);
+  process->SetCallBack(std::dynamic_pointer_cast<IStdIOCallback>(SharedAs<TObject>()));
+  const uint32_t code = process->Execute();
+  process->SetCallBack(nullptr);
+  return code;
+}
+
+std::string TKWManagedCompilerAction::GetPrimaryInterop(const TLoad& load, const TElement& reference) {
+  const std::string gac = KWDotNetUtils::GetGACFolder();
+  if (gac.empty()) throw EFailAction("Could not detect the location of the GAC!");
+  if (load.Format == vsInvalid) throw EFailAction("Cannot detect primary interop");
+  auto hex = [&](const char* name) {
+    const std::string text = GetAttributeValueString(name, reference);
+    return std::to_string(text.empty() ? 0 : std::stoi(text, nullptr, 16));
+  };
+  std::string value;
+  if (!RegGetString(HKEY::HKEY_CLASSES_ROOT, "TypeLib\\" + GetAttributeValueString("Guid", reference) + "\\" + hex("VersionMajor") +
+                                                 "." + hex("VersionMinor") + "\\PrimaryInteropAssemblyName",
+                    value))
+    return {};
+  TStringList items;
+  items.SetDelimitedText(value);
+  if (items.Count() == 0) return {};
+  const std::string name = items[0];
+  return WithTrailingSeparator(gac) + name + "/" + items.Values("Version") + "__" + items.Values("PublicKeyToken") + "/" + name + ".dll";
+}
+
+bool TKWManagedCompilerAction::GenerateInterop(TLoad& load, const TElement& reference, bool activeX) {
+  const std::string name = GetAttributeValueString("Name", reference);
+  SendMessage("Resolving Type Library for : " + name, TStatusTag::Information);
+  auto number = [&](const char* attr) {
+    const std::string text = GetAttributeValueString(attr, reference);
+    int value = 0;
+    if (activeX) return text.empty() ? 0 : std::stoi(text, nullptr, 16);
+    return TryStrToInt(text, value) ? value : 0;
+  };
+  const std::string path = KWDotNetUtils::FindTypLib(GetAttributeValueString("Guid", reference), number("VersionMajor"),
+                                                     number("VersionMinor"), number("Lcid"));
+  // A registered path may end in a resource index (a backslash and one character).
+  std::string file = path;
+  if (file.size() > 2 && file[file.size() - 2] == '\\') file.resize(file.size() - 2);
+  if (path.empty() || !IsFile(file)) {
+    SendMessage("Unable to locate Type Library for : " + name, TStatusTag::Error);
+    return false;
+  }
+  auto args = NewCommandLineBuilder();
+  args->SetDefValueSep("");
+  args->AddArgument("", path, qtAutoDouble);
+  std::string target;
+  if (activeX) {
+    SendMessage("Generating AxInterop for TypeLib : " + path, TStatusTag::Information);
+    args->AddArgument("/nologo", "", qtNone);
+    args->AddArgument("/verbose", "", qtNone);
+  } else {
+    SendMessage("Generating Interop for TypeLib : " + path, TStatusTag::Information);
+    target = load.OutputFolder + "Interop." + WithDll(name);
+    args->AddArgument("/out:", target, qtAutoDouble);
+    args->AddArgument("/nologo", "", qtNone);
+    args->AddArgument("/silent", "", qtNone);
+    args->AddArgument("/namespace:", name, qtAutoDouble);
+  }
+  if (!load.KeyFile.empty()) args->AddArgument("/keyfile:", load.KeyFile, qtAutoDouble);
+  const std::string tool = WithTrailingSeparator(GetSDKPath()) + (activeX ? "aximp.exe" : "tlbimp.exe");
+  if (RunLoaderTool(tool, activeX ? load.OutputFolder : load.ProjectFolder, *args, true) != 0) {
+    SendMessage("Interop Assembly Generation Failed!", TStatusTag::Error);
+    return false;
+  }
+  SendMessage("Interop Assembly Generated : " + (activeX ? name : target), TStatusTag::Information);
+  if (!activeX) {
+    Append(FReferences, target, ",");
+    SendMessage("Adding Reference : " + target, TStatusTag::Information);
+  }
+  return true;
+}
+
+bool TKWManagedCompilerAction::ProcessLicx(TLoad& load, const std::string& licx) {
+  const std::string sdk = WithTrailingSeparator(GetSDKPath());
+  const std::string compiler = sdk + "lc.exe";
+  if (!IsFile(compiler)) {
+    SendMessage("Error compiling licenses file : License Compiler not found at : " + compiler, TStatusTag::Error);
+    return false;
+  }
+  auto args = NewCommandLineBuilder();
+  args->SetDefValueSep("");
+  args->AddArgument("/target:", load.AssemblyFile, qtAutoDouble);
+  args->AddArgument("/complist:", licx, qtAutoDouble);
+  SendMessage("Processing Licenses file : " + licx, TStatusTag::Information);
+  TStringList lines;
+  lines.SetText(TFileReader::LoadFromFile(licx));
+  std::vector<std::string> modules;
+  for (int i = 0; i < lines.Count(); ++i) {
+    if (Trim(lines[i]).empty()) continue;
+    SendMessage("Processing License string : " + lines[i], TStatusTag::Information);
+    const auto parts = SplitAt(lines[i], ",");
+    const std::string control = Trim(parts[0]);
+    if (!IsFile(load.OutputFolder + control + ".lic")) {
+      SendMessage("Warning : Unable to locate Lic file : " + load.OutputFolder + control + ".lic", TStatusTag::Warning);
+      SendMessage("Lic files need to be copied to the Bin\\<ConfigName> folder otherwise the license compiler will not find them!",
+                  TStatusTag::Warning);
+      SendMessage("If the control does not use .lic files then ignore this warning.", TStatusTag::Warning);
+    }
+    if (parts.size() > 1) modules.push_back(Trim(parts[1]) + ".dll");
+  }
+  for (const auto& module : modules) {
+    SendMessage("Adding Module : " + module, TStatusTag::Information);
+    args->AddArgument("/i:", module, qtAutoDouble);
+  }
+  std::string outdir = load.ObjectFolder;
+  if (!outdir.empty() && outdir.back() == '/') outdir.pop_back();
+  args->AddArgument("/outdir:", outdir, qtAutoDouble);
+  // lc runs from the output folder, where it finds the controls' assemblies.
+  const std::string copy = load.OutputFolder + "lc.exe";
+  std::error_code ec;
+  std::filesystem::copy_file(compiler, copy, std::filesystem::copy_options::overwrite_existing, ec);
+  uint32_t code = 1;
+  try {
+    code = RunLoaderTool(copy, load.OutputFolder, *args, false);
+  } catch (...) {
+    std::filesystem::remove(copy, ec);
+    throw;
+  }
+  std::filesystem::remove(copy, ec);
+  if (code != 0) {
+    SendMessage("Error compiling licenses file : " + licx, TStatusTag::Error);
+    return false;
+  }
+  FCompiledLicenses.push_back(QuoteCompilerPath(load.ObjectFolder + load.AssemblyFile + ".licenses"));
   return true;
 }
 
@@ -671,6 +830,7 @@ bool TKWManagedCompilerAction::ProcessVSEmbeddedResource(TLoad& load, const TEle
   std::string tool;
   if (!dependent.empty()) return compiler(tool) && ProcessFormResx(load, tool, file, dependent);
   if (extension == ".resx") return compiler(tool) && ProcessResx(load, tool, file);
+  if (extension == ".licx") return ProcessLicx(load, file);
   if (extension == ".res") Append(FWin32Resources, file, ",");
   else if (extension == ".resources") FGeneratedResources.push_back(file);
   else Append(FResources, file, ",");
@@ -683,17 +843,7 @@ bool TKWManagedCompilerAction::CompileResx(TLoad& load, const std::string& compi
   auto builder = NewCommandLineBuilder();
   builder->AddArgument("", resx, qtAutoDouble);
   builder->AddArgument("", target, qtAutoDouble);
-  auto process = NewActionProcess();
-  process->SetExecutable(compiler);
-  process->SetStartDir(load.ProjectFolder);
-  process->SetParams(builder->GetAsString());
-  process->SetRedirectStdOut(true);
-  process->SetHideWindow(true);
-  process->SetWaitForCompletion(true);
-  process->SetCallBack(std::dynamic_pointer_cast<IStdIOCallback>(SharedAs<TObject>()));
-  const uint32_t code = process->Execute();
-  process->SetCallBack(nullptr);
-  if (code != 0) {
+  if (const uint32_t code = RunLoaderTool(compiler, load.ProjectFolder, *builder, false); code != 0) {
     SendMessage("ResGen returned : " + std::to_string(code), TStatusTag::Error);
     return false;
   }

@@ -149,6 +149,11 @@ private:
   bool ProcessResx(TLoad& load, const std::string& compiler, const std::string& resx);
   bool ProcessFormResx(TLoad& load, const std::string& compiler, const std::string& resx, const std::string& dependent);
   bool CompileResx(TLoad& load, const std::string& compiler, const std::string& resx, const std::string& target);
+  bool ProcessLicx(TLoad& load, const std::string& licx);
+  std::string GetPrimaryInterop(const TLoad& load, const TElement& reference);
+  bool GenerateInterop(TLoad& load, const TElement& reference, bool activeX);
+  // Runs a tool of the loader with each argument quoted by the builder; its exit code.
+  uint32_t RunLoaderTool(const std::string& program, const std::string& folder, ICommandLineBuilder& args, bool withErrors);
   std::string GetResgenPath();
   std::string ResolveProjReferenceEvent(const std::string& fileName);
   void CopyConfigFiles(const TLoad& load);

@@ -319,3 +319,69 @@ TEST_F(ProjectFileTest, ConfigurationNamesAndTheirFolders) {
 }
 
 } // namespace
+
+#include "Core/Utils/Orvel.Core.Utils.MiniReg.h"
+
+namespace {
+
+// COM references of a project: tlbimp and aximp make their wrappers from the registered type
+// library, each name one argument of their own however many blanks it holds.
+class ComReferenceLoadTest : public FakeProjectTest {
+protected:
+  void SetUp() override {
+    FakeProjectTest::SetUp();
+    ::setenv("KW_REGISTRY_HOME", (Dir / "registry").c_str(), 1);
+    TypeLib = (Dir / "type libs" / "my lib.tlb").string();
+    WriteFile(TypeLib, "");
+    ASSERT_TRUE(RegSetString(HKEY::HKEY_CLASSES_ROOT, "TypeLib\\" + kGuid + "\\1.0\\0\\win32\\", TypeLib));
+  }
+  void TearDown() override {
+    ::unsetenv("KW_REGISTRY_HOME");
+    FakeProjectTest::TearDown();
+  }
+  std::string LoadWith(const std::string& reference) {
+    return Project("App.csproj", VSProject("CSHARP", "", "<Config Name=\"Debug\" OutputPath=\"bin\\\"/>",
+                                           "<References>" + reference + "</References>"));
+  }
+  const std::string kGuid = "{12345678-1234-1234-1234-123456789ABC}";
+  std::string TypeLib;
+};
+
+TEST_F(ComReferenceLoadTest, TlbImpAndAxImpGetEachNameAsOneArgument) {
+  auto csc = Tool("csc.exe");
+  auto tlbimp = Tool("tlbimp.exe");
+  auto aximp = Tool("aximp.exe");
+  const std::string com = " Guid=\"" + kGuid + "\" VersionMajor=\"1\" VersionMinor=\"0\" Lcid=\"0\"";
+  const std::string file = LoadWith("<Reference Name=\"My Lib\" WrapperTool=\"tlbimp\"" + com + "/>" +
+                                    "<Reference Name=\"AxShell\" WrapperTool=\"aximp\"" + com + "/>");
+  ASSERT_TRUE(Run(Compiler<TKWCSProjCompilerAction>(file))) << Dump();
+  const std::string out = (Dir / "proj" / "bin").string() + "/";
+  ASSERT_EQ(tlbimp->Calls().size(), 1u);
+  EXPECT_EQ(tlbimp->Calls()[0].Args, (std::vector<std::string>{TypeLib, "/out:" + out + "Interop.My Lib.dll", "/nologo", "/silent",
+                                                                "/namespace:My Lib"}));
+  ASSERT_EQ(aximp->Calls().size(), 1u);
+  EXPECT_EQ(aximp->Calls()[0].Args, (std::vector<std::string>{TypeLib, "/nologo", "/verbose"}));
+  EXPECT_EQ(aximp->Calls()[0].Cwd + "/", out);
+  const auto lines = Lines(csc->ArgumentFile(1));
+  for (const std::string& line : {"/reference:\"" + out + "Interop.My Lib.dll\"", "/reference:" + out + "AxShell.dll",
+                                  "/reference:" + out + "Shell.dll"})
+    EXPECT_TRUE(Contains(lines, line)) << line << "\n" << ::testing::PrintToString(lines);
+}
+
+TEST_F(ComReferenceLoadTest, ALocalCopyOfTheWrapperIsNotMadeAgain) {
+  auto csc = Tool("csc.exe");
+  auto tlbimp = Tool("tlbimp.exe");
+  WriteFile(Dir / "proj" / "bin" / "Interop.Word.dll", "");
+  const std::string file = LoadWith("<Reference Name=\"Word\" WrapperTool=\"tlbimp\" Private=\"True\" Guid=\"" + kGuid +
+                                    "\" VersionMajor=\"1\" VersionMinor=\"0\" Lcid=\"0\"/>");
+  ASSERT_TRUE(Run(Compiler<TKWCSProjCompilerAction>(file))) << Dump();
+  EXPECT_TRUE(tlbimp->Calls().empty());
+  EXPECT_TRUE(Contains(Lines(csc->ArgumentFile(1)), "/reference:" + (Dir / "proj" / "bin" / "Interop.Word.dll").string()));
+  // An unregistered library stops the load.
+  const std::string missing = LoadWith("<Reference Name=\"Gone\" WrapperTool=\"tlbimp\" Guid=\"{0}\" VersionMajor=\"1\" "
+                                       "VersionMinor=\"0\" Lcid=\"0\"/>");
+  EXPECT_FALSE(Run(Compiler<TKWCSProjCompilerAction>(missing)));
+  EXPECT_TRUE(Logged("Unable to locate Type Library for : Gone", TStatusTag::Error)) << Dump();
+}
+
+} // namespace
