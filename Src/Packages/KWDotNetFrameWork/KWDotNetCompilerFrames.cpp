@@ -30,6 +30,8 @@ void GroupRadios(TKWControlModel& page, const std::vector<std::string>& radios) 
 
 } // namespace
 
+ORVEL_DEFINE_CLASS(TKWCSharpProjectEditor, b) { (void)b; }
+
 // ---- Page base
 
 ORVEL_DEFINE_CLASS(TDotNetCompilerPage, b) { (void)b; }

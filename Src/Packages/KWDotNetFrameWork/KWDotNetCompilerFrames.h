@@ -7,6 +7,7 @@
 
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.PageModel.h"
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.Presenter.h"
+#include "Core/DesignSupport/Orvel.Core.DesignSupport.PropertyEditors.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 
 namespace Orvel {
@@ -119,5 +120,8 @@ public:
 protected:
   void DoReadActionData(const std::shared_ptr<IKWAction>& action) override;
 };
+
+// The C# project compiler's ProjectFile in the editor's property grid.
+ORVEL_FILE_NAME_EDITOR(TKWCSharpProjectEditor, TFileNameEdit, "csproj", "C# Projects (*.csproj)|*.csproj", "Select Project File");
 
 } // namespace Orvel

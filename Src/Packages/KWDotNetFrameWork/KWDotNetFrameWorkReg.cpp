@@ -6,6 +6,7 @@
 #include "Core/Actions/Orvel.Core.Packages.Context.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Packages/KWDotNetFrameWork/KWCSharpCompilerAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetCompilerFrames.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetProjectCompilers.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTypes.h"
 #include "Packages/KWDotNetFrameWork/KWJSharpDotNetCompilerAction.h"
@@ -47,7 +48,7 @@ const TActionRow kRows[] = {
     {kTools, "TSNGenericSN", "RUNSN", nullptr},
     {kTools, "TALGenericAL", "RUNAL", nullptr},
     {"Build Tools", "TMSBuildAction", "MSBUILDICON", &ClassOf<TMSBuildAction>},
-    {kCompilers, "TKWBorlandCSBuilderProjCompilerAction", "BDSPROJ", nullptr},
+    {kCompilers, "TKWBorlandCSBuilderProjCompilerAction", "BDSPROJ", &ClassOf<TKWBorlandCSBuilderProjCompilerAction>},
     {"Unit Testing", "TKWNUnitAction", "NUNIT", &ClassOf<TKWNUnitAction>},
 };
 
@@ -78,7 +79,11 @@ void Register(bool isIDE) {
   scripting->RegisterEnumConstants(EnumInfoOf<TDotNetTarget>());
   scripting->RegisterEnumConstants(EnumInfoOf<TDotNetWarningLevels>());
   scripting->RegisterEnumConstants(EnumInfoOf<TMSBuildVersion>());
-  RegisterRows(4, 20);
+  RegisterRow(4);
+  if (isIDE)
+    ActionService()->RegisterActionPropertyEditor(&typeid(std::string), &TKWCSProjCompilerAction::StaticClassInfo(),
+                                                  "ProjectFile", &TKWCSharpProjectEditor::StaticClassInfo());
+  RegisterRows(5, 20);
   KWNUnitOptions::RegisterOptions(isIDE);
   RegisterRow(21);
   // Rows 22 to 43 and their options come with the later parts of the package.

@@ -1,5 +1,6 @@
 #include "Packages/KWDotNetFrameWork/KWDotNetManagedCompilerAction.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
@@ -451,11 +452,119 @@ bool TKWManagedCompilerAction::DetectNameSpace(const std::string& /*sourceFile*/
   return false;
 }
 
-bool TKWManagedCompilerAction::LoadProjectFile(const std::string& fileName) { return LoadVisualStudioProjectFile(fileName); }
+bool TKWManagedCompilerAction::LoadProjectFile(const std::string& fileName) {
+  if (UpperCase(std::filesystem::path(fileName).extension().string()) == ".BDSPROJ") return LoadBorlandProjectFile(fileName);
+  return LoadVisualStudioProjectFile(fileName);
+}
+
+std::string TKWManagedCompilerAction::GetOptionValueString(const std::string& name, const TElement& element) {
+  auto node = element ? element->selectSingleNode("Options/Options[@Name=\"" + name + "\"]") : nullptr;
+  return node ? node->text() : std::string();
+}
+
+bool TKWManagedCompilerAction::GetOptionValueBoolean(const std::string& name, const TElement& element) {
+  return UpperCase(GetOptionValueString(name, element)) == "TRUE";
+}
+
+bool TKWManagedCompilerAction::PrepareItems(TLoad& load, const std::shared_ptr<IXMLDOMNodeList>& files) {
+  if (!files || files->length() == 0) {
+    SendMessage("No Files to compile!", TStatusTag::Error);
+    return false;
+  }
+  load.Resgen = GetResgenPath();
+  if (load.Resgen.empty()) return false;
+  MakeFolder(load.ObjectFolder);
+  return true;
+}
+
+void TKWManagedCompilerAction::ReportParseError(const IXMLDOMDocument& document, const std::string& fileName) {
+  const auto error = document.parseError();
+  SendMessage("Error Loading Project File : " + fileName + "\r\nReason : " + Trim(error.reason) +
+                  "\r\nLine   : " + std::to_string(error.line),
+              TStatusTag::Error);
+}
+
+TKWManagedCompilerAction::TElement TKWManagedCompilerAction::SelectConfig(const std::shared_ptr<IXMLDOMNodeList>& configs,
+                                                                          const std::string& name, const std::string& missing) {
+  if (!configs || configs->length() == 0) {
+    SendMessage("Unable to load Config Nodes in project document", TStatusTag::Error);
+    return nullptr;
+  }
+  for (int i = 0; i < configs->length(); ++i)
+    if (auto e = AsElement(configs->item(i)); SameText(GetAttributeValueString("Name", e), name)) return e;
+  SendMessage(missing, TStatusTag::Error);
+  return nullptr;
+}
+
+bool TKWManagedCompilerAction::LoadBorlandProjectFile(const std::string& fileName) {
+  FLoadingFile = fileName;
+  std::string configName;
+  if (!TryExpandExpression("ConfigName", FConfigName, configName, true)) return false;
+  ResetOptions();
+  TLoad load;
+  load.ProjectFile = fileName;
+  load.ProjectFolder = KWDotNetUtils::FolderOf(fileName);
+  auto document = CoDOMDocument60::Create();
+  auto root = document->load(fileName) ? document->documentElement() : nullptr;
+  if (!root) {
+    ReportParseError(*document, fileName);
+    return false;
+  }
+  auto options = root->selectSingleNode("CSharp.Personality/Options");
+  if (!options) {
+    SendMessage("Unable to find Settings node in project document", TStatusTag::Error);
+    return false;
+  }
+  auto set = SelectConfig(options->selectNodes("OptionsSet"), configName, "OptionSet : " + configName + " - not found in project file");
+  if (!set) return false;
+  LoadConfigCompilerOptionsFromProjFile(set);
+  if (FOutputFile.empty()) FOutputFile = WithoutExtension(fileName);
+  FOutputFile += FTarget == Exe || FTarget == WindowsExe ? ".exe" : ".dll";
+  load.OutputFolder = WithTrailingSeparator(ProjectPath(load.ProjectFolder, GetOptionValueString("OutputDirectory", set)));
+  MakeFolder(load.OutputFolder);
+  FOutputFile = load.OutputFolder + FOutputFile;
+  load.ObjectFolder = load.ProjectFolder + "obj/" + configName + "/";
+  auto files = root->selectNodes("CSharp.Personality/FileList/File");
+  if (!PrepareItems(load, files)) return false;
+  if (!IsFolder(load.ObjectFolder)) {
+    SendMessage("Unable to create output directory : " + load.ObjectFolder, TStatusTag::Error);
+    return false;
+  }
+  static const char* const images[] = {"jpg", "jpeg", "bmp", "gif", "png", "icon", "cur", "dib"};
+  for (int i = 0; i < files->length(); ++i) {
+    auto item = AsElement(files->item(i));
+    const std::string container = GetAttributeValueString("ContainerId", item);
+    const std::string file = GetAttributeValueString("FileName", item);
+    if (container == "CSharpCompiler") {
+      Append(FFiles, ProjectPath(load.ProjectFolder, file), ";");
+    } else if (container == "ResXCompiler") {
+      if (!ProcessBorlandEmbeddedResource(load, item)) return false;
+    } else if (container == "DotNetAssemblyCompiler") {
+      Append(FReferences, WithDll(file), ",");
+    } else if (std::find(std::begin(images), std::end(images), LowerCase(container)) != std::end(images)) {
+      Append(FResources, ProjectPath(load.ProjectFolder, file), ",");
+    }
+  }
+  return true;
+}
+
+bool TKWManagedCompilerAction::ProcessBorlandEmbeddedResource(TLoad& load, const TElement& item) {
+  const std::string resx = ProjectPath(load.ProjectFolder, GetAttributeValueString("FileName", item));
+  const std::string parent = GetAttributeValueString("Parent", item);
+  if (parent.empty()) return ProcessResx(load, load.Resgen, resx);
+  return ProcessFormResx(load, load.Resgen, resx, ProjectPath(load.ProjectFolder, parent));
+}
 
 bool TKWManagedCompilerAction::LoadConfigListFromProject(const std::string& fileName, TStringList& list) {
   list.Clear();
   if (!IsFile(fileName)) return false;
+  if (UpperCase(std::filesystem::path(fileName).extension().string()) == ".BDSPROJ") {
+    auto document = CoDOMDocument60::Create();
+    if (!document->load(fileName)) return false;
+    auto sets = document->documentElement()->selectNodes("CSharp.Personality/Options/OptionsSet");
+    for (int i = 0; sets && i < sets->length(); ++i) list.Add(GetAttributeValueString("Name", AsElement(sets->item(i))));
+    return true;
+  }
   auto document = LoadProjectXML(fileName);
   auto root = document->documentElement();
   if (!root) return false;
@@ -498,10 +607,7 @@ bool TKWManagedCompilerAction::LoadVisualStudioProjectFile(const std::string& fi
   auto document = LoadProjectXML(fileName);
   auto root = document->documentElement();
   if (!root) {
-    const auto error = document->parseError();
-    SendMessage("Error Loading Project File : " + fileName + "\r\nReason : " + Trim(error.reason) +
-                    "\r\nLine   : " + std::to_string(error.line),
-                TStatusTag::Error);
+    ReportParseError(*document, fileName);
     return false;
   }
   load.Format = DetectVSVersion(root);
@@ -526,18 +632,9 @@ bool TKWManagedCompilerAction::LoadVisualStudioProjectFile(const std::string& fi
   if (auto platform = AsElement(settings->selectSingleNode("Platform"))) load.Platform = GetAttributeValueString("Name", platform);
   LoadSettingsFromProjFile(settings);
 
-  auto configs = settings->selectNodes("Config");
-  if (!configs || configs->length() == 0) {
-    SendMessage("Unable to load Config Nodes in project document", TStatusTag::Error);
-    return false;
-  }
-  TElement config;
-  for (int i = 0; i < configs->length() && !config; ++i)
-    if (auto e = AsElement(configs->item(i)); SameText(GetAttributeValueString("Name", e), configName)) config = e;
-  if (!config) {
-    SendMessage("Configuration : " + configName + " - not found in project file", TStatusTag::Error);
-    return false;
-  }
+  auto config =
+      SelectConfig(settings->selectNodes("Config"), configName, "Configuration : " + configName + " - not found in project file");
+  if (!config) return false;
   LoadConfigCompilerOptionsFromProjFile(config);
   load.OutputFolder = WithTrailingSeparator(ProjectPath(load.ProjectFolder, GetAttributeValueString("OutputPath", config)));
   MakeFolder(load.OutputFolder);
@@ -551,13 +648,7 @@ bool TKWManagedCompilerAction::LoadVisualStudioProjectFile(const std::string& fi
     if (!ResolveReference(load, AsElement(references->item(i)))) return false;
 
   auto files = root->selectNodes(language + "/Files/Include/File");
-  if (!files || files->length() == 0) {
-    SendMessage("No Files to compile!", TStatusTag::Error);
-    return false;
-  }
-  load.Resgen = GetResgenPath();
-  if (load.Resgen.empty()) return false;
-  MakeFolder(load.ObjectFolder);
+  if (!PrepareItems(load, files)) return false;
   for (int i = 0; i < files->length(); ++i) {
     auto item = AsElement(files->item(i));
     const std::string action = GetAttributeValueString("BuildAction", item);

@@ -58,11 +58,15 @@ public:
 
   bool LoadProjectFile(const std::string& fileName);
   bool LoadVisualStudioProjectFile(const std::string& fileName);
+  bool LoadBorlandProjectFile(const std::string& fileName);
   // The configuration names of a project file; false when it is missing or does not parse.
   bool LoadConfigListFromProject(const std::string& fileName, TStringList& list);
   static TDotNetVSVersion InternalDetectVSVersion(const TElement& languageElement);
   static std::string GetAttributeValueString(const std::string& name, const TElement& element);
   static bool GetAttributeValueBoolean(const std::string& name, const TElement& element);
+  // The text of the element's "Options/Options" node of that name (C# Builder projects).
+  static std::string GetOptionValueString(const std::string& name, const TElement& element);
+  static bool GetOptionValueBoolean(const std::string& name, const TElement& element);
   // A Windows path of a project file (with "\") joined to a Linux folder.
   static std::string ProjectPath(const std::string& folder, const std::string& windowsPath);
   // The language element of the project file being loaded, read by InternalDetectVSVersion.
@@ -144,8 +148,14 @@ protected:
 
 private:
   struct TLoad;
+  // Files to load, the resource compiler found and the object folder made.
+  bool PrepareItems(TLoad& load, const std::shared_ptr<IXMLDOMNodeList>& files);
+  void ReportParseError(const IXMLDOMDocument& document, const std::string& fileName);
+  // The configuration of that name (without regard to case); none logs `missing` first.
+  TElement SelectConfig(const std::shared_ptr<IXMLDOMNodeList>& configs, const std::string& name, const std::string& missing);
   bool ResolveReference(TLoad& load, const TElement& reference);
   bool ProcessVSEmbeddedResource(TLoad& load, const TElement& item);
+  bool ProcessBorlandEmbeddedResource(TLoad& load, const TElement& item);
   bool ProcessResx(TLoad& load, const std::string& compiler, const std::string& resx);
   bool ProcessFormResx(TLoad& load, const std::string& compiler, const std::string& resx, const std::string& dependent);
   bool CompileResx(TLoad& load, const std::string& compiler, const std::string& resx, const std::string& target);

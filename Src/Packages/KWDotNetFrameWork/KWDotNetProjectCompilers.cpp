@@ -68,6 +68,30 @@ void SetDefine(TStringList& defines, const char* name) {
   else defines.Add(std::string(name) + "=True");
 }
 
+// A form's resource name from its C# source: the namespace, a dot and the first class declared.
+bool CSharpNameSpace(const std::string& sourceFile, std::string& name) {
+  std::string nameSpace;
+  bool found = false;
+  for (const auto& line : SourceLines(sourceFile)) {
+    if (line.rfind("//", 0) == 0) continue;
+    if (!found && line.find("namespace") != std::string::npos) {
+      size_t at = 0;
+      NextWord(line, at);
+      nameSpace = NextWord(line, at);
+      found = true;
+      continue;
+    }
+    const auto hit = LowerCase(line).find(" class ");
+    if (hit == std::string::npos) continue;
+    size_t at = hit + 7;
+    const std::string className = NextWord(line, at, " :");
+    name = nameSpace.empty() ? className : nameSpace + "." + className;
+    return true;
+  }
+  name = nameSpace;
+  return false;
+}
+
 } // namespace
 
 // ---- C#
@@ -130,27 +154,49 @@ void TKWCSProjCompilerAction::LoadConfigCompilerOptionsFromProjFile(const TEleme
 }
 
 bool TKWCSProjCompilerAction::DetectNameSpace(const std::string& sourceFile, std::string& name) {
-  std::string nameSpace;
-  bool found = false;
-  for (const auto& line : SourceLines(sourceFile)) {
-    if (line.rfind("//", 0) == 0) continue;
-    if (!found && line.find("namespace") != std::string::npos) {
-      size_t at = 0;
-      NextWord(line, at);
-      nameSpace = NextWord(line, at);
-      found = true;
-      continue;
-    }
-    const auto hit = LowerCase(line).find(" class ");
-    if (hit == std::string::npos) continue;
-    size_t at = hit + 7;
-    const std::string className = NextWord(line, at, " :");
-    name = nameSpace.empty() ? className : nameSpace + "." + className;
-    return true;
-  }
-  name = nameSpace;
-  return false;
+  return CSharpNameSpace(sourceFile, name);
 }
+
+// ---- C# Builder
+
+ORVEL_DEFINE_CLASS(TKWBorlandCSBuilderProjCompilerAction, b) {
+  using C = TKWBorlandCSBuilderProjCompilerAction;
+  KWActionInfo(b, "Build C# Builder Project");
+  b.ClassAttr<SerializeAsAttribute>("action.borland.csharp.project");
+  b.Prop("ProjectFile", &C::FProjectFile);
+  b.Prop("ConfigName", &C::FConfigName);
+  b.Prop("LibLocations", &C::FLibLocations);
+  b.Prop("CFResGen", &C::FCFResGen);
+  b.Prop("SDKPath", &C::FSDKPath);
+}
+
+TKWBorlandCSBuilderProjCompilerAction::TKWBorlandCSBuilderProjCompilerAction() = default;
+TKWBorlandCSBuilderProjCompilerAction::~TKWBorlandCSBuilderProjCompilerAction() = default;
+
+bool TKWBorlandCSBuilderProjCompilerAction::DetectNameSpace(const std::string& sourceFile, std::string& name) {
+  return CSharpNameSpace(sourceFile, name);
+}
+
+void TKWBorlandCSBuilderProjCompilerAction::LoadConfigCompilerOptionsFromProjFile(const TElement& set) {
+  auto text = [&](const char* name) { return GetOptionValueString(name, set); };
+  auto flag = [&](const char* name) { return GetOptionValueBoolean(name, set); };
+  FWarningLevel = WarningLevelOf(text("Warning"));
+  FIncremental = flag("Incremental");
+  FDocFile = text("DocumentationFile");
+  FRootNameSpace = text("DefaultNamespace");
+  FDebug = Flag("DebugInformation", set) ? DebugFull : DebugOff;
+  FOptimize = flag("Optimization");
+  FChecked = flag("Overflow");
+  FCompileUnsafe = flag("ivUnsafe");
+  FWarnAsError = flag("WarningAsError");
+  FDefines = text("Defines");
+  FOutputFile = text("TargetName");
+  const std::string type = text("TargetType");
+  FTarget = type == "Console" ? Exe : type == "Module" ? Module : type == "Windows" ? WindowsExe : Lib;
+  FMainClass = text("Main");
+  FBaseAddress = Attr("BaseAddress", set);
+}
+
 
 // ---- VB.NET
 

@@ -81,4 +81,23 @@ protected:
   bool GetCommandLine(ICommandLineBuilder& builder) override { return ProjectCommandLine(builder, {}); }
 };
 
+// A C# Builder project (".bdsproj"): its option sets fill the C# options.
+class TKWBorlandCSBuilderProjCompilerAction : public TKWCustomCSharpCompilerAction {
+  ORVEL_CLASS(TKWBorlandCSBuilderProjCompilerAction, TKWCustomCSharpCompilerAction)
+public:
+  TKWBorlandCSBuilderProjCompilerAction();
+  ~TKWBorlandCSBuilderProjCompilerAction() override;
+
+  int GetHelpTopicID() const override { return 2570; }
+  std::string GetQuickHelpFilename() const override { return "Plugins\\BorlandCSBuilderProjCompiler.html"; }
+  std::string GetFormattedDescription() const override { return ProjectDescription(); }
+  bool Validate(const std::shared_ptr<IKWActionValidationError>& error) override { return ValidateProject(error); }
+  std::string GetProjectFilter() const override { return "C# Builder Files (*.bdsproj)|*.bdsproj|All Files (*.*)|*.*"; }
+  void LoadConfigCompilerOptionsFromProjFile(const TElement& optionsSet) override;
+  bool DetectNameSpace(const std::string& sourceFile, std::string& name) override;
+
+protected:
+  bool GetCommandLine(ICommandLineBuilder& builder) override { return ProjectCommandLine(builder, {}); }
+};
+
 } // namespace Orvel

@@ -345,13 +345,14 @@ namespace {
 TEST_F(DotNetTest, TheCompilersRegisterInTableOrderUnderTheirStoredNames) {
   const std::vector<std::string> expected = {
       "Compilers/Microsoft C# Compiler", "Compilers/Microsoft C# Project Compiler", "Compilers/Microsoft VB.NET Compiler",
-      "Compilers/Microsoft VB.Net Project Compiler", "Compilers/Microsoft J# Compiler", "Compilers/Microsoft J# Project Compiler"};
+      "Compilers/Microsoft VB.Net Project Compiler", "Compilers/Microsoft J# Compiler", "Compilers/Microsoft J# Project Compiler",
+      "Compilers/Build C# Builder Project"};
   std::vector<std::string> ours;
   for (const auto& name : gRecorder->Names)
     if (std::find(expected.begin(), expected.end(), name) != expected.end()) ours.push_back(name);
   EXPECT_EQ(ours, expected);
   for (const char* stored : {"action.donet.csharp", "action.dotnet.csproj", "action.vb.net", "action.vb.net.project",
-                             "action.dotnet.jsharp", "action.dotnet.jsharp.proj"})
+                             "action.dotnet.jsharp", "action.dotnet.jsharp.proj", "action.borland.csharp.project"})
     EXPECT_TRUE(TSerializationRegistry::FindClass(stored)) << stored;
 }
 

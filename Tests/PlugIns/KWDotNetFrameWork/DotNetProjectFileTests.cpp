@@ -385,3 +385,51 @@ TEST_F(ComReferenceLoadTest, ALocalCopyOfTheWrapperIsNotMadeAgain) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FakeProjectTest, ACSharpBuilderProjectReadsItsOptionSet) {
+  auto csc = Tool("csc.exe");
+  const std::string file = Project("Tool.bdsproj", R"(<?xml version="1.0" encoding="utf-8"?>
+<BorlandProject>
+  <CSharp.Personality>
+    <Options>
+      <OptionsSet Name="Release" DebugInformation="False"/>
+      <OptionsSet Name="Debug" DebugInformation="On" BaseAddress="4194304">
+        <Options>
+          <Options Name="Optimization">On</Options>
+          <Options Name="Overflow">True</Options>
+          <Options Name="TargetType">Console</Options>
+          <Options Name="TargetName">Tool</Options>
+          <Options Name="OutputDirectory">bin\Debug\</Options>
+          <Options Name="Warning">2</Options>
+          <Options Name="DefaultNamespace">Shop</Options>
+        </Options>
+      </OptionsSet>
+    </Options>
+    <FileList>
+      <File FileName="a.cs" ContainerId="CSharpCompiler"/>
+      <File FileName="Logo.PNG" ContainerId="PNG"/>
+      <File FileName="System.Data" ContainerId="DotNetAssemblyCompiler"/>
+      <File FileName="ReadMe.txt" ContainerId="Text"/>
+    </FileList>
+  </CSharp.Personality>
+</BorlandProject>
+)");
+  auto a = Compiler<TKWBorlandCSBuilderProjCompilerAction>(file, "DEBUG");
+  ASSERT_TRUE(Run(a)) << Dump();
+  const std::string proj = (Dir / "proj").string() + "/";
+  // "On" counts for the attribute but not for an option.
+  EXPECT_EQ(Lines(csc->ArgumentFile(1)),
+            (std::vector<std::string>{"/checked+", "/warn:2", "/target:exe", "/reference:System.Data.dll", "/debug:full",
+                                      "/resource:" + proj + "Logo.PNG,Shop.Logo.PNG", "/out:" + proj + "bin/Debug/Tool.exe",
+                                      proj + "a.cs"}));
+  TStringList configs;
+  ASSERT_TRUE(a->LoadConfigListFromProject(file, configs));
+  EXPECT_EQ(configs.Text(), "Release\r\nDebug\r\n");
+  a->FConfigName = "Test";
+  EXPECT_FALSE(Run(a));
+  EXPECT_TRUE(Logged("OptionSet : Test - not found in project file", TStatusTag::Error)) << Dump();
+}
+
+} // namespace
