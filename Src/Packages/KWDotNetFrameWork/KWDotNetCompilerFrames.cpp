@@ -300,6 +300,7 @@ TDotNetComRefFrame::~TDotNetComRefFrame() = default;
 
 ORVEL_DEFINE_CLASS(TASPNetCompilerFrame, b) { (void)b; }
 ORVEL_DEFINE_CLASS(TASPNetTargetFrame, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TASPNetStrongNameFrame, b) { (void)b; }
 
 TASPNetCompilerFrame::TASPNetCompilerFrame() {
   FCaption = "Compiler Options";
@@ -361,5 +362,21 @@ void TASPNetTargetFrame::DoReadActionData(const std::shared_ptr<IKWAction>& /*ac
     if (Checked("TargetDirRadio")) SetChecked("FullRebuild", true);
   });
 }
+
+TASPNetStrongNameFrame::TASPNetStrongNameFrame() {
+  FCaption = "Strong Name";
+  BindEnumRadios({{"NoStrongNameRadio", "snNone"}, {"KeyFileRadio", "snKeyFile"}, {"KeyContainerRadio", "snKeyContainer"}},
+                 "UseStrongName");
+  for (const char* name : {"KeyFilePath", "KeyContainerName"}) BindProp(name, name);
+  BindFlag("AllowPartiallyTrusted", "AllowPartiallyTrusted");
+  AddFileBrowse("BrowseKeyFile", "KeyFilePath", "Select File", [] { return std::string(); });
+  AddRule([this] {
+    SetEnabled("KeyFilePath", Checked("KeyFileRadio"));
+    SetEnabled("KeyContainerName", Checked("KeyContainerRadio"));
+    SetEnabled("AllowPartiallyTrusted", Checked("KeyContainerRadio"));
+  });
+}
+
+TASPNetStrongNameFrame::~TASPNetStrongNameFrame() = default;
 
 } // namespace Orvel

@@ -121,6 +121,13 @@ protected:
   void DoReadActionData(const std::shared_ptr<IKWAction>& action) override;
 };
 
+class TASPNetStrongNameFrame : public TDotNetCompilerPage {
+  ORVEL_CLASS(TASPNetStrongNameFrame, TDotNetCompilerPage)
+public:
+  TASPNetStrongNameFrame();
+  ~TASPNetStrongNameFrame() override;
+};
+
 // The C# project compiler's ProjectFile in the editor's property grid.
 ORVEL_FILE_NAME_EDITOR(TKWCSharpProjectEditor, TFileNameEdit, "csproj", "C# Projects (*.csproj)|*.csproj", "Select Project File");
 

@@ -154,6 +154,29 @@ TEST_F(CompilerPageTest, ATargetDirectoryChecksAndDisablesFullRebuild) {
   EXPECT_TRUE(a->FFullRebuild);
 }
 
+TEST_F(CompilerPageTest, OnlyAKeyContainerAllowsPartiallyTrustedCallers) {
+  struct Case {
+    const char* Radio;
+    TStrongName Value;
+    bool File, Container;
+  } cases[] = {{"NoStrongNameRadio", snNone, false, false},
+               {"KeyFileRadio", snKeyFile, true, false},
+               {"KeyContainerRadio", snKeyContainer, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Radio);
+    auto a = Make<TASPNetCompilerAction>({});
+    a->FUseStrongName = c.Value == snKeyFile ? snKeyContainer : snKeyFile;
+    TASPNetStrongNameFrame page;
+    page.ReadActionData(a);
+    page.Click(c.Radio, true);
+    EXPECT_EQ(page.Enabled("KeyFilePath"), c.File);
+    EXPECT_EQ(page.Enabled("KeyContainerName"), c.Container);
+    EXPECT_EQ(page.Enabled("AllowPartiallyTrusted"), c.Container);
+    page.WriteActionData(a);
+    EXPECT_EQ(a->FUseStrongName, c.Value);
+  }
+}
+
 TEST_F(CompilerPageTest, TheProjectDialogPreselectsTheFilterOfTheExtension) {
   struct Case {
     const char* File;
