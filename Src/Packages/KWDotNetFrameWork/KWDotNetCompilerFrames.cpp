@@ -85,18 +85,24 @@ void TDotNetCompilerPage::AddFileBrowse(const std::string& command, const std::s
   });
 }
 
-// ---- C# main page
+// ---- File compiler pages
 
+ORVEL_DEFINE_CLASS(TCompilerMainFrame, b) { (void)b; }
 ORVEL_DEFINE_CLASS(TCSharpCompilerMainFrame, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TVBDOTNETCompilerMainFrame, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TJSharpCompilerMainFrame, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TCSharpCompilerOptionsFrame, b) { (void)b; }
 
-const std::vector<std::string>& TCSharpCompilerMainFrame::TargetNames() {
+const std::vector<std::string>& TCompilerMainFrame::TargetNames() {
   static const std::vector<std::string> names = {"Executable", "Library", "Module", "Windows Executable"};
   return names;
 }
 
-TCSharpCompilerMainFrame::TCSharpCompilerMainFrame() {
+TCompilerMainFrame::TCompilerMainFrame(const std::vector<const char*>& texts, const std::vector<const char*>& flags) {
   FCaption = "Files && Directories";
-  for (const char* name : {"Files", "RecurseDir", "RecurseFiles", "ProjectDir", "DocFile", "OutputFile"}) BindProp(name, name);
+  for (const char* name : {"Files", "RecurseDir", "RecurseFiles", "ProjectDir", "OutputFile"}) BindProp(name, name);
+  for (const char* name : texts) BindProp(name, name);
+  for (const char* name : flags) BindFlag(name, name);
   AddControl("Target").Items = TargetNames();
   BindText(
       "Target",
@@ -113,7 +119,42 @@ TCSharpCompilerMainFrame::TCSharpCompilerMainFrame() {
       });
 }
 
+TCompilerMainFrame::~TCompilerMainFrame() = default;
 TCSharpCompilerMainFrame::~TCSharpCompilerMainFrame() = default;
+TVBDOTNETCompilerMainFrame::~TVBDOTNETCompilerMainFrame() = default;
+TJSharpCompilerMainFrame::~TJSharpCompilerMainFrame() = default;
+
+TCSharpCompilerOptionsFrame::TCSharpCompilerOptionsFrame() {
+  FCaption = "Options";
+  for (const char* name : {"Defines", "BaseAddress", "CodePage", "MainClass"}) BindProp(name, name);
+  for (const char* name : {"Optimize", "Incremental", "NoConfig", "NoLogo", "CompileUnsafe", "OutputInUTF8"}) BindFlag(name, name);
+  AddControl("FileAlign").Items = {"Default", "512", "1024", "2048", "4096", "8192"};
+  BindText(
+      "FileAlign",
+      [](IKWAction& a) {
+        const std::string value = GetPropAsString(Object(a), "FileAlign");
+        return value == "faDefault" ? std::string("Default") : value.substr(2);
+      },
+      [](IKWAction& a, const std::string& text) {
+        if (UpperCase(text) == "DEFAULT") SetPropAsString(Object(a), "FileAlign", "faDefault");
+        else if (text == "512" || text == "1024" || text == "2048" || text == "4096" || text == "8192")
+          SetPropAsString(Object(a), "FileAlign", "fa" + text);
+      });
+  AddControl("CodePageName");
+  AddRule([this] {
+    int number = 0;
+    const std::string text = Trim(Text("CodePage"));
+    SetText("CodePageName", text.empty() ? std::string()
+                            : TryStrToInt(text, number) ? TUnicodeUtils::CodePageToString(static_cast<unsigned>(number))
+                                                        : std::string("unknown"));
+  });
+  AddCommand("ChooseCodePage", [this] {
+    TCodePageForm form;
+    if (form.ShowModal() == mrOK) Edit("CodePage", std::to_string(form.GetCodePage()));
+  });
+}
+
+TCSharpCompilerOptionsFrame::~TCSharpCompilerOptionsFrame() = default;
 
 // ---- Project page
 

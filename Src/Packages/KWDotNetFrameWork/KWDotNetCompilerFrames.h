@@ -31,13 +31,45 @@ protected:
   std::string FCaption;
 };
 
-// "Files && Directories" of the C# file compiler.
-class TCSharpCompilerMainFrame : public TDotNetCompilerPage {
-  ORVEL_CLASS(TCSharpCompilerMainFrame, TDotNetCompilerPage)
+// "Files && Directories" of a file compiler: sources, folders, output and its kind.
+class TCompilerMainFrame : public TDotNetCompilerPage {
+  ORVEL_CLASS(TCompilerMainFrame, TDotNetCompilerPage)
 public:
-  TCSharpCompilerMainFrame();
-  ~TCSharpCompilerMainFrame() override;
+  ~TCompilerMainFrame() override;
   static const std::vector<std::string>& TargetNames();
+
+protected:
+  // The language's own controls, bound to the properties of the same names.
+  explicit TCompilerMainFrame(const std::vector<const char*>& texts, const std::vector<const char*>& flags = {});
+};
+
+class TCSharpCompilerMainFrame : public TCompilerMainFrame {
+  ORVEL_CLASS(TCSharpCompilerMainFrame, TCompilerMainFrame)
+public:
+  TCSharpCompilerMainFrame() : TCompilerMainFrame({"DocFile"}) {}
+  ~TCSharpCompilerMainFrame() override;
+};
+
+class TVBDOTNETCompilerMainFrame : public TCompilerMainFrame {
+  ORVEL_CLASS(TVBDOTNETCompilerMainFrame, TCompilerMainFrame)
+public:
+  TVBDOTNETCompilerMainFrame() : TCompilerMainFrame({}, {"TargetCF"}) {}
+  ~TVBDOTNETCompilerMainFrame() override;
+};
+
+class TJSharpCompilerMainFrame : public TCompilerMainFrame {
+  ORVEL_CLASS(TJSharpCompilerMainFrame, TCompilerMainFrame)
+public:
+  TJSharpCompilerMainFrame() : TCompilerMainFrame({}) {}
+  ~TJSharpCompilerMainFrame() override;
+};
+
+// "Options" of the C# file compiler; the code page's name stands beside its number.
+class TCSharpCompilerOptionsFrame : public TDotNetCompilerPage {
+  ORVEL_CLASS(TCSharpCompilerOptionsFrame, TDotNetCompilerPage)
+public:
+  TCSharpCompilerOptionsFrame();
+  ~TCSharpCompilerOptionsFrame() override;
 };
 
 // The one page of the project compilers: the project file and its configurations.

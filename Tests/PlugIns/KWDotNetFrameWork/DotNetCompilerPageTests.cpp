@@ -7,6 +7,7 @@
 #include "Packages/KWDotNetFrameWork/KWDotNetComRefAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetCompilerFrames.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetProjectCompilers.h"
+#include "Core/Utils/Orvel.Core.Utils.Unicode.h"
 #include "Support/ScriptedUIRunner.h"
 
 using KWTest::TScriptedUIRunner;
@@ -38,6 +39,32 @@ TEST_F(CompilerPageTest, TheTargetComboShowsAndWritesEveryKind) {
   page.Edit("Target", "Something");
   page.WriteActionData(a);
   EXPECT_EQ(a->FTarget, Module);
+}
+
+TEST_F(CompilerPageTest, TheCodePageNameFollowsTheNumberAndThePickerWritesIt) {
+  auto a = Make<TKWCSharpCompilerAction>({{"CodePage", "1252"}});
+  a->FFileAlign = fa2048;
+  TCSharpCompilerOptionsFrame page;
+  page.ReadActionData(a);
+  EXPECT_EQ(page.Text("FileAlign"), "2048");
+  EXPECT_EQ(page.Text("CodePageName"), TUnicodeUtils::CodePageToString(1252));
+  EXPECT_NE(page.Text("CodePageName"), "");
+  page.Edit("CodePage", "");
+  EXPECT_EQ(page.Text("CodePageName"), "");
+  TScriptedUIRunner ui;
+  ui.Dialog<TCodePageForm>("Choose a Code page", [](TCodePageForm& form) {
+    const auto& items = form.Items("CodePages");
+    const auto utf8 = std::find_if(items.begin(), items.end(), [](const std::string& s) { return s.rfind("65001 - ", 0) == 0; });
+    ASSERT_NE(utf8, items.end());
+    form.Select("CodePages", {static_cast<int>(utf8 - items.begin())});
+    ASSERT_TRUE(form.Execute("OK"));
+  });
+  ASSERT_TRUE(page.Execute("ChooseCodePage"));
+  EXPECT_EQ(page.Text("CodePage"), "65001");
+  page.Edit("FileAlign", "default");
+  page.WriteActionData(a);
+  EXPECT_EQ(a->FCodePage, "65001");
+  EXPECT_EQ(a->FFileAlign, faDefault);
 }
 
 TEST_F(CompilerPageTest, AResourceListGivesOneRowAnEntryAndTheSameTextBack) {
