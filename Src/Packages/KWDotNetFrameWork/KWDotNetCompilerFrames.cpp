@@ -156,6 +156,41 @@ TCSharpCompilerOptionsFrame::TCSharpCompilerOptionsFrame() {
 
 TCSharpCompilerOptionsFrame::~TCSharpCompilerOptionsFrame() = default;
 
+ORVEL_DEFINE_CLASS(TCSharpCompilerDebuggingFrame, b) { (void)b; }
+
+TCSharpCompilerDebuggingFrame::TCSharpCompilerDebuggingFrame() {
+  FCaption = "Debugging";
+  for (const char* name : {"Checked", "FullPaths", "WarnAsError"}) BindFlag(name, name);
+  BindProp("SupressWarnings", "SupressWarnings");
+  BindEnumCombo("Debug", "Debug", {"Debug Off", "Full Debug", "Debug PDB Only"});
+  BindEnumCombo("WarningLevel", "WarningLevel",
+                {"0 - Turns off emission of all warning messages.", "1 - Displays severe warning messages.",
+                 "2 - Displays level 1 warnings plus certain, less-severe warnings.",
+                 "3 - Displays level 2 warnings plus certain, less-severe warnings",
+                 "4 - Displays all level 3 warnings plus informational warnings."});
+}
+
+TCSharpCompilerDebuggingFrame::~TCSharpCompilerDebuggingFrame() = default;
+
+void TCSharpCompilerDebuggingFrame::BindEnumCombo(const std::string& control, const std::string& property,
+                                                  std::vector<std::string> items) {
+  AddControl(control).Items = std::move(items);
+  BindText(
+      control,
+      [this, control, property](IKWAction& a) {
+        const auto* info = Object(a).ClassType().FindProperty(property);
+        const int64_t at = info && info->GetOrd ? info->GetOrd(Object(a)) : -1;
+        const auto& list = Items(control);
+        return at >= 0 && at < static_cast<int64_t>(list.size()) ? list[static_cast<size_t>(at)] : std::string();
+      },
+      [this, control, property](IKWAction& a, const std::string& text) {
+        const auto& list = Items(control);
+        const auto at = std::find(list.begin(), list.end(), text);
+        const auto* info = Object(a).ClassType().FindProperty(property);
+        if (at != list.end() && info && info->SetOrd) info->SetOrd(Object(a), at - list.begin());
+      });
+}
+
 // ---- Project page
 
 ORVEL_DEFINE_CLASS(TProjectCompilerFrame, b) { (void)b; }

@@ -72,6 +72,18 @@ public:
   ~TCSharpCompilerOptionsFrame() override;
 };
 
+// "Debugging" of the C# file compiler; the combo boxes stand for their values by position.
+class TCSharpCompilerDebuggingFrame : public TDotNetCompilerPage {
+  ORVEL_CLASS(TCSharpCompilerDebuggingFrame, TDotNetCompilerPage)
+public:
+  TCSharpCompilerDebuggingFrame();
+  ~TCSharpCompilerDebuggingFrame() override;
+
+protected:
+  // A combo box over an enumeration property, its entries in the enumeration's order.
+  void BindEnumCombo(const std::string& control, const std::string& property, std::vector<std::string> items);
+};
+
 // The one page of the project compilers: the project file and its configurations.
 class TProjectCompilerFrame : public TDotNetCompilerPage {
   ORVEL_CLASS(TProjectCompilerFrame, TDotNetCompilerPage)

@@ -67,6 +67,21 @@ TEST_F(CompilerPageTest, TheCodePageNameFollowsTheNumberAndThePickerWritesIt) {
   EXPECT_EQ(a->FFileAlign, faDefault);
 }
 
+TEST_F(CompilerPageTest, TheDebugAndWarningCombosStandForTheirValuesByPosition) {
+  auto a = Make<TKWCSharpCompilerAction>({});
+  a->FDebug = DebugPDBOnly;
+  a->FWarningLevel = WarnLevel2;
+  TCSharpCompilerDebuggingFrame page;
+  page.ReadActionData(a);
+  EXPECT_EQ(page.Text("Debug"), "Debug PDB Only");
+  EXPECT_EQ(page.Text("WarningLevel").rfind("2 - ", 0), 0u);
+  page.Edit("Debug", page.Items("Debug")[0]);
+  page.Edit("WarningLevel", page.Items("WarningLevel")[4]);
+  page.WriteActionData(a);
+  EXPECT_EQ(a->FDebug, DebugOff);
+  EXPECT_EQ(a->FWarningLevel, WarnLevel4);
+}
+
 TEST_F(CompilerPageTest, AResourceListGivesOneRowAnEntryAndTheSameTextBack) {
   TScriptedUIRunner ui;
   std::string list = "Images/Logo.png,Strings.resources=App.Strings";
