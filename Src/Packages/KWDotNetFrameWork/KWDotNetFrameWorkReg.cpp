@@ -6,12 +6,17 @@
 #include "Core/Actions/Orvel.Core.Packages.Context.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Packages/KWDotNetFrameWork/KWAssemblyInfoFrames.h"
+#include "Packages/KWDotNetFrameWork/KWCSharpCompilerAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetCompilerFrames.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetProjectCompilers.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTypes.h"
+#include "Packages/KWDotNetFrameWork/KWJSharpDotNetCompilerAction.h"
 #include "Packages/KWDotNetFrameWork/KWMSBuildAction.h"
 #include "Packages/KWDotNetFrameWork/KWMSBuildFrames.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitAction.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitFrames.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitOptions.h"
+#include "Packages/KWDotNetFrameWork/KWVBDotNetCompilerAction.h"
 #include "Packages/KWDotNetFrameWork/Orvel.MSBuild.Locator.h"
 
 namespace Orvel::KWDotNetFrameWorkReg {
@@ -29,12 +34,12 @@ constexpr const char* kTools = ".Net Tools";
 const TActionRow kRows[] = {
     {kCompilers, "TKWAssemblyInfoUpdaterAction", "ASSEMBLYUPATER", &AssemblyInfoUpdaterActionClass},
     {"Property Sets", "TAssemblyInfoToPropSetAction", "ASSEMBLYINFOPROPSET", &AssemblyInfoToPropSetActionClass},
-    {kCompilers, "TKWCSharpCompilerAction", "CSHARP", nullptr},
-    {kCompilers, "TKWCSProjCompilerAction", "CSHARP", nullptr},
-    {kCompilers, "TKWVBDotNetCompilerAction", "VBDOTNET", nullptr},
-    {kCompilers, "TKWVBProjCompilerAction", "VBDOTNET", nullptr},
-    {kCompilers, "TKWJSharpCompilerAction", "JSHARP", nullptr},
-    {kCompilers, "TKWJSProjCompilerAction", "JSHARP", nullptr},
+    {kCompilers, "TKWCSharpCompilerAction", "CSHARP", &ClassOf<TKWCSharpCompilerAction>},
+    {kCompilers, "TKWCSProjCompilerAction", "CSHARP", &ClassOf<TKWCSProjCompilerAction>},
+    {kCompilers, "TKWVBDotNetCompilerAction", "VBDOTNET", &ClassOf<TKWVBDotNetCompilerAction>},
+    {kCompilers, "TKWVBProjCompilerAction", "VBDOTNET", &ClassOf<TKWVBProjCompilerAction>},
+    {kCompilers, "TKWJSharpCompilerAction", "JSHARP", &ClassOf<TKWJSharpCompilerAction>},
+    {kCompilers, "TKWJSProjCompilerAction", "JSHARP", &ClassOf<TKWJSProjCompilerAction>},
     {kTools, "TKWMageAction", "MAGEICON", nullptr},
     {kTools, "TSNGenerateKeyPair", "GENKEYPAIR", nullptr},
     {kTools, "TSNVerifyAssembly", "VERIFYSN", nullptr},
@@ -46,7 +51,7 @@ const TActionRow kRows[] = {
     {kTools, "TSNGenericSN", "RUNSN", nullptr},
     {kTools, "TALGenericAL", "RUNAL", nullptr},
     {"Build Tools", "TMSBuildAction", "MSBUILDICON", &ClassOf<TMSBuildAction>},
-    {kCompilers, "TKWBorlandCSBuilderProjCompilerAction", "BDSPROJ", nullptr},
+    {kCompilers, "TKWBorlandCSBuilderProjCompilerAction", "BDSPROJ", &ClassOf<TKWBorlandCSBuilderProjCompilerAction>},
     {"Unit Testing", "TKWNUnitAction", "NUNIT", &ClassOf<TKWNUnitAction>},
 };
 
@@ -99,7 +104,11 @@ void Register(bool isIDE) {
   scripting->RegisterEnumConstants(EnumInfoOf<TDotNetTarget>());
   scripting->RegisterEnumConstants(EnumInfoOf<TDotNetWarningLevels>());
   scripting->RegisterEnumConstants(EnumInfoOf<TMSBuildVersion>());
-  RegisterRows(4, 20);
+  RegisterRow(4);
+  if (isIDE)
+    ActionService()->RegisterActionPropertyEditor(&typeid(std::string), &TKWCSProjCompilerAction::StaticClassInfo(),
+                                                  "ProjectFile", &TKWCSharpProjectEditor::StaticClassInfo());
+  RegisterRows(5, 20);
   KWNUnitOptions::RegisterOptions(isIDE);
   RegisterRow(21);
   // Rows 22 to 43 and their options come with the later parts of the package.

@@ -1,0 +1,6 @@
+namespace Greeter.Util
+{
+	public class FormBase
+	{
+	}
+}

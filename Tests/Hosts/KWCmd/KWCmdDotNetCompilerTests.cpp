@@ -1,0 +1,83 @@
+// kwcmd with Mono's C# compiler standing in for csc.exe: the C# file compiler builds programs that
+// Execute Program then runs under mono, and two compilers on one project folder in a parallel
+// group each compile their own sources.
+#include "Core/CoreActions/ProjectText.h"
+#include "KWCmdFixture.h"
+
+using namespace KWProjectText;
+
+namespace {
+
+class KWCmdDotNetCompilerTest : public KWCmdTest {
+protected:
+  void SetUp() override {
+    KWCmdTest::SetUp();
+    if (!fs::exists("/usr/lib/mono/4.5/mcs.exe")) GTEST_SKIP() << "no mcs";
+    fs::create_directories(Path("common/Orvel/Kilnworth8"));
+    std::ofstream(Path("common/Orvel/Kilnworth8/Kilnworth8.ini"))
+        << "[KnownPackages]\n" << KW_TEST_BIN_DIR << "/KWFile.so=File actions\n"
+        << KW_TEST_BIN_DIR << "/KWDotNetFrameWork.so=.NET tools\n";
+    Source = Path("src") + "/";
+    fs::create_directories(Source + "my lib");
+  }
+  void WriteSource(const std::string& name, const std::string& text) const { std::ofstream(Source + name) << text; }
+  static TNode CSharp(const std::string& description, const std::string& dir, const std::string& files,
+                      const std::string& out) {
+    return A("action.donet.csharp", {{"description", description}, {"projectdir", dir}, {"files", files},
+                                     {"outputfile", out}, {"target", "Exe"}, {"keepresponsefile", "False"}});
+  }
+  static bool Has(const TRun& run, const std::string& line) {
+    auto lines = Lines(run.Out);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  TRun Run(const std::string& name, std::vector<TNode> actions) const {
+    const std::string file = Path(name);
+    std::ofstream(file, std::ios::binary) << ProjectText({{"Default", std::move(actions)}});
+    return Kwcmd({file});
+  }
+  std::string Source;
+};
+
+TEST_F(KWCmdDotNetCompilerTest, TheCSharpCompilerBuildsAProgramThatRunsUnderMono) {
+  WriteSource("Main.cs", "class App { static void Main() { System.Console.WriteLine(Greeter.Text()); } }\n");
+  WriteSource("my lib/Greeter.cs", "static class Greeter { public static string Text() { return \"built by mcs\"; } }\n");
+  auto run = Run("build.kwp8", {CSharp("Compile", Source, "Main.cs;my lib/Greeter.cs", "app.exe"),
+                                A("action.process.execute", {{"description", "Run"}, {"programname", Source + "app.exe"}})});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Success Compile: Project Compiled OK.")) << run.Out;
+  EXPECT_TRUE(Has(run, "[Running] Information Run: built by mcs")) << run.Out;
+  EXPECT_FALSE(fs::exists(Source + "kwresp.rsp"));
+}
+
+TEST_F(KWCmdDotNetCompilerTest, ATypeErrorFailsTheCompilerWithItsCount) {
+  WriteSource("Bad.cs", "class App { static void Main() { int x = \"text\"; } }\n");
+  auto run = Run("bad.kwp8", {CSharp("Compile", Source, "Bad.cs", "bad.exe")});
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+  bool error = false;
+  for (const auto& line : Lines(run.Out)) error = error || line.find("): error CS0029") != std::string::npos;
+  EXPECT_TRUE(error) << run.Out;
+  EXPECT_FALSE(Has(run, "[Running] Success Compile: Project Compiled OK.")) << run.Out;
+  EXPECT_FALSE(fs::exists(Source + "bad.exe"));
+}
+
+// Each compiler holds the folder's response file from writing it until mcs has read it, so the
+// second cannot overwrite the first's options.
+TEST_F(KWCmdDotNetCompilerTest, TwoCompilersOnOneFolderInParallelEachCompileTheirOwnSources) {
+  std::vector<TNode> compilers;
+  for (const char* name : {"One", "Two"}) {
+    WriteSource(std::string(name) + ".cs", std::string("class App { static void Main() { System.Console.WriteLine(\"") +
+                                               name + "\"); } }\n");
+    compilers.push_back(CSharp(std::string("Compile ") + name, Source, std::string(name) + ".cs", std::string(name) + ".exe"));
+  }
+  auto run = Run("parallel.kwp8",
+                 {A("action.group.parallel", {{"description", "Parallel"}}, compilers),
+                  A("action.process.execute", {{"description", "Run One"}, {"programname", Source + "One.exe"}}),
+                  A("action.process.execute", {{"description", "Run Two"}, {"programname", Source + "Two.exe"}})});
+  if (run.Out.find("No parallel branch runner is available") != std::string::npos)
+    GTEST_SKIP() << "this build has no parallel branch runner wired to the engine yet";
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Information Run One: One")) << run.Out;
+  EXPECT_TRUE(Has(run, "[Running] Information Run Two: Two")) << run.Out;
+}
+
+} // namespace
