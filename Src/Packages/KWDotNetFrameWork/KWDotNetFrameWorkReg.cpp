@@ -5,10 +5,24 @@
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Actions/Orvel.Core.Packages.Context.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetALAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetASPdotNETIISRegAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetGACAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetMageAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetRegSvcsAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetRegasmAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetSNAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetTLBExpAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetTLBImpAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTypes.h"
 #include "Packages/KWDotNetFrameWork/KWMSBuildAction.h"
+#include "Packages/KWDotNetFrameWork/KWMSILAssembler.h"
+#include "Packages/KWDotNetFrameWork/KWNAnt.h"
+#include "Packages/KWDotNetFrameWork/KWNAntOptions.h"
+#include "Packages/KWDotNetFrameWork/KWNGen20Actions.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitAction.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitOptions.h"
+#include "Packages/KWDotNetFrameWork/KWResgenAction.h"
 #include "Packages/KWDotNetFrameWork/Orvel.MSBuild.Locator.h"
 
 namespace Orvel::KWDotNetFrameWorkReg {
@@ -32,19 +46,41 @@ const TActionRow kRows[] = {
     {kCompilers, "TKWVBProjCompilerAction", "VBDOTNET", nullptr},
     {kCompilers, "TKWJSharpCompilerAction", "JSHARP", nullptr},
     {kCompilers, "TKWJSProjCompilerAction", "JSHARP", nullptr},
-    {kTools, "TKWMageAction", "MAGEICON", nullptr},
-    {kTools, "TSNGenerateKeyPair", "GENKEYPAIR", nullptr},
-    {kTools, "TSNVerifyAssembly", "VERIFYSN", nullptr},
-    {kTools, "TSNInstallKeyPair", "INSTALLKEY", nullptr},
-    {kTools, "TSNExtractPublicKey", "EXTRACTKEY", nullptr},
-    {kTools, "TSNResignAssembly", "RESIGNASS", nullptr},
-    {kTools, "TTLBImportAction", "RUNTLBIMPORT", nullptr},
-    {kTools, "TTLBExportAction", "RUNTLBEXPORT", nullptr},
-    {kTools, "TSNGenericSN", "RUNSN", nullptr},
-    {kTools, "TALGenericAL", "RUNAL", nullptr},
+    {kTools, "TKWMageAction", "MAGEICON", &ClassOf<TKWMageAction>},
+    {kTools, "TSNGenerateKeyPair", "GENKEYPAIR", &ClassOf<TSNGenerateKeyPair>},
+    {kTools, "TSNVerifyAssembly", "VERIFYSN", &ClassOf<TSNVerifyAssembly>},
+    {kTools, "TSNInstallKeyPair", "INSTALLKEY", &ClassOf<TSNInstallKeyPair>},
+    {kTools, "TSNExtractPublicKey", "EXTRACTKEY", &ClassOf<TSNExtractPublicKey>},
+    {kTools, "TSNResignAssembly", "RESIGNASS", &ClassOf<TSNResignAssembly>},
+    {kTools, "TTLBImportAction", "RUNTLBIMPORT", &ClassOf<TTLBImportAction>},
+    {kTools, "TTLBExportAction", "RUNTLBEXPORT", &ClassOf<TTLBExportAction>},
+    {kTools, "TSNGenericSN", "RUNSN", &ClassOf<TSNGenericSN>},
+    {kTools, "TALGenericAL", "RUNAL", &ClassOf<TALGenericAL>},
     {"Build Tools", "TMSBuildAction", "MSBUILDICON", &ClassOf<TMSBuildAction>},
     {kCompilers, "TKWBorlandCSBuilderProjCompilerAction", "BDSPROJ", nullptr},
     {"Unit Testing", "TKWNUnitAction", "NUNIT", &ClassOf<TKWNUnitAction>},
+    {"Build Tools", "TNAntAction", "NANTICON", &ClassOf<TNAntAction>},
+    {"Help Compilers", "TKWNDocAction", "NDOCICON", nullptr},
+    {kTools, "TKWResGenAction", "RESGEN", &ClassOf<TKWResGenAction>},
+    {kTools, "TKWFxCopAction", "FXCOPICON", nullptr},
+    {"Obfuscation", "TKWDotfuscatorAction", "DotfuscatorICON", nullptr},
+    {"Obfuscation", "TKWDemeanorAction", "DemeanorICON", nullptr},
+    {"Obfuscation", "TKWXenoCodeAction", "XenoCodeICON", nullptr},
+    {kTools, "TKWDotNetComReferenceFixAction", "ASSEMBLYUPATER", nullptr},
+    {kTools, "TKWNGen20InstallAction", "NGENINSTALL", &ClassOf<TKWNGen20InstallAction>},
+    {kTools, "TKWNGen20UninstallAction", "NGENUNINSTALL", &ClassOf<TKWNGen20UninstallAction>},
+    {kTools, "TKWNGen20UpdateAction", "NGENUPDATE", &ClassOf<TKWNGen20UpdateAction>},
+    {"Help Compilers", "TKWSandCastleXslTransformAction", "SANDCASTLEXSL", nullptr},
+    {"Help Compilers", "TKWSandCastleBuildAssemblerAction", "SANDCASTLEBUILD", nullptr},
+    {"Help Compilers", "TKWSandCastleMRefBuilderAction", "SANDCASTLEMREF", nullptr},
+    {kTools, "TKWMSILAssemblerAction", "MSILASSEMBLER", &ClassOf<TKWMSILAssemblerAction>},
+    {kTools, "TASPIISRegGeneric", "RUNASPNETREGIIS", &ClassOf<TASPIISRegGeneric>},
+    {kTools, "TASPNetCompilerAction", "ASPNETCOMPILER", nullptr},
+    {kTools, "TGACInstallAction", "GACINSTALL", &ClassOf<TGACInstallAction>},
+    {kTools, "TGACUninstallAction", "GACUNINSTALL", &ClassOf<TGACUninstallAction>},
+    {kTools, "TGACListAction", "GACLIST", &ClassOf<TGACListAction>},
+    {kTools, "TKWRegasmAction", "RUNREGASM", &ClassOf<TKWRegasmAction>},
+    {kTools, "TRegsvcsAction", "REGSVCS", &ClassOf<TRegsvcsAction>},
 };
 
 void RegisterRow(size_t number) {
@@ -77,7 +113,8 @@ void Register(bool isIDE) {
   RegisterRows(4, 20);
   KWNUnitOptions::RegisterOptions(isIDE);
   RegisterRow(21);
-  // Rows 22 to 43 and their options come with the later parts of the package.
+  KWNAntOptions::RegisterOptions(isIDE);
+  RegisterRows(22, 43);
 }
 
 } // namespace Orvel::KWDotNetFrameWorkReg
