@@ -15,6 +15,8 @@
 #include "Packages/KWDotNetFrameWork/KWDotNetTLBExpAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTLBImpAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTypes.h"
+#include "Packages/KWDotNetFrameWork/KWFxCopAction.h"
+#include "Packages/KWDotNetFrameWork/KWFxCopOptions.h"
 #include "Packages/KWDotNetFrameWork/KWMSBuildAction.h"
 #include "Packages/KWDotNetFrameWork/KWMSILAssembler.h"
 #include "Packages/KWDotNetFrameWork/KWNAnt.h"
@@ -62,7 +64,7 @@ const TActionRow kRows[] = {
     {"Build Tools", "TNAntAction", "NANTICON", &ClassOf<TNAntAction>},
     {"Help Compilers", "TKWNDocAction", "NDOCICON", nullptr},
     {kTools, "TKWResGenAction", "RESGEN", &ClassOf<TKWResGenAction>},
-    {kTools, "TKWFxCopAction", "FXCOPICON", nullptr},
+    {kTools, "TKWFxCopAction", "FXCOPICON", &ClassOf<TKWFxCopAction>},
     {"Obfuscation", "TKWDotfuscatorAction", "DotfuscatorICON", nullptr},
     {"Obfuscation", "TKWDemeanorAction", "DemeanorICON", nullptr},
     {"Obfuscation", "TKWXenoCodeAction", "XenoCodeICON", nullptr},
@@ -114,7 +116,9 @@ void Register(bool isIDE) {
   KWNUnitOptions::RegisterOptions(isIDE);
   RegisterRow(21);
   KWNAntOptions::RegisterOptions(isIDE);
-  RegisterRows(22, 43);
+  RegisterRows(22, 24);
+  KWFxCopOptions::RegisterOptions(isIDE);
+  RegisterRows(25, 43);
 }
 
 } // namespace Orvel::KWDotNetFrameWorkReg
