@@ -25,6 +25,8 @@
 #include "Packages/KWDotNetFrameWork/KWNUnitAction.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitOptions.h"
 #include "Packages/KWDotNetFrameWork/KWResgenAction.h"
+#include "Packages/KWDotNetFrameWork/KWXenoCodeAction.h"
+#include "Packages/KWDotNetFrameWork/KWXenoCodeOptions.h"
 #include "Packages/KWDotNetFrameWork/Orvel.MSBuild.Locator.h"
 
 namespace Orvel::KWDotNetFrameWorkReg {
@@ -67,7 +69,7 @@ const TActionRow kRows[] = {
     {kTools, "TKWFxCopAction", "FXCOPICON", &ClassOf<TKWFxCopAction>},
     {"Obfuscation", "TKWDotfuscatorAction", "DotfuscatorICON", nullptr},
     {"Obfuscation", "TKWDemeanorAction", "DemeanorICON", nullptr},
-    {"Obfuscation", "TKWXenoCodeAction", "XenoCodeICON", nullptr},
+    {"Obfuscation", "TKWXenoCodeAction", "XenoCodeICON", &ClassOf<TKWXenoCodeAction>},
     {kTools, "TKWDotNetComReferenceFixAction", "ASSEMBLYUPATER", nullptr},
     {kTools, "TKWNGen20InstallAction", "NGENINSTALL", &ClassOf<TKWNGen20InstallAction>},
     {kTools, "TKWNGen20UninstallAction", "NGENUNINSTALL", &ClassOf<TKWNGen20UninstallAction>},
@@ -118,7 +120,10 @@ void Register(bool isIDE) {
   KWNAntOptions::RegisterOptions(isIDE);
   RegisterRows(22, 24);
   KWFxCopOptions::RegisterOptions(isIDE);
-  RegisterRows(25, 43);
+  RegisterRows(25, 27);
+  KWXenoCodeOptions::RegisterOptions(isIDE);
+  scripting->RegisterEnumConstants(EnumInfoOf<TXenoCodeVersion>());
+  RegisterRows(28, 43);
 }
 
 } // namespace Orvel::KWDotNetFrameWorkReg

@@ -3,6 +3,7 @@
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.MiniReg.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetToolDetect.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetUtils.h"
 
 namespace Orvel {
@@ -15,22 +16,6 @@ std::string InFolder(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   const std::string exe = folder + "FxCopCmd.exe";
   return KWDotNetUtils::FileExists(exe) ? exe : std::string();
-}
-
-// An installer's assembly registration names the file with "|" for each folder separator.
-std::string FromInstallerAssemblies() {
-  std::string keys;
-  if (!RegEnumKeys(HKEY::HKEY_CURRENT_USER, "Software\\Microsoft\\Installer\\Assemblies", keys)) return {};
-  TStringList list;
-  list.SetText(keys);
-  for (int i = 0; i < list.Count(); ++i) {
-    std::string name = list[i];
-    if (LowerCase(name).find("fxcopcmd.exe") == std::string::npos) continue;
-    for (char& c : name)
-      if (c == '|') c = '/';
-    return name;
-  }
-  return {};
 }
 
 std::string FromInstallRoot() {
@@ -65,7 +50,10 @@ void TKWFxCopOptions::LoadOptions(const std::shared_ptr<IKWOptionsReader>& reade
 }
 
 std::string TKWFxCopOptions::Detect() {
-  if (std::string found = FromInstallerAssemblies(); !found.empty()) return found;
+  if (std::string found = KWDotNetToolDetect::FromInstallerAssemblies(
+          HKEY::HKEY_CURRENT_USER, "Software\\Microsoft\\Installer\\Assemblies", "FxCopCmd.exe");
+      !found.empty())
+    return found;
   if (std::string found = FromInstallRoot(); !found.empty()) return found;
   return FromVisualStudio();
 }
