@@ -15,15 +15,19 @@
 #include "Packages/KWDotNetFrameWork/KWDotNetTLBExpAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTLBImpAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTypes.h"
+#include "Packages/KWDotNetFrameWork/KWDotfuscatorOptions.h"
 #include "Packages/KWDotNetFrameWork/KWFxCopAction.h"
 #include "Packages/KWDotNetFrameWork/KWFxCopOptions.h"
 #include "Packages/KWDotNetFrameWork/KWMSBuildAction.h"
 #include "Packages/KWDotNetFrameWork/KWMSILAssembler.h"
 #include "Packages/KWDotNetFrameWork/KWNAnt.h"
 #include "Packages/KWDotNetFrameWork/KWNAntOptions.h"
+#include "Packages/KWDotNetFrameWork/KWNDocAction.h"
+#include "Packages/KWDotNetFrameWork/KWNDocOptions.h"
 #include "Packages/KWDotNetFrameWork/KWNGen20Actions.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitAction.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitOptions.h"
+#include "Packages/KWDotNetFrameWork/KWObfuscatorActions.h"
 #include "Packages/KWDotNetFrameWork/KWResgenAction.h"
 #include "Packages/KWDotNetFrameWork/KWXenoCodeAction.h"
 #include "Packages/KWDotNetFrameWork/KWXenoCodeOptions.h"
@@ -64,11 +68,11 @@ const TActionRow kRows[] = {
     {kCompilers, "TKWBorlandCSBuilderProjCompilerAction", "BDSPROJ", nullptr},
     {"Unit Testing", "TKWNUnitAction", "NUNIT", &ClassOf<TKWNUnitAction>},
     {"Build Tools", "TNAntAction", "NANTICON", &ClassOf<TNAntAction>},
-    {"Help Compilers", "TKWNDocAction", "NDOCICON", nullptr},
+    {"Help Compilers", "TKWNDocAction", "NDOCICON", &ClassOf<TKWNDocAction>},
     {kTools, "TKWResGenAction", "RESGEN", &ClassOf<TKWResGenAction>},
     {kTools, "TKWFxCopAction", "FXCOPICON", &ClassOf<TKWFxCopAction>},
-    {"Obfuscation", "TKWDotfuscatorAction", "DotfuscatorICON", nullptr},
-    {"Obfuscation", "TKWDemeanorAction", "DemeanorICON", nullptr},
+    {"Obfuscation", "TKWDotfuscatorAction", "DotfuscatorICON", &ClassOf<TKWDotfuscatorAction>},
+    {"Obfuscation", "TKWDemeanorAction", "DemeanorICON", &ClassOf<TKWDemeanorAction>},
     {"Obfuscation", "TKWXenoCodeAction", "XenoCodeICON", &ClassOf<TKWXenoCodeAction>},
     {kTools, "TKWDotNetComReferenceFixAction", "ASSEMBLYUPATER", nullptr},
     {kTools, "TKWNGen20InstallAction", "NGENINSTALL", &ClassOf<TKWNGen20InstallAction>},
@@ -118,9 +122,16 @@ void Register(bool isIDE) {
   KWNUnitOptions::RegisterOptions(isIDE);
   RegisterRow(21);
   KWNAntOptions::RegisterOptions(isIDE);
-  RegisterRows(22, 24);
+  RegisterRow(22);
+  KWNDocOptions::RegisterOptions(isIDE);
+  scripting->RegisterEnumConstants(EnumInfoOf<TNDocVersion>());
+  RegisterRows(23, 24);
   KWFxCopOptions::RegisterOptions(isIDE);
-  RegisterRows(25, 27);
+  RegisterRow(25);
+  KWDotfuscatorOptions::RegisterDotfuscatorOptions(isIDE);
+  RegisterRow(26);
+  KWDotfuscatorOptions::RegisterDemeanorOptions(isIDE);
+  RegisterRow(27);
   KWXenoCodeOptions::RegisterOptions(isIDE);
   scripting->RegisterEnumConstants(EnumInfoOf<TXenoCodeVersion>());
   RegisterRows(28, 43);

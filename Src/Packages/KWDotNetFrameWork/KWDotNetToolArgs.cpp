@@ -1,5 +1,7 @@
 #include "Packages/KWDotNetFrameWork/KWDotNetToolArgs.h"
 
+#include <cstdio>
+
 namespace Orvel::KWDotNetToolArgs {
 
 bool AddQuoted(TKWAction& action, ICommandLineBuilder& builder, const std::string& name, const char* propName,
@@ -23,6 +25,16 @@ bool AddOptions(TKWAction& action, ICommandLineBuilder& builder, const std::stri
   if (!action.TryExpandExpression("Options", raw, options, false)) return false;
   if (!options.empty()) builder.AddArgument(options, "", qtNone);
   return true;
+}
+
+std::string Hex8(uint32_t code) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%08X", code);
+  return hex;
+}
+
+std::string QuotedWithBlank(const std::string& value) {
+  return value.find(' ') != std::string::npos ? QuoteText(value, qtDouble) : value;
 }
 
 std::string WorkingFolder(TKWAction& action, const std::string& raw) {

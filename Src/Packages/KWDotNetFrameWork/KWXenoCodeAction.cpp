@@ -1,20 +1,14 @@
 #include "Packages/KWDotNetFrameWork/KWXenoCodeAction.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetToolArgs.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetUtils.h"
 
 namespace Orvel {
 
-namespace {
-
-std::string QuotedWithBlank(const std::string& value) {
-  return value.find(' ') != std::string::npos ? QuoteText(value, qtDouble) : value;
-}
-
-} // namespace
+using KWDotNetToolArgs::QuotedWithBlank;
 
 ORVEL_DEFINE_CLASS(TKWXenoCodeAction, b) {
   using C = TKWXenoCodeAction;
@@ -117,9 +111,7 @@ bool TKWXenoCodeAction::InterpretResult(uint32_t exitCode) {
     SendMessage("Done", TStatusTag::Success);
     return true;
   }
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "%08X", exitCode);
-  SendMessage(std::string("Return value is: $") + hex, TStatusTag::Error);
+  SendMessage("Return value is: $" + KWDotNetToolArgs::Hex8(exitCode), TStatusTag::Error);
   return false;
 }
 

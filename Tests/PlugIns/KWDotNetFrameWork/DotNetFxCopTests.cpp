@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 
-#include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Process/Orvel.Core.Process.Impl.h"
 #include "Core/Utils/Orvel.Core.Utils.MiniReg.h"
 #include "Core/Utils/TempFolder.h"
@@ -43,8 +42,6 @@ ORVEL_DEFINE_CLASS(TTestFxCopAction, b) { KWActionInfo(b, "FxCop"); }
 
 namespace {
 
-using TProps = std::vector<std::pair<const char*, std::string>>;
-
 class FxCopTest : public DotNetTest {
 protected:
   void SetUp() override {
@@ -57,12 +54,7 @@ protected:
     FxCopOptions()->SetFxCopExe("");
     DotNetTest::TearDown();
   }
-  std::shared_ptr<TTestFxCopAction> Action(TProps props) {
-    auto a = MakeObject<TTestFxCopAction>();
-    a->SetParent(Root);
-    for (const auto& [name, value] : props) SetPropAsString(*a, name, value);
-    return a;
-  }
+  std::shared_ptr<TTestFxCopAction> Action(const TProps& props) { return Made<TTestFxCopAction>(props); }
   std::string Exe;
 };
 
@@ -176,13 +168,7 @@ TEST_F(FxCopTest, ValidationRules) {
       {"no output at all", {{"ProjectFile", "/p.fxcop"}, {"CaptureOutput", "False"}},
        {"OutputFilename=Either OutputFilename or CaptureOutput must be set"}},
   };
-  for (const auto& c : cases) {
-    auto error = std::make_shared<TKWActionValidationError>("", "", "", "", -1);
-    Action(c.Props)->Validate(error);
-    std::vector<std::string> got;
-    for (int i = 0; i < error->GetErrors().Count(); ++i) got.push_back(error->GetErrors()[i]);
-    EXPECT_EQ(got, c.Errors) << c.Name;
-  }
+  for (const auto& c : cases) EXPECT_EQ(ValidationErrors(Action(c.Props)), c.Errors) << c.Name;
 }
 
 TEST_F(FxCopTest, AnEmptyOptionFindsThePerUserInstallFirstAndKeepsIt) {

@@ -12,8 +12,6 @@
 
 namespace {
 
-using TProps = std::vector<std::pair<const char*, std::string>>;
-
 // nant.exe of the version, compiled once per process; empty when mcs is missing.
 std::string StandIn(const std::string& version) {
   static std::map<std::string, std::string> made;
@@ -45,11 +43,8 @@ protected:
     DotNetTest::TearDown();
   }
   std::shared_ptr<TNAntAction> Action(TProps props = {}) {
-    auto a = MakeObject<TNAntAction>();
-    a->SetParent(Root);
-    a->FBuildFile = BuildFile;
-    for (const auto& [name, value] : props) SetPropAsString(*a, name, value);
-    return a;
+    props.insert(props.begin(), {"BuildFile", BuildFile});
+    return Made<TNAntAction>(props);
   }
   // What the stand-in received (its output may reach the log several lines at a time).
   std::vector<std::string> Received() const {

@@ -5,6 +5,7 @@
 #include "DotNetTestSupport.h"
 
 #include "Core/Options/Orvel.Core.Options.Def.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
 #include "Core/Project/Orvel.Core.Project.h"
 #include "Support/ProjectBuild.h"
@@ -26,7 +27,8 @@ std::vector<TRegistered> RegisteredRows() {
           {"TSNInstallKeyPair", tools},      {"TSNExtractPublicKey", tools},      {"TSNResignAssembly", tools},
           {"TTLBImportAction", tools},       {"TTLBExportAction", tools},         {"TSNGenericSN", tools},
           {"TALGenericAL", tools},           {"TMSBuildAction", "Build Tools"},   {"TKWNUnitAction", "Unit Testing"},
-          {"TNAntAction", "Build Tools"},    {"TKWResGenAction", tools},          {"TKWFxCopAction", tools},
+          {"TNAntAction", "Build Tools"},    {"TKWNDocAction", "Help Compilers"}, {"TKWResGenAction", tools},          {"TKWFxCopAction", tools},
+          {"TKWDotfuscatorAction", "Obfuscation"}, {"TKWDemeanorAction", "Obfuscation"}, {"TKWXenoCodeAction", "Obfuscation"},
           {"TKWNGen20InstallAction", tools}, {"TKWNGen20UninstallAction", tools}, {"TKWNGen20UpdateAction", tools},
           {"TKWMSILAssemblerAction", tools}, {"TASPIISRegGeneric", tools},        {"TGACInstallAction", tools},
           {"TGACUninstallAction", tools},    {"TGACListAction", tools},           {"TKWRegasmAction", tools},
@@ -46,10 +48,14 @@ TEST_F(DotNetTest, EveryBuiltRowRegistersInTableOrder) {
   for (const auto& name : gRecorder->Names)
     if (std::find(expected.begin(), expected.end(), name) != expected.end()) ours.push_back(name);
   EXPECT_EQ(ours, expected);
+  Variant constant;
+  ASSERT_TRUE(CoreScriptingService()->FindConstant("XenoCode2008", constant));
+  EXPECT_EQ(constant.AsInteger(), 4);
   // The name of the serviced-components row has two blanks before its bracket.
   EXPECT_NE(std::find(expected.begin(), expected.end(), ".Net Tools/Serviced Components Installation Tool  [REGSVCS]"), expected.end());
-  for (const auto& [category, name] : {std::pair<const char*, const char*>{"Unit Testing", "NUnit"}, {"Build Tools", "NAnt"},
-                                       {".Net Tools", "FxCop"}})
+  for (const auto& [category, name] : {std::pair<const char*, const char*>{"Unit Testing", "NUnit"}, {"Build Tools", "NAnt"}, {"Help Compilers", "NDoc"},
+                                       {".Net Tools", "FxCop"}, {".Net Tools", "Dotfuscator"},
+                                       {".Net Tools", "Demeanor"}, {".Net Tools", "XenoCode"}})
     EXPECT_TRUE(OptionsService()->GetOptionsObject(category, name)) << name;
 }
 

@@ -7,7 +7,6 @@
 
 #include "DotNetTestSupport.h"
 #include "Core/Actions/Orvel.Core.Actions.ExecuteBaseAction.h"
-#include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Support/FakeTool.h"
 
 namespace DotNetTesting {
@@ -23,16 +22,10 @@ protected:
     Frameworks->Add("v1.1", Sdk, Sdk);
     Frameworks->Add("v4.0", Sdk, Sdk);
   }
-  using TProps = std::vector<std::pair<const char*, std::string>>;
   // A maker of the action with these stored values, for a table of cases.
   template <class T>
   std::function<std::shared_ptr<TKWExecuteAbstractAction>()> With(TProps props) {
-    return [this, props] {
-      auto a = MakeObject<T>();
-      a->SetParent(Root);
-      for (const auto& [name, value] : props) SetPropAsString(*a, name, value);
-      return std::static_pointer_cast<TKWExecuteAbstractAction>(a);
-    };
+    return [this, props] { return std::static_pointer_cast<TKWExecuteAbstractAction>(Made<T>(props)); };
   }
   TFakeTool& Tool(const std::string& name) {
     auto& tool = FTools[name];
@@ -69,14 +62,6 @@ protected:
     for (const auto& l : Context->Lines())
       if (l.Tag == TStatusTag::Error && l.Text.rfind(text, 0) == 0) return true;
     return false;
-  }
-  // The validation errors as "Caption=Message" lines.
-  std::vector<std::string> ValidationErrors(const std::shared_ptr<TKWAction>& action) {
-    auto error = std::make_shared<TKWActionValidationError>("", "", "", "", -1);
-    action->Validate(error);
-    std::vector<std::string> lines;
-    for (int i = 0; i < error->GetErrors().Count(); ++i) lines.push_back(error->GetErrors()[i]);
-    return lines;
   }
 
   std::string Sdk;

@@ -18,8 +18,6 @@ using Orvel::Testing::TFakeTool;
 
 namespace {
 
-using TProps = std::vector<std::pair<const char*, std::string>>;
-
 class XenoCodeTest : public DotNetTest {
 protected:
   void SetUp() override {
@@ -34,11 +32,8 @@ protected:
     DotNetTest::TearDown();
   }
   std::shared_ptr<TKWXenoCodeAction> Action(TProps props) {
-    auto a = MakeObject<TKWXenoCodeAction>();
-    a->SetParent(Root);
-    a->FConfigFile = Config;
-    for (const auto& [name, value] : props) SetPropAsString(*a, name, value);
-    return a;
+    props.insert(props.begin(), {"ConfigFile", Config});
+    return Made<TKWXenoCodeAction>(props);
   }
   std::vector<std::string> Args() const {
     auto calls = Tool->Calls();
