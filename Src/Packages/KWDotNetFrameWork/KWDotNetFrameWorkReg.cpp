@@ -29,6 +29,8 @@
 #include "Packages/KWDotNetFrameWork/KWNUnitOptions.h"
 #include "Packages/KWDotNetFrameWork/KWObfuscatorActions.h"
 #include "Packages/KWDotNetFrameWork/KWResgenAction.h"
+#include "Packages/KWDotNetFrameWork/KWSandCastleActions.h"
+#include "Packages/KWDotNetFrameWork/KWSandCastleOptions.h"
 #include "Packages/KWDotNetFrameWork/KWXenoCodeAction.h"
 #include "Packages/KWDotNetFrameWork/KWXenoCodeOptions.h"
 #include "Packages/KWDotNetFrameWork/Orvel.MSBuild.Locator.h"
@@ -78,9 +80,9 @@ const TActionRow kRows[] = {
     {kTools, "TKWNGen20InstallAction", "NGENINSTALL", &ClassOf<TKWNGen20InstallAction>},
     {kTools, "TKWNGen20UninstallAction", "NGENUNINSTALL", &ClassOf<TKWNGen20UninstallAction>},
     {kTools, "TKWNGen20UpdateAction", "NGENUPDATE", &ClassOf<TKWNGen20UpdateAction>},
-    {"Help Compilers", "TKWSandCastleXslTransformAction", "SANDCASTLEXSL", nullptr},
-    {"Help Compilers", "TKWSandCastleBuildAssemblerAction", "SANDCASTLEBUILD", nullptr},
-    {"Help Compilers", "TKWSandCastleMRefBuilderAction", "SANDCASTLEMREF", nullptr},
+    {"Help Compilers", "TKWSandCastleXslTransformAction", "SANDCASTLEXSL", &ClassOf<TKWSandCastleXslTransformAction>},
+    {"Help Compilers", "TKWSandCastleBuildAssemblerAction", "SANDCASTLEBUILD", &ClassOf<TKWSandCastleBuildAssemblerAction>},
+    {"Help Compilers", "TKWSandCastleMRefBuilderAction", "SANDCASTLEMREF", &ClassOf<TKWSandCastleMRefBuilderAction>},
     {kTools, "TKWMSILAssemblerAction", "MSILASSEMBLER", &ClassOf<TKWMSILAssemblerAction>},
     {kTools, "TASPIISRegGeneric", "RUNASPNETREGIIS", &ClassOf<TASPIISRegGeneric>},
     {kTools, "TASPNetCompilerAction", "ASPNETCOMPILER", nullptr},
@@ -134,7 +136,9 @@ void Register(bool isIDE) {
   RegisterRow(27);
   KWXenoCodeOptions::RegisterOptions(isIDE);
   scripting->RegisterEnumConstants(EnumInfoOf<TXenoCodeVersion>());
-  RegisterRows(28, 43);
+  RegisterRows(28, 32);
+  KWSandCastleOptions::RegisterOptions(isIDE);
+  RegisterRows(33, 43);
 }
 
 } // namespace Orvel::KWDotNetFrameWorkReg

@@ -1,5 +1,9 @@
 #include "Packages/KWDotNetFrameWork/KWDotNetToolDetect.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "Core/Utils/Orvel.Core.Rtl.Classes.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
@@ -17,6 +21,16 @@ std::string FromInstallerAssemblies(HKEY root, const std::string& key, const std
     for (char& c : name)
       if (c == '|') c = '/';
     return name;
+  }
+  return {};
+}
+
+std::string EnvironmentValue(const std::string& name) {
+  if (const char* value = std::getenv(name.c_str())) return value;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    const std::string line = *entry;
+    const auto equals = line.find('=');
+    if (equals != std::string::npos && SameText(line.substr(0, equals), name)) return line.substr(equals + 1);
   }
   return {};
 }

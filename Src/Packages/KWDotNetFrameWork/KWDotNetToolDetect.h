@@ -11,4 +11,7 @@ namespace Orvel::KWDotNetToolDetect {
 // the key does not open or nothing matches.
 std::string FromInstallerAssemblies(HKEY root, const std::string& key, const std::string& fileName);
 
+// An environment variable: the exact name first, then the name without regard to case.
+std::string EnvironmentValue(const std::string& name);
+
 } // namespace Orvel::KWDotNetToolDetect

@@ -30,6 +30,8 @@ std::vector<TRegistered> RegisteredRows() {
           {"TNAntAction", "Build Tools"},    {"TKWNDocAction", "Help Compilers"}, {"TKWResGenAction", tools},          {"TKWFxCopAction", tools},
           {"TKWDotfuscatorAction", "Obfuscation"}, {"TKWDemeanorAction", "Obfuscation"}, {"TKWXenoCodeAction", "Obfuscation"},
           {"TKWNGen20InstallAction", tools}, {"TKWNGen20UninstallAction", tools}, {"TKWNGen20UpdateAction", tools},
+          {"TKWSandCastleXslTransformAction", "Help Compilers"}, {"TKWSandCastleBuildAssemblerAction", "Help Compilers"},
+          {"TKWSandCastleMRefBuilderAction", "Help Compilers"},
           {"TKWMSILAssemblerAction", tools}, {"TASPIISRegGeneric", tools},        {"TGACInstallAction", tools},
           {"TGACUninstallAction", tools},    {"TGACListAction", tools},           {"TKWRegasmAction", tools},
           {"TRegsvcsAction", tools}};
@@ -55,7 +57,7 @@ TEST_F(DotNetTest, EveryBuiltRowRegistersInTableOrder) {
   EXPECT_NE(std::find(expected.begin(), expected.end(), ".Net Tools/Serviced Components Installation Tool  [REGSVCS]"), expected.end());
   for (const auto& [category, name] : {std::pair<const char*, const char*>{"Unit Testing", "NUnit"}, {"Build Tools", "NAnt"}, {"Help Compilers", "NDoc"},
                                        {".Net Tools", "FxCop"}, {".Net Tools", "Dotfuscator"},
-                                       {".Net Tools", "Demeanor"}, {".Net Tools", "XenoCode"}})
+                                       {".Net Tools", "Demeanor"}, {".Net Tools", "XenoCode"}, {".Net Tools", "SandCastle"}})
     EXPECT_TRUE(OptionsService()->GetOptionsObject(category, name)) << name;
 }
 
