@@ -5,18 +5,44 @@
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Actions/Orvel.Core.Packages.Context.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
+#include "Packages/KWDotNetFrameWork/KWASPNetCompilerAction.h"
 #include "Packages/KWDotNetFrameWork/KWAssemblyInfoFrames.h"
 #include "Packages/KWDotNetFrameWork/KWCSharpCompilerAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetALAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetASPdotNETIISRegAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetComRefAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetCompilerFrames.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetGACAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetMageAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetProjectCompilers.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetRegSvcsAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetRegasmAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetSNAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetTLBExpAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetTLBImpAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTypes.h"
+#include "Packages/KWDotNetFrameWork/KWDotfuscatorOptions.h"
+#include "Packages/KWDotNetFrameWork/KWFxCopAction.h"
+#include "Packages/KWDotNetFrameWork/KWFxCopOptions.h"
 #include "Packages/KWDotNetFrameWork/KWJSharpDotNetCompilerAction.h"
 #include "Packages/KWDotNetFrameWork/KWMSBuildAction.h"
 #include "Packages/KWDotNetFrameWork/KWMSBuildFrames.h"
+#include "Packages/KWDotNetFrameWork/KWMSILAssembler.h"
+#include "Packages/KWDotNetFrameWork/KWNAnt.h"
+#include "Packages/KWDotNetFrameWork/KWNAntOptions.h"
+#include "Packages/KWDotNetFrameWork/KWNDocAction.h"
+#include "Packages/KWDotNetFrameWork/KWNDocOptions.h"
+#include "Packages/KWDotNetFrameWork/KWNGen20Actions.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitAction.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitFrames.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitOptions.h"
+#include "Packages/KWDotNetFrameWork/KWObfuscatorActions.h"
+#include "Packages/KWDotNetFrameWork/KWResgenAction.h"
+#include "Packages/KWDotNetFrameWork/KWSandCastleActions.h"
+#include "Packages/KWDotNetFrameWork/KWSandCastleOptions.h"
 #include "Packages/KWDotNetFrameWork/KWVBDotNetCompilerAction.h"
+#include "Packages/KWDotNetFrameWork/KWXenoCodeAction.h"
+#include "Packages/KWDotNetFrameWork/KWXenoCodeOptions.h"
 #include "Packages/KWDotNetFrameWork/Orvel.MSBuild.Locator.h"
 
 namespace Orvel::KWDotNetFrameWorkReg {
@@ -40,19 +66,41 @@ const TActionRow kRows[] = {
     {kCompilers, "TKWVBProjCompilerAction", "VBDOTNET", &ClassOf<TKWVBProjCompilerAction>},
     {kCompilers, "TKWJSharpCompilerAction", "JSHARP", &ClassOf<TKWJSharpCompilerAction>},
     {kCompilers, "TKWJSProjCompilerAction", "JSHARP", &ClassOf<TKWJSProjCompilerAction>},
-    {kTools, "TKWMageAction", "MAGEICON", nullptr},
-    {kTools, "TSNGenerateKeyPair", "GENKEYPAIR", nullptr},
-    {kTools, "TSNVerifyAssembly", "VERIFYSN", nullptr},
-    {kTools, "TSNInstallKeyPair", "INSTALLKEY", nullptr},
-    {kTools, "TSNExtractPublicKey", "EXTRACTKEY", nullptr},
-    {kTools, "TSNResignAssembly", "RESIGNASS", nullptr},
-    {kTools, "TTLBImportAction", "RUNTLBIMPORT", nullptr},
-    {kTools, "TTLBExportAction", "RUNTLBEXPORT", nullptr},
-    {kTools, "TSNGenericSN", "RUNSN", nullptr},
-    {kTools, "TALGenericAL", "RUNAL", nullptr},
+    {kTools, "TKWMageAction", "MAGEICON", &ClassOf<TKWMageAction>},
+    {kTools, "TSNGenerateKeyPair", "GENKEYPAIR", &ClassOf<TSNGenerateKeyPair>},
+    {kTools, "TSNVerifyAssembly", "VERIFYSN", &ClassOf<TSNVerifyAssembly>},
+    {kTools, "TSNInstallKeyPair", "INSTALLKEY", &ClassOf<TSNInstallKeyPair>},
+    {kTools, "TSNExtractPublicKey", "EXTRACTKEY", &ClassOf<TSNExtractPublicKey>},
+    {kTools, "TSNResignAssembly", "RESIGNASS", &ClassOf<TSNResignAssembly>},
+    {kTools, "TTLBImportAction", "RUNTLBIMPORT", &ClassOf<TTLBImportAction>},
+    {kTools, "TTLBExportAction", "RUNTLBEXPORT", &ClassOf<TTLBExportAction>},
+    {kTools, "TSNGenericSN", "RUNSN", &ClassOf<TSNGenericSN>},
+    {kTools, "TALGenericAL", "RUNAL", &ClassOf<TALGenericAL>},
     {"Build Tools", "TMSBuildAction", "MSBUILDICON", &ClassOf<TMSBuildAction>},
     {kCompilers, "TKWBorlandCSBuilderProjCompilerAction", "BDSPROJ", &ClassOf<TKWBorlandCSBuilderProjCompilerAction>},
     {"Unit Testing", "TKWNUnitAction", "NUNIT", &ClassOf<TKWNUnitAction>},
+    {"Build Tools", "TNAntAction", "NANTICON", &ClassOf<TNAntAction>},
+    {"Help Compilers", "TKWNDocAction", "NDOCICON", &ClassOf<TKWNDocAction>},
+    {kTools, "TKWResGenAction", "RESGEN", &ClassOf<TKWResGenAction>},
+    {kTools, "TKWFxCopAction", "FXCOPICON", &ClassOf<TKWFxCopAction>},
+    {"Obfuscation", "TKWDotfuscatorAction", "DotfuscatorICON", &ClassOf<TKWDotfuscatorAction>},
+    {"Obfuscation", "TKWDemeanorAction", "DemeanorICON", &ClassOf<TKWDemeanorAction>},
+    {"Obfuscation", "TKWXenoCodeAction", "XenoCodeICON", &ClassOf<TKWXenoCodeAction>},
+    {kTools, "TKWDotNetComReferenceFixAction", "ASSEMBLYUPATER", &ClassOf<TKWDotNetComReferenceFixAction>},
+    {kTools, "TKWNGen20InstallAction", "NGENINSTALL", &ClassOf<TKWNGen20InstallAction>},
+    {kTools, "TKWNGen20UninstallAction", "NGENUNINSTALL", &ClassOf<TKWNGen20UninstallAction>},
+    {kTools, "TKWNGen20UpdateAction", "NGENUPDATE", &ClassOf<TKWNGen20UpdateAction>},
+    {"Help Compilers", "TKWSandCastleXslTransformAction", "SANDCASTLEXSL", &ClassOf<TKWSandCastleXslTransformAction>},
+    {"Help Compilers", "TKWSandCastleBuildAssemblerAction", "SANDCASTLEBUILD", &ClassOf<TKWSandCastleBuildAssemblerAction>},
+    {"Help Compilers", "TKWSandCastleMRefBuilderAction", "SANDCASTLEMREF", &ClassOf<TKWSandCastleMRefBuilderAction>},
+    {kTools, "TKWMSILAssemblerAction", "MSILASSEMBLER", &ClassOf<TKWMSILAssemblerAction>},
+    {kTools, "TASPIISRegGeneric", "RUNASPNETREGIIS", &ClassOf<TASPIISRegGeneric>},
+    {kTools, "TASPNetCompilerAction", "ASPNETCOMPILER", &ClassOf<TASPNetCompilerAction>},
+    {kTools, "TGACInstallAction", "GACINSTALL", &ClassOf<TGACInstallAction>},
+    {kTools, "TGACUninstallAction", "GACUNINSTALL", &ClassOf<TGACUninstallAction>},
+    {kTools, "TGACListAction", "GACLIST", &ClassOf<TGACListAction>},
+    {kTools, "TKWRegasmAction", "RUNREGASM", &ClassOf<TKWRegasmAction>},
+    {kTools, "TRegsvcsAction", "REGSVCS", &ClassOf<TRegsvcsAction>},
 };
 
 // The pages of a row, registered right after its class by an editor host.
@@ -111,7 +159,22 @@ void Register(bool isIDE) {
   RegisterRows(5, 20);
   KWNUnitOptions::RegisterOptions(isIDE);
   RegisterRow(21);
-  // Rows 22 to 43 and their options come with the later parts of the package.
+  KWNAntOptions::RegisterOptions(isIDE);
+  RegisterRow(22);
+  KWNDocOptions::RegisterOptions(isIDE);
+  scripting->RegisterEnumConstants(EnumInfoOf<TNDocVersion>());
+  RegisterRows(23, 24);
+  KWFxCopOptions::RegisterOptions(isIDE);
+  RegisterRow(25);
+  KWDotfuscatorOptions::RegisterDotfuscatorOptions(isIDE);
+  RegisterRow(26);
+  KWDotfuscatorOptions::RegisterDemeanorOptions(isIDE);
+  RegisterRow(27);
+  KWXenoCodeOptions::RegisterOptions(isIDE);
+  scripting->RegisterEnumConstants(EnumInfoOf<TXenoCodeVersion>());
+  RegisterRows(28, 32);
+  KWSandCastleOptions::RegisterOptions(isIDE);
+  RegisterRows(33, 43);
 }
 
 } // namespace Orvel::KWDotNetFrameWorkReg

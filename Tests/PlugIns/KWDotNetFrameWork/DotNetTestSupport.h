@@ -10,6 +10,7 @@
 
 #include "Support/PackageActionTest.h"
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
+#include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
 #include "Core/Clr/Orvel.Core.DotNetFrameWork.Interfaces.h"
 #include "Core/Orvel.Core.Init.h"
@@ -126,6 +127,23 @@ protected:
     for (const auto& l : Context->Lines())
       if (l.Text.find(text) != std::string::npos) return true;
     return false;
+  }
+  using TProps = std::vector<std::pair<const char*, std::string>>;
+  // A new action under the root with these stored values.
+  template <class T>
+  std::shared_ptr<T> Made(const TProps& props) {
+    auto a = MakeObject<T>();
+    a->SetParent(Root);
+    for (const auto& [name, value] : props) SetPropAsString(*a, name, value);
+    return a;
+  }
+  // The validation errors as "Caption=Message" lines.
+  static std::vector<std::string> ValidationErrors(const std::shared_ptr<TKWAction>& action) {
+    auto error = std::make_shared<TKWActionValidationError>("", "", "", "", -1);
+    action->Validate(error);
+    std::vector<std::string> lines;
+    for (int i = 0; i < error->GetErrors().Count(); ++i) lines.push_back(error->GetErrors()[i]);
+    return lines;
   }
   // The folder, made, with a trailing delimiter.
   std::string Folder(const std::string& name) {
