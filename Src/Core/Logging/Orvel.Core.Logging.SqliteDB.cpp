@@ -2,7 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 namespace Orvel {
+
+namespace {
+
+// SQLite's memory statistics take a global mutex on every allocation; nothing here reads them.
+void ConfigureSqliteOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+} // namespace
 
 TSqliteStatement::TSqliteStatement(TSqliteDatabase& db, sqlite3_stmt* stmt, bool owned)
     : FDb(&db), FStmt(stmt), FOwned(owned) {}
@@ -21,7 +33,7 @@ TSqliteStatement::~TSqliteStatement() {
   }
 }
 
-void TSqliteStatement::Bind(int index, const TSqlValue& value) {
+void TSqliteStatement::Bind(int index, const TSqlValue& value, bool copy) {
   int rc = SQLITE_OK;
   if (std::holds_alternative<std::nullptr_t>(value)) rc = sqlite3_bind_null(FStmt, index);
   else if (auto* i = std::get_if<int64_t>(&value)) rc = sqlite3_bind_int64(FStmt, index, *i);
@@ -29,7 +41,9 @@ void TSqliteStatement::Bind(int index, const TSqlValue& value) {
   else {
     std::string_view s = std::holds_alternative<std::string>(value) ? std::string_view(std::get<std::string>(value))
                                                                       : std::get<std::string_view>(value);
-    rc = sqlite3_bind_text(FStmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    // An owned text in the value itself dies with the value: always copied.
+    bool inPlace = !copy && std::holds_alternative<std::string_view>(value);
+    rc = sqlite3_bind_text(FStmt, index, s.data(), static_cast<int>(s.size()), inPlace ? SQLITE_STATIC : SQLITE_TRANSIENT);
   }
   if (rc != SQLITE_OK) FDb->Fail(rc, Sql());
 }
@@ -76,6 +90,7 @@ std::string TSqliteStatement::Sql() const {
 }
 
 TSqliteDatabase::TSqliteDatabase(const std::string& fileName, bool readOnly, bool create) : FFileName(fileName) {
+  ConfigureSqliteOnce();
   int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (create && !readOnly) flags |= SQLITE_OPEN_CREATE;
   flags |= SQLITE_OPEN_FULLMUTEX;
@@ -95,6 +110,7 @@ TSqliteDatabase::TSqliteDatabase(const std::string& fileName, bool readOnly, boo
 TSqliteDatabase::~TSqliteDatabase() {
   for (auto& [sql, stmt] : FCache) sqlite3_finalize(stmt);
   FCache.clear();
+  FLiteralCache.clear();
   if (FDb) {
     if (!sqlite3_get_autocommit(FDb)) sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close_v2(FDb);
@@ -131,6 +147,14 @@ TSqliteStatement TSqliteDatabase::Cached(const std::string& sql) {
     it = FCache.emplace(sql, stmt).first;
   }
   return TSqliteStatement(*this, it->second, false);
+}
+
+TSqliteStatement TSqliteDatabase::CachedLiteral(const char* sql, size_t length) {
+  auto it = FLiteralCache.find(sql);
+  if (it != FLiteralCache.end()) return TSqliteStatement(*this, it->second, false);
+  TSqliteStatement st = Cached(std::string(sql, length));
+  FLiteralCache.emplace(sql, st.FStmt);
+  return st;
 }
 
 int64_t TSqliteDatabase::LastInsertRowId() const { return sqlite3_last_insert_rowid(FDb); }

@@ -42,11 +42,11 @@ public:
   TSqliteStatement& operator=(const TSqliteStatement&) = delete;
   ~TSqliteStatement();
 
-  void Bind(int index, const TSqlValue& value);
+  void Bind(int index, const TSqlValue& value) { Bind(index, value, true); }
   template <class... A>
   TSqliteStatement& BindAll(A&&... args) {
     int i = 0;
-    (Bind(++i, SqlValue(std::forward<A>(args))), ...);
+    (Bind(++i, SqlValue(std::forward<A>(args)), true), ...);
     return *this;
   }
   // Runs to the next row: true while rows come.
@@ -67,6 +67,16 @@ public:
   std::string Sql() const;
 
 private:
+  friend class TSqliteDatabase;
+  // Without a copy SQLite reads the text where it lies: only for values that outlive the
+  // statement's run and reset, as the arguments of TSqliteDatabase::Run do.
+  void Bind(int index, const TSqlValue& value, bool copy);
+  template <class... A>
+  void BindAllInPlace(A&&... args) {
+    int i = 0;
+    (Bind(++i, SqlValue(std::forward<A>(args)), false), ...);
+  }
+
   TSqliteDatabase* FDb;
   sqlite3_stmt* FStmt;
   bool FOwned;
@@ -87,10 +97,17 @@ public:
   // A statement kept prepared for the life of the connection; reset and unbound for this use.
   // The caller must finish with it before asking for the same text again.
   TSqliteStatement Cached(const std::string& sql);
-  template <class... A>
-  int Run(const std::string& sql, A&&... args) {
+  // The same for a string literal, found by its address: the writers run a handful of fixed
+  // statements per message, and hashing their text each time cost more than binding them.
+  template <size_t N>
+  TSqliteStatement Cached(const char (&sql)[N]) {
+    return CachedLiteral(sql, N - 1);
+  }
+  // Runs a cached statement; the arguments live until it is reset, so texts are bound in place.
+  template <class S, class... A>
+  int Run(const S& sql, A&&... args) {
     auto st = Cached(sql);
-    st.BindAll(std::forward<A>(args)...);
+    st.BindAllInPlace(std::forward<A>(args)...);
     return st.Execute();
   }
   int64_t LastInsertRowId() const;
@@ -104,9 +121,12 @@ public:
   [[noreturn]] void Fail(int code, const std::string& context) const;
 
 private:
+  TSqliteStatement CachedLiteral(const char* sql, size_t length);
+
   std::string FFileName;
   sqlite3* FDb = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> FCache;
+  std::unordered_map<const char*, sqlite3_stmt*> FLiteralCache; // statements of FCache, by literal
 };
 
 } // namespace Orvel
