@@ -1,15 +1,10 @@
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 
-#include <cstddef>
-#include <limits>
-#include <typeinfo>
-#include <unordered_map>
-
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.StartupTrace.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Casts.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.Registry.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Provider.h"
-#include "Core/Utils/Orvel.Core.Rtl.Casts.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
 namespace Orvel {
@@ -23,41 +18,14 @@ Variant AsDispatchVariant(const std::shared_ptr<IDispatch>& d) {
   return d ? Variant(std::static_pointer_cast<IInterface>(d)) : Variant();
 }
 
-// The object behind an interface. The cast walks the class hierarchy of an action (thousands of
-// instructions) though its outcome depends only on the object's class and on where the interface
-// lies in it, so each outcome is kept (per thread) as the object's place in the whole. A package
-// whose classes made objects stays loaded, so a kept type never names another class.
-std::shared_ptr<TObject> ObjectOf(const std::shared_ptr<IInterface>& obj) {
-  if (!obj) return nullptr;
-  struct TKey {
-    const std::type_info* Type;
-    std::ptrdiff_t Interface; // from the start of the whole object
-    bool operator==(const TKey&) const = default;
-  };
-  struct THash {
-    size_t operator()(const TKey& k) const { return std::hash<const void*>()(k.Type) ^ static_cast<size_t>(k.Interface); }
-  };
-  constexpr std::ptrdiff_t kNone = std::numeric_limits<std::ptrdiff_t>::min();
-  thread_local std::unordered_map<TKey, std::ptrdiff_t, THash> known;
-  auto* whole = static_cast<const char*>(dynamic_cast<const void*>(obj.get()));
-  const TKey key{&typeid(*obj), reinterpret_cast<const char*>(obj.get()) - whole};
-  if (auto it = known.find(key); it != known.end()) {
-    if (it->second == kNone) return nullptr;
-    return std::shared_ptr<TObject>(obj, reinterpret_cast<TObject*>(const_cast<char*>(whole) + it->second));
-  }
-  auto object = std::dynamic_pointer_cast<TObject>(obj);
-  known.emplace(key, object ? reinterpret_cast<const char*>(object.get()) - whole : kNone);
-  return object;
-}
-
 } // namespace
 
 void TCoreScriptingService::WrapObject(const std::shared_ptr<IInterface>& obj, bool owned, Variant& result) {
-  if (auto own = CastUnlessKnownToFail<IDispatch>(obj)) {
+  if (auto own = RememberedCast<IDispatch>(obj)) {
     result = AsDispatchVariant(own);
     return;
   }
-  result = GetDispatchWrapper(ObjectOf(obj), owned);
+  result = GetDispatchWrapper(RememberedCast<TObject>(obj), owned);
   // An interface of an object the bridge cannot describe reaches scripts as it is.
   if (result.IsEmpty() && obj) result = Variant(obj);
 }

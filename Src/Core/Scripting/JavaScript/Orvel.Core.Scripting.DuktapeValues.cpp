@@ -1,6 +1,7 @@
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeValues.h"
 
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.Duktape.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Casts.h"
 
 #include <cmath>
 #include <limits>
@@ -306,7 +307,7 @@ void PushVariant(duk_context* ctx, const Variant& value) {
       return;
     }
     case varDispatch:
-    case varUnknown: PushDispatch(ctx, std::dynamic_pointer_cast<IDispatch>(v.AsInterface())); return;
+    case varUnknown: PushDispatch(ctx, RememberedCast<IDispatch>(v.AsInterface())); return;
     case varError: duk_push_undefined(ctx); return;
     default:
       if (v.IsString()) PushText(ctx, v.AsString());
