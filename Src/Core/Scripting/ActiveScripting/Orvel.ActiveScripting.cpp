@@ -150,6 +150,8 @@ void TOrvelActiveScriptingEngine::Park() {
 }
 
 void TOrvelActiveScriptingEngine::ClearUserVars() {
+  // The engine keeps only names that were handed a number: with none handed out it holds none.
+  if (FUserVars.empty()) return;
   FUserVars.clear();
   FSite->ForgetUserVars();
 }
