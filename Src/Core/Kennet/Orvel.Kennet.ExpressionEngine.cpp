@@ -95,11 +95,6 @@ constexpr std::array<bool, 256> kEndsName = [] {
 
 bool EndsName(char c) { return kEndsName[static_cast<unsigned char>(c)]; }
 
-bool MayHoldReferences(const TKennetParser& parser, std::string_view text) {
-  const auto& options = parser.GetOptions();
-  return TKennetParser::MayHoldReferences(text, options->GetIgnoreDollarExpressions(), options->GetIgnorePercentExpressions());
-}
-
 // How a variable's value is shown: the kind its type, or for a variant its value, stands for.
 enum class TValueKind { None, Integer, Double, DateTime, Boolean, Password, String };
 
@@ -152,29 +147,36 @@ TExpressionEngine::TExpressionEngine(std::shared_ptr<IExpressionEngineOptions> o
                                      std::shared_ptr<IVariableAntiRecursion> antiRecursion, bool maskPasswordVars)
     : FOptions(std::move(options)), FResolver(std::move(resolver)), FRootDescriptor(std::move(rootDescriptor)),
       FVariableNameSpace(std::move(variableNamespace)), FAntiRecursion(std::move(antiRecursion)),
-      FMaskPasswordVars(maskPasswordVars) {
-  FParser = NewParser(true);
+      FMaskPasswordVars(maskPasswordVars), FExpander(ExpanderFunc()) {
+  if (FOptions) {
+    FIgnoreDollar = FOptions->GetIgnoreDollarExpressions();
+    FIgnorePercent = FOptions->GetIgnorePercentExpressions();
+  }
 }
 
 TExpressionEngine::~TExpressionEngine() = default;
 
-std::shared_ptr<TKennetParser> TExpressionEngine::NewParser(bool copyPercentFlag) const {
-  auto options = std::make_shared<TKennetParserOptions>();
-  if (FOptions) {
-    options->SetIgnoreDollarExpressions(FOptions->GetIgnoreDollarExpressions());
-    if (copyPercentFlag) options->SetIgnorePercentExpressions(FOptions->GetIgnorePercentExpressions());
+TKennetParser& TExpressionEngine::Parser() {
+  if (!FParser) {
+    auto options = std::make_shared<TKennetParserOptions>();
+    options->SetIgnoreDollarExpressions(FIgnoreDollar);
+    options->SetIgnorePercentExpressions(FIgnorePercent);
+    FParser = std::make_shared<TKennetParser>(std::move(options), FResolver, FAntiRecursion);
   }
-  return std::make_shared<TKennetParser>(std::move(options), FResolver, FAntiRecursion);
+  return *FParser;
 }
 
+// A nested state parses with a parser of its own, which never ignores "%" references.
 void TExpressionEngine::PushState() {
-  if (FParser) FParserStack.push_back(FParser);
-  FParser = NewParser(false);
+  FParserStack.push_back({std::move(FParser), FIgnorePercent});
+  FParser.reset();
+  FIgnorePercent = false;
 }
 
 void TExpressionEngine::PopState() {
   if (FParserStack.empty()) return;
-  FParser = std::move(FParserStack.back());
+  FParser = std::move(FParserStack.back().Parser);
+  FIgnorePercent = FParserStack.back().IgnorePercent;
   FParserStack.pop_back();
 }
 
@@ -218,7 +220,7 @@ bool TExpressionEngine::InternalTryExpand(std::string_view text, const std::shar
                                           std::string& errorMessage, std::shared_ptr<IDescriptor>& descriptor) {
   errorMessage.clear();
   // A text nothing can start a reference in parses to no reference: it is its own value.
-  if (!MayHoldReferences(*FParser, text)) {
+  if (!MayHoldReferences(text)) {
     descriptor = Text(std::string(text));
     return true;
   }
@@ -283,7 +285,7 @@ std::shared_ptr<IDescriptor> TExpressionEngine::VariableValue(const std::shared_
     return nullptr;
   };
   const bool defaults = useDefault || FDefaults;
-  auto expander = ExpanderFunc();
+  const TVariableExpanderFunc& expander = FExpander;
   auto value = [&] { return variable->GetAsVariant(expander, *antiRecursion, true); };
   // The format is read only for the kinds it applies to.
   auto format = [&] { return variable->GetFormatString(); };
@@ -326,7 +328,7 @@ std::shared_ptr<IDescriptor> TExpressionEngine::VariableValue(const std::shared_
   std::string own;
   if (readFirst) {
     own = ownText();
-    if (!MayHoldReferences(*FParser, own)) return ownPiece(std::move(own));
+    if (!MayHoldReferences(own)) return ownPiece(std::move(own));
   }
   const std::string key = guarded ? GuardKey(*variable) : std::string();
   if (guarded && !antiRecursion->TryPushVariable(key))
@@ -335,7 +337,7 @@ std::shared_ptr<IDescriptor> TExpressionEngine::VariableValue(const std::shared_
   try {
     if (!readFirst) own = ownText();
     // The usual value holds no reference: it is taken as it is, without a parse.
-    result = MayHoldReferences(*FParser, own) ? InternalExpandExpression(own, antiRecursion) : ownPiece(std::move(own));
+    result = MayHoldReferences(own) ? InternalExpandExpression(own, antiRecursion) : ownPiece(std::move(own));
   } catch (...) {
     if (guarded) antiRecursion->TryPopVariable(key);
     throw;
@@ -348,9 +350,8 @@ std::shared_ptr<IDescriptor> TExpressionEngine::VariableValue(const std::shared_
 bool TExpressionEngine::TryValueOfReferences(std::string_view text, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
                                              std::shared_ptr<IDescriptor>& value) {
   if (!FLooksUpPlainReferences || !FVariableNameSpace || !FAntiRecursion || std::memchr(text.data(), 0, text.size())) return false;
-  const auto& options = FParser->GetOptions();
-  const bool percent = !options->GetIgnorePercentExpressions();
-  const bool dollar = !options->GetIgnoreDollarExpressions();
+  const bool percent = !FIgnorePercent;
+  const bool dollar = !FIgnoreDollar;
   // The escapes and references of the text in order, found as the parser's loop finds them; each
   // reference is resolved where the parse would resolve it, before any is evaluated, and with the
   // parser's guard.
@@ -423,7 +424,7 @@ bool TExpressionEngine::TryValueOfReferences(std::string_view text, const std::s
         continue;
       }
     }
-    auto parsed = FParser->ParseReference(text, i);
+    auto parsed = Parser().ParseReference(text, i);
     const auto& source = parsed->GetAST();
     if (parsed->HasErrors() || !source || source->GetChildNodeCount() != 1) return false;
     const TTextPositionRange& range = source->GetChildNodes().First()->GetTextPositionRange();
@@ -516,6 +517,7 @@ std::shared_ptr<IDescriptor> TExpressionEngine::ValueOfText(std::string_view tex
                                                             std::string& errorMessage) {
   if (std::shared_ptr<IDescriptor> value; TryValueOfReferences(text, antiRecursion, value)) return value;
   // The parse result keeps the tree alive while nested expansions use the same parser.
+  Parser();
   auto parser = FParser;
   auto result = parser->Parse(text);
   const auto& errors = result->Errors();

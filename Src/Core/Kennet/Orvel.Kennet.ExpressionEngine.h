@@ -74,7 +74,13 @@ private:
   std::shared_ptr<IDescriptor> VariableValue(const std::shared_ptr<IVariable>& variable,
                                              const std::shared_ptr<IVariableAntiRecursion>& antiRecursion, bool useDefault,
                                              bool expand, TTextOut* out);
-  std::shared_ptr<TKennetParser> NewParser(bool copyPercentFlag) const;
+  // The parser of the current state, made when a text first needs a parse: most texts and
+  // values are expanded without one.
+  TKennetParser& Parser();
+  // Whether a text may hold a reference under the current state's options.
+  bool MayHoldReferences(std::string_view text) const {
+    return TKennetParser::MayHoldReferences(text, FIgnoreDollar, FIgnorePercent);
+  }
   // Parses a text that may hold references and joins its pieces (one piece stays as it is); the
   // parse errors are added to the message.
   // The function that "name.member" calls, resolved as the parser resolves that reference; nothing
@@ -91,9 +97,15 @@ private:
   std::shared_ptr<IDescriptor> ValueOfPiece(const TNode& node, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion);
 
   std::shared_ptr<IExpressionEngineOptions> FOptions;
-  std::vector<std::shared_ptr<TKennetParser>> FParserStack;
+  struct TParserState {
+    std::shared_ptr<TKennetParser> Parser;
+    bool IgnorePercent;
+  };
+  std::vector<TParserState> FParserStack;
   std::shared_ptr<IObjectTypeResolver> FResolver;
-  std::shared_ptr<TKennetParser> FParser;
+  std::shared_ptr<TKennetParser> FParser; // null until Parser() makes it
+  bool FIgnoreDollar = false;
+  bool FIgnorePercent = false; // only the outermost state takes the option's
   std::shared_ptr<IRootDescriptor> FRootDescriptor;
   std::shared_ptr<IVariableNameSpace> FVariableNameSpace;
   std::vector<std::shared_ptr<IVariable>> FExpandedVariables;
@@ -101,6 +113,7 @@ private:
   std::shared_ptr<IVariableAntiRecursion> FAntiRecursion;
   bool FMaskPasswordVars;
   bool FLooksUpPlainReferences = false;
+  TVariableExpanderFunc FExpander; // ExpanderFunc(), made once for every variable read
 };
 
 } // namespace Orvel

@@ -286,16 +286,33 @@ bool TKWActiveScriptEngine::ExecuteScript(const std::string& scriptName, Variant
     const bool explicitNames = language == "VBScript" && ScriptOptionOn(&IKWScriptOptions::GetOptionExplicit, false);
     // Every event of a list asks for the same few routines: one built from the same parts is
     // taken as it was (USEUNIT lines expand with the action, so a text with one is built anew).
-    TBuiltText::TParts parts{language, scriptName, explicitNames, {}, script->GetScript(), globalScript};
-    for (int i = 0; withParams && i < params->GetCount(); ++i) {
-      auto p = params->GetParam(i);
-      parts.Params.push_back(p->GetName() + (p->GetParamType() == ptVar ? "_" : ""));
-    }
-    const bool reusable = !HasUseUnitMarker(parts.Script) && !HasUseUnitMarker(globalScript);
-    if (!reusable || !FBuiltText.Valid || parts != FBuiltText.Parts) {
+    // The parts are compared where they stand; a routine that may be taken again has no USEUNIT
+    // line, and neither has the same text now.
+    std::string scriptText = script->GetScript();
+    auto sameParams = [&](const std::vector<std::string>& names) {
+      const int count = withParams ? params->GetCount() : 0;
+      if (names.size() != static_cast<size_t>(count)) return false;
+      for (int i = 0; i < count; ++i) {
+        auto p = params->GetParam(i);
+        const std::string& name = names[static_cast<size_t>(i)];
+        const std::string own = p->GetName();
+        const bool var = p->GetParamType() == ptVar;
+        if (name.size() != own.size() + (var ? 1 : 0) || name.compare(0, own.size(), own) != 0) return false;
+      }
+      return true;
+    };
+    const TBuiltText::TParts& built = FBuiltText.Parts;
+    if (!FBuiltText.Valid || built.Language != language || built.Name != scriptName || built.OptionExplicit != explicitNames ||
+        built.Script != scriptText || built.GlobalScript != globalScript || !sameParams(built.Params)) {
+      TBuiltText::TParts parts{language, scriptName, explicitNames, {}, std::move(scriptText), globalScript};
+      for (int i = 0; withParams && i < params->GetCount(); ++i) {
+        auto p = params->GetParam(i);
+        parts.Params.push_back(p->GetName() + (p->GetParamType() == ptVar ? "_" : ""));
+      }
+      const bool reusable = !HasUseUnitMarker(parts.Script) && !HasUseUnitMarker(globalScript);
       std::string text = explicitNames ? "Option Explicit\r\n" : "";
       text += TCoreScripting::Helper()->GetScriptHeader(language, scriptName, params, language == "JavaScript") + kCrLf;
-      text += script->GetScript() + kCrLf;
+      text += parts.Script + kCrLf;
       text += TCoreScripting::Helper()->GetScriptFooter(language);
       text = ProcessUseUnitLines(text, language);
       FBuiltText.Lines.SetText(text);

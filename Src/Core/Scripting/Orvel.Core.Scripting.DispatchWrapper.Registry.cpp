@@ -1,6 +1,7 @@
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.Registry.h"
 
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.Classes.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Casts.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
 namespace Orvel {
@@ -73,7 +74,7 @@ std::shared_ptr<IDispatch> TDispatchWrapperRegistry::GetDispatchWrapper2(const s
                                                                          bool checkInstance, bool ownsObject) {
   if (!instance) return nullptr;
   if (checkInstance)
-    if (auto own = std::dynamic_pointer_cast<IDispatch>(instance)) return own;
+    if (auto own = RememberedCast<IDispatch>(instance)) return own;
   return WrapInstance(TInstanceRef::Of(instance), ownsObject, false);
 }
 
@@ -81,7 +82,7 @@ std::shared_ptr<IDispatch> TDispatchWrapperRegistry::GetDispatchWrapper3(const s
                                                                          bool checkInstance, bool ownsObject) {
   if (!instance) return nullptr;
   if (checkInstance)
-    if (auto own = std::dynamic_pointer_cast<IDispatch>(instance)) return own;
+    if (auto own = RememberedCast<IDispatch>(instance)) return own;
   return WrapInstance(TInstanceRef::Of(instance), ownsObject, true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.StartupTrace.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Casts.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.Registry.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Provider.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -20,11 +21,11 @@ Variant AsDispatchVariant(const std::shared_ptr<IDispatch>& d) {
 } // namespace
 
 void TCoreScriptingService::WrapObject(const std::shared_ptr<IInterface>& obj, bool owned, Variant& result) {
-  if (auto own = std::dynamic_pointer_cast<IDispatch>(obj)) {
+  if (auto own = RememberedCast<IDispatch>(obj)) {
     result = AsDispatchVariant(own);
     return;
   }
-  result = GetDispatchWrapper(std::dynamic_pointer_cast<TObject>(obj), owned);
+  result = GetDispatchWrapper(RememberedCast<TObject>(obj), owned);
   // An interface of an object the bridge cannot describe reaches scripts as it is.
   if (result.IsEmpty() && obj) result = Variant(obj);
 }

@@ -193,6 +193,7 @@ TEST(DSLFormat, ParseErrors) {
       {"project\r\n  name = x\r\nend", head + "[2],[3] [Expression Error]: Expected begin but got \"name\"."},
       {"project\r\nbegin\r\nend x", head + "[3],[5] [Expression Error]: Expected CRLF but got \"x\"."},
       {"project\r\nbegin\r\n  name x\r\nend", head + "[3],[8] [Expression Error]: Expected = or > or CRLF but got \"x\"."},
+      {"project\r\nbegin\r\n\tname \t x\r\nend", head + "[3],[9] [Expression Error]: Expected = or > or CRLF but got \"x\"."},
       {"project\r\nbegin\r\n  name =\r\nend", head + "[3],[9] [Expression Error]: Expected Text but got \"CRLF\"."},
       {"project\r\nbegin\r\n  = x\r\nend", head + "[3],[3] [Expression Error]: Expected end but got \"=\"."},
       {"project\r\nbegin\r\n  s >\r\n  x\r\nend", head + "[4],[3] [Expression Error]: Expected beginscript but got \"x\"."},

@@ -15,6 +15,23 @@ public:
   int Value = 1;
 };
 
+// An interface ahead of the object part, so that the object does not start the whole; and an
+// interface of something that is no object at all.
+struct IFirst : public virtual IInterface {
+  virtual int First() = 0;
+};
+
+class TLater : public IFirst, public TWeakReferencedObject {
+  ORVEL_CLASS(TLater, TObject)
+public:
+  int First() override { return 2; }
+  int Value = 2;
+};
+
+struct TBare : public IFirst {
+  int First() override { return 3; }
+};
+
 // An object that is its own automation object.
 class TOwnDispatch : public TKWInterfacedDispatchWrapper {
   ORVEL_CLASS(TOwnDispatch, TKWInterfacedDispatchWrapper)
@@ -25,6 +42,7 @@ class TOwnDispatch : public TKWInterfacedDispatchWrapper {
 using namespace ServiceFixture;
 
 ORVEL_DEFINE_CLASS(TPlain, b) { b.Prop("Value", &TPlain::Value); }
+ORVEL_DEFINE_CLASS(TLater, b) { b.Prop("Value", &TLater::Value); }
 ORVEL_DEFINE_CLASS(TOwnDispatch, b) { (void)b; }
 
 TEST(ScriptingServiceTest, EnumerationsAsConstantsAndSets) {
@@ -73,4 +91,27 @@ TEST(ScriptingServiceTest, ObjectFromVarAndOwnDispatch) {
   Variant legacy;
   service.WrapObject(std::static_pointer_cast<IInterface>(plain), false, legacy);
   EXPECT_EQ(service.ObjectFromVar(legacy).get(), plain.get()) << "the older name gives a bridge wrapper too";
+}
+
+// What WrapObject finds behind an interface is remembered per class: the second round takes the
+// remembered answers and must reach the same objects.
+TEST(ScriptingServiceTest, WrapObjectReachesEachObjectEveryTime) {
+  TCoreScriptingService service;
+  auto plain = std::make_shared<TPlain>();
+  auto later = std::make_shared<TLater>();
+  auto bare = std::make_shared<TBare>();
+  auto own = std::make_shared<TOwnDispatch>();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Variant v;
+    service.WrapObject(std::static_pointer_cast<IInterface>(later), false, v);
+    EXPECT_EQ(service.ObjectFromVar(v).get(), static_cast<TObject*>(later.get()));
+    EXPECT_EQ(DispatchGet(*std::dynamic_pointer_cast<IDispatch>(v.AsInterface()), "Value").AsInteger(), 2);
+    service.WrapObject(std::static_pointer_cast<IInterface>(plain), false, v);
+    EXPECT_EQ(service.ObjectFromVar(v).get(), static_cast<TObject*>(plain.get()));
+    service.WrapObject(std::static_pointer_cast<IInterface>(bare), false, v);
+    EXPECT_EQ(v.AsInterface().get(), static_cast<IInterface*>(bare.get())) << "no object: the interface as it is";
+    service.WrapObject(std::static_pointer_cast<IInterface>(own), false, v);
+    EXPECT_EQ(v.AsInterface().get(), static_cast<IInterface*>(own.get())) << "its own automation object";
+  }
 }

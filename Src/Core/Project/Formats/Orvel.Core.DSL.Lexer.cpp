@@ -111,11 +111,21 @@ std::string TDSLLexer::ReadScript(int indent) {
 }
 
 TDSLLexer::TTokenType TDSLLexer::Lex() {
-  if (FState.EndReached || FReader->GetIsAtEnd()) {
-    FState.EndReached = true;
-    return CreateToken(TDSLTokenKind::tkEOF, false, "");
+  for (;;) {
+    if (FState.EndReached || FReader->GetIsAtEnd()) {
+      FState.EndReached = true;
+      return CreateToken(TDSLTokenKind::tkEOF, false, "");
+    }
+    const TTextChar c = FReader->Read();
+    if ((c != ' ' && c != '\t') || !FFoldBlanks || FReadingScript) return Lex(c);
+    // The blanks belong to no token: the next one starts after them.
+    ReadWhile(IsBlankChar);
+    FState.TokenStartOffset_1B = FReader->GetOffset();
+    FState.TokenStartByte = FReader->GetByteOffset();
   }
-  TTextChar c = FReader->Read();
+}
+
+TDSLLexer::TTokenType TDSLLexer::Lex(TTextChar c) {
   switch (c) {
     case 0:
       FState.EndReached = true;

@@ -26,6 +26,9 @@ public:
   // A look-ahead leaves the script mode as it was.
   TTokenType PeekNext() override;
   bool ReadingScript() const { return FReadingScript; }
+  // Outside script blocks a run of blanks then starts the next token instead of being one: the
+  // parser skips blanks there anyway, and they are four tokens in ten of a project.
+  void SetFoldBlanks(bool value) { FFoldBlanks = value; }
   // Reads whole lines up to the line that starts (after blanks) with "endscript", which is left
   // unread; each line loses a leading `indent` - 1 spaces, lines are joined by CR LF. The parser
   // reads scripts from tokens; this serves callers that want the raw block.
@@ -35,6 +38,8 @@ private:
   // The characters up to the next NUL, CR or LF, and the line end after them (CR LF as one).
   std::string ReadLine(int32_t& offset);
   TTokenType Lex();
+  // The token that starts with `c`, just read.
+  TTokenType Lex(TTextChar c);
   TTokenType TextProc();
   TTokenType QuotedTextProc();
   TTokenType WhiteSpaceProc();
@@ -46,6 +51,7 @@ private:
   // The reader as its own class when it is one: runs are scanned without a call per character.
   TTextReader* FText = nullptr;
   bool FReadingScript = false;
+  bool FFoldBlanks = false;
 };
 
 } // namespace Orvel

@@ -35,7 +35,9 @@ std::string TDSLParser::GetErrorString(TDSLParserErrorType kind, std::string_vie
 }
 
 std::shared_ptr<ILexer<TDSLTokenKind>> TDSLParser::CreateLexer(const std::shared_ptr<ITextReader>& reader) {
-  return std::make_shared<TDSLLexer>(reader);
+  auto lexer = std::make_shared<TDSLLexer>(reader);
+  lexer->SetFoldBlanks(true);
+  return lexer;
 }
 
 void TDSLParser::DoParse(IParseData<TDSLASTNodeType, TDSLParserErrorType>& parseData) {

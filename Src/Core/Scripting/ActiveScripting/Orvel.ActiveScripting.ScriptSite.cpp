@@ -279,12 +279,17 @@ void TOrvelActiveScriptSite::SetDisableDebugger(bool value) {
   auto application = GetDebugApplication();
   if (!application) return;
   auto current = application->GetDebugger();
-  const bool ours = std::dynamic_pointer_cast<IOrvelActiveScriptDebugger>(current) != nullptr;
+  if (!current || current != FSeenDebugger.lock()) {
+    FSeenDebugger = current;
+    FSeenOurs = std::dynamic_pointer_cast<IOrvelActiveScriptDebugger>(current) != nullptr;
+    FSeenDummy = std::dynamic_pointer_cast<IDummyApplicationDebugger>(current) != nullptr;
+  }
+  const bool ours = FSeenOurs;
   if ((!value && application->FIsAutoJitDebugEnabled() && application->FCanJitDebug()) || ours) {
     if (!value && !ours) application->DisconnectDebugger();
     return;
   }
-  if (!std::dynamic_pointer_cast<IDummyApplicationDebugger>(current)) {
+  if (!FSeenDummy) {
     application->DisconnectDebugger();
     application->ConnectDebugger(std::make_shared<TOrvelActiveScriptingDummyDebugger>());
   }

@@ -110,6 +110,9 @@ private:
   uint32_t FSourceContext = 0;
   size_t FSrcLen = 0;
   bool FDisableDebugger = true;
+  // The debugger seen connected last and what it is: an object's kind never changes.
+  std::weak_ptr<IApplicationDebugger> FSeenDebugger;
+  bool FSeenOurs = false, FSeenDummy = false;
   bool FFailed = false;
   int FOpens = 0;
   TErrorHandler FOnError;

@@ -108,6 +108,7 @@ std::string TOrvelActiveScriptingEngine::InternalGetScriptText() {
 void TOrvelActiveScriptingEngine::DoOpen() {
   FActive = true;
   FCalled = false;
+  FFoundOn.reset();
   try {
     FSite->Open();
   } catch (...) {
@@ -118,6 +119,7 @@ void TOrvelActiveScriptingEngine::DoOpen() {
 }
 
 void TOrvelActiveScriptingEngine::DoClose() {
+  FFoundOn.reset();
   FSite->Close();
   FActive = false;
   FParked = false;
@@ -148,6 +150,8 @@ void TOrvelActiveScriptingEngine::Park() {
 }
 
 void TOrvelActiveScriptingEngine::ClearUserVars() {
+  // The engine keeps only names that were handed a number: with none handed out it holds none.
+  if (FUserVars.empty()) return;
   FUserVars.clear();
   FSite->ForgetUserVars();
 }
@@ -196,8 +200,13 @@ bool TOrvelActiveScriptingEngine::DispatchMethod(const std::string& methodName, 
   result = Variant();
   auto code = FSite->GetCodeObject();
   if (!code) return false;
-  std::vector<TDispID> ids;
-  if (Failed(code->GetIDsOfNames({methodName}, ids)) || ids.empty() || ids[0] == DISPID_UNKNOWN) return true;
+  if (code != FFoundOn || methodName != FFoundName) {
+    std::vector<TDispID> ids;
+    if (Failed(code->GetIDsOfNames({methodName}, ids)) || ids.empty() || ids[0] == DISPID_UNKNOWN) return true;
+    FFoundOn = code;
+    FFoundName = methodName;
+    FFoundId = ids[0];
+  }
   FRunning = true;
   struct TRunning {
     TOrvelActiveScriptingEngine& Host;
@@ -209,7 +218,7 @@ bool TOrvelActiveScriptingEngine::DispatchMethod(const std::string& methodName, 
   TExcepInfo info;
   HRESULT hr;
   try {
-    hr = DispatchInvoke(*code, ids[0], DISPATCH_METHOD, args, &result, &info);
+    hr = DispatchInvoke(*code, FFoundId, DISPATCH_METHOD, args, &result, &info);
   } catch (...) {
     FRunFailed = true;
     if (FInterrupted) throw Exception(kScriptInterrupted);

@@ -126,6 +126,12 @@ private:
   bool FRunFailed = false;
   bool FErrorReported = false;
   std::atomic<bool> FInterrupted{false};
+  // The routine found last and its number on that code object: a script kept open still has it
+  // (an open script is kept only while no call changed it), and another Open makes another
+  // code object.
+  std::shared_ptr<IDispatch> FFoundOn;
+  std::string FFoundName;
+  TDispID FFoundId = DISPID_UNKNOWN;
 };
 
 } // namespace Orvel

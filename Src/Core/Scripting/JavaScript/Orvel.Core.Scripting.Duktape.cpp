@@ -29,7 +29,7 @@ constexpr const char* kRealmKey = "\xFF" "OrvelRealm";
 constexpr const char* kThreadKey = "\xFF" "OrvelRealmThread";
 constexpr const char* kPristineGlobalKey = "\xFF" "OrvelPristineGlobal";
 constexpr const char* kTargetKey = "\xFF" "OrvelRunTarget";
-constexpr const char* kGlobalHandlerKey = "\xFF" "OrvelGlobalHandler";
+constexpr char kGlobalHandlerKey[] = "\xFF" "OrvelGlobalHandler";
 
 TDukRealm* RealmOf(duk_context* ctx) {
   duk_push_heap_stash(ctx);
@@ -262,9 +262,9 @@ bool TDukRealm::GlobalsUnchanged(bool builtIns) const {
   return !builtIns || BuiltInsUnchanged();
 }
 
-void PushCachedHandler(duk_context* ctx, const char* key, std::initializer_list<TDukTrap> traps) {
+void PushCachedHandlerAt(duk_context* ctx, const char* key, size_t length, std::initializer_list<TDukTrap> traps) {
   duk_push_heap_stash(ctx);
-  if (!duk_get_prop_string(ctx, -1, key)) {
+  if (!duk_get_prop_literal_raw(ctx, -1, key, length)) {
     duk_pop(ctx);
     duk_push_bare_object(ctx);
     for (const auto& trap : traps) {
@@ -272,7 +272,7 @@ void PushCachedHandler(duk_context* ctx, const char* key, std::initializer_list<
       duk_put_prop_string(ctx, -2, trap.Name);
     }
     duk_dup_top(ctx);
-    duk_put_prop_string(ctx, -3, key);
+    duk_put_prop_literal_raw(ctx, -3, key, length);
   }
   duk_remove(ctx, -2);
 }

@@ -66,8 +66,13 @@ struct TDukTrap {
   duk_idx_t Arguments;
 };
 // Pushes the proxy handler with these traps that the heap keeps under `key`, made on first use:
-// handlers hold no state, so every proxy of a kind shares one.
-void PushCachedHandler(duk_context* ctx, const char* key, std::initializer_list<TDukTrap> traps);
+// handlers hold no state, so every proxy of a kind shares one. The key is a character array of
+// static storage: the engine keeps its interned form by the array's address.
+void PushCachedHandlerAt(duk_context* ctx, const char* key, size_t length, std::initializer_list<TDukTrap> traps);
+template <size_t N>
+void PushCachedHandler(duk_context* ctx, const char (&key)[N], std::initializer_list<TDukTrap> traps) {
+  PushCachedHandlerAt(ctx, key, N - 1, traps);
+}
 
 // Names a realm's owner serves beyond the script's own and the built-ins: named items, members of
 // global items, user variables. Called on the realm's thread while a script runs.

@@ -1,6 +1,7 @@
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeValues.h"
 
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.Duktape.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Casts.h"
 
 #include <cmath>
 #include <limits>
@@ -13,10 +14,12 @@ namespace Orvel::Duk {
 
 namespace {
 
-constexpr const char* kHolderKey = "\xFF" "OrvelDispatch";
-constexpr const char* kIdKey = "\xFF" "OrvelDispID";
-constexpr const char* kFlagsKey = "\xFF" "OrvelDispFlags";
-constexpr const char* kHandlerKey = "\xFF" "OrvelDispatchHandler";
+// Arrays, not pointers: the engine keeps the interned key of each for its address (the
+// *_literal calls), so a hot look-up does not hash the key again.
+constexpr char kHolderKey[] = "\xFF" "OrvelDispatch";
+constexpr char kIdKey[] = "\xFF" "OrvelDispID";
+constexpr char kFlagsKey[] = "\xFF" "OrvelDispFlags";
+constexpr char kHandlerKey[] = "\xFF" "OrvelDispatchHandler";
 constexpr double kUnixEpochDays = 25569.0; // 1970-01-01 as a date-time
 constexpr double kMsPerDay = 86400000.0;
 
@@ -41,7 +44,7 @@ duk_ret_t Guarded(duk_context* ctx, F&& body) {
 
 THolder* HolderOf(duk_context* ctx, duk_idx_t index) {
   if (!duk_is_object(ctx, index)) return nullptr;
-  duk_get_prop_string(ctx, index, kHolderKey);
+  duk_get_prop_literal(ctx, index, kHolderKey);
   auto* holder = static_cast<THolder*>(duk_get_pointer(ctx, -1));
   duk_pop(ctx);
   return holder;
@@ -51,7 +54,7 @@ duk_ret_t FreeHolder(duk_context* ctx) {
   if (THolder* holder = HolderOf(ctx, 0)) {
     delete holder;
     duk_push_pointer(ctx, nullptr);
-    duk_put_prop_string(ctx, 0, kHolderKey);
+    duk_put_prop_literal(ctx, 0, kHolderKey);
   }
   return 0;
 }
@@ -60,7 +63,7 @@ duk_ret_t FreeHolder(duk_context* ctx) {
 void AttachHolder(duk_context* ctx, duk_idx_t index, const std::shared_ptr<IDispatch>& object) {
   index = duk_normalize_index(ctx, index);
   duk_push_pointer(ctx, new THolder{object});
-  duk_put_prop_string(ctx, index, kHolderKey);
+  duk_put_prop_literal(ctx, index, kHolderKey);
   duk_push_c_function(ctx, FreeHolder, 1);
   duk_set_finalizer(ctx, index);
 }
@@ -94,9 +97,9 @@ duk_ret_t MemberCall(duk_context* ctx) {
     const duk_idx_t count = duk_get_top(ctx);
     duk_push_current_function(ctx);
     THolder* holder = HolderOf(ctx, -1);
-    duk_get_prop_string(ctx, -1, kIdKey);
+    duk_get_prop_literal(ctx, -1, kIdKey);
     const auto id = static_cast<TDispID>(duk_get_int(ctx, -1));
-    duk_get_prop_string(ctx, -2, kFlagsKey);
+    duk_get_prop_literal(ctx, -2, kFlagsKey);
     const auto flags = static_cast<uint16_t>(duk_get_uint(ctx, -1));
     duk_pop_3(ctx);
     if (!holder || !holder->Object) throw Exception("The object is no longer available");
@@ -108,9 +111,9 @@ duk_ret_t MemberCall(duk_context* ctx) {
 void PushMemberFunction(duk_context* ctx, const std::shared_ptr<IDispatch>& object, TDispID id, uint16_t flags) {
   duk_push_c_function(ctx, MemberCall, DUK_VARARGS);
   duk_push_int(ctx, id);
-  duk_put_prop_string(ctx, -2, kIdKey);
+  duk_put_prop_literal(ctx, -2, kIdKey);
   duk_push_uint(ctx, flags);
-  duk_put_prop_string(ctx, -2, kFlagsKey);
+  duk_put_prop_literal(ctx, -2, kFlagsKey);
   AttachHolder(ctx, -1, object);
 }
 
@@ -304,7 +307,7 @@ void PushVariant(duk_context* ctx, const Variant& value) {
       return;
     }
     case varDispatch:
-    case varUnknown: PushDispatch(ctx, std::dynamic_pointer_cast<IDispatch>(v.AsInterface())); return;
+    case varUnknown: PushDispatch(ctx, RememberedCast<IDispatch>(v.AsInterface())); return;
     case varError: duk_push_undefined(ctx); return;
     default:
       if (v.IsString()) PushText(ctx, v.AsString());
