@@ -37,20 +37,6 @@ ORVEL_DEFINE_CLASS(TKWCSharpProjectEditor, b) { (void)b; }
 ORVEL_DEFINE_CLASS(TDotNetCompilerPage, b) { (void)b; }
 TDotNetCompilerPage::~TDotNetCompilerPage() = default;
 
-void TDotNetCompilerPage::BindProp(const std::string& control, const std::string& property) {
-  AddControl(control);
-  BindText(
-      control, [property](IKWAction& a) { return GetPropAsString(Object(a), property); },
-      [property](IKWAction& a, const std::string& v) { SetPropAsString(Object(a), property, v); });
-}
-
-void TDotNetCompilerPage::BindFlag(const std::string& control, const std::string& property) {
-  AddControl(control);
-  BindChecked(
-      control, [property](IKWAction& a) { return SameText(GetPropAsString(Object(a), property), "True"); },
-      [property](IKWAction& a, bool v) { SetPropAsString(Object(a), property, v ? "True" : "False"); });
-}
-
 void TDotNetCompilerPage::BindEnumRadios(const std::vector<std::pair<std::string, std::string>>& radioValues,
                                          const std::string& property) {
   std::vector<std::string> radios;

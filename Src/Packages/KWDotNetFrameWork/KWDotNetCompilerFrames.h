@@ -19,9 +19,6 @@ public:
   std::string PageName() override { return FCaption; }
 
 protected:
-  // An edit or check box bound to a published property by name.
-  void BindProp(const std::string& control, const std::string& property);
-  void BindFlag(const std::string& control, const std::string& property);
   // Radios of one group over an enumeration property, each standing for the value beside it.
   void BindEnumRadios(const std::vector<std::pair<std::string, std::string>>& radioValues, const std::string& property);
   // A file dialog into an edit, starting at its value expanded through the action.

@@ -114,8 +114,13 @@ using TPages = std::vector<TPropertyPageClass>;
 const TPageRow kPageRows[] = {
     {1, [] { return TPages{ClassOf<TAssemblyInfoUpdaterFrame>(), ClassOf<TAssemblyInfoUpdaterEntriesFrame>()}; }},
     {2, [] { return TPages{ClassOf<TAssemblyInfoToPropSetFrame>()}; }},
+    {4, [] { return TPages{ClassOf<TProjectCompilerFrame>()}; }},
+    {6, [] { return TPages{ClassOf<TVBProjPropertyPage>()}; }},
+    {8, [] { return TPages{ClassOf<TJSharpPropertyPage>()}; }},
     {19, [] { return TPages{ClassOf<TMSBuildProjectFrame>(), ClassOf<TMSBuildPropertyFrame>()}; }},
     {21, [] { return TPages{ClassOf<TNUnitActionFrame>(), ClassOf<TNUnitActionOptionFrame>()}; }},
+    {29, [] { return TPages{ClassOf<TDotNetComRefFrame>()}; }},
+    {38, [] { return TPages{ClassOf<TASPNetCompilerFrame>(), ClassOf<TASPNetTargetFrame>(), ClassOf<TASPNetStrongNameFrame>()}; }},
 };
 
 bool gIsIDE = false;

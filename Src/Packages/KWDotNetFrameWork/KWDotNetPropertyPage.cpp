@@ -30,16 +30,6 @@ TStringList& Strings(IKWAction& a, const std::string& property) {
 ORVEL_DEFINE_CLASS(TKWDotNetPropertyPage, b) { (void)b; }
 TKWDotNetPropertyPage::~TKWDotNetPropertyPage() = default;
 
-void TKWDotNetPropertyPage::BindProp(const std::string& control, const std::string& property) {
-  BindText(control, [property](IKWAction& a) { return GetPropAsString(Obj(a), property); },
-           [property](IKWAction& a, const std::string& v) { SetPropAsString(Obj(a), property, v); });
-}
-
-void TKWDotNetPropertyPage::BindFlag(const std::string& control, const std::string& property) {
-  BindChecked(control, [property](IKWAction& a) { return GetPropAsString(Obj(a), property) == "True"; },
-              [property](IKWAction& a, bool v) { SetPropAsString(Obj(a), property, v ? "True" : "False"); });
-}
-
 void TKWDotNetPropertyPage::BindLines(const std::string& control, const std::string& property, bool dropEmpty) {
   BindText(control,
            [property](IKWAction& a) {

@@ -20,8 +20,6 @@ public:
   int CursorColumn() const { return FColumn; }
 
 protected:
-  void BindProp(const std::string& control, const std::string& property);
-  void BindFlag(const std::string& control, const std::string& property);
   // A memo over a string-list property, one item a line.
   void BindLines(const std::string& control, const std::string& property, bool dropEmpty);
   // A button that browses for a file into an edit; `withAction` expands the start through it.

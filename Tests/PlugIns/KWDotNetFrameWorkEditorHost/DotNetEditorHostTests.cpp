@@ -49,6 +49,12 @@ TEST(DotNetEditorHost, ActionsGetTheirPagesInOrderAndTheNUnitOptionsTheirPage) {
       {"action.propertyset.loadfrom.assemblyinfo", {"TAssemblyInfoToPropSetFrame (PropertySet from AssemblyInfo)"}},
       {"action.msbuild.execute", {"TMSBuildProjectFrame (MS Build)", "TMSBuildPropertyFrame (Project Properties)"}},
       {"action.nunit.execute", {"TNUnitActionFrame (NUnit Files)", "TNUnitActionOptionFrame (NUnit Options)"}},
+      {"action.dotnet.csproj", {"TProjectCompilerFrame (C# Project)"}},
+      {"action.vb.net.project", {"TVBProjPropertyPage (VB.NET Project)"}},
+      {"action.dotnet.jsharp.proj", {"TJSharpPropertyPage (J# Project)"}},
+      {"action.dotnet.comreference.fix", {"TDotNetComRefFrame (Options)"}},
+      {"action.dotnet.asp.net.compiler",
+       {"TASPNetCompilerFrame (Compiler Options)", "TASPNetTargetFrame (Target)", "TASPNetStrongNameFrame (Strong Name)"}},
   };
   for (const auto& c : cases) EXPECT_EQ(PagesOf(c.Action), c.Pages) << c.Action;
 
