@@ -277,8 +277,11 @@ bool ReadStoredProperty(TSerializableObject& obj, const std::string& name, const
   const TPropInfo* prop = obj.ClassType().FindProperty(name);
   if (prop && prop->IsPublished() && prop->IsWritable()) {
     std::string value = text;
-    if (auto* enc = prop->GetAttribute<SerializeEncryptedAttribute>(); enc && decrypt && !value.empty())
-      value = decrypt(value, enc->Key());
+    if (auto* enc = prop->GetAttribute<SerializeEncryptedAttribute>(); enc && decrypt && !value.empty()) {
+      // A stored encrypted text is never empty, so an empty result means it did not decrypt.
+      std::string plain = decrypt(value, enc->Key());
+      if (!plain.empty() || !enc->PlainWhenUndecryptable()) value = std::move(plain);
+    }
     if (prop->Kind == TTypeKind::tkEnumeration && prop->Enum)
       value = TSerializationRegistry::GetEnumValueAlias(*prop->Enum, value);
     SetPropAsString(obj, prop, value);

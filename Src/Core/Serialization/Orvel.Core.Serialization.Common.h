@@ -97,8 +97,19 @@ class SerializeIfForced : public TCustomAttribute {};
 class SerializeEncryptedAttribute : public TCustomAttribute {
 public:
   explicit SerializeEncryptedAttribute(std::string pwd = {}) : Password(std::move(pwd)) {}
+  // The key values are encrypted and decrypted with; every writer and reader asks it.
   virtual std::string Key() const { return Password; }
+  // True where older projects stored the value in plain text: a stored text that does not
+  // decrypt is then taken as it stands, and the next save encrypts it.
+  virtual bool PlainWhenUndecryptable() const { return false; }
   std::string Password;
+};
+
+// An encrypted value that older projects stored in plain text.
+class SerializeEncryptedOrPlainAttribute : public SerializeEncryptedAttribute {
+public:
+  using SerializeEncryptedAttribute::SerializeEncryptedAttribute;
+  bool PlainWhenUndecryptable() const override { return true; }
 };
 
 ORVEL_DECLARE_EXCEPTION(ESerializableClassNotFoundBase, Exception);

@@ -18,7 +18,7 @@ ORVEL_DEFINE_CLASS(TKWMageAction, b) {
   b.Prop("InstallLocal", &C::FInstallLocal).Default(true);
   b.Prop("ManifestType", &C::FManifestType).Default(mmApplication);
   b.Prop("Certificate", &C::FCertificate);
-  b.Prop("CertPassword", &C::FCertPassword).Attr<SerializeEncryptedAttribute>();
+  b.Prop("CertPassword", &C::FCertPassword).Attr<SerializeEncryptedOrPlainAttribute>();
   b.Prop("SignManifest", &C::FSignManifest);
   b.Prop("ProviderUrl", &C::FProviderUrl);
   b.Prop("AppManifestPath", &C::FAppManifestPath);

@@ -19,7 +19,7 @@ ORVEL_DEFINE_CLASS(TKWXenoCodeAction, b) {
   b.Prop("MapFile", &C::FMapFile);
   b.Strings("Watermarks", &C::FWatermarks);
   b.Prop("Preset", &C::FPreset);
-  b.Prop("PassPhrase", &C::FPassPhrase).Attr<SerializeEncryptedAttribute>();
+  b.Prop("PassPhrase", &C::FPassPhrase).Attr<SerializeEncryptedOrPlainAttribute>();
   b.Prop("EncryptStrings", &C::FEncryptStrings);
   b.Prop("XenoCodeVersion", &C::FXenoCodeVersion);
   b.Prop("PathPrefix", &C::FPathPrefix);

@@ -256,6 +256,24 @@ TEST(DSLFormat, EncryptedValuesFollowTheProjectAlgorithm) {
   }
 }
 
+TEST(DSLFormat, SecretsUseTheirAttributesKeyAndOldPlainTextIsKept) {
+  auto p = std::make_shared<TFmtProject>();
+  p->KeyedSecret = "keyed value";
+  const std::string text = WriteText(p);
+  EXPECT_EQ(text.find("keyed value"), std::string::npos);
+  EXPECT_EQ(ReadText(text)->KeyedSecret, "keyed value") << "read with the key it was written with";
+
+  TDSLReader reader(&TFmtProject::StaticClassInfo());
+  auto old = ReadText("project\r\nbegin\r\n  oldsecret = \"plain phrase\"\r\n  secret = plain\r\nend", &reader);
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->OldSecret, "plain phrase");
+  EXPECT_EQ(old->Secret, "") << "a value older projects never stored plain is still refused";
+  EXPECT_EQ(reader.Warnings().size(), 1u);
+  const std::string saved = WriteText(old);
+  EXPECT_EQ(saved.find("plain phrase"), std::string::npos) << "the next save encrypts it";
+  EXPECT_EQ(ReadText(saved)->OldSecret, "plain phrase");
+}
+
 TEST(DSLFormat, ScriptBlocks) {
   struct TCase {
     std::string Script;

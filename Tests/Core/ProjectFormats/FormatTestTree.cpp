@@ -6,6 +6,14 @@ using namespace Orvel;
 
 namespace KWFmtTest {
 
+namespace {
+// A key taken from a setting when a value is written or read, as the site-key attributes do.
+class TFmtSiteKeyAttribute : public SerializeEncryptedAttribute {
+public:
+  std::string Key() const override { return "site key"; }
+};
+} // namespace
+
 ORVEL_DEFINE_CLASS(TFmtNode, b) { (void)b; }
 
 ORVEL_DEFINE_CLASS(TFmtProject, b) {
@@ -14,6 +22,8 @@ ORVEL_DEFINE_CLASS(TFmtProject, b) {
   b.Prop("Name", &TFmtProject::Name);
   b.Prop("ProjectNotes", &TFmtProject::ProjectNotes);
   b.Prop("Secret", &TFmtProject::Secret).Attr<SerializeEncryptedAttribute>("");
+  b.Prop("KeyedSecret", &TFmtProject::KeyedSecret).Attr<TFmtSiteKeyAttribute>();
+  b.Prop("OldSecret", &TFmtProject::OldSecret).Attr<SerializeEncryptedOrPlainAttribute>();
   b.Strings("Tags", &TFmtProject::Tags);
   b.Prop("Count", &TFmtProject::Count).Default(0);
   b.Prop("Enabled", &TFmtProject::Enabled).Default(true);

@@ -36,6 +36,8 @@ public:
   std::string ProjectNotes;
   std::string EncryptedEditPassword;
   std::string Secret;
+  std::string KeyedSecret; // encrypted with the key its attribute names, not the default one
+  std::string OldSecret;   // older projects stored it in plain text
   Orvel::TStringList Tags;
   int Count = 0;
   bool Enabled = true;

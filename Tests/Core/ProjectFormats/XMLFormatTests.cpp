@@ -196,6 +196,21 @@ TEST(XMLFormat, CopyKeepsStringListsAndSecrets) {
   }
 }
 
+TEST(XMLFormat, SecretsUseTheirAttributesKeyAndOldPlainTextIsKept) {
+  auto p = std::make_shared<TFmtProject>();
+  p->KeyedSecret = "keyed value";
+  const std::string bytes = WriteXML(p);
+  EXPECT_EQ(bytes.find("keyed value"), std::string::npos);
+  EXPECT_EQ(ReadXML(bytes)->KeyedSecret, "keyed value") << "read with the key it was written with";
+
+  auto old = ReadXML("<?xml version=\"1.0\"?>\n<kilnworth>\n  <project><oldsecret>plain phrase</oldsecret></project>\n</kilnworth>");
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->OldSecret, "plain phrase");
+  const std::string saved = WriteXML(old);
+  EXPECT_EQ(saved.find("plain phrase"), std::string::npos) << "the next save encrypts it";
+  EXPECT_EQ(ReadXML(saved)->OldSecret, "plain phrase");
+}
+
 TEST(XMLFormat, WriterFailureWritesNothing) {
   auto p = std::make_shared<TFmtProject>();
   p->Children.push_back(std::make_shared<TFmtNode>()); // no stored name

@@ -270,11 +270,14 @@ void TDSLParser::SetProperty(TSerializableObject& object, const TPropInfo* prop,
     value = TSerializationRegistry::GetEnumValueAlias(*prop->Enum, value);
   if (prop->IsStringKind()) {
     if (auto* enc = prop->GetAttribute<SerializeEncryptedAttribute>()) {
+      const std::string key = enc->Key();
       try {
-        value = enc->Password.empty() ? TCryptoUtils::DecryptString(Algorithm(), value) : DecryptStringWithKey(value, enc->Password);
+        value = key.empty() ? TCryptoUtils::DecryptString(Algorithm(), value) : DecryptStringWithKey(value, key);
       } catch (const std::exception&) {
-        FWarnings.push_back("The value of " + prop->Name + " could not be decrypted");
-        value.clear();
+        if (!enc->PlainWhenUndecryptable()) {
+          FWarnings.push_back("The value of " + prop->Name + " could not be decrypted");
+          value.clear();
+        }
       }
     }
   }

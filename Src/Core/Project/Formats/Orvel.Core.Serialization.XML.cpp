@@ -235,8 +235,13 @@ void TXMLReader::ReadProperty(TSerializableObject& object, const TPropInfo* prop
     if (prop->Kind == TTypeKind::tkEnumeration && prop->Enum)
       value = TSerializationRegistry::GetEnumValueAlias(*prop->Enum, value);
     if (auto* enc = prop->GetAttribute<SerializeEncryptedAttribute>(); enc && !value.empty()) {
-      value = enc->Password.empty() ? TCryptoUtils::DecryptString(FCryptoAlgorithm, value)
-                                    : TCryptoUtils::DecryptStringWithKey(FCryptoAlgorithm, value, enc->Password);
+      const std::string key = enc->Key();
+      try {
+        value = key.empty() ? TCryptoUtils::DecryptString(FCryptoAlgorithm, value)
+                            : TCryptoUtils::DecryptStringWithKey(FCryptoAlgorithm, value, key);
+      } catch (const std::exception&) {
+        if (!enc->PlainWhenUndecryptable()) throw;
+      }
     }
     SetPropAsString(object, prop, value);
   } catch (const std::exception& e) {

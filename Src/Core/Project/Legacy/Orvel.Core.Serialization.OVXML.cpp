@@ -170,7 +170,7 @@ void TOVXMLWriter::WriteProperties(TSerializableObject& obj) {
     auto element = FDocument->createElement(kProperty);
     if (prop->IsStringKind()) {
       std::string value = prop->GetStr(obj);
-      if (auto* enc = prop->GetAttribute<SerializeEncryptedAttribute>(); enc && FEncrypt) value = FEncrypt(value, enc->Password);
+      if (auto* enc = prop->GetAttribute<SerializeEncryptedAttribute>(); enc && FEncrypt) value = FEncrypt(value, enc->Key());
       const bool single = !IsStringMultiline(value) && !DoesStringHaveWhitespace(value);
       element->setAttribute("MultiValue", Variant(std::string(single ? "0" : "1")));
       element->setAttribute("name", Variant(prop->Name));
