@@ -13,6 +13,7 @@
 #include "Packages/KWDotNetFrameWork/KWDotNetComRefAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetCompilerFrames.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetGACAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetLanguagePages.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetMageAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetProjectCompilers.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetRegSvcsAction.h"
@@ -114,6 +115,11 @@ using TPages = std::vector<TPropertyPageClass>;
 const TPageRow kPageRows[] = {
     {1, [] { return TPages{ClassOf<TAssemblyInfoUpdaterFrame>(), ClassOf<TAssemblyInfoUpdaterEntriesFrame>()}; }},
     {2, [] { return TPages{ClassOf<TAssemblyInfoToPropSetFrame>()}; }},
+    {3, [] {
+       return TPages{ClassOf<TCSharpCompilerMainFrame>(), ClassOf<TCSharpCompilerOptionsFrame>(),
+                     ClassOf<TCSharpCompilerDebuggingFrame>(), ClassOf<TCSharpCompilerAssembliesFrame>(),
+                     ClassOf<TCSharpCompilerResourcesFrame>()};
+     }},
     {4, [] { return TPages{ClassOf<TProjectCompilerFrame>()}; }},
     {6, [] { return TPages{ClassOf<TVBProjPropertyPage>()}; }},
     {8, [] { return TPages{ClassOf<TJSharpPropertyPage>()}; }},
