@@ -121,9 +121,20 @@ const TPageRow kPageRows[] = {
                      ClassOf<TCSharpCompilerResourcesFrame>()};
      }},
     {4, [] { return TPages{ClassOf<TProjectCompilerFrame>()}; }},
+    {5, [] {
+       return TPages{ClassOf<TVBDOTNETCompilerMainFrame>(), ClassOf<TVBDotNetCompilerOptionsFrame>(),
+                     ClassOf<TVBDotNetDebuggingFrame>(), ClassOf<TVBDotNetCompilerAssembliesFrame>(),
+                     ClassOf<TVBDotNetCompilerResourcesFrame>()};
+     }},
     {6, [] { return TPages{ClassOf<TVBProjPropertyPage>()}; }},
+    {7, [] {
+       return TPages{ClassOf<TJSharpCompilerMainFrame>(), ClassOf<TJSharpCompilerOptionsFrame>(),
+                     ClassOf<TJSharpCompilerDebuggingFrame>(), ClassOf<TJSharpCompilerAssembliesFrame>(),
+                     ClassOf<TJSharpCompilerResourcesFrame>()};
+     }},
     {8, [] { return TPages{ClassOf<TJSharpPropertyPage>()}; }},
     {19, [] { return TPages{ClassOf<TMSBuildProjectFrame>(), ClassOf<TMSBuildPropertyFrame>()}; }},
+    {20, [] { return TPages{ClassOf<TCSharpBuilderPropertyPage>()}; }},
     {21, [] { return TPages{ClassOf<TNUnitActionFrame>(), ClassOf<TNUnitActionOptionFrame>()}; }},
     {29, [] { return TPages{ClassOf<TDotNetComRefFrame>()}; }},
     {38, [] { return TPages{ClassOf<TASPNetCompilerFrame>(), ClassOf<TASPNetTargetFrame>(), ClassOf<TASPNetStrongNameFrame>()}; }},
