@@ -154,11 +154,8 @@ void TDotNetCompilerPage::AddDefinesBrowse() {
 
 void TDotNetCompilerPage::AddFolderBrowse(const std::string& command, const std::string& edit, const std::string& title) {
   AddCommand(command, [=, this] {
-    TFileDialogRequest request;
-    request.Kind = TFileDialogRequest::dkPickFolder;
-    request.Title = title;
-    request.FileName = Expanded(Text(edit));
-    if (ShowFileDialog(request) && !request.Files.empty()) Edit(edit, request.Files.front());
+    std::string folder;
+    if (TUIFunctions::ActionBrowseForDirectory(Action(), Text(edit), folder, title)) Edit(edit, folder);
   });
 }
 
@@ -187,12 +184,22 @@ const std::vector<std::string>& TCompilerMainFrame::TargetNames() {
   return names;
 }
 
-TCompilerMainFrame::TCompilerMainFrame(const std::vector<const char*>& texts, const std::vector<const char*>& flags)
+TCompilerMainFrame::TCompilerMainFrame(const std::string& extension, const std::vector<const char*>& texts,
+                                       const std::vector<const char*>& flags)
     : TDotNetCompilerPage(true) {
   FCaption = "Files && Directories";
-  for (const char* name : {"Files", "RecurseDir", "RecurseFiles", "ProjectDir", "OutputFile"}) BindProp(name, name);
-  for (const char* name : texts) BindProp(name, name);
-  for (const char* name : flags) BindFlag(name, name);
+  const bool csharp = extension == "cs";
+  BindProps({"Files", "RecurseDir", "RecurseFiles", "ProjectDir", "OutputFile"});
+  BindProps(texts);
+  BindFlags(flags);
+  SetHint("Files", "(eg. *." + extension + " or MyFile." + extension + ", separate multiple files with a semicolon)");
+  SetHint("RecurseDir", csharp ? "Optional - blank = All subdirectories" : "Optional - eg. dir1\\dir2\\");
+  AddFolderBrowse("BrowseProjectDir", "ProjectDir", "Select the working folder");
+  AddPathListBrowse("BrowseFiles", "Files", "Files to compile", "Files", ';', "*.*", !csharp, false);
+  const std::string outputFilter = csharp ? "Text Files (*.txt)|*.txt|All Files (*.*)|*.*" : "";
+  AddFileBrowse("BrowseOutputFile", "OutputFile", "Select File", [outputFilter] { return outputFilter; });
+  if (csharp)
+    AddFileBrowse("BrowseDocFile", "DocFile", "Select File", [] { return std::string("XML Files (*.xml)|*.xml|All Files (*.*)|*.*"); });
   AddControl("Target").Items = TargetNames();
   BindText(
       "Target",
@@ -257,7 +264,10 @@ ORVEL_DEFINE_CLASS(TCSharpBuilderPropertyPage, b) { (void)b; }
 
 TProjectCompilerFrame::TProjectCompilerFrame() : TDotNetCompilerPage(true) {
   FCaption = "C# Project";
-  for (const char* name : {"ProjectFile", "ConfigName", "LibLocations", "CFResGen", "SDKPath"}) BindProp(name, name);
+  BindProps({"ProjectFile", "ConfigName", "LibLocations", "CFResGen", "SDKPath"});
+  AddPathListBrowse("BrowseLibLocations", "LibLocations", "Assembly Search Paths", "Add Search Path", ',', "*.*", false, false);
+  AddFileBrowse("BrowseCFResGen", "CFResGen", "Select File", [] { return std::string("CF ResGen Compiler(CFResGen.exe)|CFResGen.exe"); });
+  AddFolderBrowse("BrowseSDKPath", "SDKPath", "Select Compact Framework SDK Path");
   AddControl("Note").Text = "(Use the MSBuild action for Visual Studio 2005/.NET Framework 2.0 and newer.)";
   AddFileBrowse("BrowseProject", "ProjectFile", "Select File", [this] {
     auto* compiler = dynamic_cast<TKWManagedCompilerAction*>(Action().get());

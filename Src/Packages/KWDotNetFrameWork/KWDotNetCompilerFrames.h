@@ -41,7 +41,7 @@ protected:
   void BindEnumRadios(const std::vector<std::pair<std::string, std::string>>& radioValues, const std::string& property);
   // "Defines" through the path-list editor, without a browse button.
   void AddDefinesBrowse();
-  // The folder dialog into an edit, starting at its value expanded through the action.
+  // The folder picker into an edit, starting at its value expanded through the action.
   void AddFolderBrowse(const std::string& command, const std::string& edit, const std::string& title);
   // A file dialog into an edit, starting at its value expanded through the action.
   void AddFileBrowse(const std::string& command, const std::string& edit, const std::string& title,
@@ -60,28 +60,30 @@ public:
   static const std::vector<std::string>& TargetNames();
 
 protected:
-  // The language's own controls, bound to the properties of the same names.
-  explicit TCompilerMainFrame(const std::vector<const char*>& texts, const std::vector<const char*>& flags = {});
+  // The language's source extension and its own controls, bound to the properties of the same
+  // names. C# browses for source folders and offers filters; VB.NET and J# browse for files.
+  TCompilerMainFrame(const std::string& extension, const std::vector<const char*>& texts,
+                     const std::vector<const char*>& flags = {});
 };
 
 class TCSharpCompilerMainFrame : public TCompilerMainFrame {
   ORVEL_CLASS(TCSharpCompilerMainFrame, TCompilerMainFrame)
 public:
-  TCSharpCompilerMainFrame() : TCompilerMainFrame({"DocFile"}) {}
+  TCSharpCompilerMainFrame() : TCompilerMainFrame("cs", {"DocFile"}) {}
   ~TCSharpCompilerMainFrame() override;
 };
 
 class TVBDOTNETCompilerMainFrame : public TCompilerMainFrame {
   ORVEL_CLASS(TVBDOTNETCompilerMainFrame, TCompilerMainFrame)
 public:
-  TVBDOTNETCompilerMainFrame() : TCompilerMainFrame({}, {"TargetCF"}) {}
+  TVBDOTNETCompilerMainFrame() : TCompilerMainFrame("vb", {}, {"TargetCF"}) {}
   ~TVBDOTNETCompilerMainFrame() override;
 };
 
 class TJSharpCompilerMainFrame : public TCompilerMainFrame {
   ORVEL_CLASS(TJSharpCompilerMainFrame, TCompilerMainFrame)
 public:
-  TJSharpCompilerMainFrame() : TCompilerMainFrame({}) {}
+  TJSharpCompilerMainFrame() : TCompilerMainFrame("jsl", {}) {}
   ~TJSharpCompilerMainFrame() override;
 };
 

@@ -224,7 +224,13 @@ TEST_F(LanguagePageTest, PathListsOpenTheEditorAsEachListNeeds) {
     char Separator;
     const char* Mask;
     bool Browse;
+    KWForms::TKWPathEditOptions Mode = KWForms::poSelectDir;
   } cases[] = {
+      {"C#", PageOf<TCSharpCompilerMainFrame>(), "BrowseFiles", "Files", "Files to compile", ';', "*.*", true},
+      {"VB.NET", PageOf<TVBDOTNETCompilerMainFrame>(), "BrowseFiles", "Files", "Files to compile", ';', "*.*", true,
+       KWForms::poSelectFile},
+      {"J#", PageOf<TJSharpCompilerMainFrame>(), "BrowseFiles", "Files", "Files to compile", ';', "*.*", true,
+       KWForms::poSelectFile},
       {"VB.NET", PageOf<TVBDotNetCompilerOptionsFrame>(), "BrowseDefines", "Defines", "Define Preprocessor Symbols", ';', "",
        false},
       {"C#", PageOf<TCSharpCompilerAssembliesFrame>(), "BrowseReferences", "References",
@@ -232,6 +238,8 @@ TEST_F(LanguagePageTest, PathListsOpenTheEditorAsEachListNeeds) {
       {"VB.NET", PageOf<TVBDotNetCompilerAssembliesFrame>(), "BrowseImports", "Imports", "Edit Namespaces Import", ',', "*.*",
        false},
       {"C#", PageOf<TCSharpCompilerResourcesFrame>(), "BrowseIcon", "Icon", "Insert ico file into output file", ',', "*.ico",
+       true},
+      {"J# project", PageOf<TJSharpPropertyPage>(), "BrowseLibLocations", "LibLocations", "Assembly Search Paths", ',', "*.*",
        true},
   };
   for (const auto& c : cases) {
@@ -245,6 +253,7 @@ TEST_F(LanguagePageTest, PathListsOpenTheEditorAsEachListNeeds) {
       EXPECT_EQ(dialog.Items("lstSPath"), (std::vector<std::string>{"one", "two"}));
       EXPECT_EQ(dialog.FileSpec, c.Mask);
       EXPECT_EQ(dialog.Visible("btnBrowse"), c.Browse);
+      EXPECT_EQ(dialog.Options, c.Mode);
       dialog.ClickEntry(0);
       ASSERT_TRUE(dialog.Execute("Delete"));
       ASSERT_TRUE(dialog.Execute("OK"));
@@ -254,18 +263,67 @@ TEST_F(LanguagePageTest, PathListsOpenTheEditorAsEachListNeeds) {
   }
 }
 
-TEST_F(LanguagePageTest, TheSDKFolderDialogStartsAtTheExpandedFolder) {
-  auto a = Make<TKWVBDotNetCompilerAction>({{"SDKPath", Dir.string()}});
-  TVBDotNetCompilerOptionsFrame page;
-  page.ReadActionData(a);
-  TScriptedUIRunner ui;
-  ui.FileDialog(TFileDialogRequest::dkPickFolder, {"/opt/sdk"}, [&](const TFileDialogRequest& r) {
-    EXPECT_EQ(r.Title, "Select the SDK directory");
-    EXPECT_EQ(r.FileName, Dir.string());
-  });
-  ASSERT_TRUE(page.Execute("BrowseSDKPath"));
-  page.WriteActionData(a);
-  EXPECT_EQ(a->FSDKPath, "/opt/sdk");
+TEST_F(LanguagePageTest, TheMainPagesHintAndFilterByLanguage) {
+  const struct {
+    const char* Language;
+    TPageMaker Page;
+    const char* FilesHint;
+    const char* SubDirectoryHint;
+    const char* OutputFilter;
+  } cases[] = {
+      {"C#", PageOf<TCSharpCompilerMainFrame>(), "(eg. *.cs or MyFile.cs, separate multiple files with a semicolon)",
+       "Optional - blank = All subdirectories", "Text Files (*.txt)|*.txt|All Files (*.*)|*.*"},
+      {"VB.NET", PageOf<TVBDOTNETCompilerMainFrame>(), "(eg. *.vb or MyFile.vb, separate multiple files with a semicolon)",
+       "Optional - eg. dir1\\dir2\\", ""},
+      {"J#", PageOf<TJSharpCompilerMainFrame>(), "(eg. *.jsl or MyFile.jsl, separate multiple files with a semicolon)",
+       "Optional - eg. dir1\\dir2\\", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Language);
+    auto page = c.Page();
+    auto a = Compiler(c.Language)();
+    SetPropAsString(*a, "OutputFile", (Dir / "out.exe").string());
+    page->ReadActionData(a);
+    EXPECT_EQ(page->Hint("Files"), c.FilesHint);
+    EXPECT_EQ(page->Hint("RecurseDir"), c.SubDirectoryHint);
+    TScriptedUIRunner ui;
+    ui.FileDialog(TFileDialogRequest::dkOpenFile, {"/out/app.exe"}, [&](const TFileDialogRequest& r) {
+      EXPECT_EQ(r.Filter, c.OutputFilter);
+      EXPECT_EQ(r.FileName, (Dir / "out.exe").string());
+    });
+    ASSERT_TRUE(page->Execute("BrowseOutputFile"));
+    EXPECT_EQ(page->Text("OutputFile"), "/out/app.exe");
+    EXPECT_EQ(page->HasCommand("BrowseDocFile"), std::string(c.Language) == "C#");
+  }
+}
+
+TEST_F(LanguagePageTest, FolderBrowsersStartAtTheFolderAndWriteTheChoice) {
+  const struct {
+    const char* Language;
+    TPageMaker Page;
+    const char* Command;
+    const char* Edit;
+    const char* Title;
+  } cases[] = {
+      {"C#", PageOf<TCSharpCompilerMainFrame>(), "BrowseProjectDir", "ProjectDir", "Select the working folder"},
+      {"VB.NET", PageOf<TVBDotNetCompilerOptionsFrame>(), "BrowseSDKPath", "SDKPath", "Select the SDK directory"},
+      {"VB.NET project", PageOf<TVBProjPropertyPage>(), "BrowseSDKPath", "SDKPath", "Select Compact Framework SDK Path"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Title);
+    auto page = c.Page();
+    auto a = Compiler(c.Language)();
+    SetPropAsString(*a, c.Edit, Dir.string());
+    page->ReadActionData(a);
+    TScriptedUIRunner ui;
+    ui.FileDialog(TFileDialogRequest::dkPickFolder, {"/opt/sdk"}, [&](const TFileDialogRequest& r) {
+      EXPECT_EQ(r.Title, c.Title);
+      EXPECT_EQ(r.InitialDir, Dir.string());
+    });
+    ASSERT_TRUE(page->Execute(c.Command));
+    page->WriteActionData(a);
+    EXPECT_EQ(GetPropAsString(*a, c.Edit), "/opt/sdk");
+  }
 }
 
 } // namespace
