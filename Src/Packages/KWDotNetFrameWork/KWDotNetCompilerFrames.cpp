@@ -81,6 +81,16 @@ void TDotNetCompilerPage::BindEnumCombo(const std::string& control, const std::s
 
 void TDotNetCompilerPage::BindDebugCombo() { BindEnumCombo("Debug", "Debug", {"Debug Off", "Full Debug", "Debug PDB Only"}); }
 
+void TDotNetCompilerPage::BindBaseAddress() {
+  BindProp("BaseAddress", "BaseAddress");
+  SetHint("BaseAddress", "(decimal, hexadecimal, or octal number - if target is dll)");
+}
+
+void TDotNetCompilerPage::BindSupressWarnings() {
+  BindProp("SupressWarnings", "SupressWarnings");
+  SetHint("SupressWarnings", "Separate multiple warning numbers with a comma");
+}
+
 void TDotNetCompilerPage::BindWarningCombo() {
   BindEnumCombo("WarningLevel", "WarningLevel",
                 {"0 - Turns off emission of all warning messages.", "1 - Displays severe warning messages.",
@@ -223,7 +233,8 @@ TJSharpCompilerMainFrame::~TJSharpCompilerMainFrame() = default;
 
 TCSharpCompilerOptionsFrame::TCSharpCompilerOptionsFrame() {
   FCaption = "Options";
-  for (const char* name : {"Defines", "BaseAddress", "MainClass"}) BindProp(name, name);
+  BindProps({"Defines", "MainClass"});
+  BindBaseAddress();
   for (const char* name : {"Optimize", "Incremental", "NoConfig", "NoLogo", "CompileUnsafe", "OutputInUTF8"}) BindFlag(name, name);
   AddControl("FileAlign").Items = {"Default", "512", "1024", "2048", "4096", "8192"};
   BindText(
@@ -247,8 +258,8 @@ ORVEL_DEFINE_CLASS(TCSharpCompilerDebuggingFrame, b) { (void)b; }
 
 TCSharpCompilerDebuggingFrame::TCSharpCompilerDebuggingFrame() {
   FCaption = "Debugging";
-  for (const char* name : {"Checked", "FullPaths", "WarnAsError"}) BindFlag(name, name);
-  BindProp("SupressWarnings", "SupressWarnings");
+  BindFlags({"Checked", "FullPaths", "WarnAsError"});
+  BindSupressWarnings();
   BindDebugCombo();
   BindWarningCombo();
 }

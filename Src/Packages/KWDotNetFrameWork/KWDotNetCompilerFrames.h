@@ -29,6 +29,9 @@ protected:
   // A combo box over an enumeration property, its entries in the enumeration's order.
   void BindEnumCombo(const std::string& control, const std::string& property, std::vector<std::string> items);
   void BindDebugCombo();
+  // "BaseAddress" and "SupressWarnings" with the hints that say what they take.
+  void BindBaseAddress();
+  void BindSupressWarnings();
   void BindWarningCombo();
   // The code page's name beside "CodePage", and "ChooseCodePage" opening the picker.
   void AddCodePage();

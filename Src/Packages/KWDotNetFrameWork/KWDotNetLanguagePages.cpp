@@ -50,9 +50,9 @@ void TCompilerPlainPage::AddResourceLists() {
 
 TVBDotNetCompilerOptionsFrame::TVBDotNetCompilerOptionsFrame() {
   FCaption = "Options";
-  BindProps({"Defines", "BaseAddress", "MainClass", "SDKPath", "RootNameSpace"});
+  BindProps({"Defines", "MainClass", "SDKPath", "RootNameSpace"});
   BindFlags({"Optimize", "NoLogo", "OutputInUTF8", "Verbose"});
-  SetHint("BaseAddress", "(decimal, hexadecimal, or octal number - if target is dll)");
+  BindBaseAddress();
   AddDefinesBrowse();
   AddFolderBrowse("BrowseSDKPath", "SDKPath", "Select the SDK directory");
 }
@@ -61,9 +61,9 @@ TVBDotNetCompilerOptionsFrame::~TVBDotNetCompilerOptionsFrame() = default;
 
 TJSharpCompilerOptionsFrame::TJSharpCompilerOptionsFrame() {
   FCaption = "Options";
-  BindProps({"Defines", "BaseAddress", "MainClass"});
+  BindProps({"Defines", "MainClass"});
   BindFlags({"Optimize", "NoLogo", "OutputInUTF8", "DisableLangExt"});
-  SetHint("BaseAddress", "(decimal, hexadecimal, or octal number - if target is dll)");
+  BindBaseAddress();
   AddCodePage();
   AddDefinesBrowse();
   BindValueList("JCPA", "JCPA");
@@ -76,8 +76,7 @@ TJSharpCompilerOptionsFrame::~TJSharpCompilerOptionsFrame() = default;
 TVBDotNetDebuggingFrame::TVBDotNetDebuggingFrame() {
   FCaption = "Debugging";
   BindFlags({"WarnAsError", "Quiet", "RemoveIntChecks"});
-  BindProp("SupressWarnings", "SupressWarnings");
-  SetHint("SupressWarnings", "Separate multiple warning numbers with a comma");
+  BindSupressWarnings();
   BindDebugCombo();
 }
 
@@ -86,8 +85,7 @@ TVBDotNetDebuggingFrame::~TVBDotNetDebuggingFrame() = default;
 TJSharpCompilerDebuggingFrame::TJSharpCompilerDebuggingFrame() {
   FCaption = "Debugging";
   BindFlag("WarnAsError", "WarnAsError");
-  BindProp("SupressWarnings", "SupressWarnings");
-  SetHint("SupressWarnings", "Separate multiple warning numbers with a comma");
+  BindSupressWarnings();
   BindDebugCombo();
   BindWarningCombo();
 }
