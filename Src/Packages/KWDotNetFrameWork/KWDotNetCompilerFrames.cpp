@@ -8,6 +8,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
 #include "Core/Utils/Orvel.Core.Utils.Unicode.h"
+#include "Forms/KWPathEditor.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetManagedCompilerAction.h"
 
 namespace Orvel {
@@ -35,7 +36,105 @@ ORVEL_DEFINE_CLASS(TKWCSharpProjectEditor, b) { (void)b; }
 // ---- Page base
 
 ORVEL_DEFINE_CLASS(TDotNetCompilerPage, b) { (void)b; }
+
+TDotNetCompilerPage::TDotNetCompilerPage(bool versionPanel) : FVersionPanel(versionPanel) {
+  if (versionPanel) return;
+  for (const auto& name : ControlNames()) SetVisible(name, false);
+}
+
 TDotNetCompilerPage::~TDotNetCompilerPage() = default;
+
+void TDotNetCompilerPage::DoReadActionData(const std::shared_ptr<IKWAction>& action) {
+  if (FVersionPanel) TDotNetToolBaseFrame::DoReadActionData(action);
+}
+
+void TDotNetCompilerPage::DoWriteActionData(const std::shared_ptr<IKWAction>& action) {
+  if (FVersionPanel) TDotNetToolBaseFrame::DoWriteActionData(action);
+}
+
+void TDotNetCompilerPage::BindProps(const std::vector<const char*>& names) {
+  for (const char* name : names) BindProp(name, name);
+}
+
+void TDotNetCompilerPage::BindFlags(const std::vector<const char*>& names) {
+  for (const char* name : names) BindFlag(name, name);
+}
+
+void TDotNetCompilerPage::BindEnumCombo(const std::string& control, const std::string& property,
+                                        std::vector<std::string> items) {
+  AddControl(control).Items = std::move(items);
+  BindText(
+      control,
+      [this, control, property](IKWAction& a) {
+        const auto* info = Object(a).ClassType().FindProperty(property);
+        const int64_t at = info && info->GetOrd ? info->GetOrd(Object(a)) : -1;
+        const auto& list = Items(control);
+        return at >= 0 && at < static_cast<int64_t>(list.size()) ? list[static_cast<size_t>(at)] : std::string();
+      },
+      [this, control, property](IKWAction& a, const std::string& text) {
+        const auto& list = Items(control);
+        const auto at = std::find(list.begin(), list.end(), text);
+        const auto* info = Object(a).ClassType().FindProperty(property);
+        if (at != list.end() && info && info->SetOrd) info->SetOrd(Object(a), at - list.begin());
+      });
+}
+
+void TDotNetCompilerPage::BindDebugCombo() { BindEnumCombo("Debug", "Debug", {"Debug Off", "Full Debug", "Debug PDB Only"}); }
+
+void TDotNetCompilerPage::BindBaseAddress() {
+  BindProp("BaseAddress", "BaseAddress");
+  SetHint("BaseAddress", "(decimal, hexadecimal, or octal number - if target is dll)");
+}
+
+void TDotNetCompilerPage::BindSupressWarnings() {
+  BindProp("SupressWarnings", "SupressWarnings");
+  SetHint("SupressWarnings", "Separate multiple warning numbers with a comma");
+}
+
+void TDotNetCompilerPage::BindWarningCombo() {
+  BindEnumCombo("WarningLevel", "WarningLevel",
+                {"0 - Turns off emission of all warning messages.", "1 - Displays severe warning messages.",
+                 "2 - Displays level 1 warnings plus certain, less-severe warnings.",
+                 "3 - Displays level 2 warnings plus certain, less-severe warnings",
+                 "4 - Displays all level 3 warnings plus informational warnings."});
+}
+
+void TDotNetCompilerPage::AddCodePage() {
+  BindProp("CodePage", "CodePage");
+  AddControl("CodePageName");
+  AddRule([this] {
+    int number = 0;
+    const std::string text = Trim(Text("CodePage"));
+    SetText("CodePageName", text.empty() ? std::string()
+                            : TryStrToInt(text, number) ? TUnicodeUtils::CodePageToString(static_cast<unsigned>(number))
+                                                        : std::string("unknown"));
+  });
+  AddCommand("ChooseCodePage", [this] {
+    TCodePageForm form;
+    if (form.ShowModal() == mrOK) Edit("CodePage", std::to_string(form.GetCodePage()));
+  });
+}
+
+void TDotNetCompilerPage::AddResourceListBrowse(const std::string& command, const std::string& edit) {
+  AddCommand(command, [this, edit] {
+    std::string list = Text(edit);
+    if (EditResourceList("Resource Files",
+                         "Resource Files (*.resource)|*.resource|Resources Files (*.resources)|*.resources|All Files (*.*)|*.*",
+                         list))
+      Edit(edit, list);
+  });
+}
+
+void TDotNetCompilerPage::AddPathListBrowse(const std::string& command, const std::string& edit, const std::string& caption,
+                                            const std::string& title, char separator, const std::string& mask, bool files,
+                                            bool hideBrowse) {
+  AddCommand(command, [=, this] {
+    std::string path = Text(edit);
+    if (KWForms::EditPath(Action(), path, caption, title, mask, 0, separator,
+                          files ? KWForms::poSelectFile : KWForms::poSelectDir, hideBrowse))
+      Edit(edit, path);
+  });
+}
 
 void TDotNetCompilerPage::BindEnumRadios(const std::vector<std::pair<std::string, std::string>>& radioValues,
                                          const std::string& property) {
@@ -57,6 +156,17 @@ std::string TDotNetCompilerPage::Expanded(const std::string& text) const {
   auto* action = dynamic_cast<TKWAction*>(Action().get());
   std::string out;
   return action && action->TryExpandExpression("", text, out, false) ? out : text;
+}
+
+void TDotNetCompilerPage::AddDefinesBrowse() {
+  AddPathListBrowse("BrowseDefines", "Defines", "Define Preprocessor Symbols", "Preprocessor Symbols", ';', "", false, true);
+}
+
+void TDotNetCompilerPage::AddFolderBrowse(const std::string& command, const std::string& edit, const std::string& title) {
+  AddCommand(command, [=, this] {
+    std::string folder;
+    if (TUIFunctions::ActionBrowseForDirectory(Action(), Text(edit), folder, title)) Edit(edit, folder);
+  });
 }
 
 void TDotNetCompilerPage::AddFileBrowse(const std::string& command, const std::string& edit, const std::string& title,
@@ -84,11 +194,22 @@ const std::vector<std::string>& TCompilerMainFrame::TargetNames() {
   return names;
 }
 
-TCompilerMainFrame::TCompilerMainFrame(const std::vector<const char*>& texts, const std::vector<const char*>& flags) {
+TCompilerMainFrame::TCompilerMainFrame(const std::string& extension, const std::vector<const char*>& texts,
+                                       const std::vector<const char*>& flags)
+    : TDotNetCompilerPage(true) {
   FCaption = "Files && Directories";
-  for (const char* name : {"Files", "RecurseDir", "RecurseFiles", "ProjectDir", "OutputFile"}) BindProp(name, name);
-  for (const char* name : texts) BindProp(name, name);
-  for (const char* name : flags) BindFlag(name, name);
+  const bool csharp = extension == "cs";
+  BindProps({"Files", "RecurseDir", "RecurseFiles", "ProjectDir", "OutputFile"});
+  BindProps(texts);
+  BindFlags(flags);
+  SetHint("Files", "(eg. *." + extension + " or MyFile." + extension + ", separate multiple files with a semicolon)");
+  SetHint("RecurseDir", csharp ? "Optional - blank = All subdirectories" : "Optional - eg. dir1\\dir2\\");
+  AddFolderBrowse("BrowseProjectDir", "ProjectDir", "Select the working folder");
+  AddPathListBrowse("BrowseFiles", "Files", "Files to compile", "Files", ';', "*.*", !csharp, false);
+  const std::string outputFilter = csharp ? "Text Files (*.txt)|*.txt|All Files (*.*)|*.*" : "";
+  AddFileBrowse("BrowseOutputFile", "OutputFile", "Select File", [outputFilter] { return outputFilter; });
+  if (csharp)
+    AddFileBrowse("BrowseDocFile", "DocFile", "Select File", [] { return std::string("XML Files (*.xml)|*.xml|All Files (*.*)|*.*"); });
   AddControl("Target").Items = TargetNames();
   BindText(
       "Target",
@@ -112,7 +233,8 @@ TJSharpCompilerMainFrame::~TJSharpCompilerMainFrame() = default;
 
 TCSharpCompilerOptionsFrame::TCSharpCompilerOptionsFrame() {
   FCaption = "Options";
-  for (const char* name : {"Defines", "BaseAddress", "CodePage", "MainClass"}) BindProp(name, name);
+  BindProps({"Defines", "MainClass"});
+  BindBaseAddress();
   for (const char* name : {"Optimize", "Incremental", "NoConfig", "NoLogo", "CompileUnsafe", "OutputInUTF8"}) BindFlag(name, name);
   AddControl("FileAlign").Items = {"Default", "512", "1024", "2048", "4096", "8192"};
   BindText(
@@ -126,18 +248,8 @@ TCSharpCompilerOptionsFrame::TCSharpCompilerOptionsFrame() {
         else if (text == "512" || text == "1024" || text == "2048" || text == "4096" || text == "8192")
           SetPropAsString(Object(a), "FileAlign", "fa" + text);
       });
-  AddControl("CodePageName");
-  AddRule([this] {
-    int number = 0;
-    const std::string text = Trim(Text("CodePage"));
-    SetText("CodePageName", text.empty() ? std::string()
-                            : TryStrToInt(text, number) ? TUnicodeUtils::CodePageToString(static_cast<unsigned>(number))
-                                                        : std::string("unknown"));
-  });
-  AddCommand("ChooseCodePage", [this] {
-    TCodePageForm form;
-    if (form.ShowModal() == mrOK) Edit("CodePage", std::to_string(form.GetCodePage()));
-  });
+  AddCodePage();
+  AddDefinesBrowse();
 }
 
 TCSharpCompilerOptionsFrame::~TCSharpCompilerOptionsFrame() = default;
@@ -146,46 +258,27 @@ ORVEL_DEFINE_CLASS(TCSharpCompilerDebuggingFrame, b) { (void)b; }
 
 TCSharpCompilerDebuggingFrame::TCSharpCompilerDebuggingFrame() {
   FCaption = "Debugging";
-  for (const char* name : {"Checked", "FullPaths", "WarnAsError"}) BindFlag(name, name);
-  BindProp("SupressWarnings", "SupressWarnings");
-  BindEnumCombo("Debug", "Debug", {"Debug Off", "Full Debug", "Debug PDB Only"});
-  BindEnumCombo("WarningLevel", "WarningLevel",
-                {"0 - Turns off emission of all warning messages.", "1 - Displays severe warning messages.",
-                 "2 - Displays level 1 warnings plus certain, less-severe warnings.",
-                 "3 - Displays level 2 warnings plus certain, less-severe warnings",
-                 "4 - Displays all level 3 warnings plus informational warnings."});
+  BindFlags({"Checked", "FullPaths", "WarnAsError"});
+  BindSupressWarnings();
+  BindDebugCombo();
+  BindWarningCombo();
 }
 
 TCSharpCompilerDebuggingFrame::~TCSharpCompilerDebuggingFrame() = default;
-
-void TCSharpCompilerDebuggingFrame::BindEnumCombo(const std::string& control, const std::string& property,
-                                                  std::vector<std::string> items) {
-  AddControl(control).Items = std::move(items);
-  BindText(
-      control,
-      [this, control, property](IKWAction& a) {
-        const auto* info = Object(a).ClassType().FindProperty(property);
-        const int64_t at = info && info->GetOrd ? info->GetOrd(Object(a)) : -1;
-        const auto& list = Items(control);
-        return at >= 0 && at < static_cast<int64_t>(list.size()) ? list[static_cast<size_t>(at)] : std::string();
-      },
-      [this, control, property](IKWAction& a, const std::string& text) {
-        const auto& list = Items(control);
-        const auto at = std::find(list.begin(), list.end(), text);
-        const auto* info = Object(a).ClassType().FindProperty(property);
-        if (at != list.end() && info && info->SetOrd) info->SetOrd(Object(a), at - list.begin());
-      });
-}
 
 // ---- Project page
 
 ORVEL_DEFINE_CLASS(TProjectCompilerFrame, b) { (void)b; }
 ORVEL_DEFINE_CLASS(TVBProjPropertyPage, b) { (void)b; }
 ORVEL_DEFINE_CLASS(TJSharpPropertyPage, b) { (void)b; }
+ORVEL_DEFINE_CLASS(TCSharpBuilderPropertyPage, b) { (void)b; }
 
-TProjectCompilerFrame::TProjectCompilerFrame() {
+TProjectCompilerFrame::TProjectCompilerFrame() : TDotNetCompilerPage(true) {
   FCaption = "C# Project";
-  for (const char* name : {"ProjectFile", "ConfigName", "LibLocations", "CFResGen", "SDKPath"}) BindProp(name, name);
+  BindProps({"ProjectFile", "ConfigName", "LibLocations", "CFResGen", "SDKPath"});
+  AddPathListBrowse("BrowseLibLocations", "LibLocations", "Assembly Search Paths", "Add Search Path", ',', "*.*", false, false);
+  AddFileBrowse("BrowseCFResGen", "CFResGen", "Select File", [] { return std::string("CF ResGen Compiler(CFResGen.exe)|CFResGen.exe"); });
+  AddFolderBrowse("BrowseSDKPath", "SDKPath", "Select Compact Framework SDK Path");
   AddControl("Note").Text = "(Use the MSBuild action for Visual Studio 2005/.NET Framework 2.0 and newer.)";
   AddFileBrowse("BrowseProject", "ProjectFile", "Select File", [this] {
     auto* compiler = dynamic_cast<TKWManagedCompilerAction*>(Action().get());
@@ -198,6 +291,7 @@ TProjectCompilerFrame::TProjectCompilerFrame() {
 TProjectCompilerFrame::~TProjectCompilerFrame() = default;
 TVBProjPropertyPage::~TVBProjPropertyPage() = default;
 TJSharpPropertyPage::~TJSharpPropertyPage() = default;
+TCSharpBuilderPropertyPage::~TCSharpBuilderPropertyPage() = default;
 
 void TProjectCompilerFrame::LoadConfigurations() {
   auto* compiler = dynamic_cast<TKWManagedCompilerAction*>(Action().get());
@@ -215,7 +309,10 @@ void TProjectCompilerFrame::LoadConfigurations() {
   });
 }
 
-void TProjectCompilerFrame::DoReadActionData(const std::shared_ptr<IKWAction>& /*action*/) { LoadConfigurations(); }
+void TProjectCompilerFrame::DoReadActionData(const std::shared_ptr<IKWAction>& action) {
+  TDotNetCompilerPage::DoReadActionData(action);
+  LoadConfigurations();
+}
 
 // ---- Code-page picker
 

@@ -9,23 +9,50 @@
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.Presenter.h"
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.PropertyEditors.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetToolFrames.h"
 
 namespace Orvel {
 
-class TDotNetCompilerPage : public TObject, public TKWPageModel {
-  ORVEL_CLASS(TDotNetCompilerPage, TObject)
+// The first page of a file compiler and the project page show the SDK-version panel of the tool
+// page base and read and write it; the other pages hide it and leave its properties alone.
+class TDotNetCompilerPage : public TDotNetToolBaseFrame {
+  ORVEL_CLASS(TDotNetCompilerPage, TDotNetToolBaseFrame)
 public:
+  explicit TDotNetCompilerPage(bool versionPanel = false);
   ~TDotNetCompilerPage() override;
-  std::string PageName() override { return FCaption; }
 
 protected:
+  void DoReadActionData(const std::shared_ptr<IKWAction>& action) override;
+  void DoWriteActionData(const std::shared_ptr<IKWAction>& action) override;
+  void BindProps(const std::vector<const char*>& names);
+  void BindFlags(const std::vector<const char*>& names);
+  // A combo box over an enumeration property, its entries in the enumeration's order.
+  void BindEnumCombo(const std::string& control, const std::string& property, std::vector<std::string> items);
+  void BindDebugCombo();
+  // "BaseAddress" and "SupressWarnings" with the hints that say what they take.
+  void BindBaseAddress();
+  void BindSupressWarnings();
+  void BindWarningCombo();
+  // The code page's name beside "CodePage", and "ChooseCodePage" opening the picker.
+  void AddCodePage();
+  // The resource-list editor over an edit.
+  void AddResourceListBrowse(const std::string& command, const std::string& edit);
+  // The path-list editor over an edit, with the action as expander.
+  void AddPathListBrowse(const std::string& command, const std::string& edit, const std::string& caption,
+                         const std::string& title, char separator, const std::string& mask, bool files, bool hideBrowse);
   // Radios of one group over an enumeration property, each standing for the value beside it.
   void BindEnumRadios(const std::vector<std::pair<std::string, std::string>>& radioValues, const std::string& property);
+  // "Defines" through the path-list editor, without a browse button.
+  void AddDefinesBrowse();
+  // The folder picker into an edit, starting at its value expanded through the action.
+  void AddFolderBrowse(const std::string& command, const std::string& edit, const std::string& title);
   // A file dialog into an edit, starting at its value expanded through the action.
   void AddFileBrowse(const std::string& command, const std::string& edit, const std::string& title,
                      const std::function<std::string()>& filter, const std::function<int()>& filterIndex = {});
   std::string Expanded(const std::string& text) const;
-  std::string FCaption;
+
+private:
+  bool FVersionPanel;
 };
 
 // "Files && Directories" of a file compiler: sources, folders, output and its kind.
@@ -36,28 +63,30 @@ public:
   static const std::vector<std::string>& TargetNames();
 
 protected:
-  // The language's own controls, bound to the properties of the same names.
-  explicit TCompilerMainFrame(const std::vector<const char*>& texts, const std::vector<const char*>& flags = {});
+  // The language's source extension and its own controls, bound to the properties of the same
+  // names. C# browses for source folders and offers filters; VB.NET and J# browse for files.
+  TCompilerMainFrame(const std::string& extension, const std::vector<const char*>& texts,
+                     const std::vector<const char*>& flags = {});
 };
 
 class TCSharpCompilerMainFrame : public TCompilerMainFrame {
   ORVEL_CLASS(TCSharpCompilerMainFrame, TCompilerMainFrame)
 public:
-  TCSharpCompilerMainFrame() : TCompilerMainFrame({"DocFile"}) {}
+  TCSharpCompilerMainFrame() : TCompilerMainFrame("cs", {"DocFile"}) {}
   ~TCSharpCompilerMainFrame() override;
 };
 
 class TVBDOTNETCompilerMainFrame : public TCompilerMainFrame {
   ORVEL_CLASS(TVBDOTNETCompilerMainFrame, TCompilerMainFrame)
 public:
-  TVBDOTNETCompilerMainFrame() : TCompilerMainFrame({}, {"TargetCF"}) {}
+  TVBDOTNETCompilerMainFrame() : TCompilerMainFrame("vb", {}, {"TargetCF"}) {}
   ~TVBDOTNETCompilerMainFrame() override;
 };
 
 class TJSharpCompilerMainFrame : public TCompilerMainFrame {
   ORVEL_CLASS(TJSharpCompilerMainFrame, TCompilerMainFrame)
 public:
-  TJSharpCompilerMainFrame() : TCompilerMainFrame({}) {}
+  TJSharpCompilerMainFrame() : TCompilerMainFrame("jsl", {}) {}
   ~TJSharpCompilerMainFrame() override;
 };
 
@@ -75,10 +104,6 @@ class TCSharpCompilerDebuggingFrame : public TDotNetCompilerPage {
 public:
   TCSharpCompilerDebuggingFrame();
   ~TCSharpCompilerDebuggingFrame() override;
-
-protected:
-  // A combo box over an enumeration property, its entries in the enumeration's order.
-  void BindEnumCombo(const std::string& control, const std::string& property, std::vector<std::string> items);
 };
 
 // The one page of the project compilers: the project file and its configurations.
@@ -106,6 +131,13 @@ class TJSharpPropertyPage : public TProjectCompilerFrame {
 public:
   TJSharpPropertyPage() { FCaption = "J# Project"; }
   ~TJSharpPropertyPage() override;
+};
+
+class TCSharpBuilderPropertyPage : public TProjectCompilerFrame {
+  ORVEL_CLASS(TCSharpBuilderPropertyPage, TProjectCompilerFrame)
+public:
+  TCSharpBuilderPropertyPage() { FCaption = "C# Builder Project"; }
+  ~TCSharpBuilderPropertyPage() override;
 };
 
 // "Choose a Code page": every code page the core can name, as number " - " name.

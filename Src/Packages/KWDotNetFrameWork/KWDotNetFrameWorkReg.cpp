@@ -13,6 +13,7 @@
 #include "Packages/KWDotNetFrameWork/KWDotNetComRefAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetCompilerFrames.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetGACAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetLanguagePages.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetMageAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetProjectCompilers.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetRegSvcsAction.h"
@@ -114,10 +115,26 @@ using TPages = std::vector<TPropertyPageClass>;
 const TPageRow kPageRows[] = {
     {1, [] { return TPages{ClassOf<TAssemblyInfoUpdaterFrame>(), ClassOf<TAssemblyInfoUpdaterEntriesFrame>()}; }},
     {2, [] { return TPages{ClassOf<TAssemblyInfoToPropSetFrame>()}; }},
+    {3, [] {
+       return TPages{ClassOf<TCSharpCompilerMainFrame>(), ClassOf<TCSharpCompilerOptionsFrame>(),
+                     ClassOf<TCSharpCompilerDebuggingFrame>(), ClassOf<TCSharpCompilerAssembliesFrame>(),
+                     ClassOf<TCSharpCompilerResourcesFrame>()};
+     }},
     {4, [] { return TPages{ClassOf<TProjectCompilerFrame>()}; }},
+    {5, [] {
+       return TPages{ClassOf<TVBDOTNETCompilerMainFrame>(), ClassOf<TVBDotNetCompilerOptionsFrame>(),
+                     ClassOf<TVBDotNetDebuggingFrame>(), ClassOf<TVBDotNetCompilerAssembliesFrame>(),
+                     ClassOf<TVBDotNetCompilerResourcesFrame>()};
+     }},
     {6, [] { return TPages{ClassOf<TVBProjPropertyPage>()}; }},
+    {7, [] {
+       return TPages{ClassOf<TJSharpCompilerMainFrame>(), ClassOf<TJSharpCompilerOptionsFrame>(),
+                     ClassOf<TJSharpCompilerDebuggingFrame>(), ClassOf<TJSharpCompilerAssembliesFrame>(),
+                     ClassOf<TJSharpCompilerResourcesFrame>()};
+     }},
     {8, [] { return TPages{ClassOf<TJSharpPropertyPage>()}; }},
     {19, [] { return TPages{ClassOf<TMSBuildProjectFrame>(), ClassOf<TMSBuildPropertyFrame>()}; }},
+    {20, [] { return TPages{ClassOf<TCSharpBuilderPropertyPage>()}; }},
     {21, [] { return TPages{ClassOf<TNUnitActionFrame>(), ClassOf<TNUnitActionOptionFrame>()}; }},
     {29, [] { return TPages{ClassOf<TDotNetComRefFrame>()}; }},
     {38, [] { return TPages{ClassOf<TASPNetCompilerFrame>(), ClassOf<TASPNetTargetFrame>(), ClassOf<TASPNetStrongNameFrame>()}; }},
