@@ -17,6 +17,7 @@
 #include "Packages/KWDotNetFrameWork/KWDotNetProjectCompilers.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetRegSvcsAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetRegasmAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetSDKToolFrames.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetSNAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTLBExpAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTLBImpAction.h"
@@ -117,10 +118,25 @@ const TPageRow kPageRows[] = {
     {4, [] { return TPages{ClassOf<TProjectCompilerFrame>()}; }},
     {6, [] { return TPages{ClassOf<TVBProjPropertyPage>()}; }},
     {8, [] { return TPages{ClassOf<TJSharpPropertyPage>()}; }},
+    {10, [] { return TPages{ClassOf<TSNGenerateKeyPairFrame>()}; }},
+    {11, [] { return TPages{ClassOf<TSNVerifySNFrame>()}; }},
+    {12, [] { return TPages{ClassOf<TSNInstallKeyPairFrame>()}; }},
+    {13, [] { return TPages{ClassOf<TSNExtractKeyFrame>()}; }},
+    {14, [] { return TPages{ClassOf<TSNResignFrame>()}; }},
+    {15, [] { return TPages{ClassOf<TTLBImportFrame>(), ClassOf<TTLBImportReferencesFrame>(), ClassOf<TTLBImportSNFrame>(),
+                            ClassOf<TTLBImpLoggingFrame>()}; }},
+    {16, [] { return TPages{ClassOf<TTLBExportFrame>()}; }},
+    {17, [] { return TPages{ClassOf<TSNGenericFrame>()}; }},
+    {18, [] { return TPages{ClassOf<TALGenericFrame>()}; }},
     {19, [] { return TPages{ClassOf<TMSBuildProjectFrame>(), ClassOf<TMSBuildPropertyFrame>()}; }},
     {21, [] { return TPages{ClassOf<TNUnitActionFrame>(), ClassOf<TNUnitActionOptionFrame>()}; }},
     {29, [] { return TPages{ClassOf<TDotNetComRefFrame>()}; }},
+    {37, [] { return TPages{ClassOf<TASPdotNetIISInstallFrame>()}; }},
     {38, [] { return TPages{ClassOf<TASPNetCompilerFrame>(), ClassOf<TASPNetTargetFrame>(), ClassOf<TASPNetStrongNameFrame>()}; }},
+    {39, [] { return TPages{ClassOf<TGACInstallFrame>()}; }},
+    {40, [] { return TPages{ClassOf<TGACUninstallFrame>()}; }},
+    {41, [] { return TPages{ClassOf<TGACListFrame>()}; }},
+    {42, [] { return TPages{ClassOf<TKWRegasmActionFrame>()}; }},
 };
 
 bool gIsIDE = false;
