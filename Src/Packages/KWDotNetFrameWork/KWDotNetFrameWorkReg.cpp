@@ -30,6 +30,7 @@
 #include "Packages/KWDotNetFrameWork/KWMSBuildFrames.h"
 #include "Packages/KWDotNetFrameWork/KWMSILAssembler.h"
 #include "Packages/KWDotNetFrameWork/KWNAnt.h"
+#include "Packages/KWDotNetFrameWork/KWNAntFrames.h"
 #include "Packages/KWDotNetFrameWork/KWNAntOptions.h"
 #include "Packages/KWDotNetFrameWork/KWNDocAction.h"
 #include "Packages/KWDotNetFrameWork/KWNDocOptions.h"
@@ -130,6 +131,7 @@ const TPageRow kPageRows[] = {
     {18, [] { return TPages{ClassOf<TALGenericFrame>()}; }},
     {19, [] { return TPages{ClassOf<TMSBuildProjectFrame>(), ClassOf<TMSBuildPropertyFrame>()}; }},
     {21, [] { return TPages{ClassOf<TNUnitActionFrame>(), ClassOf<TNUnitActionOptionFrame>()}; }},
+    {22, [] { return TPages{ClassOf<TNAntFrame>()}; }},
     {29, [] { return TPages{ClassOf<TDotNetComRefFrame>()}; }},
     {37, [] { return TPages{ClassOf<TASPdotNetIISInstallFrame>()}; }},
     {38, [] { return TPages{ClassOf<TASPNetCompilerFrame>(), ClassOf<TASPNetTargetFrame>(), ClassOf<TASPNetStrongNameFrame>()}; }},

@@ -49,6 +49,7 @@ TEST(DotNetEditorHost, ActionsGetTheirPagesInOrderAndTheOptionsTheirPages) {
       {"action.propertyset.loadfrom.assemblyinfo", {"TAssemblyInfoToPropSetFrame (PropertySet from AssemblyInfo)"}},
       {"action.msbuild.execute", {"TMSBuildProjectFrame (MS Build)", "TMSBuildPropertyFrame (Project Properties)"}},
       {"action.nunit.execute", {"TNUnitActionFrame (NUnit Files)", "TNUnitActionOptionFrame (NUnit Options)"}},
+      {"action.nant.execute", {"TNAntFrame (NAnt)"}},
       {"action.dotnet.csproj", {"TProjectCompilerFrame (C# Project)"}},
       {"action.vb.net.project", {"TVBProjPropertyPage (VB.NET Project)"}},
       {"action.dotnet.jsharp.proj", {"TJSharpPropertyPage (J# Project)"}},
@@ -77,7 +78,7 @@ TEST(DotNetEditorHost, ActionsGetTheirPagesInOrderAndTheOptionsTheirPages) {
   const struct {
     const char* Options;
     std::vector<std::string> Pages;
-  } optionCases[] = {{"NUnit", {"TNUnitOptionsFrame"}}};
+  } optionCases[] = {{"NUnit", {"TNUnitOptionsFrame"}}, {"NAnt", {"TNAntOptionsFrame"}}};
   for (const auto& c : optionCases) {
     std::vector<std::string> optionPages;
     for (int i = 0; i < OptionsDef()->GetOptionInfoCount(); ++i)
