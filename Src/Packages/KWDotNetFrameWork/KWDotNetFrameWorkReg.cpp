@@ -18,6 +18,7 @@
 #include "Packages/KWDotNetFrameWork/KWDotNetProjectCompilers.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetRegSvcsAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetRegasmAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetSDKToolFrames.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetSNAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTLBExpAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTLBImpAction.h"
@@ -30,6 +31,7 @@
 #include "Packages/KWDotNetFrameWork/KWMSBuildFrames.h"
 #include "Packages/KWDotNetFrameWork/KWMSILAssembler.h"
 #include "Packages/KWDotNetFrameWork/KWNAnt.h"
+#include "Packages/KWDotNetFrameWork/KWNAntFrames.h"
 #include "Packages/KWDotNetFrameWork/KWNAntOptions.h"
 #include "Packages/KWDotNetFrameWork/KWNDocAction.h"
 #include "Packages/KWDotNetFrameWork/KWNDocOptions.h"
@@ -133,11 +135,27 @@ const TPageRow kPageRows[] = {
                      ClassOf<TJSharpCompilerResourcesFrame>()};
      }},
     {8, [] { return TPages{ClassOf<TJSharpPropertyPage>()}; }},
+    {10, [] { return TPages{ClassOf<TSNGenerateKeyPairFrame>()}; }},
+    {11, [] { return TPages{ClassOf<TSNVerifySNFrame>()}; }},
+    {12, [] { return TPages{ClassOf<TSNInstallKeyPairFrame>()}; }},
+    {13, [] { return TPages{ClassOf<TSNExtractKeyFrame>()}; }},
+    {14, [] { return TPages{ClassOf<TSNResignFrame>()}; }},
+    {15, [] { return TPages{ClassOf<TTLBImportFrame>(), ClassOf<TTLBImportReferencesFrame>(), ClassOf<TTLBImportSNFrame>(),
+                            ClassOf<TTLBImpLoggingFrame>()}; }},
+    {16, [] { return TPages{ClassOf<TTLBExportFrame>()}; }},
+    {17, [] { return TPages{ClassOf<TSNGenericFrame>()}; }},
+    {18, [] { return TPages{ClassOf<TALGenericFrame>()}; }},
     {19, [] { return TPages{ClassOf<TMSBuildProjectFrame>(), ClassOf<TMSBuildPropertyFrame>()}; }},
     {20, [] { return TPages{ClassOf<TCSharpBuilderPropertyPage>()}; }},
     {21, [] { return TPages{ClassOf<TNUnitActionFrame>(), ClassOf<TNUnitActionOptionFrame>()}; }},
+    {22, [] { return TPages{ClassOf<TNAntFrame>()}; }},
     {29, [] { return TPages{ClassOf<TDotNetComRefFrame>()}; }},
+    {37, [] { return TPages{ClassOf<TASPdotNetIISInstallFrame>()}; }},
     {38, [] { return TPages{ClassOf<TASPNetCompilerFrame>(), ClassOf<TASPNetTargetFrame>(), ClassOf<TASPNetStrongNameFrame>()}; }},
+    {39, [] { return TPages{ClassOf<TGACInstallFrame>()}; }},
+    {40, [] { return TPages{ClassOf<TGACUninstallFrame>()}; }},
+    {41, [] { return TPages{ClassOf<TGACListFrame>()}; }},
+    {42, [] { return TPages{ClassOf<TKWRegasmActionFrame>()}; }},
 };
 
 bool gIsIDE = false;

@@ -1,6 +1,7 @@
 #include "Packages/KWDotNetFrameWork/KWNAntOptions.h"
 
 #include "Core/Options/Orvel.Core.Options.Def.h"
+#include "Packages/KWDotNetFrameWork/KWNAntFrames.h"
 
 namespace Orvel {
 
@@ -25,6 +26,9 @@ std::shared_ptr<IKWNAntOptions> NAntOptions() {
       OptionsService()->GetOptionsObject(TKWNAntOptions::GetCategory(), TKWNAntOptions::GetName()));
 }
 
-void KWNAntOptions::RegisterOptions(bool /*isIDE*/) { Orvel::RegisterOptions<TKWNAntOptions>("NANTICON"); }
+void KWNAntOptions::RegisterOptions(bool isIDE) {
+  Orvel::RegisterOptions<TKWNAntOptions>("NANTICON");
+  if (isIDE) OptionsService()->RegisterOptionPages(OptionsClassOf<TKWNAntOptions>(), {&TNAntOptionsFrame::StaticClassInfo()});
+}
 
 } // namespace Orvel

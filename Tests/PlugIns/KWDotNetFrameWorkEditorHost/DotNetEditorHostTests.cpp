@@ -1,6 +1,6 @@
 // The .NET tools package loaded by an editor host: a process of its own, since the editor flag is
-// set once per process. Each built action gets its pages in order, and the NUnit options their
-// option page; a console host gets none of them (the package's own tests load it so).
+// set once per process. Each built action gets its pages in order, and the NUnit and NAnt options
+// their option pages; a console host gets none of them (the package's own tests load it so).
 #include <gtest/gtest.h>
 
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
@@ -39,7 +39,7 @@ std::vector<std::string> PagesOf(const char* stored) {
   return names;
 }
 
-TEST(DotNetEditorHost, ActionsGetTheirPagesInOrderAndTheNUnitOptionsTheirPage) {
+TEST(DotNetEditorHost, ActionsGetTheirPagesInOrderAndTheOptionsTheirPages) {
   LoadAsEditor();
   const struct {
     const char* Action;
@@ -53,6 +53,7 @@ TEST(DotNetEditorHost, ActionsGetTheirPagesInOrderAndTheNUnitOptionsTheirPage) {
        {"TCSharpCompilerMainFrame (Files && Directories)", "TCSharpCompilerOptionsFrame (Options)",
         "TCSharpCompilerDebuggingFrame (Debugging)", "TCSharpCompilerAssembliesFrame (Assemblies)",
         "TCSharpCompilerResourcesFrame (Resources)"}},
+      {"action.nant.execute", {"TNAntFrame (NAnt)"}},
       {"action.dotnet.csproj", {"TProjectCompilerFrame (C# Project)"}},
       {"action.vb.net",
        {"TVBDOTNETCompilerMainFrame (Files && Directories)", "TVBDotNetCompilerOptionsFrame (Options)",
@@ -65,17 +66,39 @@ TEST(DotNetEditorHost, ActionsGetTheirPagesInOrderAndTheNUnitOptionsTheirPage) {
         "TJSharpCompilerResourcesFrame (Resources)"}},
       {"action.dotnet.jsharp.proj", {"TJSharpPropertyPage (J# Project)"}},
       {"action.borland.csharp.project", {"TCSharpBuilderPropertyPage (C# Builder Project)"}},
+      {"action.dotnet.sn.keypair.generate", {"TSNGenerateKeyPairFrame (Generate Key Pair)"}},
+      {"action.dotnet.sn.verify", {"TSNVerifySNFrame (Verify Strong Name)"}},
+      {"action.dotnet.sn.keypair.install", {"TSNInstallKeyPairFrame (Install Key Pair)"}},
+      {"action.dotnet.sn.publickey.extract", {"TSNExtractKeyFrame (Extract Public Key)"}},
+      {"action.dotnet.sn.resign", {"TSNResignFrame (Re-sign Assembly)"}},
+      {"action.dotnet.tlb.import",
+       {"TTLBImportFrame (Files && Options)", "TTLBImportReferencesFrame (References)", "TTLBImportSNFrame (Strong Name)",
+        "TTLBImpLoggingFrame (Logging)"}},
+      {"action.dotnet.tlb.export", {"TTLBExportFrame (TLB Export Options)"}},
+      {"action.dotnet.sn.execute", {"TSNGenericFrame (Run SN.EXE)"}},
+      {"action.dotnet.al", {"TALGenericFrame (Run AL.EXE)"}},
       {"action.dotnet.comreference.fix", {"TDotNetComRefFrame (Options)"}},
+      {"action.dotnet.aspnet.iis", {"TASPdotNetIISInstallFrame (ASP .Net IIS Install)"}},
+      {"action.dotnet.gac.install", {"TGACInstallFrame (GAC Install)"}},
+      {"action.dotnet.gac.uninstall", {"TGACUninstallFrame (GAC Uninstall)"}},
+      {"action.dotnet.gac.list", {"TGACListFrame (GAC Download Cache)"}},
+      {"action.dotnet.regasm", {"TKWRegasmActionFrame (Regasm Options)"}},
       {"action.dotnet.asp.net.compiler",
        {"TASPNetCompilerFrame (Compiler Options)", "TASPNetTargetFrame (Target)", "TASPNetStrongNameFrame (Strong Name)"}},
   };
   for (const auto& c : cases) EXPECT_EQ(PagesOf(c.Action), c.Pages) << c.Action;
 
-  std::vector<std::string> optionPages;
-  for (int i = 0; i < OptionsDef()->GetOptionInfoCount(); ++i)
-    if (OptionsDef()->GetOptionInfo(i)->OptionClass.Name == "NUnit")
-      for (auto* page : OptionsDef()->GetOptionInfo(i)->PageClasses()) optionPages.push_back(page->Name());
-  EXPECT_EQ(optionPages, std::vector<std::string>{"TNUnitOptionsFrame"});
+  const struct {
+    const char* Options;
+    std::vector<std::string> Pages;
+  } optionCases[] = {{"NUnit", {"TNUnitOptionsFrame"}}, {"NAnt", {"TNAntOptionsFrame"}}};
+  for (const auto& c : optionCases) {
+    std::vector<std::string> optionPages;
+    for (int i = 0; i < OptionsDef()->GetOptionInfoCount(); ++i)
+      if (OptionsDef()->GetOptionInfo(i)->OptionClass.Name == c.Options)
+        for (auto* page : OptionsDef()->GetOptionInfo(i)->PageClasses()) optionPages.push_back(page->Name());
+    EXPECT_EQ(optionPages, c.Pages) << c.Options;
+  }
 }
 
 } // namespace
