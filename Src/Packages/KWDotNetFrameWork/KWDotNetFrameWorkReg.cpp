@@ -20,6 +20,7 @@
 #include "Packages/KWDotNetFrameWork/KWDotNetSNAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTLBExpAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTLBImpAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetToolFrames2.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTypes.h"
 #include "Packages/KWDotNetFrameWork/KWDotfuscatorOptions.h"
 #include "Packages/KWDotNetFrameWork/KWFxCopAction.h"
@@ -117,10 +118,20 @@ const TPageRow kPageRows[] = {
     {4, [] { return TPages{ClassOf<TProjectCompilerFrame>()}; }},
     {6, [] { return TPages{ClassOf<TVBProjPropertyPage>()}; }},
     {8, [] { return TPages{ClassOf<TJSharpPropertyPage>()}; }},
+    {9, [] { return TPages{ClassOf<TKWMageActionFrame>(), ClassOf<TKWMageModeFrame>()}; }},
     {19, [] { return TPages{ClassOf<TMSBuildProjectFrame>(), ClassOf<TMSBuildPropertyFrame>()}; }},
     {21, [] { return TPages{ClassOf<TNUnitActionFrame>(), ClassOf<TNUnitActionOptionFrame>()}; }},
+    {24, [] { return TPages{ClassOf<TResGenFrame>(), ClassOf<TResGenInputFrame>()}; }},
     {29, [] { return TPages{ClassOf<TDotNetComRefFrame>()}; }},
+    {30, [] { return TPages{ClassOf<TNGen20AssemblyFrame>(), ClassOf<TNGen20OptionsFrame>()}; }},
+    {31, [] { return TPages{ClassOf<TNGen20AssemblyFrame>(), ClassOf<TNGen20OptionsFrame>()}; }},
+    {32, [] { return TPages{ClassOf<TNGen20UpdateFrame>()}; }},
+    {33, [] { return TPages{ClassOf<TSandCastleXslTransformFrame>(), ClassOf<TSandCastleXslTransformArgumentsFrame>()}; }},
+    {34, [] { return TPages{ClassOf<TSandCastleBuildAssemblerFrame>()}; }},
+    {35, [] { return TPages{ClassOf<TSandCastleMRefBuilderFrame>(), ClassOf<TSandCastleMRefBuilderOptionsFrame>()}; }},
+    {36, [] { return TPages{ClassOf<TMSILAssemblerFrame>()}; }},
     {38, [] { return TPages{ClassOf<TASPNetCompilerFrame>(), ClassOf<TASPNetTargetFrame>(), ClassOf<TASPNetStrongNameFrame>()}; }},
+    {43, [] { return TPages{ClassOf<TRegSvcsFrame>(), ClassOf<TDotNetToolGenericVersionFrame>()}; }},
 };
 
 bool gIsIDE = false;
@@ -179,7 +190,9 @@ void Register(bool isIDE) {
   scripting->RegisterEnumConstants(EnumInfoOf<TXenoCodeVersion>());
   RegisterRows(28, 32);
   KWSandCastleOptions::RegisterOptions(isIDE);
-  RegisterRows(33, 43);
+  RegisterRows(33, 35);
+  KWSandCastleOptions::RegisterOptionPages(isIDE);
+  RegisterRows(36, 43);
 }
 
 } // namespace Orvel::KWDotNetFrameWorkReg

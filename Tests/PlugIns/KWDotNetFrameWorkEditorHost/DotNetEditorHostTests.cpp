@@ -1,5 +1,5 @@
 // The .NET tools package loaded by an editor host: a process of its own, since the editor flag is
-// set once per process. Each built action gets its pages in order, and the NUnit options their
+// set once per process. Each built action gets its pages in order, and the option objects their
 // option page; a console host gets none of them (the package's own tests load it so).
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ std::vector<std::string> PagesOf(const char* stored) {
   return names;
 }
 
-TEST(DotNetEditorHost, ActionsGetTheirPagesInOrderAndTheNUnitOptionsTheirPage) {
+TEST(DotNetEditorHost, ActionsGetTheirPagesInOrderAndOptionObjectsTheirOptionPage) {
   LoadAsEditor();
   const struct {
     const char* Action;
@@ -55,14 +55,33 @@ TEST(DotNetEditorHost, ActionsGetTheirPagesInOrderAndTheNUnitOptionsTheirPage) {
       {"action.dotnet.comreference.fix", {"TDotNetComRefFrame (Options)"}},
       {"action.dotnet.asp.net.compiler",
        {"TASPNetCompilerFrame (Compiler Options)", "TASPNetTargetFrame (Target)", "TASPNetStrongNameFrame (Strong Name)"}},
+      {"action.dotnet.mage", {"TKWMageActionFrame (Mage Options)", "TKWMageModeFrame (Manifest Options)"}},
+      {"action.dotnet.resgen", {"TResGenFrame (Resources)", "TResGenInputFrame (Input Files)"}},
+      {"action.dotnet.ngen.install", {"TNGen20AssemblyFrame (Assembly)", "TNGen20OptionsFrame (Options)"}},
+      {"action.dotnet.ngen.uninstall", {"TNGen20AssemblyFrame (Assembly)", "TNGen20OptionsFrame (Options)"}},
+      {"action.dotnet.ngen.update", {"TNGen20UpdateFrame (Options)"}},
+      {"action.sandcastle.xsltransform",
+       {"TSandCastleXslTransformFrame (XslTransform Options)", "TSandCastleXslTransformArgumentsFrame (Arguments)"}},
+      {"action.sandcastle.buildassembler", {"TSandCastleBuildAssemblerFrame (BuildAssembler Options)"}},
+      {"action.sandcastle.mrefbuilder",
+       {"TSandCastleMRefBuilderFrame (Input && Output)", "TSandCastleMRefBuilderOptionsFrame (Options)"}},
+      {"action.dotnet.msil.assember", {"TMSILAssemblerFrame (Assembly Source)"}},
+      {"action.dotnet.regsvcs.execute",
+       {"TRegSvcsFrame (Regsvcs Options)", "TDotNetToolGenericVersionFrame (Framework Version)"}},
   };
   for (const auto& c : cases) EXPECT_EQ(PagesOf(c.Action), c.Pages) << c.Action;
 
-  std::vector<std::string> optionPages;
-  for (int i = 0; i < OptionsDef()->GetOptionInfoCount(); ++i)
-    if (OptionsDef()->GetOptionInfo(i)->OptionClass.Name == "NUnit")
-      for (auto* page : OptionsDef()->GetOptionInfo(i)->PageClasses()) optionPages.push_back(page->Name());
-  EXPECT_EQ(optionPages, std::vector<std::string>{"TNUnitOptionsFrame"});
+  const struct {
+    const char* Options;
+    const char* Page;
+  } options[] = {{"NUnit", "TNUnitOptionsFrame"}, {"SandCastle", "TSandCastleOptionsFrame"}};
+  for (const auto& o : options) {
+    std::vector<std::string> optionPages;
+    for (int i = 0; i < OptionsDef()->GetOptionInfoCount(); ++i)
+      if (OptionsDef()->GetOptionInfo(i)->OptionClass.Name == o.Options)
+        for (auto* page : OptionsDef()->GetOptionInfo(i)->PageClasses()) optionPages.push_back(page->Name());
+    EXPECT_EQ(optionPages, std::vector<std::string>{o.Page}) << o.Options;
+  }
 }
 
 } // namespace
