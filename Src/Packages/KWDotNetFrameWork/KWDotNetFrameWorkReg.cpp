@@ -32,6 +32,7 @@
 #include "Packages/KWDotNetFrameWork/KWNAnt.h"
 #include "Packages/KWDotNetFrameWork/KWNAntOptions.h"
 #include "Packages/KWDotNetFrameWork/KWNDocAction.h"
+#include "Packages/KWDotNetFrameWork/KWNDocFrames.h"
 #include "Packages/KWDotNetFrameWork/KWNDocOptions.h"
 #include "Packages/KWDotNetFrameWork/KWNGen20Actions.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitAction.h"
@@ -121,6 +122,8 @@ const TPageRow kPageRows[] = {
     {9, [] { return TPages{ClassOf<TKWMageActionFrame>(), ClassOf<TKWMageModeFrame>()}; }},
     {19, [] { return TPages{ClassOf<TMSBuildProjectFrame>(), ClassOf<TMSBuildPropertyFrame>()}; }},
     {21, [] { return TPages{ClassOf<TNUnitActionFrame>(), ClassOf<TNUnitActionOptionFrame>()}; }},
+    {23, [] { return TPages{ClassOf<TNDOCFrame>()}; }},
+    {23, [] { return TPages{ClassOf<TNDocDocumenterFrame>()}; }},
     {24, [] { return TPages{ClassOf<TResGenFrame>(), ClassOf<TResGenInputFrame>()}; }},
     {29, [] { return TPages{ClassOf<TDotNetComRefFrame>()}; }},
     {30, [] { return TPages{ClassOf<TNGen20AssemblyFrame>(), ClassOf<TNGen20OptionsFrame>()}; }},

@@ -56,6 +56,7 @@ TEST(DotNetEditorHost, ActionsGetTheirPagesInOrderAndOptionObjectsTheirOptionPag
       {"action.dotnet.asp.net.compiler",
        {"TASPNetCompilerFrame (Compiler Options)", "TASPNetTargetFrame (Target)", "TASPNetStrongNameFrame (Strong Name)"}},
       {"action.dotnet.mage", {"TKWMageActionFrame (Mage Options)", "TKWMageModeFrame (Manifest Options)"}},
+      {"action.ndoc.execute", {"TNDOCFrame (NDoc Options)", "TNDocDocumenterFrame (Documenter)"}},
       {"action.dotnet.resgen", {"TResGenFrame (Resources)", "TResGenInputFrame (Input Files)"}},
       {"action.dotnet.ngen.install", {"TNGen20AssemblyFrame (Assembly)", "TNGen20OptionsFrame (Options)"}},
       {"action.dotnet.ngen.uninstall", {"TNGen20AssemblyFrame (Assembly)", "TNGen20OptionsFrame (Options)"}},
@@ -74,7 +75,7 @@ TEST(DotNetEditorHost, ActionsGetTheirPagesInOrderAndOptionObjectsTheirOptionPag
   const struct {
     const char* Options;
     const char* Page;
-  } options[] = {{"NUnit", "TNUnitOptionsFrame"}, {"SandCastle", "TSandCastleOptionsFrame"}};
+  } options[] = {{"NUnit", "TNUnitOptionsFrame"}, {"NDoc", "TNDocOptionsFrame"}, {"SandCastle", "TSandCastleOptionsFrame"}};
   for (const auto& o : options) {
     std::vector<std::string> optionPages;
     for (int i = 0; i < OptionsDef()->GetOptionInfoCount(); ++i)
