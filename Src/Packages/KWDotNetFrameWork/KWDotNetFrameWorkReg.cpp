@@ -24,6 +24,7 @@
 #include "Packages/KWDotNetFrameWork/KWDotNetTypes.h"
 #include "Packages/KWDotNetFrameWork/KWDotfuscatorOptions.h"
 #include "Packages/KWDotNetFrameWork/KWFxCopAction.h"
+#include "Packages/KWDotNetFrameWork/KWFxCopFrames.h"
 #include "Packages/KWDotNetFrameWork/KWFxCopOptions.h"
 #include "Packages/KWDotNetFrameWork/KWJSharpDotNetCompilerAction.h"
 #include "Packages/KWDotNetFrameWork/KWMSBuildAction.h"
@@ -125,6 +126,10 @@ const TPageRow kPageRows[] = {
     {23, [] { return TPages{ClassOf<TNDOCFrame>()}; }},
     {23, [] { return TPages{ClassOf<TNDocDocumenterFrame>()}; }},
     {24, [] { return TPages{ClassOf<TResGenFrame>(), ClassOf<TResGenInputFrame>()}; }},
+    {25, [] {
+       return TPages{ClassOf<TFrameFxCopTargets>(), ClassOf<TFrameFxCopRules>(), ClassOf<TFrameFxCopOptions>(),
+                     ClassOf<TFrameFxCopTypesAndMembers>(), ClassOf<TFrameFxCopAdditional>()};
+     }},
     {29, [] { return TPages{ClassOf<TDotNetComRefFrame>()}; }},
     {30, [] { return TPages{ClassOf<TNGen20AssemblyFrame>(), ClassOf<TNGen20OptionsFrame>()}; }},
     {31, [] { return TPages{ClassOf<TNGen20AssemblyFrame>(), ClassOf<TNGen20OptionsFrame>()}; }},

@@ -58,6 +58,9 @@ TEST(DotNetEditorHost, ActionsGetTheirPagesInOrderAndOptionObjectsTheirOptionPag
       {"action.dotnet.mage", {"TKWMageActionFrame (Mage Options)", "TKWMageModeFrame (Manifest Options)"}},
       {"action.ndoc.execute", {"TNDOCFrame (NDoc Options)", "TNDocDocumenterFrame (Documenter)"}},
       {"action.dotnet.resgen", {"TResGenFrame (Resources)", "TResGenInputFrame (Input Files)"}},
+      {"action.fxcop",
+       {"TFrameFxCopTargets (Targets)", "TFrameFxCopRules (Rules)", "TFrameFxCopOptions (Options)",
+        "TFrameFxCopTypesAndMembers (Types and Members)", "TFrameFxCopAdditional (Directories and Imports)"}},
       {"action.dotnet.ngen.install", {"TNGen20AssemblyFrame (Assembly)", "TNGen20OptionsFrame (Options)"}},
       {"action.dotnet.ngen.uninstall", {"TNGen20AssemblyFrame (Assembly)", "TNGen20OptionsFrame (Options)"}},
       {"action.dotnet.ngen.update", {"TNGen20UpdateFrame (Options)"}},
@@ -75,7 +78,7 @@ TEST(DotNetEditorHost, ActionsGetTheirPagesInOrderAndOptionObjectsTheirOptionPag
   const struct {
     const char* Options;
     const char* Page;
-  } options[] = {{"NUnit", "TNUnitOptionsFrame"}, {"NDoc", "TNDocOptionsFrame"}, {"SandCastle", "TSandCastleOptionsFrame"}};
+  } options[] = {{"NUnit", "TNUnitOptionsFrame"}, {"NDoc", "TNDocOptionsFrame"}, {"FxCop", "TFxCopOptionsFrame"}, {"SandCastle", "TSandCastleOptionsFrame"}};
   for (const auto& o : options) {
     std::vector<std::string> optionPages;
     for (int i = 0; i < OptionsDef()->GetOptionInfoCount(); ++i)
