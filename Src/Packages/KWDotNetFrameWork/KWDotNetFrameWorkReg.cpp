@@ -40,6 +40,7 @@
 #include "Packages/KWDotNetFrameWork/KWNUnitFrames.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitOptions.h"
 #include "Packages/KWDotNetFrameWork/KWObfuscatorActions.h"
+#include "Packages/KWDotNetFrameWork/KWObfuscatorFrames.h"
 #include "Packages/KWDotNetFrameWork/KWResgenAction.h"
 #include "Packages/KWDotNetFrameWork/KWSandCastleActions.h"
 #include "Packages/KWDotNetFrameWork/KWSandCastleOptions.h"
@@ -130,6 +131,9 @@ const TPageRow kPageRows[] = {
        return TPages{ClassOf<TFrameFxCopTargets>(), ClassOf<TFrameFxCopRules>(), ClassOf<TFrameFxCopOptions>(),
                      ClassOf<TFrameFxCopTypesAndMembers>(), ClassOf<TFrameFxCopAdditional>()};
      }},
+    {26, [] { return TPages{ClassOf<TDotfuscatorFrame>()}; }},
+    {27, [] { return TPages{ClassOf<TDemeanorPEFrame>(), ClassOf<TDemeanorExcludeFrame>()}; }},
+    {28, [] { return TPages{ClassOf<TXenoCodeFrame>(), ClassOf<TXenoCodeOptFrame>()}; }},
     {29, [] { return TPages{ClassOf<TDotNetComRefFrame>()}; }},
     {30, [] { return TPages{ClassOf<TNGen20AssemblyFrame>(), ClassOf<TNGen20OptionsFrame>()}; }},
     {31, [] { return TPages{ClassOf<TNGen20AssemblyFrame>(), ClassOf<TNGen20OptionsFrame>()}; }},

@@ -21,19 +21,21 @@ TObject& Obj(IKWAction& a) { return dynamic_cast<TObject&>(a); }
 
 } // namespace
 
+std::string ExpandedStart(const std::shared_ptr<IKWAction>& action, const std::string& text) {
+  if (!action) return text;
+  try {
+    return action->ExpandExpression(text, true);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 void AddPathBrowse(TKWPageModel& page, const std::string& command, const std::string& edit, bool folder,
                const std::string& filter, const std::string& title, std::function<void()> chosen) {
   page.AddCommand(command, [&page, edit, folder, filter, title, chosen] {
     auto action = page.Action();
-    std::string start = page.Text(edit), result;
-    // A text that does not expand starts nowhere.
-    if (action) {
-      try {
-        start = action->ExpandExpression(start, true);
-      } catch (const std::exception&) {
-        start.clear();
-      }
-    }
+    const std::string start = ExpandedStart(action, page.Text(edit));
+    std::string result;
     const bool ok = folder ? TUIFunctions::ActionBrowseForDirectory(action, start, result, title)
                            : TUIFunctions::ActionBrowseForFile(action, start, result, filter, title, {});
     if (!ok) return;
@@ -116,24 +118,6 @@ void TMaskedBox::Bind(TKWPageModel& page, const TBindText& bind, const std::stri
   });
 }
 
-} // namespace DotNetPages
-
-using namespace DotNetPages;
-
-namespace {
-
-constexpr const char* kAllFiles = "All Files|*.*";
-constexpr const char* kCompatibleResources =
-    "Compatible Files (*.txt *.resources *.resx)|*.txt;*.resources;*.resx|All Files|*.*";
-
-// An edit over a property, with a browse button "<edit>.Browse" unless it has no filter.
-struct TEditRow {
-  const char* Edit;
-  const char* Property;
-  const char* Filter; // null: a folder; empty: no browse
-  const char* Title = nullptr;
-};
-
 void BindEdits(TKWPageModel& page, const TBindText& bind, std::initializer_list<TEditRow> rows) {
   for (const auto& row : rows) {
     page.AddControl(row.Edit);
@@ -146,6 +130,16 @@ void BindEdits(TKWPageModel& page, const TBindText& bind, std::initializer_list<
                   row.Title ? row.Title : row.Filter ? "Select File" : "Select Directory");
   }
 }
+
+} // namespace DotNetPages
+
+using namespace DotNetPages;
+
+namespace {
+
+constexpr const char* kAllFiles = "All Files|*.*";
+constexpr const char* kCompatibleResources =
+    "Compatible Files (*.txt *.resources *.resx)|*.txt;*.resources;*.resx|All Files|*.*";
 
 // A drop-down list of the project's file sets under an empty first entry, the stored one selected.
 template <class Page>

@@ -4,6 +4,7 @@
 // share: folder browse, radio groups over one property, fixed lists, add boxes and a masked
 // secret box.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,6 +22,16 @@ using TWriter = std::function<void(IKWAction&, const std::string&)>;
 // A page's own BindText, handed to the helpers below.
 using TBindText = std::function<void(const std::string&, TReader, TWriter)>;
 
+// Drops the items at the selected indexes (ascending, as a list reports them).
+template <class T>
+void EraseSelected(std::vector<T>& items, const std::vector<int>& selection) {
+  for (auto it = selection.rbegin(); it != selection.rend(); ++it) items.erase(items.begin() + *it);
+}
+
+// A text expanded through the action, where a browse starts; one that does not expand gives
+// nothing, and without an action it stays as it is.
+std::string ExpandedStart(const std::shared_ptr<IKWAction>& action, const std::string& text);
+
 // A button that browses for a file (or, with `folder`, a folder) into an edit, starting at the
 // edit's text expanded through the page's action; `chosen` runs after a choice.
 void AddPathBrowse(TKWPageModel& page, const std::string& command, const std::string& edit, bool folder,
@@ -35,6 +46,15 @@ void BindFixedList(TKWPageModel& page, const TBindText& bind, const std::string&
 // An entry box under a memo: "<edit>.Browse" fills it, "<edit>.Add" appends a non-empty text to
 // the memo as a line of its own and clears the box.
 void AddLineBox(TKWPageModel& page, const std::string& memo, const std::string& edit, const std::string& filter);
+
+// An edit over a property, with a browse button "<edit>.Browse" unless it has no filter.
+struct TEditRow {
+  const char* Edit;
+  const char* Property;
+  const char* Filter; // null: a folder; empty: no browse
+  const char* Title = nullptr;
+};
+void BindEdits(TKWPageModel& page, const TBindText& bind, std::initializer_list<TEditRow> rows);
 
 // A box over a secret property that shows one "*" per character: what is typed becomes the
 // secret, the mask typed back unchanged keeps it, and its hint never carries the secret.

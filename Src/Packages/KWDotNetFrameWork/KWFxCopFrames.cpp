@@ -7,6 +7,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.Classes.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetToolFrames2.h"
 #include "Packages/KWDotNetFrameWork/KWFxCopOptions.h"
 
 namespace Orvel {
@@ -34,16 +35,6 @@ std::string CurrentFolder() {
   return std::filesystem::current_path(error).string();
 }
 
-// The text expanded through the action; a text that does not expand gives nothing.
-std::string Expanded(const std::shared_ptr<IKWAction>& action, const std::string& text) {
-  if (!action) return text;
-  try {
-    return action->ExpandExpression(text, true);
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
 constexpr const char* kAssemblies = "Assemblies (*.exe;*.dll)|*.exe;*.dll|All files (*.*)|*.*";
 constexpr const char* kXsl = "XSL files (*,xsl;*.xslt)|*.xsl;*.xslt|All files (*.*)|*.*";
 
@@ -65,8 +56,7 @@ void TFxCopPage::BindList(const std::string& list, const std::string& property, 
             });
   AddCommand(list + "." + remove, [this, list] {
     auto items = Items(list);
-    const auto selected = Selection(list);
-    for (auto it = selected.rbegin(); it != selected.rend(); ++it) items.erase(items.begin() + *it);
+    DotNetPages::EraseSelected(items, Selection(list));
     SetItems(list, items);
     SetSelection(list, {});
   });
@@ -131,7 +121,7 @@ TFrameFxCopTargets::TFrameFxCopTargets() {
   BindProp("edProjectFile", "ProjectFile");
   AddCommand("edProjectFile.Browse", [this] {
     std::string chosen;
-    if (TUIFunctions::ActionBrowseForFile(Action(), Expanded(Action(), Text("edProjectFile")), chosen,
+    if (TUIFunctions::ActionBrowseForFile(Action(), DotNetPages::ExpandedStart(Action(), Text("edProjectFile")), chosen,
                                           "FxCop Projects (*.FxCop)|*.FxCop|All files (*.*)|*.*", "Select File", "FxCop"))
       SetText("edProjectFile", chosen);
   });

@@ -144,15 +144,8 @@ TNDocEditAssemblyForm::TNDocEditAssemblyForm(std::shared_ptr<IKWAction> action, 
   AddCommand("OK", [this] { Close(mrOK); }, [this] { return !Text("edtAssembly").empty(); });
   AddCommand("Cancel", [this] { Close(mrCANCEL); });
   const auto browse = [this](const std::string& edit, const std::string& filter) {
-    std::string start = Text(edit), chosen;
-    if (FAction) {
-      try {
-        start = FAction->ExpandExpression(start, true);
-      } catch (const std::exception&) {
-        start.clear();
-      }
-    }
-    if (!TUIFunctions::ActionBrowseForFile(FAction, start, chosen, filter, "Select File", {})) return false;
+    std::string chosen;
+    if (!TUIFunctions::ActionBrowseForFile(FAction, DotNetPages::ExpandedStart(FAction, Text(edit)), chosen, filter, "Select File", {})) return false;
     SetText(edit, chosen);
     return true;
   };

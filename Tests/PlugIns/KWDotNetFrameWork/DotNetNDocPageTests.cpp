@@ -60,7 +60,9 @@ TEST_F(NDocPageTest, AVersionSwitchOffersItsDocumentersAndDropsTheOneItLacks) {
     const int index = page.ItemIndex("cbDocumenter");
     EXPECT_EQ(index < 0 ? std::string() : page.Items("cbDocumenter")[index], c.Shown) << c.Name;
     EXPECT_EQ(page.Enabled("vleProperties"), c.GridEnabled) << c.Name;
-    if (!c.GridEnabled) EXPECT_EQ(page.Items("vleProperties"), Items{"="}) << c.Name;
+    if (!c.GridEnabled) {
+      EXPECT_EQ(page.Items("vleProperties"), Items{"="}) << c.Name;
+    }
     page.WriteActionData(ndoc);
     EXPECT_EQ(ndoc->FDocumenter, c.Written) << c.Name;
   }

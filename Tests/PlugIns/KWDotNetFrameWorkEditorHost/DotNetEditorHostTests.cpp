@@ -61,6 +61,9 @@ TEST(DotNetEditorHost, ActionsGetTheirPagesInOrderAndOptionObjectsTheirOptionPag
       {"action.fxcop",
        {"TFrameFxCopTargets (Targets)", "TFrameFxCopRules (Rules)", "TFrameFxCopOptions (Options)",
         "TFrameFxCopTypesAndMembers (Types and Members)", "TFrameFxCopAdditional (Directories and Imports)"}},
+      {"action.dotfuscator.execute", {"TDotfuscatorFrame (Settings)"}},
+      {"action.demeanor.execute", {"TDemeanorPEFrame (Settings)", "TDemeanorExcludeFrame (Excluded Types and Members)"}},
+      {"action.xenocode.execute", {"TXenoCodeFrame (Settings)", "TXenoCodeOptFrame (Options)"}},
       {"action.dotnet.ngen.install", {"TNGen20AssemblyFrame (Assembly)", "TNGen20OptionsFrame (Options)"}},
       {"action.dotnet.ngen.uninstall", {"TNGen20AssemblyFrame (Assembly)", "TNGen20OptionsFrame (Options)"}},
       {"action.dotnet.ngen.update", {"TNGen20UpdateFrame (Options)"}},
@@ -78,7 +81,9 @@ TEST(DotNetEditorHost, ActionsGetTheirPagesInOrderAndOptionObjectsTheirOptionPag
   const struct {
     const char* Options;
     const char* Page;
-  } options[] = {{"NUnit", "TNUnitOptionsFrame"}, {"NDoc", "TNDocOptionsFrame"}, {"FxCop", "TFxCopOptionsFrame"}, {"SandCastle", "TSandCastleOptionsFrame"}};
+  } options[] = {{"NUnit", "TNUnitOptionsFrame"}, {"NDoc", "TNDocOptionsFrame"}, {"FxCop", "TFxCopOptionsFrame"},
+                    {"Dotfuscator", "TDotfuscatorOptionsFrame"}, {"Demeanor", "TDemeanorOptionsFrame"},
+                    {"XenoCode", "TXenoCodeOptionsFrame"}, {"SandCastle", "TSandCastleOptionsFrame"}};
   for (const auto& o : options) {
     std::vector<std::string> optionPages;
     for (int i = 0; i < OptionsDef()->GetOptionInfoCount(); ++i)
