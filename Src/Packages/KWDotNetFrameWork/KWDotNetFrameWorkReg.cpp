@@ -22,9 +22,11 @@
 #include "Packages/KWDotNetFrameWork/KWDotNetSNAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTLBExpAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTLBImpAction.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetToolFrames2.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTypes.h"
 #include "Packages/KWDotNetFrameWork/KWDotfuscatorOptions.h"
 #include "Packages/KWDotNetFrameWork/KWFxCopAction.h"
+#include "Packages/KWDotNetFrameWork/KWFxCopFrames.h"
 #include "Packages/KWDotNetFrameWork/KWFxCopOptions.h"
 #include "Packages/KWDotNetFrameWork/KWJSharpDotNetCompilerAction.h"
 #include "Packages/KWDotNetFrameWork/KWMSBuildAction.h"
@@ -34,12 +36,14 @@
 #include "Packages/KWDotNetFrameWork/KWNAntFrames.h"
 #include "Packages/KWDotNetFrameWork/KWNAntOptions.h"
 #include "Packages/KWDotNetFrameWork/KWNDocAction.h"
+#include "Packages/KWDotNetFrameWork/KWNDocFrames.h"
 #include "Packages/KWDotNetFrameWork/KWNDocOptions.h"
 #include "Packages/KWDotNetFrameWork/KWNGen20Actions.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitAction.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitFrames.h"
 #include "Packages/KWDotNetFrameWork/KWNUnitOptions.h"
 #include "Packages/KWDotNetFrameWork/KWObfuscatorActions.h"
+#include "Packages/KWDotNetFrameWork/KWObfuscatorFrames.h"
 #include "Packages/KWDotNetFrameWork/KWResgenAction.h"
 #include "Packages/KWDotNetFrameWork/KWSandCastleActions.h"
 #include "Packages/KWDotNetFrameWork/KWSandCastleOptions.h"
@@ -135,6 +139,7 @@ const TPageRow kPageRows[] = {
                      ClassOf<TJSharpCompilerResourcesFrame>()};
      }},
     {8, [] { return TPages{ClassOf<TJSharpPropertyPage>()}; }},
+    {9, [] { return TPages{ClassOf<TKWMageActionFrame>(), ClassOf<TKWMageModeFrame>()}; }},
     {10, [] { return TPages{ClassOf<TSNGenerateKeyPairFrame>()}; }},
     {11, [] { return TPages{ClassOf<TSNVerifySNFrame>()}; }},
     {12, [] { return TPages{ClassOf<TSNInstallKeyPairFrame>()}; }},
@@ -149,13 +154,31 @@ const TPageRow kPageRows[] = {
     {20, [] { return TPages{ClassOf<TCSharpBuilderPropertyPage>()}; }},
     {21, [] { return TPages{ClassOf<TNUnitActionFrame>(), ClassOf<TNUnitActionOptionFrame>()}; }},
     {22, [] { return TPages{ClassOf<TNAntFrame>()}; }},
+    {23, [] { return TPages{ClassOf<TNDOCFrame>()}; }},
+    {23, [] { return TPages{ClassOf<TNDocDocumenterFrame>()}; }},
+    {24, [] { return TPages{ClassOf<TResGenFrame>(), ClassOf<TResGenInputFrame>()}; }},
+    {25, [] {
+       return TPages{ClassOf<TFrameFxCopTargets>(), ClassOf<TFrameFxCopRules>(), ClassOf<TFrameFxCopOptions>(),
+                     ClassOf<TFrameFxCopTypesAndMembers>(), ClassOf<TFrameFxCopAdditional>()};
+     }},
+    {26, [] { return TPages{ClassOf<TDotfuscatorFrame>()}; }},
+    {27, [] { return TPages{ClassOf<TDemeanorPEFrame>(), ClassOf<TDemeanorExcludeFrame>()}; }},
+    {28, [] { return TPages{ClassOf<TXenoCodeFrame>(), ClassOf<TXenoCodeOptFrame>()}; }},
     {29, [] { return TPages{ClassOf<TDotNetComRefFrame>()}; }},
+    {30, [] { return TPages{ClassOf<TNGen20AssemblyFrame>(), ClassOf<TNGen20OptionsFrame>()}; }},
+    {31, [] { return TPages{ClassOf<TNGen20AssemblyFrame>(), ClassOf<TNGen20OptionsFrame>()}; }},
+    {32, [] { return TPages{ClassOf<TNGen20UpdateFrame>()}; }},
+    {33, [] { return TPages{ClassOf<TSandCastleXslTransformFrame>(), ClassOf<TSandCastleXslTransformArgumentsFrame>()}; }},
+    {34, [] { return TPages{ClassOf<TSandCastleBuildAssemblerFrame>()}; }},
+    {35, [] { return TPages{ClassOf<TSandCastleMRefBuilderFrame>(), ClassOf<TSandCastleMRefBuilderOptionsFrame>()}; }},
+    {36, [] { return TPages{ClassOf<TMSILAssemblerFrame>()}; }},
     {37, [] { return TPages{ClassOf<TASPdotNetIISInstallFrame>()}; }},
     {38, [] { return TPages{ClassOf<TASPNetCompilerFrame>(), ClassOf<TASPNetTargetFrame>(), ClassOf<TASPNetStrongNameFrame>()}; }},
     {39, [] { return TPages{ClassOf<TGACInstallFrame>()}; }},
     {40, [] { return TPages{ClassOf<TGACUninstallFrame>()}; }},
     {41, [] { return TPages{ClassOf<TGACListFrame>()}; }},
     {42, [] { return TPages{ClassOf<TKWRegasmActionFrame>()}; }},
+    {43, [] { return TPages{ClassOf<TRegSvcsFrame>(), ClassOf<TDotNetToolGenericVersionFrame>()}; }},
 };
 
 bool gIsIDE = false;
@@ -214,7 +237,9 @@ void Register(bool isIDE) {
   scripting->RegisterEnumConstants(EnumInfoOf<TXenoCodeVersion>());
   RegisterRows(28, 32);
   KWSandCastleOptions::RegisterOptions(isIDE);
-  RegisterRows(33, 43);
+  RegisterRows(33, 35);
+  KWSandCastleOptions::RegisterOptionPages(isIDE);
+  RegisterRows(36, 43);
 }
 
 } // namespace Orvel::KWDotNetFrameWorkReg

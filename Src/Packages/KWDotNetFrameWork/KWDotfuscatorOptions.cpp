@@ -3,6 +3,7 @@
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetToolDetect.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetUtils.h"
+#include "Packages/KWDotNetFrameWork/KWObfuscatorFrames.h"
 
 namespace Orvel {
 
@@ -50,10 +51,17 @@ std::shared_ptr<IKWDemeanorOptions> DemeanorOptions() {
       OptionsService()->GetOptionsObject(TKWDemeanorOptions::GetCategory(), TKWDemeanorOptions::GetName()));
 }
 
-void KWDotfuscatorOptions::RegisterDotfuscatorOptions(bool /*isIDE*/) {
+void KWDotfuscatorOptions::RegisterDotfuscatorOptions(bool isIDE) {
   Orvel::RegisterOptions<TKWDotfuscatorOptions>("DotfuscatorICON");
+  if (isIDE)
+    OptionsService()->RegisterOptionPages(OptionsClassOf<TKWDotfuscatorOptions>(),
+                                          {&TDotfuscatorOptionsFrame::StaticClassInfo()});
 }
 
-void KWDotfuscatorOptions::RegisterDemeanorOptions(bool /*isIDE*/) { Orvel::RegisterOptions<TKWDemeanorOptions>("DemeanorICON"); }
+void KWDotfuscatorOptions::RegisterDemeanorOptions(bool isIDE) {
+  Orvel::RegisterOptions<TKWDemeanorOptions>("DemeanorICON");
+  if (isIDE)
+    OptionsService()->RegisterOptionPages(OptionsClassOf<TKWDemeanorOptions>(), {&TDemeanorOptionsFrame::StaticClassInfo()});
+}
 
 } // namespace Orvel

@@ -4,6 +4,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.MiniReg.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetToolDetect.h"
+#include "Packages/KWDotNetFrameWork/KWFxCopFrames.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetUtils.h"
 
 namespace Orvel {
@@ -91,6 +92,9 @@ std::shared_ptr<IKWFxCopOptions> FxCopOptions() {
       OptionsService()->GetOptionsObject(TKWFxCopOptions::GetCategory(), TKWFxCopOptions::GetName()));
 }
 
-void KWFxCopOptions::RegisterOptions(bool /*isIDE*/) { Orvel::RegisterOptions<TKWFxCopOptions>("FXCOPICON"); }
+void KWFxCopOptions::RegisterOptions(bool isIDE) {
+  Orvel::RegisterOptions<TKWFxCopOptions>("FXCOPICON");
+  if (isIDE) OptionsService()->RegisterOptionPages(OptionsClassOf<TKWFxCopOptions>(), {&TFxCopOptionsFrame::StaticClassInfo()});
+}
 
 } // namespace Orvel

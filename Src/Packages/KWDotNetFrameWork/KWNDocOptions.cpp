@@ -1,6 +1,7 @@
 #include "Packages/KWDotNetFrameWork/KWNDocOptions.h"
 
 #include "Core/Options/Orvel.Core.Options.Def.h"
+#include "Packages/KWDotNetFrameWork/KWNDocFrames.h"
 
 namespace Orvel {
 
@@ -41,6 +42,9 @@ std::shared_ptr<IKWNDocOptions> NDocOptions() {
       OptionsService()->GetOptionsObject(TKWNDocOptions::GetCategory(), TKWNDocOptions::GetName()));
 }
 
-void KWNDocOptions::RegisterOptions(bool /*isIDE*/) { Orvel::RegisterOptions<TKWNDocOptions>("NDOCICON"); }
+void KWNDocOptions::RegisterOptions(bool isIDE) {
+  Orvel::RegisterOptions<TKWNDocOptions>("NDOCICON");
+  if (isIDE) OptionsService()->RegisterOptionPages(OptionsClassOf<TKWNDocOptions>(), {&TNDocOptionsFrame::StaticClassInfo()});
+}
 
 } // namespace Orvel

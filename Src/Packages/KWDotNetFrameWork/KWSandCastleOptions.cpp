@@ -2,6 +2,7 @@
 
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetToolDetect.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetToolFrames2.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetUtils.h"
 
 namespace Orvel {
@@ -46,5 +47,11 @@ std::shared_ptr<IKWSandCastleOptions> SandCastleOptions() {
 }
 
 void KWSandCastleOptions::RegisterOptions(bool /*isIDE*/) { Orvel::RegisterOptions<TKWSandCastleOptions>("SANDCASTLE"); }
+
+void KWSandCastleOptions::RegisterOptionPages(bool isIDE) {
+  if (isIDE)
+    OptionsService()->RegisterOptionPages(OptionsClassOf<TKWSandCastleOptions>(),
+                                          {&TSandCastleOptionsFrame::StaticClassInfo()});
+}
 
 } // namespace Orvel

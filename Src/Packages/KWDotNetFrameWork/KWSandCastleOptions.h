@@ -46,6 +46,8 @@ std::shared_ptr<IKWSandCastleOptions> SandCastleOptions();
 
 namespace KWSandCastleOptions {
 void RegisterOptions(bool isIDE);
+// The option page comes after the Sandcastle actions' pages.
+void RegisterOptionPages(bool isIDE);
 } // namespace KWSandCastleOptions
 
 } // namespace Orvel

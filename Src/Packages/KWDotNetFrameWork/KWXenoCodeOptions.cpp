@@ -2,6 +2,7 @@
 
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetToolDetect.h"
+#include "Packages/KWDotNetFrameWork/KWObfuscatorFrames.h"
 
 namespace Orvel {
 
@@ -81,6 +82,10 @@ std::shared_ptr<IKWXenoCodeOptions> XenoCodeOptions() {
       OptionsService()->GetOptionsObject(TKWXenoCodeOptions::GetCategory(), TKWXenoCodeOptions::GetName()));
 }
 
-void KWXenoCodeOptions::RegisterOptions(bool /*isIDE*/) { Orvel::RegisterOptions<TKWXenoCodeOptions>("XenoCodeICON"); }
+void KWXenoCodeOptions::RegisterOptions(bool isIDE) {
+  Orvel::RegisterOptions<TKWXenoCodeOptions>("XenoCodeICON");
+  if (isIDE)
+    OptionsService()->RegisterOptionPages(OptionsClassOf<TKWXenoCodeOptions>(), {&TXenoCodeOptionsFrame::StaticClassInfo()});
+}
 
 } // namespace Orvel

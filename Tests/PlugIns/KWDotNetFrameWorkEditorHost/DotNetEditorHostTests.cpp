@@ -1,6 +1,6 @@
 // The .NET tools package loaded by an editor host: a process of its own, since the editor flag is
-// set once per process. Each built action gets its pages in order, and the NUnit and NAnt options
-// their option pages; a console host gets none of them (the package's own tests load it so).
+// set once per process. Each built action gets its pages in order, and the option objects their
+// option page; a console host gets none of them (the package's own tests load it so).
 #include <gtest/gtest.h>
 
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
@@ -85,13 +85,36 @@ TEST(DotNetEditorHost, ActionsGetTheirPagesInOrderAndTheOptionsTheirPages) {
       {"action.dotnet.regasm", {"TKWRegasmActionFrame (Regasm Options)"}},
       {"action.dotnet.asp.net.compiler",
        {"TASPNetCompilerFrame (Compiler Options)", "TASPNetTargetFrame (Target)", "TASPNetStrongNameFrame (Strong Name)"}},
+      {"action.dotnet.mage", {"TKWMageActionFrame (Mage Options)", "TKWMageModeFrame (Manifest Options)"}},
+      {"action.ndoc.execute", {"TNDOCFrame (NDoc Options)", "TNDocDocumenterFrame (Documenter)"}},
+      {"action.dotnet.resgen", {"TResGenFrame (Resources)", "TResGenInputFrame (Input Files)"}},
+      {"action.fxcop",
+       {"TFrameFxCopTargets (Targets)", "TFrameFxCopRules (Rules)", "TFrameFxCopOptions (Options)",
+        "TFrameFxCopTypesAndMembers (Types and Members)", "TFrameFxCopAdditional (Directories and Imports)"}},
+      {"action.dotfuscator.execute", {"TDotfuscatorFrame (Settings)"}},
+      {"action.demeanor.execute", {"TDemeanorPEFrame (Settings)", "TDemeanorExcludeFrame (Excluded Types and Members)"}},
+      {"action.xenocode.execute", {"TXenoCodeFrame (Settings)", "TXenoCodeOptFrame (Options)"}},
+      {"action.dotnet.ngen.install", {"TNGen20AssemblyFrame (Assembly)", "TNGen20OptionsFrame (Options)"}},
+      {"action.dotnet.ngen.uninstall", {"TNGen20AssemblyFrame (Assembly)", "TNGen20OptionsFrame (Options)"}},
+      {"action.dotnet.ngen.update", {"TNGen20UpdateFrame (Options)"}},
+      {"action.sandcastle.xsltransform",
+       {"TSandCastleXslTransformFrame (XslTransform Options)", "TSandCastleXslTransformArgumentsFrame (Arguments)"}},
+      {"action.sandcastle.buildassembler", {"TSandCastleBuildAssemblerFrame (BuildAssembler Options)"}},
+      {"action.sandcastle.mrefbuilder",
+       {"TSandCastleMRefBuilderFrame (Input && Output)", "TSandCastleMRefBuilderOptionsFrame (Options)"}},
+      {"action.dotnet.msil.assember", {"TMSILAssemblerFrame (Assembly Source)"}},
+      {"action.dotnet.regsvcs.execute",
+       {"TRegSvcsFrame (Regsvcs Options)", "TDotNetToolGenericVersionFrame (Framework Version)"}},
   };
   for (const auto& c : cases) EXPECT_EQ(PagesOf(c.Action), c.Pages) << c.Action;
 
   const struct {
     const char* Options;
     std::vector<std::string> Pages;
-  } optionCases[] = {{"NUnit", {"TNUnitOptionsFrame"}}, {"NAnt", {"TNAntOptionsFrame"}}};
+  } optionCases[] = {{"NUnit", {"TNUnitOptionsFrame"}},           {"NAnt", {"TNAntOptionsFrame"}},
+                     {"NDoc", {"TNDocOptionsFrame"}},             {"FxCop", {"TFxCopOptionsFrame"}},
+                     {"Dotfuscator", {"TDotfuscatorOptionsFrame"}}, {"Demeanor", {"TDemeanorOptionsFrame"}},
+                     {"XenoCode", {"TXenoCodeOptionsFrame"}},     {"SandCastle", {"TSandCastleOptionsFrame"}}};
   for (const auto& c : optionCases) {
     std::vector<std::string> optionPages;
     for (int i = 0; i < OptionsDef()->GetOptionInfoCount(); ++i)
