@@ -1,5 +1,7 @@
 #include "Core/Orvel.Core.IoC.Register.h"
 
+#include <atomic>
+
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
 namespace Orvel {
@@ -7,6 +9,14 @@ namespace Orvel {
 ORVEL_DEFINE_EXCEPTION(EIoCException);
 ORVEL_DEFINE_EXCEPTION(EIoCRegistrationException);
 ORVEL_DEFINE_EXCEPTION(EIoCResolutionException);
+
+namespace {
+std::atomic<std::uint64_t> gGeneration{1};
+}
+
+std::uint64_t IocGeneration() { return gGeneration.load(std::memory_order_acquire); }
+
+void IocRegistrationsChanged() { gGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
 std::string IocKey(std::string_view interfaceName, std::string_view name) {
   std::string key(interfaceName);

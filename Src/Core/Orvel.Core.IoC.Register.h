@@ -1,5 +1,6 @@
 #pragma once
 // The registration side of the service container.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,11 @@ struct TIoCRegistration : TIoCRegistrationBase {
 
 // The key of a registration: the interface name, then "_" and the name when there is one, lower-cased.
 std::string IocKey(std::string_view interfaceName, std::string_view name);
+
+// Changes whenever the set of registrations does (an add, the store freed), so that a lookup
+// kept from an earlier resolution knows when it must look again.
+std::uint64_t IocGeneration();
+void IocRegistrationsChanged();
 
 class TCoreIoCRegister {
 public:
@@ -73,6 +79,7 @@ private:
     reg->ActivatorDelegate = std::move(delegate);
     reg->IsSingleton = singleton;
     IocContainerInfo().emplace(std::move(key), std::move(reg));
+    IocRegistrationsChanged();
   }
 };
 

@@ -35,6 +35,9 @@ void TCoreIoC::ReleaseSingletonOf(std::string_view interfaceName) {
   // The instance goes outside the lock, so a destructor that resolves services cannot deadlock.
 }
 
-void TCoreIoC::ReleaseSingletons() { IocContainerCleanUp(); }
+void TCoreIoC::ReleaseSingletons() {
+  IocContainerCleanUp();
+  IocRegistrationsChanged();
+}
 
 } // namespace Orvel

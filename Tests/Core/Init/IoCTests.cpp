@@ -148,6 +148,18 @@ TEST_F(IoCTest, ReleaseSingletonsEmptiesTheStore) {
   EXPECT_EQ(TCoreIoC::Resolve<IFoo>()->Value(), 7);
 }
 
+// A resolution remembers where it found its registration; a store freed and filled again must
+// be looked up anew, never answered from the freed record.
+TEST_F(IoCTest, ResolutionAfterTheStoreIsRefilledFindsTheNewRegistration) {
+  TCoreIoCRegister::RegisterType<IFoo, TFoo>();
+  ASSERT_EQ(TCoreIoC::Resolve<IFoo>()->Value(), 7);
+  TCoreIoC::ReleaseSingletons();
+  TCoreIoCRegister::RegisterSingleton<IFoo, TOtherFoo>();
+  auto first = TCoreIoC::Resolve<IFoo>();
+  EXPECT_EQ(first->Value(), 8);
+  EXPECT_EQ(TCoreIoC::Resolve<IFoo>(), first);
+}
+
 TEST_F(IoCTest, ConcurrentFirstResolutionsCreateOneSingleton) {
   TCoreIoCRegister::RegisterSingleton<IFoo, TFoo>();
   constexpr int kThreads = 8;
