@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -52,18 +53,25 @@ private:
   [[noreturn]] static void NotImplemented(std::string_view interfaceName);
 
   // The registration without a name, looked up once per generation of the store: building and
-  // lower-casing the key on every resolution cost more than the rest of it. The registration is
-  // stored before the generation, so a reader that sees the generation current sees its record.
+  // lower-casing the key on every resolution cost more than the rest of it. The pair is kept as a
+  // sequence lock: writers take turns and mark the pair invalid while they change it, and a reader
+  // takes the registration only when it saw the same current generation before and after it, so
+  // it never pairs one generation's registration with another's.
   template <class TInterface>
   static TIoCRegistrationBase& FindDefault() {
     static std::atomic<TIoCRegistrationBase*> cached{nullptr};
     static std::atomic<std::uint64_t> cachedGeneration{0};
+    static std::mutex writing;
     const std::uint64_t generation = IocGeneration();
-    if (cachedGeneration.load(std::memory_order_acquire) == generation)
-      if (auto* reg = cached.load(std::memory_order_acquire)) return *reg;
+    if (cachedGeneration.load() == generation) {
+      auto* reg = cached.load();
+      if (reg && cachedGeneration.load() == generation) return *reg;
+    }
     TIoCRegistrationBase& reg = Find(TInterface::kName, {});
-    cached.store(&reg, std::memory_order_release);
-    cachedGeneration.store(generation, std::memory_order_release);
+    std::lock_guard<std::mutex> lock(writing);
+    cachedGeneration.store(0);
+    cached.store(&reg);
+    cachedGeneration.store(generation);
     return reg;
   }
 
