@@ -20,24 +20,33 @@ std::shared_ptr<IKWAction> RootOf(const std::shared_ptr<IKWProject>& project) {
   return project->GetActionLists()->GetStartActionList()->GetRootAction();
 }
 
-// The rows whose classes exist, in the table's order (the other rows come with later work).
+// All 43 rows, in the table's order.
 std::vector<TRegistered> RegisteredRows() {
   const char* tools = ".Net Tools";
-  return {{"TKWMageAction", tools},          {"TSNGenerateKeyPair", tools},       {"TSNVerifyAssembly", tools},
+  const char* compilers = "Compilers";
+  return {{"TKWAssemblyInfoUpdaterAction", compilers}, {"TAssemblyInfoToPropSetAction", "Property Sets"},
+          {"TKWCSharpCompilerAction", compilers},      {"TKWCSProjCompilerAction", compilers},
+          {"TKWVBDotNetCompilerAction", compilers},    {"TKWVBProjCompilerAction", compilers},
+          {"TKWJSharpCompilerAction", compilers},      {"TKWJSProjCompilerAction", compilers},
+          {"TKWMageAction", tools},          {"TSNGenerateKeyPair", tools},       {"TSNVerifyAssembly", tools},
           {"TSNInstallKeyPair", tools},      {"TSNExtractPublicKey", tools},      {"TSNResignAssembly", tools},
           {"TTLBImportAction", tools},       {"TTLBExportAction", tools},         {"TSNGenericSN", tools},
-          {"TALGenericAL", tools},           {"TMSBuildAction", "Build Tools"},   {"TKWNUnitAction", "Unit Testing"},
+          {"TALGenericAL", tools},           {"TMSBuildAction", "Build Tools"},
+          {"TKWBorlandCSBuilderProjCompilerAction", compilers}, {"TKWNUnitAction", "Unit Testing"},
           {"TNAntAction", "Build Tools"},    {"TKWNDocAction", "Help Compilers"}, {"TKWResGenAction", tools},          {"TKWFxCopAction", tools},
           {"TKWDotfuscatorAction", "Obfuscation"}, {"TKWDemeanorAction", "Obfuscation"}, {"TKWXenoCodeAction", "Obfuscation"},
+          {"TKWDotNetComReferenceFixAction", tools},
           {"TKWNGen20InstallAction", tools}, {"TKWNGen20UninstallAction", tools}, {"TKWNGen20UpdateAction", tools},
           {"TKWSandCastleXslTransformAction", "Help Compilers"}, {"TKWSandCastleBuildAssemblerAction", "Help Compilers"},
           {"TKWSandCastleMRefBuilderAction", "Help Compilers"},
-          {"TKWMSILAssemblerAction", tools}, {"TASPIISRegGeneric", tools},        {"TGACInstallAction", tools},
+          {"TKWMSILAssemblerAction", tools}, {"TASPIISRegGeneric", tools},        {"TASPNetCompilerAction", tools},
+          {"TGACInstallAction", tools},
           {"TGACUninstallAction", tools},    {"TGACListAction", tools},           {"TKWRegasmAction", tools},
           {"TRegsvcsAction", tools}};
 }
 
 TEST_F(DotNetTest, EveryBuiltRowRegistersInTableOrder) {
+  ASSERT_EQ(RegisteredRows().size(), 43u);
   std::vector<std::string> expected;
   for (const auto& row : RegisteredRows()) {
     const TClassInfo* info = FindClassInfo(row.Class);
@@ -78,7 +87,7 @@ TEST_F(DotNetTest, AProjectWithOneActionOfEachTypeRoundTripsInBothFormats) {
     // The XML form is UTF-16: its ASCII names read once the zero bytes are gone.
     std::string text = ReadFile(file);
     std::erase(text, '\0');
-    for (const char* stored : {"action.dotnet.msil.assember", "action.dotnet.sn.keypair.generate", "action.fxcop"})
+    for (const char* stored : {"action.donet.csharp", "action.dotnet.msil.assember", "action.dotnet.sn.keypair.generate", "action.fxcop"})
       EXPECT_NE(text.find(stored), std::string::npos) << stored;
     auto loaded = TProjectReaderFactory::CreateReader(file)->LoadFromFile(file);
     ASSERT_TRUE(loaded);

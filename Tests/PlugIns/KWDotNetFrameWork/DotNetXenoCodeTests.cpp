@@ -135,6 +135,13 @@ TEST_F(XenoCodeTest, AnUnsetVersionTakesTheNewestInstalledTool) {
   std::dynamic_pointer_cast<IKWOptionsObject>(XenoCodeOptions())->LoadOptions(reader);
   EXPECT_EQ(XenoCodeOptions()->GetXenoCodeVersion(), XenoCode2005);
   EXPECT_EQ(XenoCodeOptions()->GetXenoCodeExe(XenoCode2005), "/opt/xc5/xcc.exe");
+  // The version chosen is the one saved.
+  auto writer = NewOptionsWriter(ktMachine);
+  writer->SetKey("XenoCode-chosen", true);
+  std::dynamic_pointer_cast<IKWOptionsObject>(XenoCodeOptions())->SaveOptions(writer);
+  auto saved = NewOptionsReader(ktMachine);
+  saved->SetKey("XenoCode-chosen", false);
+  EXPECT_EQ(saved->ReadString("XenoCodeVersion", ""), "XenoCode2005");
   XenoCodeOptions()->SetXenoCodeVersion(XenoCode2007);
 }
 
