@@ -135,6 +135,82 @@ bool TKWDemeanorAction::Validate(const std::shared_ptr<IKWActionValidationError>
   return Require(error, FAssemblyName.empty(), "Assembly Name", "Assembly name has not been set") && ok;
 }
 
+namespace {
+
+void AddLines(TStringList& list, std::initializer_list<const char*> lines) {
+  for (const char* line : lines) list.Add(line);
+}
+
+} // namespace
+
+void TKWDotfuscatorAction::GetPropertyAlias(TStringList& list) const {
+  TKWExecuteAbstractAction::GetPropertyAlias(list);
+  AddLines(list, {"[Dotfuscator]", "InvestigateOnly=Investigate Only", "Properties=Properties",
+                  "ConfigurationFile=Configuration File", "Verbosity=Verbosity",
+                  "ShowDotfuscatorWindow=Show Dotfuscator Window"});
+}
+
+void TKWDotfuscatorAction::GetPropertyHelp(TStringList& list) const {
+  TKWExecuteAbstractAction::GetPropertyHelp(list);
+  AddLines(list,
+           {"InvestigateOnly=If activated, Dotfuscator runs without writing anything to the output. For testing only",
+            "Properties=List of additional properties need\u00e9d to configure the configuration file. Optional",
+            "ConfigurationFile=THe file containing the configuration for the obfuscation. This file should be created in "
+            "the Dotfuscator GUI. Required",
+            "Verbosity=Sets the analysis report level.",
+            "ShowDotfuscatorWindow=Show Dotfuscator window, useful for community edition as it pops up a dialog"});
+}
+
+void TKWDemeanorAction::GetPropertyAlias(TStringList& list) const {
+  TKWExecuteAbstractAction::GetPropertyAlias(list);
+  AddLines(list, {"[Demeanor (All Versions)]", "AssemblyName=Assembly Name", "ObfuscateAll=Obfuscate All",
+                  "CompilerControlled=Compiler Controlled Obfuscation", "Exclude=Exclude", "InSitu=Obfuscate In Situ",
+                  "OutputFolder=Output Folder", "Naming=Naming", "ReportFile=Report File",
+                  "ObfuscateCategories=Obfuscate Elements", "ForceParameters=Force Parameters",
+                  "RegularExpressions=Regular Expressions", "Verbose=Verbose Output", "IsEnterprise=Is Enterprise",
+                  "[Demeanor (Enterprise Only)]", "EnterpriseAssemblyName=Assembly Name",
+                  "EnterpriseExcludeAssemblyName=Exclude Assembly Name", "EnterpriseApplication=Obfuscate Application",
+                  "EnterpriseConfigFile=Configuration File", "EnterpriseEncryptStrings=Encrypt Strings",
+                  "EnterpriseNoSerializable=No Serializable", "EnterpriseSatelliteAssemblies=Satellite Assemblies"});
+}
+
+void TKWDemeanorAction::GetPropertyHelp(TStringList& list) const {
+  TKWExecuteAbstractAction::GetPropertyHelp(list);
+  AddLines(list,
+           {"AssemblyName=Filename of the assembly to obfuscate.",
+            "ObfuscateAll=Obfuscate as many symbols as possible ignoring the visibility of the type.",
+            "CompilerControlled=Requests to change the accessibility of obfuscated methods and fields to "
+            "compiler-controlled (a.k.a. privatescope) accessibility.",
+            "Exclude=Do not obfuscate the specified types or members",
+            "InSitu=Obfuscate the metadata in situ and leave the rest of the portable-executable (PE) file untouched",
+            "OutputFolder=Directory in which to place the obfuscated assembly. The directory cannot be the same as the "
+            "directory containing the input assembly.",
+            "Naming=Forces obfuscation to use either alphabetic Latin characters, numbers or Unicode code points as the "
+            "obfuscated names.",
+            "ReportFile=Creates an XML-based obfuscation report file in the output directory.",
+            "ObfuscateCategories=These diagnostic options allow you to disable all obfuscation of the specified category "
+            "of types or members.",
+            "ForceParameters=Forces all parameter names to be obfuscated, for obfuscated and unobfuscated methods.",
+            "RegularExpressions=Do not obfuscate types and members that match the specified regular expressions.",
+            "Verbose=Display obfuscation statistics to the console.",
+            "IsEnterprise=Specifies whether the Personal or the Enterprise Edition is installed. Some options are only "
+            "supported in the Enterpise Edition.",
+            "EnterpriseAssemblyName=Adds an assembly to the set of assemblies obfuscated when you specify the Obfuscate "
+            "Application option.",
+            "EnterpriseExcludeAssemblyName=Excludes an assembly from the set of assemblies obfuscated when you specify "
+            "the Obfuscate Application option.",
+            "EnterpriseApplication=Requests obfuscation of an entire application plus all dependent private assemblies "
+            "that are statically referenced by the specified application, plus their statically referenced dependent "
+            "private assemblies, and so on.",
+            "EnterpriseConfigFile=Reads a previously written report file and use the information in the file when "
+            "performing the current obfuscation.",
+            "EnterpriseEncryptStrings=Encrypts the literal strings present in the obfuscated assemblies.",
+            "EnterpriseNoSerializable=Does not obfuscate the name of types to which you have applied the [Serializable] "
+            "attribute.",
+            "EnterpriseSatelliteAssemblies=Updates the names of managed resources in culture-specific satellite resource "
+            "assemblies."});
+}
+
 void TKWDemeanorAction::GetHiddenProperties(TStringList& list) const {
   TKWExecuteAbstractAction::GetHiddenProperties(list);
   for (const char* name : kEnterpriseProps) list.Add(name);

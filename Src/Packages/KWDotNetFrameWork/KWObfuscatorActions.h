@@ -20,6 +20,8 @@ public:
   TKWDotfuscatorAction();
   std::string GetFormattedDescription() const override { return GetActionName() + " [ " + FConfigurationFile + " ]"; }
   bool Validate(const std::shared_ptr<IKWActionValidationError>& error) override;
+  void GetPropertyAlias(TStringList& list) const override;
+  void GetPropertyHelp(TStringList& list) const override;
   std::string GetQuickHelpFilename() const override { return "Plugins\\Dotfuscator.html"; }
   int GetHelpTopicID() const override { return 3830; }
 
@@ -43,6 +45,8 @@ public:
   std::string GetFormattedDescription() const override { return GetActionName() + " [ " + FAssemblyName + " ]"; }
   bool Validate(const std::shared_ptr<IKWActionValidationError>& error) override;
   void GetHiddenProperties(TStringList& list) const override;
+  void GetPropertyAlias(TStringList& list) const override;
+  void GetPropertyHelp(TStringList& list) const override;
   std::string GetQuickHelpFilename() const override { return "Plugins\\Demeanor.html"; }
   int GetHelpTopicID() const override { return 3840; }
 

@@ -117,4 +117,30 @@ TEST_F(ObfuscatorTest, DemeanorCommandLines) {
   EXPECT_TRUE(Logged("ReturnValue is $000000FF", TStatusTag::Error)) << Dump();
 }
 
+// Each name an action's alias list adds after its own heading is a stored property of the action
+// and has a help line: a misspelt name would leave its property unnamed in the editor.
+TEST_F(ObfuscatorTest, AliasesNameStoredPropertiesThatHaveHelp) {
+  const std::pair<std::shared_ptr<TKWAction>, const char*> cases[] = {
+      {Action<TKWDotfuscatorAction>({}), "[Dotfuscator]"}, {Action<TKWDemeanorAction>({}), "[Demeanor (All Versions)]"}};
+  for (const auto& [action, heading] : cases) {
+    TStringList aliases, help;
+    action->GetPropertyAlias(aliases);
+    action->GetPropertyHelp(help);
+    // The base list already holds a heading of the action's name; its own part follows the last.
+    int from = aliases.Count() - 1;
+    while (from >= 0 && aliases[from] != heading) --from;
+    ASSERT_GE(from, 0) << heading;
+    int named = 0;
+    for (int i = from + 1; i < aliases.Count(); ++i) {
+      const std::string line = aliases[i];
+      if (line.starts_with("[")) continue;
+      const std::string name = line.substr(0, line.find('='));
+      EXPECT_TRUE(action->ClassType().FindProperty(name)) << heading << " " << name;
+      EXPECT_FALSE(help.Values(name).empty()) << heading << " " << name;
+      ++named;
+    }
+    EXPECT_GT(named, 0) << heading;
+  }
+}
+
 } // namespace
