@@ -191,8 +191,8 @@ void MoveEntry(const std::string& from, const std::string& to, bool folder) {
 
 // Where each source goes: into the destination folder when the source has wildcards or the
 // destination ends with "/", else to the destination itself.
-std::string TargetOf(const std::string& sourceSpec, const std::string& source, const std::string& dest) {
-  if (HasWildcards(NameOf(sourceSpec)) || (!dest.empty() && dest.back() == '/')) return Join(WithoutTrailingSlash(dest), NameOf(source));
+std::string TargetOf(const std::string& sourcePattern, const std::string& source, const std::string& dest) {
+  if (HasWildcards(NameOf(sourcePattern)) || (!dest.empty() && dest.back() == '/')) return Join(WithoutTrailingSlash(dest), NameOf(source));
   return dest;
 }
 

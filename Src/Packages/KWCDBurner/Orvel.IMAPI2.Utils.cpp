@@ -243,7 +243,7 @@ bool AddSelections(TImageBuilder& b) {
       }
       b.AddTree(destination, path, pattern.empty() ? "*.*" : pattern, s.Recurse);
       if (p.Aborting) return false;
-      if (p.ReportFilesAdded) p.SendMessage("Added FileSpec : " + path + "\\" + pattern, TStatusTag::Information);
+      if (p.ReportFilesAdded) p.SendMessage("Added file pattern : " + path + "\\" + pattern, TStatusTag::Information);
     } else {
       if (!IsFile(path)) {
         if (!Missing(p, "Error: ", path)) return false;

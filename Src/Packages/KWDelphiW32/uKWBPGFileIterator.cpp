@@ -20,7 +20,7 @@ bool TCustomBPGFileIterator::BeforeFirstIteration() {
   try {
     file = ExpandExpression(FBPGFile, true);
   } catch (const Exception& e) {
-    throw EIteratorException(std::string("Error Expanding File Spec : ") + e.what());
+    throw EIteratorException(std::string("Error Expanding File Pattern : ") + e.what());
   }
   try {
     GetGroupItems(file, FEntries);

@@ -33,7 +33,7 @@ bool IsFile(const std::string& path) {
 }
 
 // "*.*" takes names without an extension too, as the platform's masks do.
-bool MatchesSpec(const std::string& mask, const std::string& name) {
+bool MatchesMask(const std::string& mask, const std::string& name) {
   return mask == "*.*" || MatchFileMask(mask, name);
 }
 
@@ -252,7 +252,7 @@ std::vector<std::string> TFileDependencyAction::FindMatches(const std::string& p
     if (it->is_directory(typeError)) {
       // Neither hidden folders nor links to folders are walked.
       if (recurse && name.front() != '.' && !it->is_symlink(typeError)) folders.push_back((fs::path(folder) / name / mask).string());
-    } else if (MatchesSpec(mask, name)) {
+    } else if (MatchesMask(mask, name)) {
       files.push_back((fs::path(folder) / name).string());
     }
   }

@@ -30,7 +30,7 @@ std::string TFileExistsAction::GetFormattedDescription() const {
 }
 
 bool TFileExistsAction::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
-  const bool patternOk = Require(error, FUseFileSpec && FFileOrDirectory.empty(), "File Spec", "A File Spec must be provided");
+  const bool patternOk = Require(error, FUseFileSpec && FFileOrDirectory.empty(), "File Pattern", "A File Pattern must be provided");
   return Require(error, !FUseFileSpec && FFileSet.empty(), "File Set", "A File Set must be provided") && patternOk;
 }
 
@@ -59,10 +59,10 @@ bool TFileExistsAction::CheckFileMask() {
   const std::string pattern = EndsWithDelimiter(path) ? path.substr(0, path.size() - 1) : path;
   auto matches = KWFileWalk::Matches(DirectoryPart(pattern), NamePart(pattern));
   if (!matches.empty()) {
-    SendMessage("Found a match (" + matches.back().Name + ") for the File Spec (" + path + ")", GetStatusTag(true));
+    SendMessage("Found a match (" + matches.back().Name + ") for the File Pattern (" + path + ")", GetStatusTag(true));
     return true;
   }
-  SendMessage("No match found for File Spec (" + path + ")", GetStatusTag(false));
+  SendMessage("No match found for File Pattern (" + path + ")", GetStatusTag(false));
   return false;
 }
 
@@ -111,7 +111,7 @@ void TFileExistsAction::GetHiddenProperties(TStringList& list) const {
 void TFileExistsAction::GetPropertyAlias(TStringList& list) const {
   TKWAction::GetPropertyAlias(list);
   AddLines(list, {"[Check if File/Dir Exists]", "FileOrDirectory=File or Directory", "FileSet=FileSet",
-                           "ExistsMode=Behaviour if exists/missing.", "Variable=Variable", "UseFileSpec=Use FileSpec"});
+                           "ExistsMode=Behaviour if exists/missing.", "Variable=Variable", "UseFileSpec=Use File Pattern"});
 }
 
 void TFileExistsAction::GetPropertyHelp(TStringList& list) const {
@@ -119,7 +119,7 @@ void TFileExistsAction::GetPropertyHelp(TStringList& list) const {
   AddLines(list, {"FileOrDirectory=The File or Directory to check for", "FileSet=The name of your FileSet to check",
         "ExistsMode=The action can be set to fail if the file/dir exists, the file/dir is missing, or never fail",
         "Variable=Store the boolean result in a variable",
-        "UseFileSpec=If Use FileSpec is false, then the action uses the FileSet"});
+        "UseFileSpec=If Use File Pattern is false, then the action uses the FileSet"});
 }
 
 } // namespace Orvel

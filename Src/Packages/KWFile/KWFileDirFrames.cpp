@@ -85,7 +85,7 @@ TCheckFileFrame::TCheckFileFrame() {
     SetEnabled("edtFileOrDirectory", byPattern);
     SetEnabled("cboFileSet", !byPattern);
   });
-  SetHint("edtFileOrDirectory", "Filespec or Directory");
+  SetHint("edtFileOrDirectory", "File Pattern or Directory");
 }
 TCheckFileFrame::~TCheckFileFrame() = default;
 
@@ -128,7 +128,7 @@ TFileAttributeFrame::TFileAttributeFrame() {
     for (const char* c : {"edtFilePattern", "chkRecurse", "chkFailIfFileNotFound"}) SetEnabled(c, byPattern);
     SetEnabled("cboFileSet", !byPattern);
   });
-  SetHint("edtFilePattern", "File Spec");
+  SetHint("edtFilePattern", "File Pattern");
 }
 TFileAttributeFrame::~TFileAttributeFrame() = default;
 

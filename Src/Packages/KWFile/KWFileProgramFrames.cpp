@@ -18,7 +18,7 @@ TCustomRunProgramAction& Run(IKWAction& a) { return dynamic_cast<TCustomRunProgr
 const char* const kCodePages[] = {"Default (OEM)", "Ansi", "UTF8", "Custom"};
 const int kCodePageValues[] = {1, 0, 65001};
 const char* const kVerbs[] = {"edit", "explore", "find", "open", "print", "properties"};
-constexpr const char* kFileSpecHint = "Full path to the file to perform the action on.";
+constexpr const char* kFilePatternHint = "Full path to the file to perform the action on.";
 
 } // namespace
 
@@ -151,7 +151,7 @@ TKWShellExecuteFrame::TKWShellExecuteFrame() {
   AddHint("edtFilePattern", [this](TControlHint& hint) {
     const std::string text = Text("edtFilePattern");
     if (text.empty()) {
-      hint.Text = kFileSpecHint;
+      hint.Text = kFilePatternHint;
       return;
     }
     auto action = std::dynamic_pointer_cast<TKWAction>(Action());

@@ -27,13 +27,13 @@ TFileIteratorFrame::TFileIteratorFrame() {
                    {"lblRelativeNote", "Only available on FileSets. Uses base folder of FileSet to determine relative path."}});
   // Bound in the order the action's coupled setters need.
   BindVariableList("cboVariable", "KWVariable");
-  BindProp("edtFileSpec", "FileSpec");
-  AddBrowse("btnFileSpec", "edtFileSpec", "Select File", "All Files(*.*)|*.*");
+  BindProp("edtFilePattern", "FileSpec");
+  AddBrowse("btnFilePattern", "edtFilePattern", "Select File", "All Files(*.*)|*.*");
   BindFlag("chkRecurse", "Recurse");
   BindFlag("chkStrictExtensionMatch", "StrictExtensionMatch");
   BindFlag("chkIncludeFilePath", "IncludeFilePath");
   BindFlag("chkFindAnyFile", "FindAnyFile");
-  BindRadioPair("rbFileSet", "rbFileSpec", "UseFileSet");
+  BindRadioPair("rbFileSet", "rbFilePattern", "UseFileSet");
   BindFileSetList("cboFileSet", "FileSetName", true);
   BindFlag("chkRefreshBefore", "FileSetRefreshBefore");
   BindFlag("chkRefreshAfterEach", "FileSetRefreshAfterEach");
@@ -48,7 +48,7 @@ TFileIteratorFrame::TFileIteratorFrame() {
              const int index = ItemIndex("lstAttributes");
              dynamic_cast<TCustomFileIterator&>(a).FIncludedAttributes = index < 0 ? FilesOnly : TIncludedAttributes(index);
            });
-  Captions(*this, {{"rbFileSpec", "Iterate file spec (ie c:\\MyDir\\*.exe)"},
+  Captions(*this, {{"rbFilePattern", "Iterate file pattern (ie c:\\MyDir\\*.exe)"},
                    {"rbFileSet", "Iterate FileSet"},
                    {"chkRecurse", "Recurse"},
                    {"chkIncludeFilePath", "Include path when setting variable"},
@@ -57,7 +57,7 @@ TFileIteratorFrame::TFileIteratorFrame() {
                    {"chkRefreshBefore", "Refresh FileSet contents before first iteration"},
                    {"chkRefreshAfterEach", "Refresh FileSet contents after each iteration"},
                    {"chkIncludeRelativePath", "Include relative path when setting variable"}});
-  SetChecked("rbFileSpec", true);
+  SetChecked("rbFilePattern", true);
   // As the action's setters: a recursive walk names files with their path, and the relative
   // path replaces the full one.
   OnTick("chkRecurse", true, {{"chkIncludeFilePath", true}});
@@ -68,7 +68,7 @@ TFileIteratorFrame::TFileIteratorFrame() {
     const bool fileSet = Checked("rbFileSet");
     for (const char* c : {"cboFileSet", "chkRefreshBefore", "chkRefreshAfterEach", "chkIncludeRelativePath"})
       SetEnabled(c, fileSet);
-    for (const char* c : {"edtFileSpec", "chkRecurse", "chkFindAnyFile"}) SetEnabled(c, !fileSet);
+    for (const char* c : {"edtFilePattern", "chkRecurse", "chkFindAnyFile"}) SetEnabled(c, !fileSet);
   });
 }
 TFileIteratorFrame::~TFileIteratorFrame() = default;

@@ -7,7 +7,7 @@
 
 namespace Orvel {
 
-// Why a file spec with "*" or "?" is refused (the setter and the page say the same).
+// Why a file pattern with "*" or "?" is refused (the setter and the page say the same).
 inline constexpr const char* kShellExecuteWildcardMessage =
     "Wildcards are not allowed.  Use with the FileIterator action to perform action on multiple files.";
 

@@ -53,7 +53,7 @@ std::string TCustomTouchFilesAction::GetFormattedDescription() const {
 }
 
 bool TCustomTouchFilesAction::Validate(const std::shared_ptr<IKWActionValidationError>& error) {
-  const bool patternOk = Require(error, FFileSpec.empty() && !FUseFileSet, "File Spec", "File spec has not been set");
+  const bool patternOk = Require(error, FFileSpec.empty() && !FUseFileSet, "File Pattern", "File pattern has not been set");
   return Require(error, FUseFileSet && FFileSetName.empty(), "File Set", "File Set has not been set") && patternOk;
 }
 
@@ -149,7 +149,7 @@ bool TCustomTouchFilesAction::Execute() {
       return false;
     }
     if (pattern.empty()) {
-      SendMessage("File spec is blank", TStatusTag::Error);
+      SendMessage("File pattern is blank", TStatusTag::Error);
       return false;
     }
     SendMessage("Touching " + pattern + " using Date/Time: " + DateTimeToStr(FDateTime), TStatusTag::Information);
@@ -166,14 +166,14 @@ bool TCustomTouchFilesAction::Execute() {
 void TCustomTouchFilesAction::GetPropertyAlias(TStringList& list) const {
   TKWAction::GetPropertyAlias(list);
   AddLines(list, {"[Touch]", "TouchDate=Touch Date", "TouchTime=Touch Time", "Recurse=Recurse Directories",
-                           "TouchReadOnly=Touch Read Only", "DateTimeString=Date Time", "FileSpec=File Specification",
+                           "TouchReadOnly=Touch Read Only", "DateTimeString=Date Time", "FileSpec=File Pattern",
                            "UseNow=Use Now", "[Logging]", "LogFilesAffected=Log Files Affected"});
 }
 
 void TCustomTouchFilesAction::GetPropertyHelp(TStringList& list) const {
   TKWAction::GetPropertyHelp(list);
   AddLines(list, {"TouchDate=Touch File Date", "TouchTime=Touch File Time", "Recurse=Recurse Directories",
-                           "TouchReadOnly=Touch Read Only Files", "FileSpec=File Specification (wildcards may be used)",
+                           "TouchReadOnly=Touch Read Only Files", "FileSpec=File Pattern (wildcards may be used)",
                            "DateTimeString=Date Time", "UseNow=Use Now for Date Time",
                            "LogFilesAffected=Log each file touched"});
 }

@@ -15,11 +15,11 @@ TTouchFrame::TTouchFrame() {
   for (const auto& [group, caption] : {std::pair{"grpFileSource", "File source"}, {"grpDateTime", "Touch date/time"},
                                        {"grpOptions", "Options"}, {"grpVariable", "Use Date/Time from Variable"}})
     AddControl(group).Text = caption;
-  BindRadioPair("rbFileSet", "rbFileSpec", "UseFileSet");
-  SetText("rbFileSpec", "File spec (eg C:\\MyDir\\*.exe)");
+  BindRadioPair("rbFileSet", "rbFilePattern", "UseFileSet");
+  SetText("rbFilePattern", "File pattern (eg C:\\MyDir\\*.exe)");
   SetText("rbFileSet", "FileSet");
-  BindProp("edtFileSpec", "FileSpec");
-  AddBrowse("btnFileSpec", "edtFileSpec", "Select File", "All Files (*.*)|*.*");
+  BindProp("edtFilePattern", "FileSpec");
+  AddBrowse("btnFilePattern", "edtFilePattern", "Select File", "All Files (*.*)|*.*");
   BindFileSetList("cboFileSet", "FileSetName", true);
   // The calendar holds the day, the picker the time of day; writing joins the two. A part whose
   // text still shows the stored one (or is no date or time) keeps it, to the millisecond.
@@ -54,11 +54,11 @@ TTouchFrame::TTouchFrame() {
   });
   AddRule([this] {
     const bool fileSet = Checked("rbFileSet");
-    for (const char* c : {"edtFileSpec", "chkRecurse"}) SetEnabled(c, !fileSet);
+    for (const char* c : {"edtFilePattern", "chkRecurse"}) SetEnabled(c, !fileSet);
     SetEnabled("cboFileSet", fileSet);
   });
-  SetHint("edtFileSpec", "File Spec");
-  SetHint("btnFileSpec", "Select File(s)");
+  SetHint("edtFilePattern", "File Pattern");
+  SetHint("btnFilePattern", "Select File(s)");
   SetHint("calDate", "File Date");
   SetHint("dtpTime", "File Time");
 }

@@ -24,7 +24,7 @@ std::string WithDelimiter(std::string folder) {
 ORVEL_DEFINE_CLASS(TXCopyMainFrame, b) { (void)b; }
 TXCopyMainFrame::TXCopyMainFrame() {
   FCaption = "Main";
-  AddControl("lblSource").Text = "Source (file, directory, or directory with filespec)";
+  AddControl("lblSource").Text = "Source (file, directory, or directory with file pattern)";
   BindProp("edtSource", "Source");
   AddControl("mnuSourceFile").Text = "File...";
   AddControl("mnuSourceFolder").Text = "Folder...";

@@ -117,7 +117,7 @@ TEST_F(KWCDImageTest, FoldersAreCreatedOnceAndReportedFilesLandWhereAsked) {
                      {{"ReportFilesAdded", "True"}, {"IncludeHiddenFiles", "False"}});
   ASSERT_TRUE(Run(a)) << Dump();
   EXPECT_TRUE(Logged("Added: " + P("src/deep/b.txt") + " to : \\a\\b\\deep", TStatusTag::Information)) << Dump();
-  EXPECT_TRUE(Logged("Added FileSpec : " + P("src") + "\\*.txt", TStatusTag::Information)) << Dump();
+  EXPECT_TRUE(Logged("Added file pattern : " + P("src") + "\\*.txt", TStatusTag::Information)) << Dump();
   EXPECT_TRUE(Logged("Added File: " + P("one.txt") + " to : \\a\\b\\c", TStatusTag::Information)) << Dump();
   const std::string tree = Xorriso("-indev " + P("out.iso") + " -find / --");
   for (const char* path : {"'/a/b/a.txt'", "'/a/b/deep/b.txt'", "'/a/b/c/one.txt'", "'/a/b/two.txt'"})

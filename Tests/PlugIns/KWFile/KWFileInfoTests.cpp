@@ -132,11 +132,11 @@ TEST_F(KWFileInfoTest, FileExistsModesAndTheirLevels) {
   const Case cases[] = {
       {S(Dir), "feFailIfMissing", true, "Found directory \"" + S(Dir) + "\"", TStatusTag::Success, "True"},
       {S(Dir / "a.txt"), "feFailIfExists", false, "Found file \"" + S(Dir / "a.txt") + "\"", TStatusTag::Error, "True"},
-      {S(Dir / "*.txt"), "feIgnore", true, "Found a match (b.txt) for the File Spec (" + S(Dir / "*.txt") + ")",
+      {S(Dir / "*.txt"), "feIgnore", true, "Found a match (b.txt) for the File Pattern (" + S(Dir / "*.txt") + ")",
        TStatusTag::Information, "True"},
-      {S(Dir / "*.doc"), "feFailIfMissing", false, "No match found for File Spec (" + S(Dir / "*.doc") + ")",
+      {S(Dir / "*.doc"), "feFailIfMissing", false, "No match found for File Pattern (" + S(Dir / "*.doc") + ")",
        TStatusTag::Error, "False"},
-      {S(Dir / "*.doc"), "feFailIfExists", true, "No match found for File Spec (" + S(Dir / "*.doc") + ")",
+      {S(Dir / "*.doc"), "feFailIfExists", true, "No match found for File Pattern (" + S(Dir / "*.doc") + ")",
        TStatusTag::Success, "False"},
   };
   for (const auto& c : cases) {

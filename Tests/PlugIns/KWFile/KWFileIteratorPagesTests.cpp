@@ -48,11 +48,11 @@ TEST_F(KWFileIteratorPagesTest, FileIteratorAttributeListAndFileSetList) {
   EXPECT_EQ(m.ItemIndex("lstAttributes"), 1);
   EXPECT_EQ(m.Items("cboFileSet"), (std::vector<std::string>{"", "Sources", "Docs"}));
   EXPECT_EQ(m.ItemIndex("cboFileSet"), 2);
-  EXPECT_TRUE(m.Checked("rbFileSpec"));
+  EXPECT_TRUE(m.Checked("rbFilePattern"));
   EXPECT_FALSE(m.Enabled("cboFileSet"));
   m.Click("rbFileSet", true);
-  EXPECT_FALSE(m.Enabled("edtFileSpec"));
-  EXPECT_EQ(m.Text("edtFileSpec"), "/src/*.c") << "a disabled box keeps its text";
+  EXPECT_FALSE(m.Enabled("edtFilePattern"));
+  EXPECT_EQ(m.Text("edtFilePattern"), "/src/*.c") << "a disabled box keeps its text";
   EXPECT_TRUE(m.Enabled("chkIncludeRelativePath"));
   m.Select("lstAttributes", {});
   Page(page).WriteActionData(iterator);
@@ -72,7 +72,7 @@ TEST_F(KWFileIteratorPagesTest, PathBoxesFollowEachOtherAsTheSettersDo) {
   auto iterator = Make("action.file.iterator", {{"UseFileSet", "True"}});
   auto page = Open(iterator);
   auto& m = Model(page);
-  m.Click("rbFileSpec", true);
+  m.Click("rbFilePattern", true);
   m.Click("chkRecurse", true);
   EXPECT_TRUE(m.Checked("chkIncludeFilePath"));
   m.Click("rbFileSet", true);
@@ -81,7 +81,7 @@ TEST_F(KWFileIteratorPagesTest, PathBoxesFollowEachOtherAsTheSettersDo) {
   EXPECT_FALSE(m.Checked("chkRecurse"));
   m.Click("chkIncludeFilePath", true);
   EXPECT_FALSE(m.Checked("chkIncludeRelativePath"));
-  m.Click("rbFileSpec", true);
+  m.Click("rbFilePattern", true);
   m.Click("chkRecurse", true);
   m.Click("chkIncludeFilePath", false);
   EXPECT_FALSE(m.Checked("chkRecurse"));
@@ -201,7 +201,7 @@ TEST_F(KWFileIteratorPagesTest, TouchPageJoinsDateAndTimeAndTwoStampSources) {
   EXPECT_TRUE(m.Checked("rbDirsOnly"));
   EXPECT_EQ(m.Text("calDate"), "5/6/2020");
   EXPECT_EQ(m.Text("dtpTime"), "7:08:09 AM");
-  EXPECT_TRUE(m.Enabled("edtFileSpec"));
+  EXPECT_TRUE(m.Enabled("edtFilePattern"));
   EXPECT_FALSE(m.Enabled("cboFileSet"));
   m.Select("cboVariable", {1});
   EXPECT_FALSE(m.Checked("chkUseNow"));
@@ -220,7 +220,7 @@ TEST_F(KWFileIteratorPagesTest, TouchPageJoinsDateAndTimeAndTwoStampSources) {
   EXPECT_EQ(P(touch, "FileSetName"), "Sources");
   EXPECT_EQ(P(touch, "TouchOperation"), "toDirs");
   EXPECT_EQ(m.Hint("calDate"), "File Date");
-  EXPECT_EQ(m.Hint("btnFileSpec"), "Select File(s)");
+  EXPECT_EQ(m.Hint("btnFilePattern"), "Select File(s)");
 }
 
 } // namespace
