@@ -1,16 +1,20 @@
 // What a script event costs an action: one list of 10,000 actions run by the action-list runner
 // without events, then the same list with a trivial JavaScript BeforeAction ("var x = 1;") on
-// every action, in the same run, with the runner's settle pauses after scripts at 0.
+// every action, in the same run, with the runner's settle pauses after scripts at 0. Both lists
+// run kRounds times, alternating which goes first, and each figure is the fastest of its rounds:
+// a shared machine only ever adds time, so the fastest round is the one least disturbed.
 //   plain_us_per_action   the list without events, over the action count
 //   event_us_per_action   the list with the BeforeAction
 //   added_us              the difference: what the event adds to an action
-//   added_cpu_us          the same difference in the process's CPU time, which a machine busy
-//                         with other work disturbs less than the wall clock
+//   added_cpu_us          the same difference in the process's CPU time
+//   added_median_us       the difference of the two medians, to show the spread
 // Target: the event adds at most 20 us an action.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <vector>
 
 #include "Core/Scripting/Orvel.Core.Scripting.ActiveScriptingEngine.h"
 #include "EngineTestSupport.h"
@@ -21,6 +25,7 @@ using namespace KWEngineTest;
 namespace {
 
 constexpr int kActions = 10000;
+constexpr int kRounds = 9;
 
 double CpuSeconds() {
   timespec t{};
@@ -58,19 +63,38 @@ TTimes RunList(const char* beforeAction) {
   return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), CpuSeconds() - cpu};
 }
 
+double Fastest(std::vector<double> v) { return *std::min_element(v.begin(), v.end()); }
+
+double Median(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
 void BM_ScriptEvent(benchmark::State& state) {
   InitEngineTests();
   RegScriptEngines();
   TTargetRunner::SetScriptSettleMs(0, 0);
-  TTimes plain, event;
+  std::vector<double> plainWall, plainCpu, eventWall, eventCpu;
   for (auto _ : state) {
-    plain = RunList(nullptr);
-    event = RunList("var x = 1;");
+    RunList("var x = 1;"); // warms the allocator and the script engine's first heap
+    for (int round = 0; round < kRounds; ++round) {
+      const bool plainFirst = round % 2 == 0;
+      const TTimes first = RunList(plainFirst ? nullptr : "var x = 1;");
+      const TTimes second = RunList(plainFirst ? "var x = 1;" : nullptr);
+      const TTimes& plain = plainFirst ? first : second;
+      const TTimes& event = plainFirst ? second : first;
+      plainWall.push_back(plain.Wall);
+      plainCpu.push_back(plain.Cpu);
+      eventWall.push_back(event.Wall);
+      eventCpu.push_back(event.Cpu);
+    }
   }
-  state.counters["plain_us_per_action"] = plain.Wall * 1e6 / kActions;
-  state.counters["event_us_per_action"] = event.Wall * 1e6 / kActions;
-  state.counters["added_us"] = (event.Wall - plain.Wall) * 1e6 / kActions;
-  state.counters["added_cpu_us"] = (event.Cpu - plain.Cpu) * 1e6 / kActions;
+  const double perAction = 1e6 / kActions;
+  state.counters["plain_us_per_action"] = Fastest(plainWall) * perAction;
+  state.counters["event_us_per_action"] = Fastest(eventWall) * perAction;
+  state.counters["added_us"] = (Fastest(eventWall) - Fastest(plainWall)) * perAction;
+  state.counters["added_cpu_us"] = (Fastest(eventCpu) - Fastest(plainCpu)) * perAction;
+  state.counters["added_median_us"] = (Median(eventWall) - Median(plainWall)) * perAction;
 }
 
 } // namespace
