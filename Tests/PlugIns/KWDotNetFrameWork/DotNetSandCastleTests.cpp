@@ -1,11 +1,23 @@
 // The Sandcastle actions and options: command lines through the fake program standing in for
-// the three production tools, and where empty options find the tools.
+// the three production tools, where empty options find the tools, and the reflection reader
+// waiting for a file set that another branch of a parallel group holds.
 #include "DotNetTestSupport.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "Core/Actions/Core/Orvel.Core.Actions.FileSetDefineAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.GroupAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.ParallelActionGroupAction.h"
+#include "Core/Actions/Orvel.Core.Actions.FileSetBaseAction.h"
+#include "Core/Actions/FileSetTestSupport.h"
 #include "Core/Utils/TempFolder.h"
 #include "Packages/KWDotNetFrameWork/KWSandCastleActions.h"
 #include "Packages/KWDotNetFrameWork/KWSandCastleOptions.h"
 #include "Support/FakeTool.h"
+#include "Support/ProjectBuild.h"
 
 using Orvel::Testing::TFakeTool;
 
@@ -88,6 +100,109 @@ TEST_F(SandCastleTest, ValidationNamesWhatIsMissing) {
   EXPECT_EQ(ValidationErrors(Made<TKWSandCastleXslTransformAction>({})),
             (std::vector<std::string>{"Output File=An output file must be specified", "Input File=An input file must be specified",
                                       "Transform Files=One or more transform files need to be specified"}));
+}
+
+// The two branches of the parallel test below: one holds the file set until the other has
+// started the action that reads it.
+struct THandOver {
+  static inline std::mutex Lock;
+  static inline std::condition_variable Changed;
+  static inline bool SecondStarted = false;
+  static inline size_t ToolCallsWhileHeld = 0;
+  static inline const TFakeTool* Tool = nullptr;
+};
+
+// Holds its file set (refreshed) until the second branch has started, then lets its reader in.
+class THoldFileSetAction : public TFileSetBaseAction {
+  ORVEL_CLASS(THoldFileSetAction, TFileSetBaseAction)
+public:
+  bool DoFileSetOperation(const std::shared_ptr<IKWFileSet>& fileSet) override {
+    fileSet->RefreshFileSet(std::dynamic_pointer_cast<IKWActionInternal>(Self()));
+    std::unique_lock lock(THandOver::Lock);
+    THandOver::Changed.wait(lock, [] { return THandOver::SecondStarted; });
+    // The reader is blocked on the file set now, or about to be: give it time to run the tool
+    // if nothing held it back.
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    THandOver::ToolCallsWhileHeld = THandOver::Tool->Calls().size();
+    SendMessage("Releasing the file set", TStatusTag::Information);
+    return true;
+  }
+};
+ORVEL_DEFINE_CLASS(THoldFileSetAction, b) {
+  KWActionInfo(b, "Hold File Set");
+  b.ClassAttr<SerializeAsAttribute>("action.test.holdfileset");
+}
+
+class TSecondStartedAction : public TKWAction {
+  ORVEL_CLASS(TSecondStartedAction, TKWAction)
+public:
+  bool Execute() override {
+    std::lock_guard lock(THandOver::Lock);
+    THandOver::SecondStarted = true;
+    THandOver::Changed.notify_all();
+    return true;
+  }
+};
+ORVEL_DEFINE_CLASS(TSecondStartedAction, b) {
+  KWActionInfo(b, "Second Started");
+  b.ClassAttr<SerializeAsAttribute>("action.test.secondstarted");
+}
+
+struct TBuildSetUp : KWTest::TProjectBuildTest {
+  using TProjectBuildTest::Add;
+  using TProjectBuildTest::Root;
+  using TProjectBuildTest::SetUpTestSuite;
+};
+
+TEST_F(SandCastleTest, AFileSetHeldByOneBranchMakesTheReaderInAnotherWait) {
+  TBuildSetUp::SetUpTestSuite();
+  static const bool registered = [] {
+    RegisterAction<THoldFileSetAction>("Testing");
+    RegisterAction<TSecondStartedAction>("Testing");
+    return true;
+  }();
+  (void)registered;
+  THandOver::SecondStarted = false;
+  THandOver::Tool = Tool.get();
+  const std::string base = Folder("assemblies");
+  WriteFile(base + "one.dll", "");
+  WriteFile(base + "two.dll", "");
+
+  auto project = MakeObject<TKWProject>();
+  auto define = TBuildSetUp::Add<TKWFileSetDefineAction>(TBuildSetUp::Root(project), "Define");
+  define->SetFileSetName("Assemblies");
+  auto set = define->GetFileSetObject();
+  set->SetBaseDirectory(base);
+  set->SetSortBy(TFileSetSorting::fsNameASCII);
+  set->SetSortAscending(true);
+  Orvel::Testing::AddInclude(*set, "*.dll", false);
+  auto group = TBuildSetUp::Add<TKWParallelGroupAction>(TBuildSetUp::Root(project), "Parallel");
+  auto holder = TBuildSetUp::Add<THoldFileSetAction>(TBuildSetUp::Add<TGroupAction>(group, "First"), "Hold");
+  holder->SetFileSetName("Assemblies");
+  auto second = TBuildSetUp::Add<TGroupAction>(group, "Second");
+  TBuildSetUp::Add<TSecondStartedAction>(second, "Started");
+  // The package's own class, which the project writer knows by its stored name.
+  auto reader = std::dynamic_pointer_cast<TKWAction>(FindClassInfo("TKWSandCastleMRefBuilderAction")->CreateInstance());
+  reader->SetDescription("Reflect");
+  reader->SetParent(second);
+  reader->SetRootObject(second->GetRootObject());
+  SetPropAsString(*reader, "UseInputFileSet", "True");
+  SetPropAsString(*reader, "InputFileSetName", "Assemblies");
+  SetPropAsString(*reader, "OutputFile", Folder("o") + "refl.xml");
+  KWTest::WriteProjectFile(project, Folder("p") + "parallel.kwp8");
+
+  auto build = KWTest::RunProjectFile(Folder("p") + "parallel.kwp8");
+  ASSERT_TRUE(build.Result) << build.Texts();
+  EXPECT_EQ(THandOver::ToolCallsWhileHeld, 0u) << "the reader ran while the other branch held its file set";
+  ASSERT_EQ(Tool->Calls().size(), 1u);
+  EXPECT_EQ(Tool->Calls()[0].Args,
+            (std::vector<std::string>{base + "one.dll", base + "two.dll", "/out:" + Folder("o") + "refl.xml", "/internal-"}));
+  const auto& texts = build.Log->Texts;
+  const auto released = std::find(texts.begin(), texts.end(), "Hold: Releasing the file set");
+  const auto called = std::find_if(texts.begin(), texts.end(),
+                                   [](const std::string& t) { return t.rfind("Reflect: Calling MRefBuilder", 0) == 0; });
+  EXPECT_LT(released - texts.begin(), called - texts.begin()) << build.Texts();
 }
 
 } // namespace
