@@ -58,6 +58,8 @@ public:
     if (const char* java = std::getenv("JAVA_HOME")) Env.push_back(std::string("JAVA_HOME=") + java);
   }
   ~TWorkspace() {
+    // KW_BENCH_KEEP=1 keeps the folder and its generated projects, to profile a run by hand.
+    if (const char* keep = std::getenv("KW_BENCH_KEEP"); keep && *keep == '1') return;
     std::error_code ec;
     fs::remove_all(Dir, ec);
   }
