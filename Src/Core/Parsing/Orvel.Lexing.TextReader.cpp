@@ -47,21 +47,9 @@ std::string DecodeStreamBytes(std::string_view bytes) {
 
 [[noreturn]] void NotImplemented() { throw Exception("Not Implemented!"); }
 
-bool HasNonAscii(std::string_view s) {
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, s.data() + i, 8);
-    if (word & 0x8080808080808080ull) return true;
-  }
-  for (; i < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) >= 0x80) return true;
-  return false;
-}
-
 } // namespace
 
-size_t Utf16UnitsOf(std::string_view text) { return HasNonAscii(text) ? Utf16Length(text) : text.size(); }
+size_t Utf16UnitsOf(std::string_view text) { return IsSevenBit(text) ? text.size() : Utf16Length(text); }
 
 TTextReader::TTextReader(std::string text) : FOwned(std::move(text)) { Load(FOwned); }
 

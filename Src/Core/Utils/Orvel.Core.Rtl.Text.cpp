@@ -60,12 +60,29 @@ bool IsSevenBit(std::string_view s) {
   return (high & 0x8080808080808080ull) == 0;
 }
 
+// Well-formed UTF-8 as Unicode defines it: no over-long forms, no surrogates, nothing above
+// U+10FFFF. Checks the bytes without building code points; 7-bit runs go eight bytes at a time.
 bool IsValidUtf8(std::string_view s) {
+  const size_t n = s.size();
   size_t i = 0;
-  while (i < s.size()) {
-    size_t before = i;
-    char32_t cp = NextCodePoint(s, i);
-    if (cp == 0xFFFD && !(i - before == 3 && static_cast<unsigned char>(s[before]) == 0xEF)) return false;
+  while (i < n) {
+    if (i + 8 <= n && IsSevenBit(s.substr(i, 8))) {
+      i += 8;
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(s[i]);
+    const size_t len = SequenceLength(c);
+    if (len == 1) {
+      ++i;
+      continue;
+    }
+    if (len == 0 || i + len > n) return false;
+    for (size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    const auto c1 = static_cast<unsigned char>(s[i + 1]);
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F))
+      return false;
+    i += len;
   }
   return true;
 }

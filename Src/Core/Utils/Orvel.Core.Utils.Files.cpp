@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
@@ -406,6 +407,25 @@ std::string TFileReader::LoadFromStream(TStream& stream, const TEncoding*& encod
 std::string TFileReader::LoadFromStream(TStream& stream) {
   const TEncoding* encoding = nullptr;
   return LoadFromStream(stream, encoding);
+}
+
+TFileBytes TFileReader::ReadBytes(std::string_view fileName, TFileMode mode) {
+  TFileStream fs(fileName, mode);
+  const int64_t size = fs.Size();
+  size_t capacity = size > 0 ? static_cast<size_t>(size) + 1 : 65536;
+  TFileBytes bytes{std::make_unique_for_overwrite<char[]>(capacity), 0};
+  for (;;) {
+    if (bytes.Size == capacity) {
+      auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+      std::memcpy(larger.get(), bytes.Data.get(), bytes.Size);
+      bytes.Data = std::move(larger);
+      capacity *= 2;
+    }
+    const int64_t n = fs.Read(bytes.Data.get() + bytes.Size, static_cast<int64_t>(capacity - bytes.Size));
+    if (n < 0) throw EReadError(Format("Cannot read file \"%s\". %s", {std::string(fileName), SysErrorMessage(errno)}));
+    if (n == 0) return bytes;
+    bytes.Size += static_cast<size_t>(n);
+  }
 }
 
 std::string TFileReader::LoadFromFile(std::string_view fileName, TFileMode mode, const TEncoding*& encoding, bool& hasBOM) {

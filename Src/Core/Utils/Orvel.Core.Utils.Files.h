@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,13 @@ public:
 // Reads text files. Encoding is in and out: nullptr on entry asks for detection (byte-order
 // mark, then UTF-8 detection: ASCII, UTF-8 or the ANSI code page) and hands the choice back;
 // otherwise it decodes the bytes after any mark. The text comes back as UTF-8.
+// A whole file's bytes in a buffer that was neither zero-filled nor copied after the read.
+struct TFileBytes {
+  std::unique_ptr<char[]> Data;
+  size_t Size = 0;
+  std::string_view View() const { return {Data.get(), Size}; }
+};
+
 class TFileReader {
 public:
   TFileReader() = delete;
@@ -67,6 +75,9 @@ public:
   static std::string LoadFromFile(std::string_view fileName, TFileMode mode, const TEncoding*& encoding);
   static std::string LoadFromFile(std::string_view fileName, const TEncoding*& encoding, bool& hasBOM);
   static std::string LoadFromFile(std::string_view fileName, TFileMode mode, const TEncoding*& encoding, bool& hasBOM);
+  // The file's bytes as they stand, for a caller that reads them in place; a file that grows
+  // while it is read is read to its end.
+  static TFileBytes ReadBytes(std::string_view fileName, TFileMode mode = DefaultMode);
 
   // From the stream's position to its end.
   static std::string LoadFromStream(TStream& stream);

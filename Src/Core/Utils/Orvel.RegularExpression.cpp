@@ -34,28 +34,6 @@ size_t NextCharOffset(std::string_view s, size_t offset) {
   return offset;
 }
 
-// Strict UTF-8 as PCRE2 checks it: no overlong forms, surrogates or code points above U+10FFFF.
-bool IsStrictUtf8(std::string_view s) {
-  size_t i = 0;
-  const size_t n = s.size();
-  while (i < n) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    if (len == 0 || i + len > n) return false;
-    for (size_t k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    const auto c1 = static_cast<unsigned char>(s[i + 1]);
-    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F))
-      return false;
-    i += len;
-  }
-  return true;
-}
-
 // The subject of one operation: the UTF-8 text, the part the matcher may see, and the map between
 // byte offsets and UTF-16 positions. The map is built lazily from the nearest known pair, so
 // reading match after match along a long subject stays linear; ASCII subjects need none.
@@ -68,7 +46,7 @@ public:
       : FOwned(keep == Copy ? std::string(text) : std::string()), FText(keep == Copy ? std::string_view(FOwned) : text) {
     FStop = stop == kUnset || stop > FText.size() ? FText.size() : stop;
     FAscii = IsSevenBit(FText);
-    FValidUtf8 = FAscii || IsStrictUtf8(FText);
+    FValidUtf8 = FAscii || IsValidUtf8(FText); // well-formed as PCRE2 checks it
   }
   TSubject(const TSubject&) = delete;
   TSubject& operator=(const TSubject&) = delete;

@@ -1,11 +1,6 @@
 #include "KWTextFind.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include <chrono>
 #include <cmath>
@@ -31,7 +26,7 @@ namespace {
 // A file's text as TFileReader reads it. 7-bit text without a mark (read as ASCII) is searched
 // in the bytes as read, neither decoded nor copied; other text is decoded into `Decoded`.
 struct TLoadedText {
-  std::unique_ptr<char[]> Bytes;
+  TFileBytes Bytes;
   std::string Decoded;
   std::string_view Text;
   const TEncoding* Encoding = nullptr;
@@ -39,41 +34,17 @@ struct TLoadedText {
 };
 
 void LoadText(const std::string& path, TLoadedText& loaded) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) { // its error message
-    loaded.Decoded = TFileReader::LoadFromFile(path, loaded.Encoding, loaded.HasBOM);
-    loaded.Text = loaded.Decoded;
-    return;
-  }
-  KWFileUtils::TFd closer(fd);
-  struct stat st {};
-  size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
-  auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-  size_t got = 0;
-  for (;;) {
-    if (got == capacity) { // the file grew while being read
-      auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
-      std::memcpy(larger.get(), bytes.get(), got);
-      bytes = std::move(larger);
-      capacity *= 2;
-    }
-    const ssize_t n = ::read(fd, bytes.get() + got, capacity - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw Exception("Cannot read file \"" + path + "\". " + KWFileUtils::ErrorText(errno));
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  const std::string_view read(bytes.get(), got);
-  if (!IsSevenBit(read)) {
+  TFileBytes bytes = TFileReader::ReadBytes(path);
+  if (!IsSevenBit(bytes.View())) {
     loaded.Encoding = nullptr;
-    loaded.Decoded = TFileReader::Decode(read, loaded.Encoding, loaded.HasBOM);
+    loaded.Decoded = TFileReader::Decode(bytes.View(), loaded.Encoding, loaded.HasBOM);
     loaded.Text = loaded.Decoded;
     return;
   }
   loaded.Encoding = TEncoding::ASCII();
   loaded.HasBOM = false;
   loaded.Bytes = std::move(bytes);
-  loaded.Text = read;
+  loaded.Text = loaded.Bytes.View();
 }
 
 // Cut at the first CR LF, then to 8 characters and "..." when longer than 10.
@@ -173,8 +144,9 @@ std::string TKWTextFindAction::Replacement(const std::string& matchText, const s
   return r;
 }
 
-bool TKWTextFindAction::SearchText(std::string_view text, std::string& out, bool fileSetSearch) {
+bool TKWTextFindAction::SearchText(std::string_view text, std::string& out, bool fileSetSearch, bool& insertedSevenBit) {
   out.clear();
+  insertedSevenBit = true;
   const std::string pattern = ExpressionToMatch();
   RegExOptions options{RegExOption::MultiLine};
   if (!FCaseSensitive) options.Include(RegExOption::IgnoreCase);
@@ -260,6 +232,7 @@ bool TKWTextFindAction::SearchText(std::string_view text, std::string& out, bool
         const size_t to = cursor.ByteOf(match->Index() + match->Length());
         out.append(text, copied, from - copied);
         out += replacement;
+        insertedSevenBit = insertedSevenBit && IsSevenBit(replacement);
         copied = to;
         replaced = true;
       }
@@ -298,7 +271,7 @@ void TKWTextFindAction::ApplyCountRules(int count) {
 }
 
 void TKWTextFindAction::WriteFile(const std::string& path, const std::string& text, const TEncoding* encoding, bool bom,
-                                  const std::string& refusal) {
+                                  bool sevenBit, const std::string& refusal) {
   // The file is replaced by a rename, which needs a writable folder, and never by a folder.
   std::error_code ec;
   if (fs::exists(path, ec)) {
@@ -307,9 +280,12 @@ void TKWTextFindAction::WriteFile(const std::string& path, const std::string& te
     if (fs::is_directory(path, ec) || ::access(dir.c_str(), W_OK | X_OK) != 0) throw Exception(refusal);
   }
   try {
+    // 7-bit text that gained wider characters goes out as UTF-8: its 7-bit bytes stay as they
+    // were and none of the new characters is lost.
+    if (encoding == TEncoding::ASCII() && !sevenBit) encoding = TEncoding::UTF8();
     // Text that is its own encoding's bytes goes out as it stands.
     const bool utf8 = encoding == TEncoding::UTF8();
-    if ((encoding == TEncoding::ASCII() && !bom && IsSevenBit(text)) || (utf8 && !bom)) TFileWriter::SaveBytesToFile(path, text);
+    if ((encoding == TEncoding::ASCII() && !bom) || (utf8 && !bom)) TFileWriter::SaveBytesToFile(path, text);
     else if (utf8) TFileWriter::SaveBytesToFile(path, std::string(encoding->GetPreamble()) + text);
     else TFileWriter::SaveToFile(path, text, bom, encoding);
   } catch (const std::exception& e) {
@@ -333,8 +309,11 @@ void TKWTextFindAction::SingleSearch() {
     LoadText(path, loaded);
   }
   std::string out;
-  const bool replaced = SearchText(loaded.Text, out, false);
+  bool insertedSevenBit = true;
+  const bool replaced = SearchText(loaded.Text, out, false, insertedSevenBit);
   const TEncoding* encoding = loaded.Encoding;
+  // ASCII is the encoding of 7-bit input only.
+  const bool sevenBit = encoding == TEncoding::ASCII() && insertedSevenBit;
   const bool hadBOM = loaded.HasBOM;
   loaded = TLoadedText(); // the source's memory goes before the output is written
   if (GetTerminated()) throw EFindReplaceException("Terminated.");
@@ -349,7 +328,7 @@ void TKWTextFindAction::SingleSearch() {
   };
   auto toFile = [&](const std::string& file) {
     SendMessage("Writing replaced data to file " + file, TStatusTag::Information);
-    WriteFile(file, out, encoding, bom, "Unable to delete destination file.");
+    WriteFile(file, out, encoding, bom, sevenBit, "Unable to delete destination file.");
   };
   switch (FReplacementMode) {
     case trOriginalFile:
@@ -384,7 +363,8 @@ void TKWTextFindAction::FileSetSearch() {
     TLoadedText loaded;
     LoadText(name, loaded);
     std::string out;
-    const bool replaced = SearchText(loaded.Text, out, true);
+    bool insertedSevenBit = true;
+    const bool replaced = SearchText(loaded.Text, out, true, insertedSevenBit);
     if (GetTerminated()) throw EFindReplaceException("Terminated.");
     const int percent = i * 100 / total;
     if (FFileSetCountAllMatches) {
@@ -396,7 +376,8 @@ void TKWTextFindAction::FileSetSearch() {
       FMatchCount = 0;
     }
     if (FReplacementMode == trOriginalFile && replaced)
-      WriteFile(name, out, loaded.Encoding, loaded.HasBOM || FWriteBOM, "File " + name + " could not be overwritten.");
+      WriteFile(name, out, loaded.Encoding, loaded.HasBOM || FWriteBOM, loaded.Encoding == TEncoding::ASCII() && insertedSevenBit,
+                "File " + name + " could not be overwritten.");
     if (GetTerminated()) throw EFindReplaceException("Terminated.");
   }
   if (FFileSetCountAllMatches) LogMatchCount(FMatchCount);

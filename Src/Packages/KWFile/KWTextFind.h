@@ -70,15 +70,17 @@ protected:
 private:
   int FMatchCount = 0;
   // Searches `text`; with a replacement mode `out` receives the new text. True when a
-  // replacement was made.
-  bool SearchText(std::string_view text, std::string& out, bool fileSetSearch);
+  // replacement was made. `insertedSevenBit` tells whether every text put in was 7-bit, so
+  // that 7-bit input gives 7-bit output without scanning it again.
+  bool SearchText(std::string_view text, std::string& out, bool fileSetSearch, bool& insertedSevenBit);
   std::string Replacement(const std::string& matchText, const std::string& pattern, const std::string& expanded);
   void SingleSearch();
   void FileSetSearch();
   void LogMatchCount(int count);
   void ApplyCountRules(int count);
   // Writes through a temporary file and a rename, so a failed write leaves the old file.
-  void WriteFile(const std::string& path, const std::string& text, const TEncoding* encoding, bool bom,
+  // `sevenBit`: the text is known to be 7-bit, so ASCII output is its bytes as they stand.
+  void WriteFile(const std::string& path, const std::string& text, const TEncoding* encoding, bool bom, bool sevenBit,
                  const std::string& refusal);
 };
 

@@ -96,7 +96,23 @@ TEST(TextTest, Utf16PositionsOverUtf8) {
   EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(smile)), smile);
   EXPECT_TRUE(IsValidUtf8(smile));
   EXPECT_FALSE(IsValidUtf8("\xC3"));
-  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80")); // an encoded surrogate
+  const struct {
+    const char* Text;
+    bool Valid;
+  } forms[] = {
+      {"\xED\xA0\x80", false},          // an encoded surrogate
+      {"\xC0\x80", false},              // over-long forms of U+0000 in two, three and four bytes
+      {"\xE0\x80\x80", false},
+      {"\xF0\x80\x80\x80", false},
+      {"\xF4\x90\x80\x80", false},      // above U+10FFFF
+      {"abcdefgh\xF5\x80\x80\x80", false}, // a lead byte that never starts a character, after a 7-bit run
+      {"abcdefg\xE2\x82", false},        // cut short at the end
+      {"\xEF\xBF\xBD", true},            // U+FFFD itself
+      {"\xED\x9F\xBF\xEE\x80\x80", true}, // the characters just below and above the surrogates
+      {"\xF4\x8F\xBF\xBF", true},        // U+10FFFF
+      {"0123456789abcdef\xC2\xA9", true},
+  };
+  for (const auto& f : forms) EXPECT_EQ(IsValidUtf8(f.Text), f.Valid) << ::testing::PrintToString(std::string(f.Text));
 }
 
 TEST(TextTest, NamesCompareWithoutCaseFoldingAsciiOnly) {

@@ -133,6 +133,11 @@ TEST_F(KWTextFindTest, WritingKeepsTheSourceForm) {
         << Dump();
   EXPECT_EQ(ReadFile(Dir / "marked.txt"), bom + "caf\xC3\xA9 y");
   EXPECT_EQ(ReadFile(Dir / "plain.txt"), "plain y");
+  // 7-bit input that gains a wider character is written as UTF-8, never with "?" in its place.
+  WriteFile(Dir / "gains.txt", "plain x");
+  ASSERT_TRUE(Run(InFile(Dir / "gains.txt", {{"SearchString", "x"}, {"ReplacementText", "\xC3\xA9"}, {"ReplacementMode", "trOriginalFile"}})))
+      << Dump();
+  EXPECT_EQ(ReadFile(Dir / "gains.txt"), "plain \xC3\xA9");
 
   // A variable's text goes to a file as UTF-16 LE, marked only under WriteBOM.
   for (const char* writeBOM : {"False", "True"}) {
