@@ -209,6 +209,9 @@ void EnsureXmlLibrary() {
 
 struct TXmlSettings {
   bool PreserveWhiteSpace = false;
+  // Parses keep short texts inside their nodes instead of allocating each: for documents that
+  // are only read.
+  bool CompactText = false;
   bool Async = true;
   bool ProhibitEntityReferences = false;
   std::string SelectionNamespaces;
@@ -1245,7 +1248,8 @@ xmlDocPtr ParseText(const std::string& bytes, const std::string& url, const char
   }
   // Without white space kept, the parser leaves out the blank text it can tell apart (half the
   // nodes of an indented file); StripBlankText below still decides what goes.
-  int options = kParseOptions | (settings.PreserveWhiteSpace ? 0 : XML_PARSE_NOBLANKS);
+  int options = kParseOptions | (settings.CompactText ? XML_PARSE_COMPACT : 0) |
+                (settings.PreserveWhiteSpace ? 0 : XML_PARSE_NOBLANKS);
   xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), url.empty() ? nullptr : url.c_str(),
                                     encoding, options);
   bool ok = doc && ctxt->wellFormed && refusal.Name.empty();
@@ -1691,8 +1695,10 @@ private:
   std::shared_ptr<IXMLDOMNode> FStylesheet;
 };
 
-std::shared_ptr<IXMLDOMDocument2> NewDocument() {
-  return TXmlDocument::Adopt(NewTree(std::make_shared<TXmlSettings>()));
+std::shared_ptr<IXMLDOMDocument2> NewDocument(bool compactText = false) {
+  auto settings = std::make_shared<TXmlSettings>();
+  settings->CompactText = compactText;
+  return TXmlDocument::Adopt(NewTree(std::move(settings)));
 }
 
 } // namespace
@@ -1741,6 +1747,7 @@ TXMLNodeRef TXMLNodeRef::NextSibling() const {
 }
 
 std::shared_ptr<IXMLDOMDocument2> CoFreeThreadedDOMDocument60::Create() { return NewDocument(); }
+std::shared_ptr<IXMLDOMDocument2> CoFreeThreadedDOMDocument60::CreateForReading() { return NewDocument(true); }
 std::shared_ptr<IXMLDOMDocument2> CoDOMDocument60::Create() { return NewDocument(); }
 std::shared_ptr<IXSLTemplate> CoXSLTemplate60::Create() {
   EnsureXmlLibrary();

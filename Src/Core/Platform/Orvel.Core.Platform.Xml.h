@@ -302,6 +302,9 @@ private:
 // The creators of the DOM library's objects. Every document is free-threaded in the sense above.
 struct CoFreeThreadedDOMDocument60 {
   static std::shared_ptr<IXMLDOMDocument2> Create();
+  // A document whose loads are read and never changed, e.g. a file a reader turns into objects:
+  // its parses save an allocation per short text.
+  static std::shared_ptr<IXMLDOMDocument2> CreateForReading();
 };
 struct CoDOMDocument60 {
   static std::shared_ptr<IXMLDOMDocument2> Create();

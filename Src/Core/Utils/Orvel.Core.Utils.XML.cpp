@@ -167,9 +167,9 @@ std::string EscapeForXML(const std::string& text, bool escapeQuotes, bool cdataM
   return s;
 }
 
-std::string UnEscapeForXML(const std::string& text) {
+std::string UnEscapeForXML(std::string_view text) {
   // Every pass below needs one of these: most values go back as they are.
-  if (text.find_first_of("&\n[") == std::string::npos) return text;
+  if (text.find_first_of("&\n[") == std::string_view::npos) return std::string(text);
   std::string s = ReplaceAll(text, "&quot;", "\"");
   s = ReplaceAll(s, "&#39;", "'");
   s = ReplaceAll(s, "&gt;", ">");

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Core/Platform/Orvel.Core.Platform.Xml.h"
 
@@ -25,7 +26,7 @@ std::string StripInvalidXML(const std::string& text);
 // "]]>" changes, to "]>". Invalid characters are stripped first.
 std::string EscapeForXML(const std::string& text, bool escapeQuotes = true, bool cdataMode = false);
 // Undoes one level of EscapeForXML; line breaks come back as CR LF.
-std::string UnEscapeForXML(const std::string& text);
+std::string UnEscapeForXML(std::string_view text);
 
 // Rewrites the subtree so that it serializes one element per line, indented by `step` spaces
 // per level, with CR LF line breaks. `level` is the current level; it is back to its start

@@ -157,7 +157,7 @@ bool TXMLReader::FinishLoad(bool ok) {
 bool TXMLReader::Load(const std::function<bool(IXMLDOMDocument& document)>& load) {
   FErrorString.clear();
   try {
-    auto document = CoFreeThreadedDOMDocument60::Create();
+    auto document = CoFreeThreadedDOMDocument60::CreateForReading();
     document->set_preserveWhiteSpace(false);
     // An entity the reader would not expand would cut the value it stands in.
     document->setProperty("ProhibitEntityReferences", true);
@@ -224,7 +224,7 @@ std::string TXMLReader::ReadValue(TXMLNodeRef element) {
   case NODE_TEXT:
   case NODE_CDATA_SECTION:
   case NODE_COMMENT:
-  case NODE_PROCESSING_INSTRUCTION: return UnEscapeForXML(std::string(first.Content()));
+  case NODE_PROCESSING_INSTRUCTION: return UnEscapeForXML(first.Content());
   default: return {};
   }
 }
