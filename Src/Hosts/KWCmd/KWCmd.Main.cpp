@@ -15,7 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <map>
+#include <unordered_map>
 #include <thread>
 
 #include "Core/Actions/Core/Orvel.Core.Actions.MetricsActions.h"
@@ -172,8 +172,9 @@ public:
       TStatusTag level = m.ActionStatus == bsError         ? TStatusTag::Error
                          : m.ActionStatus == bsErrorIgnored ? TStatusTag::Warning
                                                             : TStatusTag::Success;
-      if (FQuiet && level == TStatusTag::Success) return;
-      Line(status, level, NameOf(m.ActionID), "");
+      if (!FQuiet || level != TStatusTag::Success) Line(status, level, NameOf(m.ActionID), "");
+      // A finished action's name is needed no longer; one that runs again names itself again.
+      if (m.ActionStatus != bsBreak && m.ActionStatus != bsRunning) FNames.erase(m.ActionID);
     });
     On<TCoreBuildExportLogMessage>([this](const TCoreBuildExportLogMessage& m) { FLastMarker = m.CallingActionID; });
     On<TCoreTargetStatusMessage>([this](const TCoreTargetStatusMessage& m) {
@@ -227,7 +228,7 @@ private:
 
   bool FColour;
   bool FQuiet;
-  std::map<std::string, std::string> FNames;
+  std::unordered_map<std::string, std::string> FNames;
   std::string FLastMarker;
 };
 
