@@ -1,7 +1,10 @@
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
@@ -130,13 +133,45 @@ TDateTime NowUTC() {
   return TimePointToDateTime(ts);
 }
 
+namespace {
+
+// Local time's offset from UTC in the current minute, kept per thread: localtime_r takes the
+// zone lock and searches the zone's transitions on every call, and every message asks for the
+// time. Zones change their offset on whole minutes; the key holds TZ's value, so a program that
+// sets another zone sees it at once.
+long LocalOffsetSeconds(time_t now) {
+  struct TCache {
+    int64_t Minute = INT64_MIN;
+    bool HasZone = false;
+    std::string Zone;
+    long Offset = 0;
+  };
+  thread_local TCache cache;
+  const char* zone = std::getenv("TZ");
+  const int64_t minute = now >= 0 ? now / 60 : (now - 59) / 60;
+  if (minute != cache.Minute || (zone != nullptr) != cache.HasZone || (zone && cache.Zone != zone)) {
+    std::tm local{};
+    localtime_r(&now, &local);
+    cache.Minute = minute;
+    cache.HasZone = zone != nullptr;
+    cache.Zone = zone ? zone : "";
+    cache.Offset = local.tm_gmtoff;
+  }
+  return cache.Offset;
+}
+
+} // namespace
+
 TDateTime Now() {
   std::timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
-  std::tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                        local.tm_sec > 59 ? 59 : local.tm_sec, static_cast<int>(ts.tv_nsec / 1000000));
+  const int64_t local = static_cast<int64_t>(ts.tv_sec) + LocalOffsetSeconds(ts.tv_sec);
+  const int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
+  const int64_t msOfDay = (local - days * 86400) * 1000 + ts.tv_nsec / 1000000;
+  // As EncodeDateTime adds the time of day to the date.
+  const TDateTime date = UnixDateDelta + static_cast<double>(days);
+  const TDateTime time = static_cast<double>(msOfDay) / MSecsPerDay;
+  return date >= 0 ? date + time : date - time;
 }
 
 TDateTime Date() { return DateOf(Now()); }

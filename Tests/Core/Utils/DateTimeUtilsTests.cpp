@@ -63,6 +63,21 @@ TEST(DateTimeUtilsTest, UtcNowIgnoresTheLocalZone) {
   EXPECT_EQ(TDateTimeUtils::UtcToday(), DateOf(TDateTimeUtils::UtcNow()));
 }
 
+// Now keeps the zone's offset between calls: a change of zone must still show at once, with
+// offsets in whole and half hours on either side of UTC.
+TEST(DateTimeUtilsTest, NowFollowsTheZoneAtOnce) {
+  const struct {
+    const char* Zone;
+    double OffsetMinutes;
+  } zones[] = {{"UTC0", 0}, {"XXX5:30", -330}, {"EST5", -300}, {"NZST-12", 720}, {"UTC0", 0}};
+  for (const auto& z : zones) {
+    TZoneOverride zone(z.Zone);
+    const double minutes = (Now() - TDateTimeUtils::UtcNow()) * 24 * 60;
+    EXPECT_NEAR(minutes, z.OffsetMinutes, 0.1) << z.Zone;
+    EXPECT_EQ(Date(), DateOf(Now())) << z.Zone;
+  }
+}
+
 TEST(DateTimeUtilsTest, TokenizeFormatCutsRunsOfLetters) {
   using V = std::vector<std::string>;
   EXPECT_EQ(TDateTimeUtils::TokenizeFormat("yyyy-MM-dd hh:nn"), (V{"yyyy", "-", "MM", "-", "dd", " ", "hh", ":", "nn"}));
