@@ -49,9 +49,11 @@ bool TEvent::TryConsume() {
 }
 
 namespace {
+// Rounded up: a part of a millisecond left must still be waited for, not polled for again and
+// again with a time-out of 0 until the deadline passes.
 int RemainingMs(std::chrono::steady_clock::time_point deadline, uint32_t timeoutMs) {
   if (timeoutMs == INFINITE) return -1;
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
   return left < 0 ? 0 : static_cast<int>(left);
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -260,6 +261,17 @@ TEST(EventTest, ManualAndAutoReset) {
 
   std::jthread setter([&] { autoReset.SetEvent(); });
   EXPECT_EQ(autoReset.WaitFor(5000), TWaitResult::wrSignaled);
+}
+
+// A wait times out no sooner than asked: the part of a millisecond left once the wait begins is
+// waited for, so a caller that waits out a deadline in steps never spins on time-outs of 0.
+TEST(EventTest, AShortWaitLastsItsWholeTimeOut) {
+  TEvent unset(true, false);
+  for (int i = 0; i < 20; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(unset.WaitFor(1), TWaitResult::wrTimeout);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1)) << "wait " << i;
+  }
 }
 
 TEST(EventTest, WaitsTogetherWithDescriptorsAndCancellationClears) {
