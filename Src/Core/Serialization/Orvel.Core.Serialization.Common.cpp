@@ -294,15 +294,6 @@ bool ReadStoredProperty(TSerializableObject& obj, const std::string& name, const
   return false;
 }
 
-namespace {
-
-struct TViewHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-};
-
-} // namespace
-
 // Keyed by lower-case name: a name is folded once into a buffer on the stack, and the search is a
 // plain hash and compare.
 struct TReaderPropertyLookup::TByName : std::unordered_map<std::string, const TPropInfo*, TViewHash, std::equal_to<>> {};
@@ -323,17 +314,8 @@ const TPropInfo* TReaderPropertyLookup::Find(const TClassInfo& cls, std::string_
     FLastClass = &cls;
     FLast = table.get();
   }
-  char buffer[64];
-  std::string longName;
-  std::string_view key;
-  if (name.size() <= sizeof buffer) {
-    for (size_t i = 0; i < name.size(); ++i) buffer[i] = AsciiLower(name[i]);
-    key = std::string_view(buffer, name.size());
-  } else {
-    longName = LowerCase(name);
-    key = longName;
-  }
-  auto found = FLast->find(key);
+  const TLoweredName key(name);
+  auto found = FLast->find(key.View());
   return found == FLast->end() ? nullptr : found->second;
 }
 

@@ -3,6 +3,7 @@
 // code units from 1, as the stored formats and the expression language do; these helpers convert
 // between those positions and byte offsets and never cut inside a code point.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,34 @@ struct TTextEqual {
 struct TTextLess {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const noexcept { return CompareText(a, b) < 0; }
+};
+// The plain hash of a text, so that a table keyed by std::string is searched with a view.
+struct TViewHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+// A name with A-Z folded to lower case, as tables keyed by lower-case names are searched; names
+// of up to 64 bytes are folded on the stack.
+class TLoweredName {
+public:
+  explicit TLoweredName(std::string_view name) {
+    if (name.size() <= sizeof FBuffer) {
+      for (size_t i = 0; i < name.size(); ++i) FBuffer[i] = AsciiLower(name[i]);
+      FView = std::string_view(FBuffer, name.size());
+    } else {
+      FLong = LowerCase(name);
+      FView = FLong;
+    }
+  }
+  TLoweredName(const TLoweredName&) = delete;
+  TLoweredName& operator=(const TLoweredName&) = delete;
+  std::string_view View() const { return FView; }
+
+private:
+  char FBuffer[64];
+  std::string FLong;
+  std::string_view FView;
 };
 
 // ---- Trimming (the platform trims every character up to and including the blank) ----------------

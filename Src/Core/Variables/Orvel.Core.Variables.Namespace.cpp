@@ -116,7 +116,8 @@ void TVariableNamespace::GetVariableGroupNames(TStringList& list) {
 
 std::shared_ptr<IVariable> TVariableNamespace::GetVariable(const std::string& name) {
   std::lock_guard guard(FLock);
-  auto it = FVariables.find(LowerCase(name));
+  const TLoweredName key(name);
+  auto it = FVariables.find(key.View());
   return it == FVariables.end() ? nullptr : it->second;
 }
 
@@ -197,7 +198,8 @@ void TVariableNamespace::RemoveVariable(const std::string& variableName) {
 
 void TVariableNamespace::VariableRenamed(const IVariable& variable, const std::string& oldName) {
   std::lock_guard guard(FLock);
-  auto it = FVariables.find(LowerCase(oldName));
+  const TLoweredName key(oldName);
+  auto it = FVariables.find(key.View());
   if (it == FVariables.end() || it->second.get() != &variable) return;
   std::shared_ptr<IVariable> renamed = std::move(it->second);
   FVariables.erase(it);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
 
 namespace Orvel {
@@ -112,7 +113,7 @@ private:
   std::string FName = "No name";
   std::weak_ptr<IVariableNameSpace> FParentNamespace;
   // The index of lookups by name, keyed by the lower-cased name.
-  std::unordered_map<std::string, std::shared_ptr<IVariable>> FVariables;
+  std::unordered_map<std::string, std::shared_ptr<IVariable>, TViewHash, std::equal_to<>> FVariables;
   // The variables in name order, as Variables() lists them; remade on the first listing after a change.
   TVariableList FOrdered;
   bool FOrderValid = true;
