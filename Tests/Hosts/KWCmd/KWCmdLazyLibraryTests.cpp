@@ -34,7 +34,7 @@ TEST_F(KWCmdLazyLibraryTest, ARunOfOrdinaryActionsLoadsNoneOfTheLibrariesOpenedO
     }
   // The package itself was opened late: the report covers what is loaded after start.
   ASSERT_NE(loaded.find("KWFile.so"), std::string::npos) << loaded.substr(0, 2000);
-  for (const char* library : {"libsmbclient.so", "libcurl.so"})
+  for (const char* library : {"libsmbclient.so", "libcurl.so", "KWFileImaging.so", "libMagick", "libcairo", "libturbojpeg", "libexif"})
     EXPECT_EQ(loaded.find(library), std::string::npos) << library << " was loaded";
 }
 
