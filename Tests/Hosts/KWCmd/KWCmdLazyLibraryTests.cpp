@@ -38,4 +38,27 @@ TEST_F(KWCmdLazyLibraryTest, ARunOfOrdinaryActionsLoadsNoneOfTheLibrariesOpenedO
     EXPECT_EQ(loaded.find(library), std::string::npos) << library << " was loaded";
 }
 
+// The file package copied alone, without its image module: its other actions run, and the image
+// action fails naming the module it could not load.
+TEST_F(KWCmdLazyLibraryTest, WithoutTheImageModuleOnlyTheImageActionFails) {
+  fs::create_directories(Path("pkg"));
+  fs::copy_file(std::string(KW_TEST_BIN_DIR) + "/KWFile.so", Path("pkg/KWFile.so"));
+  fs::create_directories(Path("common/Orvel/Kilnworth8"));
+  std::ofstream(Path("common/Orvel/Kilnworth8/Kilnworth8.ini")) << "[KnownPackages]\n" << Path("pkg/KWFile.so") << "=File actions\n";
+  std::ofstream(Path("a.png")) << "not read";
+  Save(Path("image.kwp8"),
+       ProjectText({{"Default",
+                     {A("action.variable.set", {{"description", "Set"}, {"variablename", "V"}, {"newvalue", "x"}}),
+                      A("action.image.manipulate", {{"description", "Mirror"},
+                                                    {"inputfilename", Path("a.png")},
+                                                    {"outputlocation", "EditInputImages"},
+                                                    {"mirrorimage", "true"}})}}},
+                   {{"V", ""}}));
+  auto run = Kwcmd({Path("image.kwp8")});
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+  EXPECT_NE(run.Out.find("[Running] Information Set: Variable V set to: x"), std::string::npos) << run.Out;
+  const std::string said = "The image actions' module (" + Path("pkg/KWFileImaging.so") + ") could not be loaded";
+  EXPECT_NE((run.Out + run.Err).find(said), std::string::npos) << run.Out << run.Err;
+}
+
 } // namespace
