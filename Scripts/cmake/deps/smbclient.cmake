@@ -1,3 +1,4 @@
-# libsmbclient for the network browser's SMB backend.
-pkg_check_modules(SMBCLIENT REQUIRED IMPORTED_TARGET smbclient)
-target_link_libraries(Orvel.Core PRIVATE PkgConfig::SMBCLIENT)
+# libsmbclient for the network browser's SMB backend. The core does not link it: it brings about a
+# hundred libraries bound at load time, so the backend opens it with dlopen on first use.
+include(${CMAKE_CURRENT_LIST_DIR}/soname.cmake)
+kw_open_on_first_use(SMBCLIENT smbclient smbclient)

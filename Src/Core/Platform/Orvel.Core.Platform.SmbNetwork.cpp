@@ -1,15 +1,42 @@
 #include "Core/Platform/Orvel.Core.Platform.SmbNetwork.h"
 
+// For its types only: the library is opened on the first use of a context.
 #include <libsmbclient.h>
 
 #include <algorithm>
 #include <cerrno>
 
+#include "Core/Platform/Orvel.Core.Platform.LazyLibrary.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
 namespace Orvel {
 
 namespace {
+
+// The entry points the backend calls, looked up by name in the client library.
+struct TSmbClientApi {
+  decltype(&smbc_new_context) NewContext = nullptr;
+  decltype(&smbc_free_context) FreeContext = nullptr;
+  decltype(&smbc_init_context) InitContext = nullptr;
+  decltype(&smbc_setDebug) SetDebug = nullptr;
+  decltype(&smbc_setFunctionAuthDataWithContext) SetAuth = nullptr;
+  decltype(&smbc_setTimeout) SetTimeout = nullptr;
+  decltype(&smbc_setPort) SetPort = nullptr;
+  decltype(&smbc_getFunctionOpendir) Opendir = nullptr;
+  decltype(&smbc_getFunctionReaddir) Readdir = nullptr;
+  decltype(&smbc_getFunctionClosedir) Closedir = nullptr;
+};
+
+bool LoadSmbClient(const char* soname, TSmbClientApi& a, std::string& why) {
+  void* lib = OpenLazyLibrary(soname, "SMB client library", why);
+  if (!lib) return false;
+  auto bind = [&](const char* name, auto& slot) { return BindLazySymbol(lib, soname, name, slot, why); };
+  return bind("smbc_new_context", a.NewContext) && bind("smbc_free_context", a.FreeContext) &&
+         bind("smbc_init_context", a.InitContext) && bind("smbc_setDebug", a.SetDebug) &&
+         bind("smbc_setFunctionAuthDataWithContext", a.SetAuth) && bind("smbc_setTimeout", a.SetTimeout) &&
+         bind("smbc_setPort", a.SetPort) && bind("smbc_getFunctionOpendir", a.Opendir) &&
+         bind("smbc_getFunctionReaddir", a.Readdir) && bind("smbc_getFunctionClosedir", a.Closedir);
+}
 
 // Guest access: no user name, no password.
 void AnonymousAuth(SMBCCTX*, const char*, const char*, char* workgroup, int workgroupLen, char* user, int userLen,
@@ -52,9 +79,10 @@ bool Wanted(const TNetResource& entry, uint32_t type, uint32_t usage) {
 } // namespace
 
 struct TSmbNetworkEnumerator::TContext {
+  TSmbClientApi Api;
   SMBCCTX* Ctx = nullptr;
   ~TContext() {
-    if (Ctx) smbc_free_context(Ctx, 1);
+    if (Ctx) Api.FreeContext(Ctx, 1);
   }
 };
 
@@ -65,21 +93,34 @@ bool TSmbNetworkEnumerator::EnsureContext() {
   if (FContext) return true;
   if (FContextFailed) return false;
   auto context = std::make_unique<TContext>();
-  context->Ctx = smbc_new_context();
-  if (!context->Ctx) {
+  const TSmbClientApi& api = context->Api;
+  const std::string library = FOptions.Library.empty() ? KW_SMBCLIENT_SONAME : FOptions.Library;
+  if (!LoadSmbClient(library.c_str(), context->Api, FFailure)) {
     FContextFailed = true;
     return false;
   }
-  smbc_setDebug(context->Ctx, 0);
-  smbc_setFunctionAuthDataWithContext(context->Ctx, &AnonymousAuth);
-  smbc_setTimeout(context->Ctx, FOptions.TimeoutMs);
-  if (FOptions.Port != 0) smbc_setPort(context->Ctx, FOptions.Port);
-  if (!smbc_init_context(context->Ctx)) {
+  context->Ctx = api.NewContext();
+  if (!context->Ctx) {
+    FFailure = "The SMB client could not make a context.";
+    FContextFailed = true;
+    return false;
+  }
+  api.SetDebug(context->Ctx, 0);
+  api.SetAuth(context->Ctx, &AnonymousAuth);
+  api.SetTimeout(context->Ctx, FOptions.TimeoutMs);
+  if (FOptions.Port != 0) api.SetPort(context->Ctx, FOptions.Port);
+  if (!api.InitContext(context->Ctx)) {
+    FFailure = "The SMB client could not set up its context.";
     FContextFailed = true;
     return false;
   }
   FContext = std::move(context);
   return true;
+}
+
+std::string TSmbNetworkEnumerator::Failure() {
+  std::lock_guard guard(FLock);
+  return FFailure;
 }
 
 bool TSmbNetworkEnumerator::HasServerQuery() {
@@ -91,10 +132,11 @@ uint32_t TSmbNetworkEnumerator::ListUrl(const std::string& url, std::vector<TNet
                                         const std::string& server) {
   if (!EnsureContext()) return ERROR_NO_NETWORK;
   SMBCCTX* ctx = FContext->Ctx;
+  const TSmbClientApi& api = FContext->Api;
   errno = 0;
-  SMBCFILE* dir = smbc_getFunctionOpendir(ctx)(ctx, url.c_str());
+  SMBCFILE* dir = api.Opendir(ctx)(ctx, url.c_str());
   if (!dir) return ResultOfErrno(errno);
-  while (const smbc_dirent* d = smbc_getFunctionReaddir(ctx)(ctx, dir)) {
+  while (const smbc_dirent* d = api.Readdir(ctx)(ctx, dir)) {
     TNetResource e;
     e.Scope = RESOURCE_GLOBALNET;
     e.Provider = kProvider;
@@ -128,7 +170,7 @@ uint32_t TSmbNetworkEnumerator::ListUrl(const std::string& url, std::vector<TNet
     }
     entries.push_back(std::move(e));
   }
-  smbc_getFunctionClosedir(ctx)(ctx, dir);
+  api.Closedir(ctx)(ctx, dir);
   return NO_ERROR;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The network enumerator over SMB (libsmbclient): workgroups, the servers of a workgroup and the
+// The network enumerator over SMB (libsmbclient, opened on the first use of a context, so that a
+// process that never browses does not load it): workgroups, the servers of a workgroup and the
 // shares of a server, as the networking enumeration's domains, servers and shares. Listing
 // workgroups and their servers needs the network's browse service (NetBIOS broadcasts); where
 // there is none, a fixed list of servers stands in for one workgroup.
@@ -23,6 +24,8 @@ struct TSmbNetworkOptions {
   std::string Workgroup = "WORKGROUP";
   // How long a connection may take, in milliseconds.
   int TimeoutMs = 5000;
+  // The client library opened on first use; empty: the one the build was made against.
+  std::string Library;
 };
 
 class TSmbNetworkEnumerator : public virtual INetworkEnumerator {
@@ -37,6 +40,9 @@ public:
   // Reaches the server's share list: NO_ERROR with its name and the comment the browse list gave
   // it (no version, no type bits), ERROR_BAD_NETPATH when nothing answers there.
   uint32_t NetServerGetInfo(const std::string& serverName, TServerInfo101& info) override;
+  // Why no context could be made (the library not loaded, or the client refusing); empty while
+  // none has failed.
+  std::string Failure();
 
 private:
   struct TContext;
@@ -48,6 +54,7 @@ private:
   std::mutex FLock;
   std::unique_ptr<TContext> FContext;
   bool FContextFailed = false;
+  std::string FFailure;
   // Server comments the browse lists gave, by upper-cased name.
   std::map<std::string, std::string> FServerComments;
 };

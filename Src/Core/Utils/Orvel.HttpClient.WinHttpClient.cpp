@@ -1,6 +1,5 @@
 #include "Core/Utils/Orvel.HttpClient.WinHttpClient.h"
 
-#include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
@@ -10,6 +9,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "Core/Platform/Orvel.Core.Platform.CurlApi.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.HttpClient.Request.h"
 #include "Core/Utils/Orvel.HttpClient.Response.h"
@@ -20,9 +20,11 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl, loaded with the first session; a library that cannot be loaded fails that request.
+const TCurlApi& Curl() {
+  std::string why;
+  if (const TCurlApi* api = CurlApi(why)) return *api;
+  throw Exception(why);
 }
 
 // What the transfer callbacks share with the sending thread. They all run inside
@@ -150,9 +152,11 @@ std::string EscapeUnsafe(std::string_view resource) {
 
 struct TSList {
   curl_slist* List = nullptr;
-  ~TSList() { curl_slist_free_all(List); }
+  ~TSList() {
+    if (List) Curl().SlistFreeAll(List);
+  }
   void Add(const std::string& line) {
-    if (curl_slist* l = curl_slist_append(List, line.c_str())) List = l;
+    if (curl_slist* l = Curl().SlistAppend(List, line.c_str())) List = l;
     else throw Exception("Could not configure request : out of memory");
   }
 };
@@ -178,8 +182,8 @@ public:
   explicit TConfigure(CURL* curl) : FCurl(curl) {}
   template <class T>
   void Set(CURLoption option, T value) {
-    CURLcode rc = curl_easy_setopt(FCurl, option, value);
-    if (rc != CURLE_OK) throw Exception("Could not configure request : " + std::string(curl_easy_strerror(rc)));
+    CURLcode rc = Curl().EasySetopt(FCurl, option, value);
+    if (rc != CURLE_OK) throw Exception("Could not configure request : " + std::string(Curl().EasyStrerror(rc)));
   }
 
 private:
@@ -191,7 +195,7 @@ class TSendGuard {
 public:
   TSendGuard(CURLM* multi, CURL* curl, std::atomic<bool>& inProgress) : FMulti(multi), FCurl(curl), FInProgress(inProgress) {}
   ~TSendGuard() {
-    if (FAdded) curl_multi_remove_handle(FMulti, FCurl);
+    if (FAdded) Curl().MultiRemoveHandle(FMulti, FCurl);
     FInProgress.store(false);
   }
   void Added() { FAdded = true; }
@@ -245,9 +249,9 @@ THttpClient::~THttpClient() { CloseSession(); }
 
 void THttpClient::OpenSession() {
   if (FSession) return;
-  GlobalInit();
-  FSession = curl_easy_init();
-  FMulti = curl_multi_init();
+  const TCurlApi& curl = Curl();
+  FSession = curl.EasyInit();
+  FMulti = curl.MultiInit();
   if (!FSession || !FMulti) {
     CloseSession();
     RaiseLastOSError(ENOMEM);
@@ -255,8 +259,8 @@ void THttpClient::OpenSession() {
 }
 
 void THttpClient::CloseSession() {
-  if (FMulti) curl_multi_cleanup(static_cast<CURLM*>(FMulti));
-  if (FSession) curl_easy_cleanup(static_cast<CURL*>(FSession));
+  if (FMulti) Curl().MultiCleanup(static_cast<CURLM*>(FMulti));
+  if (FSession) Curl().EasyCleanup(static_cast<CURL*>(FSession));
   FMulti = nullptr;
   FSession = nullptr;
 }
@@ -311,14 +315,15 @@ THttpResponseRef THttpClient::DoSend(const THttpRequestRef& request, const TToke
   FClientError = 0;
   FLastStatusCode = 0;
   OpenSession();
+  const TCurlApi& api = Curl();
   auto* curl = static_cast<CURL*>(FSession);
   auto* multi = static_cast<CURLM*>(FMulti);
   TSendGuard guard(multi, curl, FInProgress);
-  curl_easy_reset(curl);
+  api.EasyReset(curl);
 
   long tls = static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
              (FEnableTLS1_3 ? static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_3) : static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
-  if (curl_easy_setopt(curl, CURLOPT_SSLVERSION, tls) != CURLE_OK)
+  if (api.EasySetopt(curl, CURLOPT_SSLVERSION, tls) != CURLE_OK)
     RaiseClientError("Error setting secure protocol options", HttpError::OptionNotSettable);
 
   // The request goes to the client's base host and port; only its path comes from the request.
@@ -327,9 +332,9 @@ THttpResponseRef THttpClient::DoSend(const THttpRequestRef& request, const TToke
   if (FUri->GetHost().empty()) RaiseClientError("Error parsing Uri", HttpError::InvalidUrl);
   int port = FUri->GetPort() > 0 ? FUri->GetPort() : (scheme == "https" ? 443 : 80);
   std::string url = scheme + "://" + FUri->GetHost() + ":" + IntToStr(port) + EscapeUnsafe(GetResourceFromRequest(*request));
-  if (curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) != CURLE_OK)
+  if (api.EasySetopt(curl, CURLOPT_URL, url.c_str()) != CURLE_OK)
     RaiseClientError("Error connecting", HttpError::InvalidUrl);
-  if (curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, FUseHttp2 ? CURL_HTTP_VERSION_2_0 : CURL_HTTP_VERSION_1_1) != CURLE_OK)
+  if (api.EasySetopt(curl, CURLOPT_HTTP_VERSION, FUseHttp2 ? CURL_HTTP_VERSION_2_0 : CURL_HTTP_VERSION_1_1) != CURLE_OK)
     RaiseClientError("Error setting http options", HttpError::OptionNotSettable);
 
   TTransfer transfer;
@@ -397,19 +402,19 @@ THttpResponseRef THttpClient::DoSend(const THttpRequestRef& request, const TToke
   auto response = std::make_shared<THttpResponse>(0, std::string(), std::string_view(), request->GetSaveAsFile());
   transfer.Response = response.get();
 
-  if (curl_multi_add_handle(multi, curl) != CURLM_OK) RaiseClientError("Error sending request", HttpError::InternalError);
+  if (api.MultiAddHandle(multi, curl) != CURLM_OK) RaiseClientError("Error sending request", HttpError::InternalError);
   guard.Added();
 
   CURLcode result = CURLE_OK;
   bool done = false, cancelled = false;
   for (;;) {
     int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+    if (api.MultiPerform(multi, &running) != CURLM_OK) {
       transfer.Error = HttpError::InternalError;
       break;
     }
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &queued))
+    while (CURLMsg* msg = api.MultiInfoRead(multi, &queued))
       if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl) {
         result = msg->data.result;
         done = true;
@@ -439,13 +444,13 @@ THttpResponseRef THttpClient::DoSend(const THttpRequestRef& request, const TToke
       extra.events = CURL_WAIT_POLLIN;
       extraCount = 1;
     }
-    if (curl_multi_poll(multi, extraCount ? &extra : nullptr, extraCount, std::max(waitMs, 1), nullptr) != CURLM_OK) {
+    if (api.MultiPoll(multi, extraCount ? &extra : nullptr, extraCount, std::max(waitMs, 1), nullptr) != CURLM_OK) {
       transfer.Error = HttpError::InternalError;
       break;
     }
   }
   // The handle leaves the multi handle here, before anything is raised: no callback runs later.
-  curl_multi_remove_handle(multi, curl);
+  api.MultiRemoveHandle(multi, curl);
   FLastStatusCode = transfer.FinalStatus;
 
   if (cancelled || (result == CURLE_ABORTED_BY_CALLBACK && token && token->IsCancelled()))

@@ -1,20 +1,11 @@
 #include "KWImageAction.h"
 
-#include <cairo-pdf.h>
-#include <libexif/exif-data.h>
-
-#include <Magick++.h>
-
-#include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <mutex>
-#include <sstream>
-#include <vector>
 
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Files.h"
 #include "KWFileUtils.h"
+#include "KWImaging.h"
 
 namespace Orvel {
 
@@ -87,168 +78,11 @@ std::string OutputName(TKWAction& action, const TImageRun& run, const std::strin
   return KWFileUtils::WithTrailingDelimiter(dir) + KWFileUtils::NamePart(path);
 }
 
-namespace {
+int ExifOrientation(const std::string& path) { return KWImaging::Api().ExifOrientation(path); }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The offset and length of the EXIF APP1 segment's body ("Exif\0\0" and the TIFF data), or false.
-bool FindExifSegment(const std::string& jpeg, size_t& body, size_t& length) {
-  if (jpeg.size() < 4 || static_cast<unsigned char>(jpeg[0]) != 0xFF || static_cast<unsigned char>(jpeg[1]) != 0xD8)
-    return false;
-  size_t p = 2;
-  while (p + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[p]) == 0xFF) {
-    const auto marker = static_cast<unsigned char>(jpeg[p + 1]);
-    if (marker == 0xDA || marker == 0xD9) break; // image data: no more headers
-    const size_t size = (static_cast<unsigned char>(jpeg[p + 2]) << 8) | static_cast<unsigned char>(jpeg[p + 3]);
-    if (size < 2 || p + 2 + size > jpeg.size()) break;
-    if (marker == 0xE1 && size >= 8 && jpeg.compare(p + 4, 6, std::string("Exif\0\0", 6)) == 0) {
-      body = p + 4;
-      length = size - 2;
-      return true;
-    }
-    p += 2 + size;
-  }
-  return false;
-}
-
-} // namespace
-
-int ExifOrientation(const std::string& path) {
-  const std::string jpeg = ReadAll(path);
-  size_t body = 0, length = 0;
-  if (!FindExifSegment(jpeg, body, length)) return 0;
-  ExifData* data = exif_data_new_from_data(reinterpret_cast<const unsigned char*>(jpeg.data() + body),
-                                           static_cast<unsigned int>(length));
-  if (!data) return 0;
-  int orientation = 0;
-  if (ExifEntry* e = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION))
-    if (e->format == EXIF_FORMAT_SHORT && e->components >= 1)
-      orientation = exif_get_short(e->data, exif_data_get_byte_order(data));
-  exif_data_unref(data);
-  return orientation;
-}
-
-bool ResetExifOrientation(const std::string& path) {
-  std::string jpeg = ReadAll(path);
-  size_t body = 0, length = 0;
-  if (!FindExifSegment(jpeg, body, length)) return false;
-  ExifData* data = exif_data_new_from_data(reinterpret_cast<const unsigned char*>(jpeg.data() + body),
-                                           static_cast<unsigned int>(length));
-  if (!data) return false;
-  bool changed = false;
-  unsigned char* saved = nullptr;
-  unsigned int savedSize = 0;
-  if (ExifEntry* e = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION)) {
-    if (e->format == EXIF_FORMAT_SHORT && e->components >= 1) {
-      exif_set_short(e->data, exif_data_get_byte_order(data), 1);
-      exif_data_save_data(data, &saved, &savedSize);
-      changed = saved != nullptr;
-    }
-  }
-  exif_data_unref(data);
-  if (!changed) return false;
-  // libexif hands back the segment body with its "Exif" header; the length field is rewritten.
-  std::string segment(reinterpret_cast<const char*>(saved), savedSize);
-  free(saved);
-  if (segment.size() + 2 > 0xFFFF) return false;
-  const size_t size = segment.size() + 2;
-  std::string header = {static_cast<char>(size >> 8), static_cast<char>(size & 0xFF)};
-  jpeg.replace(body - 2, length + 2, header + segment);
-  TFileWriter::SaveBytesToFile(path, jpeg);
-  return true;
-}
+bool ResetExifOrientation(const std::string& path) { return KWImaging::Api().ResetExifOrientation(path); }
 
 } // namespace KWImages
-
-namespace {
-
-void InitMagick() {
-  static std::once_flag once;
-  std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
-}
-
-// The kit's filters by Magick++'s names; the two projections for bitonal images have no
-// counterpart, so the box filter (an area average) stands in.
-Magick::FilterTypes FilterOf(TResampleFilter f) {
-  switch (f) {
-    case rfNone: return Magick::PointFilter;
-    case rfTriangle: return Magick::TriangleFilter;
-    case rfHermite: return Magick::HermiteFilter;
-    case rfBell: return Magick::QuadraticFilter;
-    case rfBSpline: return Magick::SplineFilter;
-    case rfLanczos3: return Magick::LanczosFilter;
-    case rfMitchell: return Magick::MitchellFilter;
-    case rfNearest: return Magick::PointFilter;
-    case rfLinear:
-    case rfFastLinear:
-    case rfBilinear: return Magick::TriangleFilter;
-    case rfBicubic: return Magick::CatromFilter;
-    case rfProjectBW:
-    case rfProjectWB: return Magick::BoxFilter;
-  }
-  return Magick::TriangleFilter;
-}
-
-const char* ExtensionOf(TOutputFormat f) {
-  switch (f) {
-    case ofGIF: return ".gif";
-    case ofJPG: return ".jpg";
-    case ofBMP: return ".bmp";
-    case ofPNG: return ".png";
-    case ofPDF: return ".pdf";
-    case ofTIF: return ".tiff";
-    case ofNoChange: break;
-  }
-  return "";
-}
-
-const char* CoderOf(TOutputFormat f) {
-  switch (f) {
-    case ofGIF: return "GIF";
-    case ofJPG: return "JPEG";
-    case ofBMP: return "BMP";
-    case ofPNG: return "PNG";
-    case ofTIF: return "TIFF";
-    default: return "";
-  }
-}
-
-// One page the image's size (a pixel a point), the image painted on it.
-void SavePDF(Magick::Image& image, const std::string& name) {
-  const int w = static_cast<int>(image.columns()), h = static_cast<int>(image.rows());
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
-  std::vector<unsigned char> pixels(static_cast<size_t>(stride) * static_cast<size_t>(h));
-  std::vector<unsigned char> row(static_cast<size_t>(w) * 4);
-  for (int y = 0; y < h; ++y) {
-    image.write(0, y, static_cast<size_t>(w), 1, "BGRA", Magick::CharPixel, row.data());
-    unsigned char* out = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(stride);
-    for (int x = 0; x < w; ++x) {
-      const unsigned a = row[4 * x + 3];
-      // cairo's ARGB32 is premultiplied.
-      for (int c = 0; c < 3; ++c) out[4 * x + c] = static_cast<unsigned char>(row[4 * x + c] * a / 255);
-      out[4 * x + 3] = static_cast<unsigned char>(a);
-    }
-  }
-  cairo_surface_t* source = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, w, h, stride);
-  cairo_surface_t* pdf = cairo_pdf_surface_create(name.c_str(), w, h);
-  cairo_t* cr = cairo_create(pdf);
-  cairo_set_source_surface(cr, source, 0, 0);
-  cairo_paint(cr);
-  cairo_show_page(cr);
-  cairo_destroy(cr);
-  cairo_surface_finish(pdf);
-  const cairo_status_t status = cairo_surface_status(pdf);
-  cairo_surface_destroy(pdf);
-  cairo_surface_destroy(source);
-  if (status != CAIRO_STATUS_SUCCESS) throw Exception(cairo_status_to_string(status));
-}
-
-} // namespace
 
 ORVEL_DEFINE_CLASS(TKWImagesAction, b) {
   using T = TKWImagesAction;
@@ -307,18 +141,13 @@ std::string TKWImagesAction::GetFormattedDescription() const {
   std::string joined;
   for (const auto& s : steps) joined += (joined.empty() ? "" : ", ") + s;
   if (!joined.empty()) joined += " :";
-  std::string format = ExtensionOf(FOutputFormat);
+  std::string format = KWImages::ExtensionOf(FOutputFormat);
   if (!format.empty()) format = " -> " + format.substr(1);
   return GetActionName() + " [ " + joined + " " + (FInputImage == SingleImage ? FInputFilename : FInputFileset) +
          format + " ]";
 }
 
-void TKWImagesAction::Detail(const std::string& text, TStatusTag tag) {
-  if (FDetailedOutput) SendMessage(text, tag);
-}
-
 bool TKWImagesAction::Execute() {
-  InitMagick();
   FRun = {FInputImage, FInputFilename, FInputFileset, FOutputLocation, {}, {}, FOutputPreserveDirs};
   return KWImages::RunImages(*this, FRun, FOutputDir, FOutputFilename, FDetailedOutput,
                              [this](const std::string& p, const std::string& d) { return ProcessImage(p, d); });
@@ -330,129 +159,25 @@ bool TKWImagesAction::ProcessImage(const std::string& path, const std::string& b
     return false;
   }
   SendMessage("Processing image: " + path, TStatusTag::Information);
-  Magick::Image image;
-  image.quiet(true);
-  image.read(path);
-  if (FMirrorImage) {
-    image.flop();
-    Detail("Mirrored image");
-  }
-  if (FFlipImage) {
-    image.flip();
-    Detail("Flipped image");
-  }
-  // Magick++ turns clockwise; the kit's angles turn counter-clockwise.
-  switch (FRotateImage) {
-    case Rotate90:
-      image.rotate(90);
-      Detail("Rotate image 90 degrees");
-      break;
-    case Rotate180:
-      image.rotate(180);
-      Detail("Rotate image 180 degrees");
-      break;
-    case Rotate270:
-      image.rotate(270);
-      Detail("Rotate image 270 degrees");
-      break;
-    case FreeRotate:
-      image.rotate(FreeRotateDegrees(FCustomRotate));
-      Detail("Rotate image " + std::to_string(FCustomRotate) + " degrees", TStatusTag::Information);
-      break;
-    case AutoRotate: {
-      const char* text = "Autorotate - No rotation necessary";
-      switch (image.orientation()) {
-        case Magick::TopRightOrientation:
-          image.flop();
-          text = "Autorotate - Top right side - flip horizontal";
-          break;
-        case Magick::BottomRightOrientation:
-          image.rotate(180);
-          text = "Autorotate - Bottom right side - rotate 180";
-          break;
-        case Magick::BottomLeftOrientation:
-          image.flip();
-          text = "Autorotate - Bottom left side - flip vertical";
-          break;
-        case Magick::LeftTopOrientation:
-          image.flop();
-          image.rotate(-90);
-          text = "Autorotate - Top left side - transpose";
-          break;
-        case Magick::RightTopOrientation:
-          image.rotate(90);
-          text = "Autorotate - Top right side - rotate 90";
-          break;
-        case Magick::RightBottomOrientation:
-          image.flop();
-          image.rotate(90);
-          text = "Autorotate - Bottom right side - transverse";
-          break;
-        case Magick::LeftBottomOrientation:
-          image.rotate(-90);
-          text = "Autorotate - Bottom left side - rotate 270";
-          break;
-        default: break;
-      }
-      Detail(text);
-      image.orientation(Magick::TopLeftOrientation);
-      break;
-    }
-    case NoRotate: break;
-  }
-  if (FResizeImage != NoResize) {
-    const int w = static_cast<int>(image.columns()), h = static_cast<int>(image.rows());
-    bool resize = true;
-    if (FResizeImage == PixelResize && FResizeWhen == ResizeWhenTooBig) {
-      resize = w > FResizePixelWidth || h > FResizePixelHeight;
-      if (!resize) SendMessage("Image not resized because it's already small enough", TStatusTag::Information);
-    } else if (FResizeImage == PixelResize && FResizeWhen == ResizeWhenTooSmall) {
-      resize = w < FResizePixelWidth || h < FResizePixelHeight;
-      if (!resize) SendMessage("Image not resized because it's already big enough", TStatusTag::Information);
-    }
-    if (resize) {
-      int nw = FResizePixelWidth, nh = FResizePixelHeight;
-      if (FResizeImage == PercentageResize) {
-        nw = static_cast<int>(static_cast<long long>(w) * FResizePercent / 100);
-        nh = static_cast<int>(static_cast<long long>(h) * FResizePercent / 100);
-      }
-      if (FMaintainAspectRatio) {
-        nh = -1;
-        Detail("Maintain aspect ratio, new height will be calculated automatically", TStatusTag::Information);
-      }
-      Detail("Resize image: New Width: " + std::to_string(nw) + ", New Height: " + std::to_string(nh));
-      Magick::Geometry size(static_cast<size_t>(std::max(nw, 1)),
-                            nh < 0 ? static_cast<size_t>(std::max<long long>(
-                                         1, std::llround(static_cast<double>(h) * nw / std::max(w, 1))))
-                                   : static_cast<size_t>(std::max(nh, 1)));
-      size.aspect(true);
-      image.filterType(FilterOf(FResizeAlgorithm));
-      image.resize(size);
-    }
-  }
-  try {
-    std::string name = KWImages::OutputName(*this, FRun, path, base);
-    if (name.empty()) return false;
-    if (FOutputFormat != ofNoChange) name = fs::path(name).replace_extension(ExtensionOf(FOutputFormat)).string();
-    if (FOutputLocation == ToNewDir && FFailIfFileExistsInDir && fs::exists(name)) {
-      SendMessage("File already exists: " + name, TStatusTag::Error);
-      return false;
-    }
-    if (FOutputFormat == ofPDF) {
-      SavePDF(image, name);
-    } else {
-      if (FOutputFormat != ofNoChange) image.magick(CoderOf(FOutputFormat));
-      image.write(name);
-      // The EXIF block a JPEG carries keeps its old orientation unless it is reset too.
-      if (FRotateImage == AutoRotate && KWImages::ExifOrientation(name) > 1) KWImages::ResetExifOrientation(name);
-    }
-    Detail("Saved to " + name);
-  } catch (const std::exception& e) {
-    SendMessage("Error saving image file: " + path, TStatusTag::Error);
-    SendMessage(e.what(), TStatusTag::Error);
-    return false;
-  }
-  return true;
+  KWImaging::TImageEdit edit;
+  edit.Mirror = FMirrorImage;
+  edit.Flip = FFlipImage;
+  edit.Rotate = FRotateImage;
+  edit.CustomRotate = FCustomRotate;
+  edit.FreeRotateDegrees = FreeRotateDegrees(FCustomRotate);
+  edit.Resize = FResizeImage;
+  edit.When = FResizeWhen;
+  edit.Width = FResizePixelWidth;
+  edit.Height = FResizePixelHeight;
+  edit.Percent = FResizePercent;
+  edit.Filter = FResizeAlgorithm;
+  edit.MaintainAspectRatio = FMaintainAspectRatio;
+  edit.Format = FOutputFormat;
+  edit.FailIfExists = FOutputLocation == ToNewDir && FFailIfFileExistsInDir;
+  edit.Detailed = FDetailedOutput;
+  return KWImaging::Api().EditImage(
+      path, edit, [this](const std::string& text, TStatusTag tag) { SendMessage(text, tag); },
+      [&] { return KWImages::OutputName(*this, FRun, path, base); });
 }
 
 } // namespace Orvel

@@ -1,7 +1,7 @@
 #pragma once
 // Image Manipulation: one image or every image of a file set mirrored, flipped, rotated, resized
 // and saved in a chosen format, over the input, into a folder or to one file. The pixel work is
-// Magick++'s; PDF pages are drawn with cairo.
+// Magick++'s, PDF pages are drawn with cairo, both in the image module (KWImaging.h).
 #include <functional>
 #include <string>
 
@@ -31,6 +31,20 @@ struct TImageRun {
   std::string OutputFilename; // expanded
   bool PreserveDirs = true;
 };
+
+// The file extension of a format (none for ofNoChange).
+inline const char* ExtensionOf(TOutputFormat f) {
+  switch (f) {
+    case ofGIF: return ".gif";
+    case ofJPG: return ".jpg";
+    case ofBMP: return ".bmp";
+    case ofPNG: return ".png";
+    case ofPDF: return ".pdf";
+    case ofTIF: return ".tiff";
+    case ofNoChange: break;
+  }
+  return "";
+}
 
 // Expands the output place and runs `process` (path, base folder) on each image; false on the
 // first failure. `announce` logs the file set's size.
@@ -84,7 +98,6 @@ public:
 private:
   KWImages::TImageRun FRun;
   bool ProcessImage(const std::string& path, const std::string& base);
-  void Detail(const std::string& text, TStatusTag tag = TStatusTag::Success);
 };
 
 } // namespace Orvel

@@ -1,13 +1,13 @@
 #include "KWJPEGLosslessTransformAction.h"
 
+// For the transform operations only: the transform itself runs in the image module.
 #include <turbojpeg.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "Core/Utils/Orvel.Core.Utils.Files.h"
 #include "KWFileUtils.h"
+#include "KWImaging.h"
 
 namespace Orvel {
 
@@ -48,38 +48,6 @@ TOrientationStep StepOfTransform(TJpegTransform t) {
     case jptExifAuto: break;
   }
   return {TJXOP_NONE, ""};
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Exception("Cannot open " + path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The file transformed in place without re-encoding: every marker copied, partial edge blocks
-// trimmed (as jpegtran -copy all -trim does), written through a temporary and a rename.
-void TransformFile(const std::string& path, int op) {
-  const std::string jpeg = ReadAll(path);
-  tjhandle handle = tjInitTransform();
-  if (!handle) throw Exception(tjGetErrorStr());
-  tjtransform transform{};
-  transform.op = op;
-  transform.options = TJXOPT_TRIM;
-  unsigned char* out = nullptr;
-  unsigned long outSize = 0;
-  const int rc = tjTransform(handle, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(), 1, &out,
-                             &outSize, &transform, 0);
-  const std::string error = rc != 0 ? tjGetErrorStr2(handle) : "";
-  tjDestroy(handle);
-  if (rc != 0) {
-    tjFree(out);
-    throw Exception(error);
-  }
-  const std::string bytes(reinterpret_cast<const char*>(out), outSize);
-  tjFree(out);
-  TFileWriter::SaveBytesToFile(path, bytes);
 }
 
 } // namespace
@@ -128,7 +96,7 @@ bool TKWJPEGLosslessTransformAction::ProcessImage(const std::string& path, const
     step = StepOfOrientation(KWImages::ExifOrientation(name));
     text = std::string("Auto EXIF transform: ") + step.Text;
   }
-  if (step.Op != TJXOP_NONE) TransformFile(name, step.Op);
+  if (step.Op != TJXOP_NONE) KWImaging::Api().TransformJpeg(name, step.Op);
   SendMessage("Processed image: " + path + ", " + text, TStatusTag::Success);
   if (FTransform == jptExifAuto && step.Op != TJXOP_NONE) {
     try {
