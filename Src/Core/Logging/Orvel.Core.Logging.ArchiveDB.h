@@ -94,6 +94,33 @@ public:
   void WaitForCheckpoints();
 
 private:
+  // Rows held back inside the open transaction and written as one multi-row INSERT per table:
+  // an action's row with its end when that comes first, and messages. Nothing outside this
+  // connection sees a transaction before its commit, and everything that reads or writes
+  // otherwise writes them first, so what any reader sees stays what one statement per message
+  // left. An action's row takes its LogID when it starts, the one AUTOINCREMENT would give it.
+  struct TPendingAction {
+    int64_t LogID = 0, ParentID = 0;
+    std::string ActionID, OriginalActionID, ItemName, ActionName, ActionType;
+    int32_t Instance = 0;
+    TDateTime StartTime = 0, EndTime = 0;
+    int Status = 0;
+    bool Hidden = false, Ended = false, Result = true;
+  };
+  struct TPendingMessage {
+    int64_t ParentID = 0;
+    std::string Message;
+    int Tag = 0;
+  };
+  // Writes the held rows (under FPendingLock). On failure the rows stay held when keep is set.
+  void FlushPending(bool keepOnFailure = false);
+  void FlushPendingLocked(bool keepOnFailure);
+  // Writes at once what cannot wait: outside a transaction, or a full batch.
+  void FlushIfDue();
+  void HoldMessage(int64_t parent, const std::string& text, TStatusTag tag);
+  // The held row of an action run, or null (under FPendingLock).
+  TPendingAction* HeldAction(int64_t logID);
+  int64_t NextLogID();
   void OpenDatabase(const TDBProgressCallback& progressCallback);
   void TakeLock();
   void Commit();
@@ -127,6 +154,13 @@ private:
   int64_t FCurrentBuildLogID = -1;
   uint64_t FLastTickCount = 0;
   TActionCounts FCounts;
+  std::mutex FPendingLock;
+  // Only the first FHeldActions / FHeldMessages entries are held; the rest keep their texts'
+  // buffers for the next rows, so holding a row allocates nothing once the batch has filled.
+  std::vector<TPendingAction> FPendingActions;
+  std::vector<TPendingMessage> FPendingMessages;
+  size_t FHeldActions = 0, FHeldMessages = 0;
+  int64_t FNextLogID = 0; // 0: read from the table before the next held action
   std::unordered_map<int64_t, std::vector<int64_t>> FMessageGroupStacks;
   std::mutex FMessageGroupStackLock;
 };

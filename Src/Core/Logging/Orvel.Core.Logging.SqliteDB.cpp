@@ -131,7 +131,16 @@ void TSqliteDatabase::Exec(const std::string& sql) {
   if (rc != SQLITE_OK) Fail(rc, sql);
 }
 
+void TSqliteDatabase::SetBeforeRead(std::function<void()> hook) {
+  std::lock_guard<std::mutex> g(FHookLock);
+  FBeforeRead = std::move(hook);
+}
+
 TSqliteStatement TSqliteDatabase::Prepare(const std::string& sql) {
+  {
+    std::lock_guard<std::mutex> g(FHookLock);
+    if (FBeforeRead) FBeforeRead();
+  }
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(FDb, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) Fail(rc, sql);
@@ -139,6 +148,7 @@ TSqliteStatement TSqliteDatabase::Prepare(const std::string& sql) {
 }
 
 TSqliteStatement TSqliteDatabase::Cached(const std::string& sql) {
+  std::lock_guard<std::mutex> g(FCacheLock);
   auto it = FCache.find(sql);
   if (it == FCache.end()) {
     sqlite3_stmt* stmt = nullptr;
@@ -150,9 +160,13 @@ TSqliteStatement TSqliteDatabase::Cached(const std::string& sql) {
 }
 
 TSqliteStatement TSqliteDatabase::CachedLiteral(const char* sql, size_t length) {
-  auto it = FLiteralCache.find(sql);
-  if (it != FLiteralCache.end()) return TSqliteStatement(*this, it->second, false);
+  {
+    std::lock_guard<std::mutex> g(FCacheLock);
+    auto it = FLiteralCache.find(sql);
+    if (it != FLiteralCache.end()) return TSqliteStatement(*this, it->second, false);
+  }
   TSqliteStatement st = Cached(std::string(sql, length));
+  std::lock_guard<std::mutex> g(FCacheLock);
   FLiteralCache.emplace(sql, st.FStmt);
   return st;
 }

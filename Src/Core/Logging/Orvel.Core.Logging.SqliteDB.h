@@ -3,7 +3,9 @@
 // only (values never enter SQL text), a cache of prepared statements for the writers' hot paths,
 // and failures raised as ELogDatabaseError carrying SQLite's result code.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +32,7 @@ inline TSqlValue SqlValue(double v) { return v; }
 inline TSqlValue SqlValue(const char* v) { return std::string_view(v); }
 inline TSqlValue SqlValue(const std::string& v) { return std::string_view(v); }
 inline TSqlValue SqlValue(std::string_view v) { return v; }
+inline TSqlValue SqlValue(const TSqlValue& v) { return v; }
 
 class TSqliteDatabase;
 
@@ -43,6 +46,12 @@ public:
   ~TSqliteStatement();
 
   void Bind(int index, const TSqlValue& value) { Bind(index, value, true); }
+  // Binds the values to the parameters after `index`, which it moves on; texts are read where
+  // they lie, so the caller keeps them alive until the statement is reset.
+  template <class... A>
+  void BindInPlaceAfter(int& index, A&&... args) {
+    (Bind(++index, SqlValue(std::forward<A>(args)), false), ...);
+  }
   template <class... A>
   TSqliteStatement& BindAll(A&&... args) {
     int i = 0;
@@ -74,7 +83,7 @@ private:
   template <class... A>
   void BindAllInPlace(A&&... args) {
     int i = 0;
-    (Bind(++i, SqlValue(std::forward<A>(args)), false), ...);
+    BindInPlaceAfter(i, std::forward<A>(args)...);
   }
 
   TSqliteDatabase* FDb;
@@ -92,8 +101,12 @@ public:
 
   // Runs one or more statements without parameters or rows.
   void Exec(const std::string& sql);
-  // A new statement of its own, finalised when it goes.
+  // A new statement of its own, finalised when it goes. Runs the before-read hook first.
   TSqliteStatement Prepare(const std::string& sql);
+  // Called before each Prepare, on the caller's thread: a writer that holds rows back hands them
+  // to the connection, so every query sees them. Cleared with an empty function (waits for a
+  // running call).
+  void SetBeforeRead(std::function<void()> hook);
   // A statement kept prepared for the life of the connection; reset and unbound for this use.
   // The caller must finish with it before asking for the same text again.
   TSqliteStatement Cached(const std::string& sql);
@@ -125,6 +138,10 @@ private:
 
   std::string FFileName;
   sqlite3* FDb = nullptr;
+  std::mutex FHookLock;
+  std::function<void()> FBeforeRead;
+  // The caches are shared with a reader's thread, which writes held rows before its query.
+  std::mutex FCacheLock;
   std::unordered_map<std::string, sqlite3_stmt*> FCache;
   std::unordered_map<const char*, sqlite3_stmt*> FLiteralCache; // statements of FCache, by literal
 };
