@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <utility>
 
 #include "Core/Logging/Orvel.Core.Logging.Checkpointer.h"
 #include "Core/Logging/Orvel.Core.Logging.SqliteDB.h"
@@ -73,13 +74,17 @@ int IsoWeekOfYear(TDateTime dt) {
   return static_cast<int>((thursday - jan1) / 7 + 1);
 }
 
-// Held rows per multi-row INSERT, and the count that makes a batch go out.
+// Held rows per multi-row INSERT. A batch goes out at an action's end once it has that many rows,
+// so the row mostly goes with its end; an action that writes a long output sends it at four times.
 constexpr size_t kRowsPerInsert = 64;
+constexpr size_t kMostHeld = 4 * kRowsPerInsert;
 
-const char kActionInsert[] = "INSERT INTO KWLog (LogID, BuildID, ActionID, OriginalActionID, Instance, ParentID, LogType, "
+// OR FAIL keeps the rows before a failing one, as one statement per row did, and spares SQLite the
+// statement journal a multi-row INSERT that may abort needs (a copy of every page it touches).
+const char kActionInsert[] = "INSERT OR FAIL INTO KWLog (LogID, BuildID, ActionID, OriginalActionID, Instance, ParentID, LogType, "
                              "Result, StartTime, EndTime, ItemName, ActionName, ActionType, Status, Hidden) VALUES ";
 const char kActionValues[] = "(?, ?, ?, ?, ?, ?, 3, ?, ?, ?, ?, ?, ?, ?, ?)";
-const char kMessageInsert[] = "INSERT INTO KWMessages (ParentID, Message, Tag) VALUES ";
+const char kMessageInsert[] = "INSERT OR FAIL INTO KWMessages (ParentID, Message, Tag) VALUES ";
 const char kMessageValues[] = "(?, ?, ?)";
 
 std::string RowsSql(const char* insert, const char* values, size_t rows) {
@@ -211,10 +216,7 @@ void TKWLogArchiveDBImpl::OpenDatabase(const TDBProgressCallback& progressCallba
     FDb->SetBeforeRead([this] {
       // A reader's query must not fail for the writer: a failed write is kept for the receiver,
       // whose next write reports it.
-      try {
-        FlushPending(true);
-      } catch (const std::exception&) {
-      }
+      FlushPending(true);
     });
     try {
       FCheckpointer = std::make_unique<TWalCheckpointer>(FFileName);
@@ -260,21 +262,15 @@ void TKWLogArchiveDBImpl::WaitForCheckpoints() {
 
 // ---- held rows ----------------------------------------------------------------------------------
 
-void TKWLogArchiveDBImpl::FlushPending(bool keepOnFailure) {
+void TKWLogArchiveDBImpl::FlushPending(bool fromReader) {
   std::lock_guard<std::mutex> g(FPendingLock);
-  FlushPendingLocked(keepOnFailure);
-}
-
-void TKWLogArchiveDBImpl::FlushPendingLocked(bool keepOnFailure) {
+  if (!fromReader && FFlushFailure) {
+    // A reader's thread met a failed write: the receiver reports it as its own.
+    auto failure = std::exchange(FFlushFailure, nullptr);
+    std::rethrow_exception(failure);
+  }
   if (FHeldActions == 0 && FHeldMessages == 0) return;
   size_t doneActions = 0, doneMessages = 0;
-  auto drop = [this](size_t actions, size_t messages) {
-    // The written rows go; the ones behind them move to the front, keeping their order.
-    std::rotate(FPendingActions.begin(), FPendingActions.begin() + actions, FPendingActions.begin() + FHeldActions);
-    std::rotate(FPendingMessages.begin(), FPendingMessages.begin() + messages, FPendingMessages.begin() + FHeldMessages);
-    FHeldActions -= actions;
-    FHeldMessages -= messages;
-  };
   try {
     InsertRows(*FDb, kActionInsert, kActionValues, FPendingActions, FHeldActions, doneActions,
                [this](TSqliteStatement& st, int& i, const TPendingAction& a) {
@@ -287,21 +283,20 @@ void TKWLogArchiveDBImpl::FlushPendingLocked(bool keepOnFailure) {
                  st.BindInPlaceAfter(i, m.ParentID, m.Message, m.Tag);
                });
   } catch (...) {
-    // A failed INSERT leaves nothing behind, so rows kept for another try are never written twice.
-    if (keepOnFailure) {
-      drop(doneActions, doneMessages);
-    } else {
-      FHeldActions = FHeldMessages = 0;
-      FNextLogID = 0;
-    }
-    throw;
+    // As with one statement per row, the rows before the failing one stay written.
+    FHeldActions = FHeldMessages = 0;
+    FNextLogID = 0;
+    if (!fromReader) throw;
+    FFlushFailure = std::current_exception();
+    return;
   }
   FHeldActions = FHeldMessages = 0;
 }
 
-void TKWLogArchiveDBImpl::FlushIfDue() {
+void TKWLogArchiveDBImpl::FlushIfDue(bool atActionEnd) {
+  const size_t held = FHeldActions + FHeldMessages;
   // Outside a transaction every statement commits by itself: a held row would be committed later.
-  if (FHeldActions + FHeldMessages >= kRowsPerInsert || !FDb->InTransaction()) FlushPending();
+  if (held >= (atActionEnd ? kRowsPerInsert : kMostHeld) || !FDb->InTransaction()) FlushPending();
 }
 
 void TKWLogArchiveDBImpl::HoldMessage(int64_t parent, const std::string& text, TStatusTag tag) {
@@ -632,6 +627,7 @@ void TKWLogArchiveDBImpl::Receiver_EndAction(const std::string& AActionID, const
     int64_t list = GetLogIDofAction(AActionListID, AActionListInstance);
     FDb->Run("UPDATE KWLog SET Result = 0 WHERE LogID = ? AND LogType = 2", list);
   }
+  FlushIfDue(true);
   CheckTransaction();
   std::lock_guard<std::mutex> g(FMessageGroupStackLock);
   FMessageGroupStacks.erase(row);

@@ -4,6 +4,7 @@
 // archive service offers. Not thread-safe: the archive service serialises every call.
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -112,11 +113,10 @@ private:
     std::string Message;
     int Tag = 0;
   };
-  // Writes the held rows (under FPendingLock). On failure the rows stay held when keep is set.
-  void FlushPending(bool keepOnFailure = false);
-  void FlushPendingLocked(bool keepOnFailure);
+  // Writes the held rows. On a reader's thread a failure is kept for the receiver's next write.
+  void FlushPending(bool fromReader = false);
   // Writes at once what cannot wait: outside a transaction, or a full batch.
-  void FlushIfDue();
+  void FlushIfDue(bool atActionEnd = false);
   void HoldMessage(int64_t parent, const std::string& text, TStatusTag tag);
   // The held row of an action run, or null (under FPendingLock).
   TPendingAction* HeldAction(int64_t logID);
@@ -160,6 +160,7 @@ private:
   std::vector<TPendingAction> FPendingActions;
   std::vector<TPendingMessage> FPendingMessages;
   size_t FHeldActions = 0, FHeldMessages = 0;
+  std::exception_ptr FFlushFailure;
   int64_t FNextLogID = 0; // 0: read from the table before the next held action
   std::unordered_map<int64_t, std::vector<int64_t>> FMessageGroupStacks;
   std::mutex FMessageGroupStackLock;

@@ -45,8 +45,19 @@ void TSqliteStatement::Bind(int index, const TSqlValue& value, bool copy) {
     bool inPlace = !copy && std::holds_alternative<std::string_view>(value);
     rc = sqlite3_bind_text(FStmt, index, s.data(), static_cast<int>(s.size()), inPlace ? SQLITE_STATIC : SQLITE_TRANSIENT);
   }
+  Check(rc);
+}
+
+void TSqliteStatement::Check(int rc) const {
   if (rc != SQLITE_OK) FDb->Fail(rc, Sql());
 }
+
+void TSqliteStatement::BindInPlace(int index, int64_t v) { Check(sqlite3_bind_int64(FStmt, index, v)); }
+void TSqliteStatement::BindInPlace(int index, double v) { Check(sqlite3_bind_double(FStmt, index, v)); }
+void TSqliteStatement::BindInPlace(int index, std::string_view v) {
+  Check(sqlite3_bind_text(FStmt, index, v.data(), static_cast<int>(v.size()), SQLITE_STATIC));
+}
+void TSqliteStatement::BindInPlace(int index, std::nullptr_t) { Check(sqlite3_bind_null(FStmt, index)); }
 
 bool TSqliteStatement::Step() {
   int rc = sqlite3_step(FStmt);

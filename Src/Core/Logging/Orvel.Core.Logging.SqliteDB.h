@@ -50,7 +50,7 @@ public:
   // they lie, so the caller keeps them alive until the statement is reset.
   template <class... A>
   void BindInPlaceAfter(int& index, A&&... args) {
-    (Bind(++index, SqlValue(std::forward<A>(args)), false), ...);
+    (BindInPlace(++index, InPlaceArg(std::forward<A>(args))), ...);
   }
   template <class... A>
   TSqliteStatement& BindAll(A&&... args) {
@@ -80,6 +80,24 @@ private:
   // Without a copy SQLite reads the text where it lies: only for values that outlive the
   // statement's run and reset, as the arguments of TSqliteDatabase::Run do.
   void Bind(int index, const TSqlValue& value, bool copy);
+  // The writers bind a value by its own type, with no TSqlValue made and looked into per value.
+  static int64_t InPlaceArg(bool v) { return v ? 1 : 0; }
+  static int64_t InPlaceArg(int v) { return v; }
+  static int64_t InPlaceArg(unsigned v) { return v; }
+  static int64_t InPlaceArg(long v) { return v; }
+  static int64_t InPlaceArg(long long v) { return v; }
+  static double InPlaceArg(double v) { return v; }
+  static std::string_view InPlaceArg(const char* v) { return v; }
+  static std::string_view InPlaceArg(const std::string& v) { return v; }
+  static std::string_view InPlaceArg(std::string_view v) { return v; }
+  static std::nullptr_t InPlaceArg(std::nullptr_t) { return nullptr; }
+  static const TSqlValue& InPlaceArg(const TSqlValue& v) { return v; }
+  void BindInPlace(int index, int64_t v);
+  void BindInPlace(int index, double v);
+  void BindInPlace(int index, std::string_view v);
+  void BindInPlace(int index, std::nullptr_t);
+  void BindInPlace(int index, const TSqlValue& v) { Bind(index, v, false); }
+  void Check(int rc) const;
   template <class... A>
   void BindAllInPlace(A&&... args) {
     int i = 0;

@@ -436,6 +436,33 @@ TEST_F(LogWriter, QueriesDuringTheBuildSeeTheRowsNotYetWritten) {
   EXPECT_EQ(TRawDb(FileName()).One("SELECT count(*) FROM KWLog WHERE LogType = 3"), "0");
 }
 
+// A batch that cannot be written keeps the rows before the failing one and fails the writer's
+// next write, also when a reader's query on another thread was the one that wrote it.
+TEST_F(LogWriter, AFailedBatchKeepsTheRowsBeforeItAndFailsTheWriter) {
+  for (bool byReader : {false, true}) {
+    SCOPED_TRACE(byReader ? "written by a reader" : "written by the writer");
+    TTempFolder dir;
+    const std::string file = dir.File("failed.kwl8");
+    TKWLogArchiveDBImpl db(file, nullptr, false);
+    StartBuildWithList(db);
+    StartAction(db, 1, 1, "first");
+    StartAction(db, 2, 1, "second");
+    StartAction(db, 1, 1, "the same run again"); // the unique (build, action, instance) index refuses it
+    if (byReader) {
+      std::thread([&] { EXPECT_NO_THROW(db.GetBuildCount()); }).join();
+    }
+    try {
+      db.Receiver_CommitLog();
+      ADD_FAILURE() << "the failed batch was not reported";
+    } catch (const ELogDatabaseError& e) {
+      EXPECT_EQ(e.Code(), SQLITE_CONSTRAINT_UNIQUE) << e.what();
+    }
+    db.Receiver_CommitLog();
+    EXPECT_EQ(TRawDb(file).Rows("SELECT ItemName FROM KWLog WHERE LogType = 3 ORDER BY LogID"),
+              (std::vector<std::string>{"first", "second"}));
+  }
+}
+
 // Outside a transaction every write commits by itself, so nothing may wait in memory.
 TEST_F(LogWriter, AfterAnExplicitCommitEachWriteIsCommittedAtOnce) {
   auto db = Open();
