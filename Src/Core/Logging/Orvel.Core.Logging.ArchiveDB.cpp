@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <utility>
 
@@ -26,9 +26,12 @@ namespace {
 
 std::atomic<uint32_t> gCommitInterval{2000};
 
+// Asked at every write for a commit interval of seconds: the coarse clock (a few milliseconds
+// fine) costs a fraction of the precise one.
 uint64_t TickCount() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+  timespec ts {};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
 }
 
 std::string BareName(const std::string& fileName) {
