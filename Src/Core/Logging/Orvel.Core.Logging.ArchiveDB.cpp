@@ -269,8 +269,8 @@ void TKWLogArchiveDBImpl::FlushPending(bool fromReader) {
   std::lock_guard<std::mutex> g(FPendingLock);
   if (!fromReader && FFlushFailure) {
     // A reader's thread met a failed write: the receiver reports it as its own.
-    auto failure = std::exchange(FFlushFailure, nullptr);
-    std::rethrow_exception(failure);
+    FNextLogID = 0;
+    std::rethrow_exception(std::exchange(FFlushFailure, nullptr));
   }
   if (FHeldActions == 0 && FHeldMessages == 0) return;
   size_t doneActions = 0, doneMessages = 0;
@@ -286,23 +286,26 @@ void TKWLogArchiveDBImpl::FlushPending(bool fromReader) {
                  st.BindInPlaceAfter(i, m.ParentID, m.Message, m.Tag);
                });
   } catch (...) {
-    // As with one statement per row, the rows before the failing one stay written.
+    // As with one statement per row, the rows before the failing one stay written. The next
+    // LogID is the receiver's alone, so its next flush reads it again.
     FHeldActions = FHeldMessages = 0;
+    if (fromReader) {
+      FFlushFailure = std::current_exception();
+      return;
+    }
     FNextLogID = 0;
-    if (!fromReader) throw;
-    FFlushFailure = std::current_exception();
-    return;
+    throw;
   }
   FHeldActions = FHeldMessages = 0;
 }
 
-void TKWLogArchiveDBImpl::FlushIfDue(bool atActionEnd) {
-  const size_t held = FHeldActions + FHeldMessages;
+void TKWLogArchiveDBImpl::FlushIfDue(size_t held, bool atActionEnd) {
   // Outside a transaction every statement commits by itself: a held row would be committed later.
   if (held >= (atActionEnd ? kRowsPerInsert : kMostHeld) || !FDb->InTransaction()) FlushPending();
 }
 
 void TKWLogArchiveDBImpl::HoldMessage(int64_t parent, const std::string& text, TStatusTag tag) {
+  size_t held;
   {
     std::lock_guard<std::mutex> g(FPendingLock);
     if (FHeldMessages == FPendingMessages.size()) FPendingMessages.emplace_back();
@@ -310,8 +313,9 @@ void TKWLogArchiveDBImpl::HoldMessage(int64_t parent, const std::string& text, T
     m.ParentID = parent;
     m.Message.assign(text);
     m.Tag = int(tag);
+    held = FHeldActions + FHeldMessages;
   }
-  FlushIfDue();
+  FlushIfDue(held);
 }
 
 TKWLogArchiveDBImpl::TPendingAction* TKWLogArchiveDBImpl::HeldAction(int64_t logID) {
@@ -567,6 +571,7 @@ void TKWLogArchiveDBImpl::Receiver_StartAction(const std::string& AActionID, con
                       " PLEASE REPORT THIS ERROR WITH AS MUCH INFORMATION AS POSSIBLE");
   }
   const int64_t logID = NextLogID();
+  size_t held;
   {
     std::lock_guard<std::mutex> g(FPendingLock);
     if (FHeldActions == FPendingActions.size()) FPendingActions.emplace_back();
@@ -584,8 +589,9 @@ void TKWLogArchiveDBImpl::Receiver_StartAction(const std::string& AActionID, con
     a.Hidden = AHidden;
     a.Ended = false;
     a.Result = true;
+    held = FHeldActions + FHeldMessages;
   }
-  FlushIfDue();
+  FlushIfDue(held);
   CheckTransaction();
   if (logID != 0) FLogIDCache.Add(AActionID, AInstance, logID);
 }
@@ -606,11 +612,13 @@ void TKWLogArchiveDBImpl::Receiver_EndAction(const std::string& AActionID, const
     }
   }
   int64_t row = GetLogIDofAction(AActionID, AInstance);
-  bool held = false;
+  bool isHeld = false;
+  size_t held;
   {
     std::lock_guard<std::mutex> g(FPendingLock);
+    held = FHeldActions + FHeldMessages;
     if (TPendingAction* a = HeldAction(row)) {
-      held = true;
+      isHeld = true;
       a->Ended = true;
       a->EndTime = ADateTime;
       if (!bIsGroup) {
@@ -619,7 +627,7 @@ void TKWLogArchiveDBImpl::Receiver_EndAction(const std::string& AActionID, const
       }
     }
   }
-  if (!held) {
+  if (!isHeld) {
     if (bIsGroup)
       FDb->Run("UPDATE KWLog SET EndTime = ? WHERE LogID = ? AND LogType = 3", ADateTime, row);
     else
@@ -630,7 +638,7 @@ void TKWLogArchiveDBImpl::Receiver_EndAction(const std::string& AActionID, const
     int64_t list = GetLogIDofAction(AActionListID, AActionListInstance);
     FDb->Run("UPDATE KWLog SET Result = 0 WHERE LogID = ? AND LogType = 2", list);
   }
-  FlushIfDue(true);
+  FlushIfDue(held, true);
   CheckTransaction();
   std::lock_guard<std::mutex> g(FMessageGroupStackLock);
   FMessageGroupStacks.erase(row);

@@ -115,8 +115,9 @@ private:
   };
   // Writes the held rows. On a reader's thread a failure is kept for the receiver's next write.
   void FlushPending(bool fromReader = false);
-  // Writes at once what cannot wait: outside a transaction, or a full batch.
-  void FlushIfDue(bool atActionEnd = false);
+  // Writes at once what cannot wait: outside a transaction, or a full batch (the count of held
+  // rows is read under FPendingLock by the caller, since a reader's thread may write them).
+  void FlushIfDue(size_t held, bool atActionEnd = false);
   void HoldMessage(int64_t parent, const std::string& text, TStatusTag tag);
   // The held row of an action run, or null (under FPendingLock).
   TPendingAction* HeldAction(int64_t logID);
