@@ -1,6 +1,7 @@
 // The log database: creation, the writes of a running build and what they leave in the tables.
 #include <sys/stat.h>
 
+#include <atomic>
 #include <thread>
 
 #include "Core/Logging/Orvel.Core.Logging.Checkpointer.h"
@@ -434,6 +435,37 @@ TEST_F(LogWriter, QueriesDuringTheBuildSeeTheRowsNotYetWritten) {
   }).join();
   // Nothing is committed yet: another program sees no action.
   EXPECT_EQ(TRawDb(FileName()).One("SELECT count(*) FROM KWLog WHERE LogType = 3"), "0");
+}
+
+// A viewer reading on its own thread while the build writes sees the runs grow, never shrink,
+// and every run it sees has the message written before the run's end.
+TEST_F(LogWriter, AViewerReadingDuringTheBuildSeesItGrow) {
+  const int runs = 300;
+  auto db = Open();
+  StartBuildWithList(*db, "watched");
+  const int32_t list = static_cast<int32_t>(db->GetLogIDofAction(kListID, 1));
+  auto item = db->GetBuildLogByBuildID(db->GetCurrentBuildID());
+  std::atomic<bool> done{false};
+  std::thread viewer([&] {
+    int seen = 0;
+    while (!done.load()) {
+      auto items = item->GetLogItems(list, true);
+      EXPECT_GE(items->GetCount(), seen);
+      seen = items->GetCount();
+      if (seen > 0) {
+        auto last = items->GetLogItem(seen - 1);
+        if (last->GetStatus() == bsCompleted) EXPECT_EQ(item->GetMessagesForLogItem(last->GetLogID())->GetCount(), 1);
+      }
+    }
+  });
+  for (int n = 1; n <= runs; ++n) {
+    StartAction(*db, n, 1, "run " + std::to_string(n));
+    db->Receiver_LogMessage(ActionID(n), 1, "line", TStatusTag::Information, Now());
+    db->Receiver_EndAction(ActionID(n), kListID, 1, 1, true, bsCompleted, Now(), false);
+  }
+  done.store(true);
+  viewer.join();
+  EXPECT_EQ(item->GetLogItems(list, true)->GetCount(), runs);
 }
 
 // A batch that cannot be written keeps the rows before the failing one and fails the writer's
