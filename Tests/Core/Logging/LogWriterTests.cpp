@@ -449,12 +449,16 @@ TEST_F(LogWriter, AViewerReadingDuringTheBuildSeesItGrow) {
   std::thread viewer([&] {
     int seen = 0;
     while (!done.load()) {
-      auto items = item->GetLogItems(list, true);
-      EXPECT_GE(items->GetCount(), seen);
-      seen = items->GetCount();
+      auto items = item->GetLogItems(list, true); // none before the first run
+      const int count = items ? items->GetCount() : 0;
+      EXPECT_GE(count, seen);
+      seen = count;
       if (seen > 0) {
         auto last = items->GetLogItem(seen - 1);
-        if (last->GetStatus() == bsCompleted) EXPECT_EQ(item->GetMessagesForLogItem(last->GetLogID())->GetCount(), 1);
+        if (last->GetStatus() == bsCompleted) {
+          auto lines = item->GetMessagesForLogItem(last->GetLogID());
+          EXPECT_EQ(lines ? lines->GetCount() : 0, 1);
+        }
       }
     }
   });
