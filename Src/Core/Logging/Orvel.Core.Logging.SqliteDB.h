@@ -32,7 +32,6 @@ inline TSqlValue SqlValue(double v) { return v; }
 inline TSqlValue SqlValue(const char* v) { return std::string_view(v); }
 inline TSqlValue SqlValue(const std::string& v) { return std::string_view(v); }
 inline TSqlValue SqlValue(std::string_view v) { return v; }
-inline TSqlValue SqlValue(const TSqlValue& v) { return v; }
 
 class TSqliteDatabase;
 
