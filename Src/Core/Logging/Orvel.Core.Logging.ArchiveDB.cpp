@@ -7,10 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <utility>
 
 #include "Core/Logging/Orvel.Core.Logging.Checkpointer.h"
 #include "Core/Logging/Orvel.Core.Logging.SqliteDB.h"
@@ -25,9 +26,12 @@ namespace {
 
 std::atomic<uint32_t> gCommitInterval{2000};
 
+// Asked at every write for a commit interval of seconds: the coarse clock (a few milliseconds
+// fine) costs a fraction of the precise one.
 uint64_t TickCount() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+  timespec ts {};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
 }
 
 std::string BareName(const std::string& fileName) {
@@ -73,6 +77,42 @@ int IsoWeekOfYear(TDateTime dt) {
   return static_cast<int>((thursday - jan1) / 7 + 1);
 }
 
+// Held rows per multi-row INSERT. A batch goes out at an action's end once it has that many rows,
+// so the row mostly goes with its end; an action that writes a long output sends it at four times.
+constexpr size_t kRowsPerInsert = 64;
+constexpr size_t kMostHeld = 4 * kRowsPerInsert;
+
+// OR FAIL keeps the rows before a failing one, as one statement per row did, and spares SQLite the
+// statement journal a multi-row INSERT that may abort needs (a copy of every page it touches).
+const char kActionInsert[] = "INSERT OR FAIL INTO KWLog (LogID, BuildID, ActionID, OriginalActionID, Instance, ParentID, LogType, "
+                             "Result, StartTime, EndTime, ItemName, ActionName, ActionType, Status, Hidden) VALUES ";
+const char kActionValues[] = "(?, ?, ?, ?, ?, ?, 3, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char kMessageInsert[] = "INSERT OR FAIL INTO KWMessages (ParentID, Message, Tag) VALUES ";
+const char kMessageValues[] = "(?, ?, ?)";
+
+std::string RowsSql(const char* insert, const char* values, size_t rows) {
+  std::string sql = insert;
+  for (size_t i = 0; i < rows; ++i) {
+    if (i) sql += ", ";
+    sql += values;
+  }
+  return sql;
+}
+
+// Writes rows [done, count) in INSERTs of up to kRowsPerInsert rows; done follows what is written.
+template <class R, class B>
+void InsertRows(TSqliteDatabase& db, const char* insert, const char* values, const std::vector<R>& rows, size_t count,
+                size_t& done, B&& bindRow) {
+  while (done < count) {
+    const size_t n = std::min(kRowsPerInsert, count - done);
+    auto st = db.Cached(RowsSql(insert, values, n));
+    int i = 0;
+    for (size_t r = done; r < done + n; ++r) bindRow(st, i, rows[r]);
+    st.Execute();
+    done += n;
+  }
+}
+
 } // namespace
 
 void TKWLogArchiveDBImpl::SetCommitInterval(uint32_t ms) { gCommitInterval.store(ms); }
@@ -103,6 +143,9 @@ TKWLogArchiveDBImpl::TKWLogArchiveDBImpl(const std::string& AFileName, const TDB
 TKWLogArchiveDBImpl::~TKWLogArchiveDBImpl() {
   FBuildItemCache.clear();
   try {
+    // A history item may keep the connection: it must no longer call back into this object.
+    if (FDb) FDb->SetBeforeRead(nullptr);
+    if (FDb) FlushPending();
     if (FDb && FDb->InTransaction()) FDb->Exec("COMMIT");
   } catch (...) {
   }
@@ -173,6 +216,11 @@ void TKWLogArchiveDBImpl::OpenDatabase(const TDBProgressCallback& progressCallba
     if (progressCallback) progressCallback("Upgrading Log File...", 100, true);
   }
   if (!readOnly) {
+    FDb->SetBeforeRead([this] {
+      // A reader's query must not fail for the writer: a failed write is kept for the receiver,
+      // whose next write reports it.
+      FlushPending(true);
+    });
     try {
       FCheckpointer = std::make_unique<TWalCheckpointer>(FFileName);
       FCheckpointer->Attach(FDb->Handle());
@@ -187,6 +235,7 @@ int TKWLogArchiveDBImpl::GetTableVersion() { return Orvel::GetTableVersion(*FDb)
 // ---- transactions -------------------------------------------------------------------------------
 
 void TKWLogArchiveDBImpl::Commit() {
+  FlushPending();
   if (!FDb->InTransaction()) return;
   try {
     FDb->Exec("COMMIT");
@@ -214,6 +263,78 @@ void TKWLogArchiveDBImpl::WaitForCheckpoints() {
   if (FCheckpointer) FCheckpointer->WaitIdle();
 }
 
+// ---- held rows ----------------------------------------------------------------------------------
+
+void TKWLogArchiveDBImpl::FlushPending(bool fromReader) {
+  std::lock_guard<std::mutex> g(FPendingLock);
+  if (!fromReader && FFlushFailure) {
+    // A reader's thread met a failed write: the receiver reports it as its own.
+    FNextLogID = 0;
+    std::rethrow_exception(std::exchange(FFlushFailure, nullptr));
+  }
+  if (FHeldActions == 0 && FHeldMessages == 0) return;
+  size_t doneActions = 0, doneMessages = 0;
+  try {
+    InsertRows(*FDb, kActionInsert, kActionValues, FPendingActions, FHeldActions, doneActions,
+               [this](TSqliteStatement& st, int& i, const TPendingAction& a) {
+                 st.BindInPlaceAfter(i, a.LogID, FCurrentBuildID, a.ActionID, a.OriginalActionID, a.Instance, a.ParentID,
+                                     a.Result, a.StartTime, a.Ended ? SqlValue(a.EndTime) : SqlValue(nullptr),
+                                     a.ItemName, a.ActionName, a.ActionType, a.Status, a.Hidden);
+               });
+    InsertRows(*FDb, kMessageInsert, kMessageValues, FPendingMessages, FHeldMessages, doneMessages,
+               [](TSqliteStatement& st, int& i, const TPendingMessage& m) {
+                 st.BindInPlaceAfter(i, m.ParentID, m.Message, m.Tag);
+               });
+  } catch (...) {
+    // As with one statement per row, the rows before the failing one stay written. The next
+    // LogID is the receiver's alone, so its next flush reads it again.
+    FHeldActions = FHeldMessages = 0;
+    if (fromReader) {
+      FFlushFailure = std::current_exception();
+      return;
+    }
+    FNextLogID = 0;
+    throw;
+  }
+  FHeldActions = FHeldMessages = 0;
+}
+
+void TKWLogArchiveDBImpl::FlushIfDue(size_t held, bool atActionEnd) {
+  // Outside a transaction every statement commits by itself: a held row would be committed later.
+  if (held >= (atActionEnd ? kRowsPerInsert : kMostHeld) || !FDb->InTransaction()) FlushPending();
+}
+
+void TKWLogArchiveDBImpl::HoldMessage(int64_t parent, const std::string& text, TStatusTag tag) {
+  size_t held;
+  {
+    std::lock_guard<std::mutex> g(FPendingLock);
+    if (FHeldMessages == FPendingMessages.size()) FPendingMessages.emplace_back();
+    TPendingMessage& m = FPendingMessages[FHeldMessages++];
+    m.ParentID = parent;
+    m.Message.assign(text);
+    m.Tag = int(tag);
+    held = FHeldActions + FHeldMessages;
+  }
+  FlushIfDue(held);
+}
+
+TKWLogArchiveDBImpl::TPendingAction* TKWLogArchiveDBImpl::HeldAction(int64_t logID) {
+  // The row asked for is nearly always the latest one.
+  for (size_t i = FHeldActions; i-- > 0;)
+    if (FPendingActions[i].LogID == logID) return &FPendingActions[i];
+  return nullptr;
+}
+
+int64_t TKWLogArchiveDBImpl::NextLogID() {
+  // What AUTOINCREMENT gives the next row; read only when no action row is held.
+  if (FNextLogID <= 0) {
+    auto st = FDb->Cached("SELECT max(IFNULL((SELECT seq FROM sqlite_sequence WHERE name = 'KWLog'), 0), "
+                          "IFNULL((SELECT max(LogID) FROM KWLog), 0)) + 1");
+    FNextLogID = st.Step() ? st.Int(0) : 1;
+  }
+  return FNextLogID++;
+}
+
 void TKWLogArchiveDBImpl::DropCachedBuild(const std::string& buildID) { FBuildItemCache.erase(ToLower(buildID)); }
 
 void TKWLogArchiveDBImpl::ClearGroupStacks() {
@@ -227,6 +348,7 @@ int64_t TKWLogArchiveDBImpl::GetLogIDofAction(const std::string& ActionID, int32
   int64_t hit = FLogIDCache.TestCache(ActionID, InstanceID);
   if (hit >= 0) return hit;
   if (InstanceID < 0) return -1;
+  FlushPending();
   auto st = FDb->Cached("SELECT LogID FROM KWLog WHERE BuildID = ? AND ActionID = ? AND Instance = ? LIMIT 1");
   st.BindAll(FCurrentBuildID, ActionID, InstanceID);
   if (!st.Step()) return -1;
@@ -253,6 +375,7 @@ void TKWLogArchiveDBImpl::Receiver_StartBuild(const std::string& MessageText, TD
   if (FReadOnly) return;
   // A build whose end never came is closed off as it stands.
   Commit();
+  FNextLogID = 0;
   std::string buildID;
   if (isRestart) {
     auto latest = GetLatestBuildHistoryItem();
@@ -355,6 +478,7 @@ void TKWLogArchiveDBImpl::Receiver_EndBuild(bool ABuildResult, TDateTime ADateTi
                                             const std::string& AActionIDInError, int32_t AActionIDInErrorInst) {
   // A build end without its start (an empty start list) has nothing to close.
   if (FReadOnly || FCurrentBuildID.empty()) return;
+  FlushPending();
   FDb->Run("UPDATE KWLog SET EndTime = ?, Result = ? WHERE BuildID = ? AND LogType = 1", ADateTime, ABuildResult,
            FCurrentBuildID);
   std::string lastError = GetLastActionErrorText(AActionIDInError, AActionIDInErrorInst);
@@ -370,6 +494,7 @@ void TKWLogArchiveDBImpl::Receiver_EndBuild(bool ABuildResult, TDateTime ADateTi
 
 void TKWLogArchiveDBImpl::Receiver_TerminateBuildNOW() {
   if (FReadOnly || FCurrentBuildID.empty()) return;
+  FlushPending();
   FLogIDCache.Clear();
   CloseOffAsTerminated(FCurrentBuildID, FCounts);
   FCurrentBuildID.clear();
@@ -395,9 +520,11 @@ void TKWLogArchiveDBImpl::Receiver_StartActionList(const std::string& ActionList
   int64_t parent = -1;
   if (!ParentActionID.empty()) parent = GetLogIDofAction(ParentActionID, AParentInstance);
   if (parent < 0) parent = FCurrentBuildLogID;
+  FlushPending();
   FDb->Run("INSERT INTO KWLog (BuildID, ActionID, ParentID, LogType, StartTime, ItemName, Instance, Result) "
            "VALUES (?, ?, ?, 2, ?, ?, ?, 1)",
            FCurrentBuildID, ActionListID, parent, ADateTime, MessageText, AInstance);
+  FNextLogID = 0;
   CheckTransaction();
 }
 
@@ -443,11 +570,28 @@ void TKWLogArchiveDBImpl::Receiver_StartAction(const std::string& AActionID, con
                       " DateTime: " + DateTimeToStr(ADateTime) +
                       " PLEASE REPORT THIS ERROR WITH AS MUCH INFORMATION AS POSSIBLE");
   }
-  FDb->Run("INSERT INTO KWLog (BuildID, ActionID, OriginalActionID, Instance, ParentID, LogType, Result, StartTime, "
-           "ItemName, ActionName, ActionType, Status, Hidden) VALUES (?, ?, ?, ?, ?, 3, 1, ?, ?, ?, ?, ?, ?)",
-           FCurrentBuildID, AActionID, AOriginalActionID, AInstance, parent, ADateTime, AMessageText, AActionName,
-           AActionType, int(AActionStatus), AHidden);
-  int64_t logID = FDb->LastInsertRowId();
+  const int64_t logID = NextLogID();
+  size_t held;
+  {
+    std::lock_guard<std::mutex> g(FPendingLock);
+    if (FHeldActions == FPendingActions.size()) FPendingActions.emplace_back();
+    TPendingAction& a = FPendingActions[FHeldActions++];
+    a.LogID = logID;
+    a.ParentID = parent;
+    a.ActionID.assign(AActionID);
+    a.OriginalActionID.assign(AOriginalActionID);
+    a.ItemName.assign(AMessageText);
+    a.ActionName.assign(AActionName);
+    a.ActionType.assign(AActionType);
+    a.Instance = AInstance;
+    a.StartTime = ADateTime;
+    a.Status = int(AActionStatus);
+    a.Hidden = AHidden;
+    a.Ended = false;
+    a.Result = true;
+    held = FHeldActions + FHeldMessages;
+  }
+  FlushIfDue(held);
   CheckTransaction();
   if (logID != 0) FLogIDCache.Add(AActionID, AInstance, logID);
 }
@@ -468,15 +612,33 @@ void TKWLogArchiveDBImpl::Receiver_EndAction(const std::string& AActionID, const
     }
   }
   int64_t row = GetLogIDofAction(AActionID, AInstance);
-  if (bIsGroup)
-    FDb->Run("UPDATE KWLog SET EndTime = ? WHERE LogID = ? AND LogType = 3", ADateTime, row);
-  else
-    FDb->Run("UPDATE KWLog SET EndTime = ?, Result = ?, Status = ? WHERE LogID = ? AND LogType = 3", ADateTime,
-             AActionResult, int(AActionStatus), row);
+  bool isHeld = false;
+  size_t held;
+  {
+    std::lock_guard<std::mutex> g(FPendingLock);
+    held = FHeldActions + FHeldMessages;
+    if (TPendingAction* a = HeldAction(row)) {
+      isHeld = true;
+      a->Ended = true;
+      a->EndTime = ADateTime;
+      if (!bIsGroup) {
+        a->Result = AActionResult;
+        a->Status = int(AActionStatus);
+      }
+    }
+  }
+  if (!isHeld) {
+    if (bIsGroup)
+      FDb->Run("UPDATE KWLog SET EndTime = ? WHERE LogID = ? AND LogType = 3", ADateTime, row);
+    else
+      FDb->Run("UPDATE KWLog SET EndTime = ?, Result = ?, Status = ? WHERE LogID = ? AND LogType = 3", ADateTime,
+               AActionResult, int(AActionStatus), row);
+  }
   if (!AActionResult && !bIsGroup) {
     int64_t list = GetLogIDofAction(AActionListID, AActionListInstance);
     FDb->Run("UPDATE KWLog SET Result = 0 WHERE LogID = ? AND LogType = 2", list);
   }
+  FlushIfDue(held, true);
   CheckTransaction();
   std::lock_guard<std::mutex> g(FMessageGroupStackLock);
   FMessageGroupStacks.erase(row);
@@ -487,6 +649,7 @@ void TKWLogArchiveDBImpl::Receiver_ActionChildrenDone(const std::string& AAction
                                                       bool AHasChildErrors) {
   if (FReadOnly || FCurrentBuildID.empty()) return;
   if (AHasChildErrors) {
+    FlushPending();
     FDb->Run("UPDATE KWLog SET HasChildErrors = 1 WHERE LogID = ?", GetLogIDofAction(AActionID, AInstance));
     FDb->Run("UPDATE KWLog SET HasChildErrors = 1 WHERE LogID = ?", GetLogIDofAction(AActionListID, AActionListInstance));
   }
@@ -503,7 +666,7 @@ void TKWLogArchiveDBImpl::Receiver_LogMessage(const std::string& AActionID, int3
     throw Exception("Unable to find parent id of action. ActionID: " + AActionID + " Instance: " + std::to_string(AInstance) +
                     " Message: " + AMessageText + " DateTime: " + DateTimeToStr(ADateTime) +
                     " PLEASE REPORT THIS ERROR WITH AS MUCH INFORMATION AS POSSIBLE");
-  FDb->Run("INSERT INTO KWMessages (ParentID, Message, Tag) VALUES (?, ?, ?)", parent, AMessageText, int(ATag));
+  HoldMessage(parent, AMessageText, ATag);
   CheckTransaction();
 }
 
@@ -513,7 +676,7 @@ void TKWLogArchiveDBImpl::Receiver_LogTargetMessage(const std::string& AParentAc
   int64_t parent = -1;
   if (!AParentActionID.empty()) parent = GetLogIDofAction(AParentActionID, AParentInstance);
   if (parent < 0) parent = FCurrentBuildLogID;
-  FDb->Run("INSERT INTO KWMessages (ParentID, Message, Tag) VALUES (?, ?, ?)", parent, AMessageText, int(ATag));
+  HoldMessage(parent, AMessageText, ATag);
 }
 
 void TKWLogArchiveDBImpl::Receiver_StartMessageGroup(const std::string& AActionID, int32_t AInstance,
@@ -524,6 +687,8 @@ void TKWLogArchiveDBImpl::Receiver_StartMessageGroup(const std::string& AActionI
   if (parent < 0)
     throw Exception("Unable to find parent id of action. ActionID: " + AActionID + " Instance: " + std::to_string(AInstance) +
                     " Group: " + AGroupName + " PLEASE REPORT THIS ERROR WITH AS MUCH INFORMATION AS POSSIBLE");
+  // Its ID is needed now, and it comes after the held messages.
+  FlushPending();
   FDb->Run("INSERT INTO KWMessages (ParentID, Message, Tag) VALUES (?, ?, ?)", parent,
            "@STARTGROUP@" + std::to_string(int(AGroupType)) + "@" + AGroupName, int(ATag));
   int64_t messageID = FDb->LastInsertRowId();
@@ -538,6 +703,7 @@ void TKWLogArchiveDBImpl::Receiver_EndMessageGroup(const std::string& AActionID,
   if (parent < 0)
     throw Exception("Unable to find parent id of action. ActionID: " + AActionID + " Instance: " + std::to_string(AInstance) +
                     " PLEASE REPORT THIS ERROR WITH AS MUCH INFORMATION AS POSSIBLE");
+  FlushPending();
   FDb->Run("INSERT INTO KWMessages (ParentID, Message, Tag) VALUES (?, ?, ?)", parent, std::string("@ENDGROUP"), int(ATag));
   int64_t startID = -1;
   {
@@ -556,6 +722,7 @@ void TKWLogArchiveDBImpl::Receiver_SetActionLogTitle(const std::string& AActionI
                                                      const std::string& AMessage) {
   if (FReadOnly || FCurrentBuildID.empty()) return;
   const std::string title = SafeSQLString(AMessage);
+  FlushPending();
   if (AInstance >= 0)
     FDb->Run("UPDATE KWLog SET ItemName = ? WHERE BuildID = ? AND ActionID = ? AND LogType = 3 AND Instance = ?", title,
              FCurrentBuildID, AActionID, AInstance);
@@ -719,6 +886,7 @@ int TKWLogArchiveDBImpl::GetActionCountOfLastGoodBuild() {
 
 void TKWLogArchiveDBImpl::DeleteBuildLog(const std::string& BuildID) {
   if (FReadOnly) return;
+  FlushPending();
   FDb->Exec("SAVEPOINT DeleteBuildLog");
   try {
     // Messages go by the build's own rows, never by a range of IDs that other builds share.
@@ -736,6 +904,7 @@ void TKWLogArchiveDBImpl::DeleteBuildLog(const std::string& BuildID) {
 
 void TKWLogArchiveDBImpl::DeleteAllData() {
   if (FReadOnly) return;
+  FlushPending();
   FDb->Exec("SAVEPOINT DeleteAllData");
   try {
     FDb->Exec("DELETE FROM KWLog");

@@ -4,6 +4,7 @@
 // archive service offers. Not thread-safe: the archive service serialises every call.
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -94,6 +95,33 @@ public:
   void WaitForCheckpoints();
 
 private:
+  // Rows held back inside the open transaction and written as one multi-row INSERT per table:
+  // an action's row with its end when that comes first, and messages. Nothing outside this
+  // connection sees a transaction before its commit, and everything that reads or writes
+  // otherwise writes them first, so what any reader sees stays what one statement per message
+  // left. An action's row takes its LogID when it starts, the one AUTOINCREMENT would give it.
+  struct TPendingAction {
+    int64_t LogID = 0, ParentID = 0;
+    std::string ActionID, OriginalActionID, ItemName, ActionName, ActionType;
+    int32_t Instance = 0;
+    TDateTime StartTime = 0, EndTime = 0;
+    int Status = 0;
+    bool Hidden = false, Ended = false, Result = true;
+  };
+  struct TPendingMessage {
+    int64_t ParentID = 0;
+    std::string Message;
+    int Tag = 0;
+  };
+  // Writes the held rows. On a reader's thread a failure is kept for the receiver's next write.
+  void FlushPending(bool fromReader = false);
+  // Writes at once what cannot wait: outside a transaction, or a full batch (the count of held
+  // rows is read under FPendingLock by the caller, since a reader's thread may write them).
+  void FlushIfDue(size_t held, bool atActionEnd = false);
+  void HoldMessage(int64_t parent, const std::string& text, TStatusTag tag);
+  // The held row of an action run, or null (under FPendingLock).
+  TPendingAction* HeldAction(int64_t logID);
+  int64_t NextLogID();
   void OpenDatabase(const TDBProgressCallback& progressCallback);
   void TakeLock();
   void Commit();
@@ -127,6 +155,14 @@ private:
   int64_t FCurrentBuildLogID = -1;
   uint64_t FLastTickCount = 0;
   TActionCounts FCounts;
+  std::mutex FPendingLock;
+  // Only the first FHeldActions / FHeldMessages entries are held; the rest keep their texts'
+  // buffers for the next rows, so holding a row allocates nothing once the batch has filled.
+  std::vector<TPendingAction> FPendingActions;
+  std::vector<TPendingMessage> FPendingMessages;
+  size_t FHeldActions = 0, FHeldMessages = 0;
+  std::exception_ptr FFlushFailure;
+  int64_t FNextLogID = 0; // 0: read from the table before the next held action
   std::unordered_map<int64_t, std::vector<int64_t>> FMessageGroupStacks;
   std::mutex FMessageGroupStackLock;
 };

@@ -45,8 +45,19 @@ void TSqliteStatement::Bind(int index, const TSqlValue& value, bool copy) {
     bool inPlace = !copy && std::holds_alternative<std::string_view>(value);
     rc = sqlite3_bind_text(FStmt, index, s.data(), static_cast<int>(s.size()), inPlace ? SQLITE_STATIC : SQLITE_TRANSIENT);
   }
+  Check(rc);
+}
+
+void TSqliteStatement::Check(int rc) const {
   if (rc != SQLITE_OK) FDb->Fail(rc, Sql());
 }
+
+void TSqliteStatement::BindInPlace(int index, int64_t v) { Check(sqlite3_bind_int64(FStmt, index, v)); }
+void TSqliteStatement::BindInPlace(int index, double v) { Check(sqlite3_bind_double(FStmt, index, v)); }
+void TSqliteStatement::BindInPlace(int index, std::string_view v) {
+  Check(sqlite3_bind_text(FStmt, index, v.data(), static_cast<int>(v.size()), SQLITE_STATIC));
+}
+void TSqliteStatement::BindInPlace(int index, std::nullptr_t) { Check(sqlite3_bind_null(FStmt, index)); }
 
 bool TSqliteStatement::Step() {
   int rc = sqlite3_step(FStmt);
@@ -131,7 +142,16 @@ void TSqliteDatabase::Exec(const std::string& sql) {
   if (rc != SQLITE_OK) Fail(rc, sql);
 }
 
+void TSqliteDatabase::SetBeforeRead(std::function<void()> hook) {
+  std::lock_guard<std::mutex> g(FHookLock);
+  FBeforeRead = std::move(hook);
+}
+
 TSqliteStatement TSqliteDatabase::Prepare(const std::string& sql) {
+  {
+    std::lock_guard<std::mutex> g(FHookLock);
+    if (FBeforeRead) FBeforeRead();
+  }
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(FDb, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) Fail(rc, sql);
@@ -139,6 +159,7 @@ TSqliteStatement TSqliteDatabase::Prepare(const std::string& sql) {
 }
 
 TSqliteStatement TSqliteDatabase::Cached(const std::string& sql) {
+  std::lock_guard<std::mutex> g(FCacheLock);
   auto it = FCache.find(sql);
   if (it == FCache.end()) {
     sqlite3_stmt* stmt = nullptr;
@@ -150,9 +171,13 @@ TSqliteStatement TSqliteDatabase::Cached(const std::string& sql) {
 }
 
 TSqliteStatement TSqliteDatabase::CachedLiteral(const char* sql, size_t length) {
-  auto it = FLiteralCache.find(sql);
-  if (it != FLiteralCache.end()) return TSqliteStatement(*this, it->second, false);
+  {
+    std::lock_guard<std::mutex> g(FCacheLock);
+    auto it = FLiteralCache.find(sql);
+    if (it != FLiteralCache.end()) return TSqliteStatement(*this, it->second, false);
+  }
   TSqliteStatement st = Cached(std::string(sql, length));
+  std::lock_guard<std::mutex> g(FCacheLock);
   FLiteralCache.emplace(sql, st.FStmt);
   return st;
 }

@@ -3,7 +3,9 @@
 // only (values never enter SQL text), a cache of prepared statements for the writers' hot paths,
 // and failures raised as ELogDatabaseError carrying SQLite's result code.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +45,12 @@ public:
   ~TSqliteStatement();
 
   void Bind(int index, const TSqlValue& value) { Bind(index, value, true); }
+  // Binds the values to the parameters after `index`, which it moves on; texts are read where
+  // they lie, so the caller keeps them alive until the statement is reset.
+  template <class... A>
+  void BindInPlaceAfter(int& index, A&&... args) {
+    (BindInPlace(++index, InPlaceArg(std::forward<A>(args))), ...);
+  }
   template <class... A>
   TSqliteStatement& BindAll(A&&... args) {
     int i = 0;
@@ -71,10 +79,28 @@ private:
   // Without a copy SQLite reads the text where it lies: only for values that outlive the
   // statement's run and reset, as the arguments of TSqliteDatabase::Run do.
   void Bind(int index, const TSqlValue& value, bool copy);
+  // The writers bind a value by its own type, with no TSqlValue made and looked into per value.
+  static int64_t InPlaceArg(bool v) { return v ? 1 : 0; }
+  static int64_t InPlaceArg(int v) { return v; }
+  static int64_t InPlaceArg(unsigned v) { return v; }
+  static int64_t InPlaceArg(long v) { return v; }
+  static int64_t InPlaceArg(long long v) { return v; }
+  static double InPlaceArg(double v) { return v; }
+  static std::string_view InPlaceArg(const char* v) { return v; }
+  static std::string_view InPlaceArg(const std::string& v) { return v; }
+  static std::string_view InPlaceArg(std::string_view v) { return v; }
+  static std::nullptr_t InPlaceArg(std::nullptr_t) { return nullptr; }
+  static const TSqlValue& InPlaceArg(const TSqlValue& v) { return v; }
+  void BindInPlace(int index, int64_t v);
+  void BindInPlace(int index, double v);
+  void BindInPlace(int index, std::string_view v);
+  void BindInPlace(int index, std::nullptr_t);
+  void BindInPlace(int index, const TSqlValue& v) { Bind(index, v, false); }
+  void Check(int rc) const;
   template <class... A>
   void BindAllInPlace(A&&... args) {
     int i = 0;
-    (Bind(++i, SqlValue(std::forward<A>(args)), false), ...);
+    BindInPlaceAfter(i, std::forward<A>(args)...);
   }
 
   TSqliteDatabase* FDb;
@@ -92,8 +118,12 @@ public:
 
   // Runs one or more statements without parameters or rows.
   void Exec(const std::string& sql);
-  // A new statement of its own, finalised when it goes.
+  // A new statement of its own, finalised when it goes. Runs the before-read hook first.
   TSqliteStatement Prepare(const std::string& sql);
+  // Called before each Prepare, on the caller's thread: a writer that holds rows back hands them
+  // to the connection, so every query sees them. Cleared with an empty function (waits for a
+  // running call).
+  void SetBeforeRead(std::function<void()> hook);
   // A statement kept prepared for the life of the connection; reset and unbound for this use.
   // The caller must finish with it before asking for the same text again.
   TSqliteStatement Cached(const std::string& sql);
@@ -125,6 +155,10 @@ private:
 
   std::string FFileName;
   sqlite3* FDb = nullptr;
+  std::mutex FHookLock;
+  std::function<void()> FBeforeRead;
+  // The caches are shared with a reader's thread, which writes held rows before its query.
+  std::mutex FCacheLock;
   std::unordered_map<std::string, sqlite3_stmt*> FCache;
   std::unordered_map<const char*, sqlite3_stmt*> FLiteralCache; // statements of FCache, by literal
 };

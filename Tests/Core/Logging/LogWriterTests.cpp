@@ -1,6 +1,9 @@
 // The log database: creation, the writes of a running build and what they leave in the tables.
 #include <sys/stat.h>
 
+#include <atomic>
+#include <thread>
+
 #include "Core/Logging/Orvel.Core.Logging.Checkpointer.h"
 #include "Core/Logging/Orvel.Core.Logging.SqliteDB.h"
 #include "LogTestSupport.h"
@@ -332,6 +335,180 @@ TEST_F(LogWriter, ListMessagesChildErrorsAndTheLastErrorText) {
             (std::vector<std::string>{"1|to the build", "3|to the parent action", "1|falls back to the build"}));
   EXPECT_EQ(raw.Rows("SELECT LogType, HasChildErrors FROM KWLog ORDER BY LogID"),
             (std::vector<std::string>{"1|", "2|1", "3|1"}));
+}
+
+namespace {
+
+// A build with more rows than one batch of held rows: loop instances, a child action, messages,
+// groups, list messages, a failed action, child errors, a retitled run, a group end and a run that
+// never ends. Fixed times, so two runs leave the same tables.
+void WriteMixedBuild(TKWLogArchiveDBImpl& db) {
+  TDateTime t = 46000.0;
+  auto at = [&] { return t += 1.0 / 86400; };
+  db.Receiver_StartBuild("mixed", at(), false, "", false, "tester");
+  db.Receiver_StartActionList(kListID, "", "Main", 1, 0, at());
+  for (int n = 1; n <= 150; ++n) {
+    const int instance = n % 3 + 1;
+    db.Receiver_StartAction(ActionID(n), ActionID(1000 + n), "", kListID, "Action", "TKWTestAction",
+                            "run " + std::to_string(n), instance, 0, 1, bsRunning, at(), n % 7 == 0);
+    for (int m = 0; m < n % 4; ++m)
+      db.Receiver_LogMessage(ActionID(n), instance, "line " + std::to_string(m), TStatusTag::Information, at());
+    if (n % 10 == 0) {
+      db.Receiver_StartAction(ActionID(5000 + n), ActionID(5000 + n), ActionID(n), kListID, "Child", "TKWTestAction",
+                              "child", 1, instance, 1, bsRunning, at(), false);
+      db.Receiver_LogMessage(ActionID(5000 + n), 1, "from the child", TStatusTag::Warning, at());
+      db.Receiver_EndAction(ActionID(5000 + n), kListID, 1, 1, true, bsCompleted, at(), false);
+    }
+    if (n % 25 == 0) {
+      db.Receiver_StartMessageGroup(ActionID(n), instance, "group", gtMessages, TStatusTag::Information);
+      db.Receiver_LogMessage(ActionID(n), instance, "grouped", TStatusTag::Information, at());
+      db.Receiver_EndMessageGroup(ActionID(n), instance, TStatusTag::Error);
+    }
+    if (n % 30 == 0) db.Receiver_LogTargetMessage(ActionID(n), instance, TStatusTag::Warning, "to the list");
+    if (n == 40) db.Receiver_SetActionLogTitle(ActionID(n), instance, "retitled");
+    if (n == 150) break; // left running
+    const bool failed = n == 77;
+    db.Receiver_ActionChildrenDone(kListID, 1, ActionID(n), instance, n == 60);
+    db.Receiver_EndAction(ActionID(n), kListID, instance, 1, !failed, failed ? bsError : bsCompleted, at(), n == 90);
+  }
+  db.Receiver_EndBuild(false, at(), 25, false, ActionID(77), 78 % 3 + 1);
+}
+
+// Everything but the build's own GUID.
+std::vector<std::string> TablesOf(const std::string& file) {
+  TRawDb raw(file);
+  std::vector<std::string> rows;
+  for (const char* sql :
+       {"SELECT LogID, ParentID, ActionID, OriginalActionID, Instance, LogType, StartTime, EndTime, Result, ItemName, "
+        "ActionName, ActionType, Status, Hidden, HasChildErrors FROM KWLog ORDER BY LogID",
+        "SELECT * FROM KWMessages ORDER BY MessageID", "SELECT * FROM sqlite_sequence ORDER BY name",
+        "SELECT LogID, StartTime, EndTime, Result, Deleted, BuildStopped, ErrorActionID, LastError, TotalActions, "
+        "SuccessfulActions, ErrorActions FROM KWBuildHistory"})
+    for (auto& row : raw.Rows(sql)) rows.push_back(row);
+  return rows;
+}
+
+} // namespace
+
+// Rows held back and written in batches leave the tables as writing each at once does (a commit
+// after every write writes every row in the call that made it).
+TEST_F(LogWriter, HeldRowsLeaveTheTablesAsWritingEachAtOnce) {
+  const std::string atOnce = Dir.File("at-once.kwl8");
+  TKWLogArchiveDBImpl::SetCommitInterval(0);
+  {
+    TKWLogArchiveDBImpl db(atOnce, nullptr, false);
+    WriteMixedBuild(db);
+  }
+  TKWLogArchiveDBImpl::SetCommitInterval(3600 * 1000);
+  {
+    auto db = Open();
+    WriteMixedBuild(*db);
+  }
+  TKWLogArchiveDBImpl::SetCommitInterval(2000);
+  const auto expected = TablesOf(atOnce);
+  EXPECT_EQ(TablesOf(FileName()), expected);
+  TRawDb raw(FileName());
+  EXPECT_EQ(raw.One("SELECT count(*), count(EndTime), sum(ParentID = 2) FROM KWLog WHERE LogType = 3"), "165|164|150");
+  EXPECT_EQ(raw.One("SELECT count(*) FROM KWLog a JOIN KWLog b ON b.LogID = a.ParentID WHERE a.ActionName = 'Child' "
+                    "AND b.ActionID = printf('{AAAAAAAA-0000-0000-0000-%012d}', substr(a.ActionID, 26, 12) - 5000)"),
+            "15");
+  EXPECT_EQ(raw.One("SELECT ItemName FROM KWLog WHERE ActionID = '" + ActionID(40) + "'"), "retitled");
+  EXPECT_EQ(raw.One("SELECT Result FROM KWLog WHERE LogType = 2"), "0");
+}
+
+// Queries on the writer's connection (a log viewer's, an export's) see what is held, on any thread.
+TEST_F(LogWriter, QueriesDuringTheBuildSeeTheRowsNotYetWritten) {
+  auto db = Open();
+  StartBuildWithList(*db, "running");
+  StartAction(*db, 1, 1, "still running");
+  db->Receiver_LogMessage(ActionID(1), 1, "first line", TStatusTag::Information, Now());
+  const int64_t row = db->GetLogIDofAction(ActionID(1), 1);
+  auto item = db->GetBuildLogByBuildID(db->GetCurrentBuildID());
+  std::thread([&] {
+    auto lines = item->GetMessagesForLogItem(static_cast<int32_t>(row));
+    ASSERT_EQ(lines->GetCount(), 1);
+    EXPECT_EQ(lines->GetLogMessageItem(0)->GetText(), "first line");
+    auto runs = item->GetLogItems(static_cast<int32_t>(row) - 1, true);
+    ASSERT_EQ(runs->GetCount(), 1);
+    EXPECT_EQ(runs->GetLogItem(0)->GetLogTitle(), "still running");
+    EXPECT_EQ(runs->GetLogItem(0)->GetStatus(), bsRunning);
+  }).join();
+  // Nothing is committed yet: another program sees no action.
+  EXPECT_EQ(TRawDb(FileName()).One("SELECT count(*) FROM KWLog WHERE LogType = 3"), "0");
+}
+
+// A viewer reading on its own thread while the build writes sees the runs grow, never shrink,
+// and every run it sees has the message written before the run's end.
+TEST_F(LogWriter, AViewerReadingDuringTheBuildSeesItGrow) {
+  const int runs = 300;
+  auto db = Open();
+  StartBuildWithList(*db, "watched");
+  const int32_t list = static_cast<int32_t>(db->GetLogIDofAction(kListID, 1));
+  auto item = db->GetBuildLogByBuildID(db->GetCurrentBuildID());
+  std::atomic<bool> done{false};
+  std::thread viewer([&] {
+    int seen = 0;
+    while (!done.load()) {
+      auto items = item->GetLogItems(list, true); // none before the first run
+      const int count = items ? items->GetCount() : 0;
+      EXPECT_GE(count, seen);
+      seen = count;
+      if (seen > 0) {
+        auto last = items->GetLogItem(seen - 1);
+        if (last->GetStatus() == bsCompleted) {
+          auto lines = item->GetMessagesForLogItem(last->GetLogID());
+          EXPECT_EQ(lines ? lines->GetCount() : 0, 1);
+        }
+      }
+    }
+  });
+  for (int n = 1; n <= runs; ++n) {
+    StartAction(*db, n, 1, "run " + std::to_string(n));
+    db->Receiver_LogMessage(ActionID(n), 1, "line", TStatusTag::Information, Now());
+    db->Receiver_EndAction(ActionID(n), kListID, 1, 1, true, bsCompleted, Now(), false);
+  }
+  done.store(true);
+  viewer.join();
+  EXPECT_EQ(item->GetLogItems(list, true)->GetCount(), runs);
+}
+
+// A batch that cannot be written keeps the rows before the failing one and fails the writer's
+// next write, also when a reader's query on another thread was the one that wrote it.
+TEST_F(LogWriter, AFailedBatchKeepsTheRowsBeforeItAndFailsTheWriter) {
+  for (bool byReader : {false, true}) {
+    SCOPED_TRACE(byReader ? "written by a reader" : "written by the writer");
+    TTempFolder dir;
+    const std::string file = dir.File("failed.kwl8");
+    TKWLogArchiveDBImpl db(file, nullptr, false);
+    StartBuildWithList(db);
+    StartAction(db, 1, 1, "first");
+    StartAction(db, 2, 1, "second");
+    StartAction(db, 1, 1, "the same run again"); // the unique (build, action, instance) index refuses it
+    if (byReader) {
+      std::thread([&] { EXPECT_NO_THROW(db.GetBuildCount()); }).join();
+    }
+    try {
+      db.Receiver_CommitLog();
+      ADD_FAILURE() << "the failed batch was not reported";
+    } catch (const ELogDatabaseError& e) {
+      EXPECT_EQ(e.Code(), SQLITE_CONSTRAINT_UNIQUE) << e.what();
+    }
+    db.Receiver_CommitLog();
+    EXPECT_EQ(TRawDb(file).Rows("SELECT ItemName FROM KWLog WHERE LogType = 3 ORDER BY LogID"),
+              (std::vector<std::string>{"first", "second"}));
+  }
+}
+
+// Outside a transaction every write commits by itself, so nothing may wait in memory.
+TEST_F(LogWriter, AfterAnExplicitCommitEachWriteIsCommittedAtOnce) {
+  auto db = Open();
+  StartBuildWithList(*db);
+  db->Receiver_CommitLog();
+  StartAction(*db, 1, 1, "committed");
+  db->Receiver_LogMessage(ActionID(1), 1, "visible", TStatusTag::Information, Now());
+  TRawDb raw(FileName());
+  EXPECT_EQ(raw.One("SELECT ItemName FROM KWLog WHERE LogType = 3"), "committed");
+  EXPECT_EQ(raw.One("SELECT Message FROM KWMessages"), "visible");
 }
 
 namespace {
