@@ -1,5 +1,6 @@
 #include "Core/Variables/Orvel.Core.Variable.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -80,7 +81,21 @@ TCryptoAlgorithm CryptoAlgorithmOf(const std::shared_ptr<IVariableNameSpace>& ns
 ORVEL_DEFINE_CLASS(TCustomVariable, b) { (void)b; }
 
 TCustomVariable::TCustomVariable() : FDateTimeValue(Now()), FDefaultValue(std::string()) { FValue = Variant(std::string()); }
-TCustomVariable::~TCustomVariable() = default;
+namespace {
+std::atomic<int> gLiveMacros{0};
+} // namespace
+
+TCustomVariable::~TCustomVariable() {
+  if (FIsMacro) gLiveMacros.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void TCustomVariable::SetIsMacro(bool value) {
+  if (value == FIsMacro) return;
+  FIsMacro = value;
+  gLiveMacros.fetch_add(value ? 1 : -1, std::memory_order_relaxed);
+}
+
+int TCustomVariable::LiveMacroCount() { return gLiveMacros.load(std::memory_order_relaxed); }
 
 void TCustomVariable::CreateEx(const std::shared_ptr<ISerializable>& parentObject, const std::string& originalClass) {
   TSerializableObject::CreateEx(parentObject, originalClass);
@@ -117,7 +132,7 @@ void TCustomVariable::CopyFrom(const TCustomVariable& o) {
   FName = o.FName;
   FGroupName = o.FGroupName;
   FDefaultValue = o.FDefaultValue;
-  FIsMacro = o.FIsMacro;
+  SetIsMacro(o.FIsMacro);
   FVariableScope = o.FVariableScope;
   FMakeEnv = o.FMakeEnv;
   FIsPersistent = o.FIsPersistent;

@@ -32,7 +32,9 @@ public:
   bool GetMakeEnv() const override { return FMakeEnv; }
   void SetMakeEnv(bool value) override { FMakeEnv = value; }
   bool GetIsMacro() const override { return FIsMacro; }
-  void SetIsMacro(bool value) override { FIsMacro = value; }
+  void SetIsMacro(bool value) override;
+  // How many variables of the process are macros now: none, and no namespace needs to be asked.
+  static int LiveMacroCount();
   bool GetIsPersistent() const override { return FIsPersistent; }
   void SetIsPersistent(bool value) override { FIsPersistent = value; }
   bool GetIsPassword() const override { return FVariableType == btPassword; }

@@ -270,6 +270,9 @@ bool TVariableNamespace::HoldsMacros() {
 }
 
 void TVariableNamespace::ResetDependantMacros() {
+  // Every variable is a TCustomVariable (a proxy asks the one it stands for), so a process without
+  // a macro has nothing to announce.
+  if (TCustomVariable::LiveMacroCount() == 0) return;
   if (!GetMessageChannel()) return;
   // Most chains hold no macro: finding that out needs no list of every variable (a build sets a
   // variable in nearly every action). A namespace of another kind may hold some.

@@ -283,6 +283,36 @@ TEST_F(VariablesTest, ResetsRunInDependencyOrderAndAnnounceInThatOrder) {
   recorder->SetChannel(nullptr);
 }
 
+// A change announces the macros again, however the variables that are macros came
+// and went: made, copied, turned off and on, destroyed. A namespace without one announces only the
+// change.
+TEST_F(VariablesTest, AChangeAnnouncesTheMacros) {
+  auto app = NewNamespace("Application", vtSystem);
+  auto project = NewNamespace("Project", vtProject, app);
+  auto channel = TMessageChannelFactory::CreateChannel();
+  auto recorder = MakeObject<TRecordingDispatcher>();
+  recorder->SetChannel(channel);
+  project->SetMessageChannel(channel);
+  Add(project, "Base", "one");
+  project->SetVariableValue("Base", Variant("two"));
+  EXPECT_EQ(recorder->Seen, std::vector<std::string>{"Base=two"});
+
+  {
+    auto gone = NewNamespace("Other", vtProject);
+    gone->AddVariable("Gone", "", btVariant, "", "x", false, true, false, "", "");
+    auto copy = gone->GetVariable("Gone")->Clone();
+    copy->SetIsMacro(false);
+    copy->SetIsMacro(true);
+  } // both macros are destroyed here
+  auto macro = project->AddVariable("M", "", btVariant, "", "%Base%!", false, true, false, "", "");
+  macro->SetIsMacro(false);
+  macro->SetIsMacro(true);
+  recorder->Seen.clear();
+  project->SetVariableValue("Base", Variant("three"));
+  EXPECT_EQ(recorder->Seen, (std::vector<std::string>{"Base=three", "M=three!"}));
+  recorder->SetChannel(nullptr);
+}
+
 TEST_F(VariablesTest, ResetFilterSkipsScopesAndSystemAlways) {
   auto env = NewNamespace("Environment", vtEnvironment);
   auto app = NewNamespace("Application", vtSystem, env);
