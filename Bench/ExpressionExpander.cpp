@@ -1,11 +1,14 @@
 // Expansions per second through the expander, as every action property is read: a 200-character
 // text with 10 references against a project namespace, and a text of the same length with none,
-// which should cost no more than twice a plain copy of it.
+// which should cost no more than twice a plain copy of it. Each runs nine times; the "_min" row
+// is the fastest, the run a shared machine disturbed least (target for ten references: 5 us).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
 #include "Core/Variables/Orvel.Core.Variables.AntiRecursion.h"
@@ -14,6 +17,8 @@
 using namespace Orvel;
 
 namespace {
+
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 std::shared_ptr<TVariableNamespace> ProjectNamespace() {
   auto ns = MakeObject<TVariableNamespace>();
@@ -45,14 +50,14 @@ void BM_ExpandTenReferences(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(TExpressionExpander::ExpandExpression(nullptr, ns, kTenReferences, true));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ExpandTenReferences);
+BENCHMARK(BM_ExpandTenReferences)->Repetitions(9)->ComputeStatistics("min", Fastest);
 
 void BM_ExpandNoReference(benchmark::State& state) {
   auto ns = ProjectNamespace();
   for (auto _ : state) benchmark::DoNotOptimize(TExpressionExpander::ExpandExpression(nullptr, ns, kNoReference, true));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ExpandNoReference);
+BENCHMARK(BM_ExpandNoReference)->Repetitions(9)->ComputeStatistics("min", Fastest);
 
 void BM_PlainCopy(benchmark::State& state) {
   for (auto _ : state) {
@@ -61,6 +66,6 @@ void BM_PlainCopy(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PlainCopy);
+BENCHMARK(BM_PlainCopy)->Repetitions(9)->ComputeStatistics("min", Fastest);
 
 } // namespace
