@@ -257,7 +257,9 @@ bool TSetVariableAction::Execute() {
       source = ExpandExpression("%" + FVariableName + "%", true);
     } else if (FDoExpandExpression) {
       std::smatch m;
-      if (std::regex_match(FNewValue, m, SingleReference())) {
+      // Most values are not one reference: the first character says so without the matcher.
+      const bool mayBeReference = FNewValue.starts_with('%') || FNewValue.starts_with("$(");
+      if (mayBeReference && std::regex_match(FNewValue, m, SingleReference())) {
         const std::string x = m[1].str();
         Variant xValue;
         std::string xText;
