@@ -1,10 +1,11 @@
 # Front door of the build: every target installs what is missing first.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps configure build test test-asan bench fuzz run clean
+.PHONY: all deps configure build test test-asan test-tsan bench fuzz run clean
 
 all: build
 
@@ -25,6 +26,16 @@ test-asan: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
 
+# Every report is printed (halt_on_error=0) and still fails its test through the exit code;
+# Scripts/tsan.supp names only races inside third-party libraries. ThreadSanitizer holds a signal
+# back until its thread next calls into an intercepted function, so Mono's signal-driven
+# suspension of threads for a collection can wait for ever: its cooperative mode needs no signals.
+test-tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKW_TSAN=ON > /dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS)
+	@TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 suppressions=$(CURDIR)/Scripts/tsan.supp" \
+	 MONO_THREADS_SUSPEND=coop ctest --test-dir $(TSAN_BUILD) -j $(JOBS) --output-on-failure
+
 bench: deps
 	@cmake -S . -B $(BUILD)-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_BENCH=ON -DKW_BUILD_TESTS=OFF > /dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS) --target bench-all
@@ -40,4 +51,4 @@ run: build
 	 else echo "kwcmd is not built yet"; exit 1; fi
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD)-bench build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BUILD)-bench build-fuzz

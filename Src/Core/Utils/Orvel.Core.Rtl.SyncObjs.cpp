@@ -23,6 +23,7 @@ TEvent::~TEvent() {
 
 void TEvent::SetEvent() {
   uint64_t one = 1;
+  FSets.fetch_add(1, std::memory_order_release);
   // A full counter means the event is already set; nothing is lost.
   while (write(FFd, &one, sizeof one) < 0 && errno == EINTR) {
   }
@@ -36,14 +37,19 @@ void TEvent::ResetEvent() {
 
 bool TEvent::IsSet() const {
   pollfd p{FFd, POLLIN, 0};
-  return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+  if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return false;
+  Acquire();
+  return true;
 }
 
 bool TEvent::TryConsume() {
   if (FManualReset) return IsSet();
   uint64_t value;
   for (;;) {
-    if (read(FFd, &value, sizeof value) == sizeof value) return true;
+    if (read(FFd, &value, sizeof value) == sizeof value) {
+      Acquire();
+      return true;
+    }
     if (errno != EINTR) return false;
   }
 }
@@ -81,7 +87,11 @@ int WaitForAny(const std::vector<TEvent*>& events, const std::vector<int>& fds, 
       if (!polls[i].revents) continue;
       if (i < events.size()) {
         // Another waiter may have taken an auto-reset event first; then wait on.
-        if (events[i]->ManualReset() || events[i]->TryConsume()) return static_cast<int>(i);
+        if (events[i]->ManualReset()) {
+          events[i]->Acquire();
+          return static_cast<int>(i);
+        }
+        if (events[i]->TryConsume()) return static_cast<int>(i);
       } else {
         return static_cast<int>(i);
       }

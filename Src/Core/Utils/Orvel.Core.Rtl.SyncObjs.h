@@ -32,8 +32,15 @@ public:
   int Handle() const { return FFd; }
 
 private:
+  // The kernel orders the eventfd's write before the poll that sees it, but the language does
+  // not: a set releases this count and a wait that finds the event set acquires it, so what the
+  // setter wrote before is visible to the waiter.
+  void Acquire() const { (void)FSets.load(std::memory_order_acquire); }
   int FFd = -1;
   bool FManualReset;
+  std::atomic<uint64_t> FSets{0};
+
+  friend int WaitForAny(const std::vector<TEvent*>& events, const std::vector<int>& fds, uint32_t timeoutMs);
 };
 
 // Waits until one of the events or descriptors is ready; returns its index (events first, then

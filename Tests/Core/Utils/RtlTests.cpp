@@ -274,6 +274,38 @@ TEST(EventTest, AShortWaitLastsItsWholeTimeOut) {
   }
 }
 
+// The payload is a plain int: a wait that orders nothing after the set is a data race that
+// ThreadSanitizer reports whatever the timing.
+TEST(EventTest, AWaiterSeesWhatTheSetterWroteBeforeSetting) {
+  struct TCase {
+    const char* Name;
+    bool ManualReset;
+    bool AmongOthers;
+  };
+  const TCase cases[] = {{"manual reset, WaitFor", true, false},
+                         {"auto reset, WaitFor", false, false},
+                         {"manual reset, WaitForAny", true, true},
+                         {"auto reset, WaitForAny", false, true}};
+  for (const auto& c : cases) {
+    TEvent event(c.ManualReset, false);
+    TEvent other;
+    int payload = 0;
+    int seen = -1;
+    bool woke = false;
+    {
+      std::jthread waiter([&] {
+        woke = c.AmongOthers ? WaitForAny({&other, &event}, {}, 5000) == 1
+                             : event.WaitFor(5000) == TWaitResult::wrSignaled;
+        seen = payload;
+      });
+      payload = 42;
+      event.SetEvent();
+    }
+    EXPECT_TRUE(woke) << c.Name;
+    EXPECT_EQ(seen, 42) << c.Name;
+  }
+}
+
 TEST(EventTest, WaitsTogetherWithDescriptorsAndCancellationClears) {
   TEvent a, b;
   int fds[2];
