@@ -184,12 +184,12 @@ void TOrvelActiveScriptSite::Open() {
   const std::string text = control->InternalGetScriptText();
   const std::string language = control->GetLanguage();
   if (FCachedScript && SameText(FCachedLanguage, language)) {
-    FActiveScript = FCachedScript;
+    SetActiveScript(FCachedScript);
   } else {
     FCachedScript.reset();
     TGUID clsid;
     if (!TComClassRegistry::CLSIDFromProgID(language, clsid)) throw EOleSysError("", CO_E_CLASSSTRING);
-    FActiveScript = std::dynamic_pointer_cast<IActiveScript>(CreateComObject(clsid));
+    SetActiveScript(std::dynamic_pointer_cast<IActiveScript>(CreateComObject(clsid)));
     if (!FActiveScript) throw EOleSysError("", E_NOINTERFACE);
     FCachedScript = FActiveScript;
     FCachedLanguage = language;
@@ -197,7 +197,7 @@ void TOrvelActiveScriptSite::Open() {
   FScriptParse = std::dynamic_pointer_cast<IActiveScriptParse>(FActiveScript);
   FReuse = std::dynamic_pointer_cast<IActiveScriptReuse>(FActiveScript);
   if (!FScriptParse) {
-    FActiveScript.reset();
+    SetActiveScript(nullptr);
     throw EOleSysError("", E_NOINTERFACE);
   }
   ++FOpens;
@@ -228,7 +228,7 @@ void TOrvelActiveScriptSite::Close(bool keepOwnerItems) {
   if (FDebugHelper) {
     if (auto app = GetDebugApplication()) app->RemoveDocument(FDebugHelper);
   }
-  FActiveScript.reset();
+  SetActiveScript(nullptr);
   FScriptParse.reset();
   FReuse.reset();
   FCode.reset();
@@ -264,10 +264,21 @@ std::shared_ptr<IDispatch> TOrvelActiveScriptSite::GetCodeObject() {
   return FCode;
 }
 
+void TOrvelActiveScriptSite::SetActiveScript(std::shared_ptr<IActiveScript> script) {
+  std::lock_guard guard(FActiveScriptLock);
+  FActiveScript = std::move(script);
+}
+
 void TOrvelActiveScriptSite::InterruptScript() {
   // The engine stays open: closing it here would pull it from under the thread that runs the
-  // call; the host closes it on that thread once the call has ended.
-  if (auto script = FActiveScript) {
+  // call; the host closes it on that thread once the call has ended. The copy keeps the engine
+  // alive should that thread close the site meanwhile.
+  std::shared_ptr<IActiveScript> script;
+  {
+    std::lock_guard guard(FActiveScriptLock);
+    script = FActiveScript;
+  }
+  if (script) {
     TExcepInfo info;
     info.Description = kScriptInterrupted;
     script->InterruptScriptThread(SCRIPTTHREADID_ALL, info, 0);

@@ -6,6 +6,7 @@
 // language stays the same, so that its heap is reused from one Open to the next.
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,11 @@ private:
   std::weak_ptr<IOrvelActiveScriptingControl> FScriptControl;
   std::map<std::string, std::shared_ptr<IOrvelItemInfo>> FItems;
   std::vector<std::string> FItemOrder; // the order items were added in
+  // Changed on the script's thread only, through SetActiveScript; InterruptScript reads it from
+  // another thread under the lock.
   std::shared_ptr<IActiveScript> FActiveScript;
+  std::mutex FActiveScriptLock;
+  void SetActiveScript(std::shared_ptr<IActiveScript> script);
   std::shared_ptr<IActiveScriptParse> FScriptParse;
   std::shared_ptr<IActiveScriptReuse> FReuse; // the open engine's, when it can tell
   std::shared_ptr<IDispatch> FCode; // the open script's code object
