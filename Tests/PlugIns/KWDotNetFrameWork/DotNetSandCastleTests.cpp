@@ -101,11 +101,12 @@ TEST_F(SandCastleTest, ValidationNamesWhatIsMissing) {
                                       "Transform Files=One or more transform files need to be specified"}));
 }
 
-// The two branches of the parallel test below: one holds the file set until the other has
-// started the action that reads it.
+// The two branches of the parallel test below: one takes the file set, the other starts its
+// reader only then, and the first lets go only once the reader has started.
 struct THandOver {
   static inline std::mutex Lock;
   static inline std::condition_variable Changed;
+  static inline bool Holding = false;
   static inline bool SecondStarted = false;
   static inline size_t ToolCallsWhileHeld = 0;
   static inline const TFakeTool* Tool = nullptr;
@@ -118,6 +119,8 @@ public:
   bool DoFileSetOperation(const std::shared_ptr<IKWFileSet>& fileSet) override {
     fileSet->RefreshFileSet(std::dynamic_pointer_cast<IKWActionInternal>(Self()));
     std::unique_lock lock(THandOver::Lock);
+    THandOver::Holding = true;
+    THandOver::Changed.notify_all();
     THandOver::Changed.wait(lock, [] { return THandOver::SecondStarted; });
     // The reader is blocked on the file set now, or about to be: give it time to run the tool
     // if nothing held it back.
@@ -136,8 +139,10 @@ ORVEL_DEFINE_CLASS(THoldFileSetAction, b) {
 class TSecondStartedAction : public TKWAction {
   ORVEL_CLASS(TSecondStartedAction, TKWAction)
 public:
+  // Goes on only once the other branch holds the file set, so the reader after it must wait.
   bool Execute() override {
-    std::lock_guard lock(THandOver::Lock);
+    std::unique_lock lock(THandOver::Lock);
+    THandOver::Changed.wait(lock, [] { return THandOver::Holding; });
     THandOver::SecondStarted = true;
     THandOver::Changed.notify_all();
     return true;
@@ -162,6 +167,7 @@ TEST_F(SandCastleTest, AFileSetHeldByOneBranchMakesTheReaderInAnotherWait) {
     return true;
   }();
   (void)registered;
+  THandOver::Holding = false;
   THandOver::SecondStarted = false;
   THandOver::Tool = Tool.get();
   const std::string base = Folder("assemblies");
