@@ -271,7 +271,7 @@ void TKWTextFindAction::ApplyCountRules(int count) {
 }
 
 void TKWTextFindAction::WriteFile(const std::string& path, const std::string& text, const TEncoding* encoding, bool bom,
-                                  bool sevenBit, const std::string& refusal) {
+                                  bool insertedSevenBit, const std::string& refusal) {
   // The file is replaced by a rename, which needs a writable folder, and never by a folder.
   std::error_code ec;
   if (fs::exists(path, ec)) {
@@ -282,7 +282,7 @@ void TKWTextFindAction::WriteFile(const std::string& path, const std::string& te
   try {
     // 7-bit text that gained wider characters goes out as UTF-8: its 7-bit bytes stay as they
     // were and none of the new characters is lost.
-    if (encoding == TEncoding::ASCII() && !sevenBit) encoding = TEncoding::UTF8();
+    if (encoding == TEncoding::ASCII() && !insertedSevenBit) encoding = TEncoding::UTF8();
     // Text that is its own encoding's bytes goes out as it stands.
     const bool utf8 = encoding == TEncoding::UTF8();
     if ((encoding == TEncoding::ASCII() && !bom) || (utf8 && !bom)) TFileWriter::SaveBytesToFile(path, text);
@@ -312,8 +312,6 @@ void TKWTextFindAction::SingleSearch() {
   bool insertedSevenBit = true;
   const bool replaced = SearchText(loaded.Text, out, false, insertedSevenBit);
   const TEncoding* encoding = loaded.Encoding;
-  // ASCII is the encoding of 7-bit input only.
-  const bool sevenBit = encoding == TEncoding::ASCII() && insertedSevenBit;
   const bool hadBOM = loaded.HasBOM;
   loaded = TLoadedText(); // the source's memory goes before the output is written
   if (GetTerminated()) throw EFindReplaceException("Terminated.");
@@ -328,7 +326,7 @@ void TKWTextFindAction::SingleSearch() {
   };
   auto toFile = [&](const std::string& file) {
     SendMessage("Writing replaced data to file " + file, TStatusTag::Information);
-    WriteFile(file, out, encoding, bom, sevenBit, "Unable to delete destination file.");
+    WriteFile(file, out, encoding, bom, insertedSevenBit, "Unable to delete destination file.");
   };
   switch (FReplacementMode) {
     case trOriginalFile:
@@ -376,7 +374,7 @@ void TKWTextFindAction::FileSetSearch() {
       FMatchCount = 0;
     }
     if (FReplacementMode == trOriginalFile && replaced)
-      WriteFile(name, out, loaded.Encoding, loaded.HasBOM || FWriteBOM, loaded.Encoding == TEncoding::ASCII() && insertedSevenBit,
+      WriteFile(name, out, loaded.Encoding, loaded.HasBOM || FWriteBOM, insertedSevenBit,
                 "File " + name + " could not be overwritten.");
     if (GetTerminated()) throw EFindReplaceException("Terminated.");
   }

@@ -79,9 +79,10 @@ private:
   void LogMatchCount(int count);
   void ApplyCountRules(int count);
   // Writes through a temporary file and a rename, so a failed write leaves the old file.
-  // `sevenBit`: the text is known to be 7-bit, so ASCII output is its bytes as they stand.
-  void WriteFile(const std::string& path, const std::string& text, const TEncoding* encoding, bool bom, bool sevenBit,
-                 const std::string& refusal);
+  // `insertedSevenBit`: every text put into the source was 7-bit, so output of 7-bit (ASCII)
+  // input is 7-bit too and goes out as its bytes; otherwise ASCII output goes out as UTF-8.
+  void WriteFile(const std::string& path, const std::string& text, const TEncoding* encoding, bool bom,
+                 bool insertedSevenBit, const std::string& refusal);
 };
 
 } // namespace Orvel
