@@ -30,6 +30,9 @@ void SplitDateTime(TDateTime dt, long long& days, long long& msOfDay) {
   }
   msOfDay = ms;
 }
+
+// A date with a time of day, the time counted away from the day's start on both sides of 1899.
+TDateTime CombineDateTime(TDateTime date, TDateTime time) { return date >= 0 ? date + time : date - time; }
 } // namespace
 
 bool IsLeapYear(int year) { return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0); }
@@ -67,9 +70,7 @@ TDateTime EncodeTime(int hour, int min, int sec, int msec) {
 }
 
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec) {
-  TDateTime d = EncodeDate(year, month, day);
-  TDateTime t = EncodeTime(hour, min, sec, msec);
-  return d >= 0 ? d + t : d - t;
+  return CombineDateTime(EncodeDate(year, month, day), EncodeTime(hour, min, sec, msec));
 }
 
 void DecodeDate(TDateTime dt, int& year, int& month, int& day) {
@@ -168,10 +169,7 @@ TDateTime Now() {
   const int64_t local = static_cast<int64_t>(ts.tv_sec) + LocalOffsetSeconds(ts.tv_sec);
   const int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
   const int64_t msOfDay = (local - days * 86400) * 1000 + ts.tv_nsec / 1000000;
-  // As EncodeDateTime adds the time of day to the date.
-  const TDateTime date = UnixDateDelta + static_cast<double>(days);
-  const TDateTime time = static_cast<double>(msOfDay) / MSecsPerDay;
-  return date >= 0 ? date + time : date - time;
+  return CombineDateTime(UnixDateDelta + static_cast<double>(days), static_cast<double>(msOfDay) / MSecsPerDay);
 }
 
 TDateTime Date() { return DateOf(Now()); }
@@ -499,7 +497,7 @@ bool TryStrToDateTime(std::string_view text, TDateTime& value, const TFormatSett
   } else if (!hasDate) {
     return false;
   }
-  value = date >= 0 ? date + time : date - time;
+  value = CombineDateTime(date, time);
   return true;
 }
 
