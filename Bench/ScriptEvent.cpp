@@ -63,7 +63,7 @@ TTimes RunList(const char* beforeAction) {
   return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), CpuSeconds() - cpu};
 }
 
-double Fastest(std::vector<double> v) { return *std::min_element(v.begin(), v.end()); }
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 double Median(std::vector<double> v) {
   std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
