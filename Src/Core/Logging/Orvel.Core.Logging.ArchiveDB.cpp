@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -90,22 +91,40 @@ const char kActionValues[] = "(?, ?, ?, ?, ?, ?, 3, ?, ?, ?, ?, ?, ?, ?, ?)";
 const char kMessageInsert[] = "INSERT OR FAIL INTO KWMessages (ParentID, Message, Tag) VALUES ";
 const char kMessageValues[] = "(?, ?, ?)";
 
-std::string RowsSql(const char* insert, const char* values, size_t rows) {
-  std::string sql = insert;
-  for (size_t i = 0; i < rows; ++i) {
-    if (i) sql += ", ";
-    sql += values;
+// The texts of one table's INSERTs of 1 to kRowsPerInsert rows, made once and found by address.
+class TRowsSql {
+public:
+  TRowsSql(const char* insert, const char* values) {
+    std::string sql = insert;
+    for (size_t rows = 1; rows <= kRowsPerInsert; ++rows) {
+      if (rows > 1) sql += ", ";
+      sql += values;
+      FByRows[rows] = sql;
+    }
   }
+  const std::string& For(size_t rows) const { return FByRows[rows]; }
+
+private:
+  std::array<std::string, kRowsPerInsert + 1> FByRows;
+};
+
+const TRowsSql& ActionRowsSql() {
+  static const TRowsSql sql(kActionInsert, kActionValues);
+  return sql;
+}
+
+const TRowsSql& MessageRowsSql() {
+  static const TRowsSql sql(kMessageInsert, kMessageValues);
   return sql;
 }
 
 // Writes rows [done, count) in INSERTs of up to kRowsPerInsert rows; done follows what is written.
 template <class R, class B>
-void InsertRows(TSqliteDatabase& db, const char* insert, const char* values, const std::vector<R>& rows, size_t count,
-                size_t& done, B&& bindRow) {
+void InsertRows(TSqliteDatabase& db, const TRowsSql& sql, const std::vector<R>& rows, size_t count, size_t& done,
+                B&& bindRow) {
   while (done < count) {
     const size_t n = std::min(kRowsPerInsert, count - done);
-    auto st = db.Cached(RowsSql(insert, values, n));
+    auto st = db.CachedFixed(sql.For(n));
     int i = 0;
     for (size_t r = done; r < done + n; ++r) bindRow(st, i, rows[r]);
     st.Execute();
@@ -275,13 +294,13 @@ void TKWLogArchiveDBImpl::FlushPending(bool fromReader) {
   if (FHeldActions == 0 && FHeldMessages == 0) return;
   size_t doneActions = 0, doneMessages = 0;
   try {
-    InsertRows(*FDb, kActionInsert, kActionValues, FPendingActions, FHeldActions, doneActions,
+    InsertRows(*FDb, ActionRowsSql(), FPendingActions, FHeldActions, doneActions,
                [this](TSqliteStatement& st, int& i, const TPendingAction& a) {
                  st.BindInPlaceAfter(i, a.LogID, FCurrentBuildID, a.ActionID, a.OriginalActionID, a.Instance, a.ParentID,
                                      a.Result, a.StartTime, a.Ended ? SqlValue(a.EndTime) : SqlValue(nullptr),
                                      a.ItemName, a.ActionName, a.ActionType, a.Status, a.Hidden);
                });
-    InsertRows(*FDb, kMessageInsert, kMessageValues, FPendingMessages, FHeldMessages, doneMessages,
+    InsertRows(*FDb, MessageRowsSql(), FPendingMessages, FHeldMessages, doneMessages,
                [](TSqliteStatement& st, int& i, const TPendingMessage& m) {
                  st.BindInPlaceAfter(i, m.ParentID, m.Message, m.Tag);
                });

@@ -133,6 +133,8 @@ public:
   TSqliteStatement Cached(const char (&sql)[N]) {
     return CachedLiteral(sql, N - 1);
   }
+  // The same for a text made once that stays where it is for the life of the connection.
+  TSqliteStatement CachedFixed(const std::string& sql) { return CachedLiteral(sql.c_str(), sql.size()); }
   // Runs a cached statement; the arguments live until it is reset, so texts are bound in place.
   template <class S, class... A>
   int Run(const S& sql, A&&... args) {
