@@ -1,6 +1,5 @@
 #include "Core/Parsing/Orvel.Lexing.TextReader.h"
 
-#include <cstring>
 #include <iterator>
 #include <sstream>
 
