@@ -1,5 +1,6 @@
 #pragma once
 // The registration side of the service container.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,7 +61,17 @@ public:
   // Whether a registration exists for the interface and name.
   template <NamedInterface TInterface>
   static bool IsRegistered(std::string_view name = {}) {
-    return IocContainerInfo().count(IocKey(TInterface::kName, name)) != 0;
+    if (!name.empty()) return IocContainerInfo().count(IocKey(TInterface::kName, name)) != 0;
+    // The engine asks this for every action: the answer is kept for as long as the generation of
+    // the registrations lasts, as one word (generation and answer) so a reader never pairs one
+    // generation with another's answer.
+    static std::atomic<std::uint64_t> cached{0};
+    const std::uint64_t generation = IocGeneration();
+    const std::uint64_t seen = cached.load(std::memory_order_acquire);
+    if (seen >> 1 == generation) return (seen & 1) != 0;
+    const bool found = IocContainerInfo().count(IocKey(TInterface::kName, {})) != 0;
+    cached.store(generation << 1 | (found ? 1 : 0), std::memory_order_release);
+    return found;
   }
 
 private:

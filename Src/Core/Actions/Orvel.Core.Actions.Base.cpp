@@ -1,6 +1,7 @@
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <ctime>
 #include <mutex>
@@ -127,7 +128,8 @@ namespace {
 // What a status message's text reads as once split into its lines and joined again: every break
 // (CR LF, a lone CR or LF) becomes CR LF.
 std::string WithCrLfBreaks(std::string text) {
-  if (text.find_first_of("\r\n") == std::string::npos) return text;
+  // find_first_of would search the two breaks once per character of the text.
+  if (!std::memchr(text.data(), '\n', text.size()) && !std::memchr(text.data(), '\r', text.size())) return text;
   std::string out;
   out.reserve(text.size() + 8);
   for (size_t i = 0; i < text.size(); ++i) {

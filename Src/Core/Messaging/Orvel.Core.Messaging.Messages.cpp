@@ -1,21 +1,23 @@
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
 
+#include <utility>
+
 namespace Orvel {
 
-TCoreBuildStartMessage::TCoreBuildStartMessage(const std::string& AProjectFile, const std::string& AServerProjectID, const std::string& AStartedBy, bool AIsRestart, bool AIsAutoStart) {
+TCoreBuildStartMessage::TCoreBuildStartMessage(std::string AProjectFile, std::string AServerProjectID, std::string AStartedBy, bool AIsRestart, bool AIsAutoStart) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  ProjectFile = AProjectFile;
-  ServerProjectID = AServerProjectID;
-  StartedBy = AStartedBy;
+  ProjectFile = std::move(AProjectFile);
+  ServerProjectID = std::move(AServerProjectID);
+  StartedBy = std::move(AStartedBy);
   IsRestart = AIsRestart;
   IsAutoStart = AIsAutoStart;
 }
 
-TCoreBuildEndMessage::TCoreBuildEndMessage(const std::string& AErrorActionID, int32_t AErrorActionInstance, bool ABuildResult, bool ABuildStopped) {
+TCoreBuildEndMessage::TCoreBuildEndMessage(std::string AErrorActionID, int32_t AErrorActionInstance, bool ABuildResult, bool ABuildStopped) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  ErrorActionID = AErrorActionID;
+  ErrorActionID = std::move(AErrorActionID);
   ErrorActionInstance = AErrorActionInstance;
   BuildResult = ABuildResult;
   BuildStopped = ABuildStopped;
@@ -31,145 +33,145 @@ TCoreBuildContinueMessage::TCoreBuildContinueMessage(int32_t) {
   MessageDateTime = Now();
 }
 
-TCoreBuildSetLogTitleMessage::TCoreBuildSetLogTitleMessage(const std::string& ALogTitle) {
+TCoreBuildSetLogTitleMessage::TCoreBuildSetLogTitleMessage(std::string ALogTitle) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  LogTitle = ALogTitle;
+  LogTitle = std::move(ALogTitle);
 }
 
-TCoreBuildExportLogMessage::TCoreBuildExportLogMessage(const std::string& ACallingActionID) {
+TCoreBuildExportLogMessage::TCoreBuildExportLogMessage(std::string ACallingActionID) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  CallingActionID = ACallingActionID;
+  CallingActionID = std::move(ACallingActionID);
 }
 
-TCoreActionListStartMessage::TCoreActionListStartMessage(const std::string& ATargetCurrentID, const std::string& ATargetID, int32_t AActionListInstance, const std::string& AActionListName, const std::string& AParentActionID, int32_t AParentActionInstance, bool AIsAsync) {
+TCoreActionListStartMessage::TCoreActionListStartMessage(std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, std::string AActionListName, std::string AParentActionID, int32_t AParentActionInstance, bool AIsAsync) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  TargetCurrentID = ATargetCurrentID;
-  TargetID = ATargetID;
+  TargetCurrentID = std::move(ATargetCurrentID);
+  TargetID = std::move(ATargetID);
   ActionListInstance = AActionListInstance;
-  ActionListName = AActionListName;
-  ParentActionID = AParentActionID;
+  ActionListName = std::move(AActionListName);
+  ParentActionID = std::move(AParentActionID);
   ParentActionInstance = AParentActionInstance;
   IsAsync = AIsAsync;
 }
 
-TCoreActionListEndMessage::TCoreActionListEndMessage(const std::string& ATargetCurrentID, const std::string& ATargetID, int32_t AActionListInstance, const std::string& AActionListName, bool AIsAsync, bool AActionListResult) {
+TCoreActionListEndMessage::TCoreActionListEndMessage(std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, std::string AActionListName, bool AIsAsync, bool AActionListResult) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  TargetCurrentID = ATargetCurrentID;
-  TargetID = ATargetID;
+  TargetCurrentID = std::move(ATargetCurrentID);
+  TargetID = std::move(ATargetID);
   ActionListInstance = AActionListInstance;
-  ActionListName = AActionListName;
+  ActionListName = std::move(AActionListName);
   IsAsync = AIsAsync;
   ActionListResult = AActionListResult;
 }
 
-TCoreTargetStatusMessage::TCoreTargetStatusMessage(const std::string& ATargetCurrentID, const std::string& ATargetID, const std::string& AParentTargetID, int32_t AParentTargetInstance, const std::string& ATargetName, bool AIsAsync, TStatusTag AStatus, const std::string& AMessageText, int32_t ATargetInstance) {
+TCoreTargetStatusMessage::TCoreTargetStatusMessage(std::string ATargetCurrentID, std::string ATargetID, std::string AParentTargetID, int32_t AParentTargetInstance, std::string ATargetName, bool AIsAsync, TStatusTag AStatus, std::string AMessageText, int32_t ATargetInstance) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  TargetCurrentID = ATargetCurrentID;
-  TargetID = ATargetID;
-  ParentTargetID = AParentTargetID;
+  TargetCurrentID = std::move(ATargetCurrentID);
+  TargetID = std::move(ATargetID);
+  ParentTargetID = std::move(AParentTargetID);
   ParentTargetInstance = AParentTargetInstance;
-  TargetName = ATargetName;
+  TargetName = std::move(ATargetName);
   IsAsync = AIsAsync;
   Status = AStatus;
-  MessageText = AMessageText;
+  MessageText = std::move(AMessageText);
   TargetInstance = ATargetInstance;
 }
 
-TCoreActionStartMessage::TCoreActionStartMessage(const std::string& AActionID, int32_t AActionInstance, int32_t AActionImageIndex, const std::string& AActionClassName, const std::string& AActionName, const std::string& AActionDescription, const std::string& AActionLogTitle, const std::string& AOriginalActionID, TKWActionStatus AActionStatus, bool AActionHidden, const std::string& AParentActionID, int32_t AParentActionInstance, const std::string& ATargetCurrentID, const std::string& ATargetID, int32_t ATargetInstance, bool AIsAsync, bool AIgnoreErrors) {
+TCoreActionStartMessage::TCoreActionStartMessage(std::string AActionID, int32_t AActionInstance, int32_t AActionImageIndex, std::string AActionClassName, std::string AActionName, std::string AActionDescription, std::string AActionLogTitle, std::string AOriginalActionID, TKWActionStatus AActionStatus, bool AActionHidden, std::string AParentActionID, int32_t AParentActionInstance, std::string ATargetCurrentID, std::string ATargetID, int32_t ATargetInstance, bool AIsAsync, bool AIgnoreErrors) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  ActionID = AActionID;
+  ActionID = std::move(AActionID);
   ActionInstance = AActionInstance;
   ActionImageIndex = AActionImageIndex;
-  ActionClassName = AActionClassName;
-  ActionName = AActionName;
-  ActionDescription = AActionDescription;
-  ActionLogTitle = AActionLogTitle;
-  OriginalActionID = AOriginalActionID;
+  ActionClassName = std::move(AActionClassName);
+  ActionName = std::move(AActionName);
+  ActionDescription = std::move(AActionDescription);
+  ActionLogTitle = std::move(AActionLogTitle);
+  OriginalActionID = std::move(AOriginalActionID);
   ActionStatus = AActionStatus;
   ActionHidden = AActionHidden;
-  ParentActionID = AParentActionID;
+  ParentActionID = std::move(AParentActionID);
   ParentActionInstance = AParentActionInstance;
-  TargetCurrentID = ATargetCurrentID;
-  TargetID = ATargetID;
+  TargetCurrentID = std::move(ATargetCurrentID);
+  TargetID = std::move(ATargetID);
   TargetInstance = ATargetInstance;
   IsAsync = AIsAsync;
   IgnoreErrors = AIgnoreErrors;
 }
 
-TCoreActionEndMessage::TCoreActionEndMessage(const std::string& AActionID, int32_t AActionInstance, const std::string& AActionLogTitle, const std::string& AOriginalActionID, TKWActionStatus AActionStatus, bool AActionResult, TCoreEndActionMessageSubType AMessageSubType, const std::string& AParentActionID, int32_t AParentActionInstance, const std::string& ATargetCurrentID, const std::string& ATargetID, int32_t AActionListInstance, bool AActionHidden) {
+TCoreActionEndMessage::TCoreActionEndMessage(std::string AActionID, int32_t AActionInstance, std::string AActionLogTitle, std::string AOriginalActionID, TKWActionStatus AActionStatus, bool AActionResult, TCoreEndActionMessageSubType AMessageSubType, std::string AParentActionID, int32_t AParentActionInstance, std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, bool AActionHidden) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  ActionID = AActionID;
+  ActionID = std::move(AActionID);
   ActionInstance = AActionInstance;
-  ActionLogTitle = AActionLogTitle;
-  OriginalActionID = AOriginalActionID;
+  ActionLogTitle = std::move(AActionLogTitle);
+  OriginalActionID = std::move(AOriginalActionID);
   ActionStatus = AActionStatus;
   ActionResult = AActionResult;
   MessageSubType = AMessageSubType;
-  ParentActionID = AParentActionID;
+  ParentActionID = std::move(AParentActionID);
   ParentActionInstance = AParentActionInstance;
-  TargetCurrentID = ATargetCurrentID;
-  TargetID = ATargetID;
+  TargetCurrentID = std::move(ATargetCurrentID);
+  TargetID = std::move(ATargetID);
   ActionListInstance = AActionListInstance;
   ActionHidden = AActionHidden;
 }
 
-TCoreActionEndGroupMessage::TCoreActionEndGroupMessage(const std::string& AActionID, int32_t AActionInstance, const std::string& AOriginalActionID, TKWActionStatus AActionStatus, bool AActionResult, const std::string& AParentActionID, int32_t AParentActionInstance, const std::string& ATargetCurrentID, int32_t AActionListInstance) {
+TCoreActionEndGroupMessage::TCoreActionEndGroupMessage(std::string AActionID, int32_t AActionInstance, std::string AOriginalActionID, TKWActionStatus AActionStatus, bool AActionResult, std::string AParentActionID, int32_t AParentActionInstance, std::string ATargetCurrentID, int32_t AActionListInstance) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  ActionID = AActionID;
+  ActionID = std::move(AActionID);
   ActionInstance = AActionInstance;
-  OriginalActionID = AOriginalActionID;
+  OriginalActionID = std::move(AOriginalActionID);
   ActionStatus = AActionStatus;
   ActionResult = AActionResult;
-  ParentActionID = AParentActionID;
+  ParentActionID = std::move(AParentActionID);
   ParentActionInstance = AParentActionInstance;
-  TargetCurrentID = ATargetCurrentID;
+  TargetCurrentID = std::move(ATargetCurrentID);
   ActionListInstance = AActionListInstance;
 }
 
-TCoreActionBreakPointMessage::TCoreActionBreakPointMessage(const std::string& AOriginalActionID, const std::string& ATargetID) {
+TCoreActionBreakPointMessage::TCoreActionBreakPointMessage(std::string AOriginalActionID, std::string ATargetID) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  OriginalActionID = AOriginalActionID;
-  TargetID = ATargetID;
+  OriginalActionID = std::move(AOriginalActionID);
+  TargetID = std::move(ATargetID);
 }
 
-TCoreActionEndBreakPointMessage::TCoreActionEndBreakPointMessage(const std::string& AOriginalActionID, const std::string& ATargetID) {
+TCoreActionEndBreakPointMessage::TCoreActionEndBreakPointMessage(std::string AOriginalActionID, std::string ATargetID) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  OriginalActionID = AOriginalActionID;
-  TargetID = ATargetID;
+  OriginalActionID = std::move(AOriginalActionID);
+  TargetID = std::move(ATargetID);
 }
 
-TCoreActionStatusMessage::TCoreActionStatusMessage(const std::string& AActionID, int32_t AActionInstance, const std::string& AActionClassName, const std::string& ATargetCurrentID, const std::string& ATargetID, int32_t AActionListInstance, TStatusTag AStatus, const std::string& AMessageText, bool AActionHidden, bool AActionIgnoreErrors) {
+TCoreActionStatusMessage::TCoreActionStatusMessage(std::string AActionID, int32_t AActionInstance, std::string AActionClassName, std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, TStatusTag AStatus, std::string AMessageText, bool AActionHidden, bool AActionIgnoreErrors) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  ActionID = AActionID;
+  ActionID = std::move(AActionID);
   ActionInstance = AActionInstance;
-  ActionClassName = AActionClassName;
-  TargetCurrentID = ATargetCurrentID;
-  TargetID = ATargetID;
+  ActionClassName = std::move(AActionClassName);
+  TargetCurrentID = std::move(ATargetCurrentID);
+  TargetID = std::move(ATargetID);
   ActionListInstance = AActionListInstance;
   Status = AStatus;
-  MessageText = AMessageText;
+  MessageText = std::move(AMessageText);
   ActionHidden = AActionHidden;
   ActionIgnoreErrors = AActionIgnoreErrors;
 }
 
-TCoreActionProgressMessage::TCoreActionProgressMessage(const std::string& AActionID, const std::string& AOriginalActionID, const std::string& ATargetID, const std::string& AMessageText, int32_t AProgress, TStatusTag AStatus) {
+TCoreActionProgressMessage::TCoreActionProgressMessage(std::string AActionID, std::string AOriginalActionID, std::string ATargetID, std::string AMessageText, int32_t AProgress, TStatusTag AStatus) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  ActionID = AActionID;
-  OriginalActionID = AOriginalActionID;
-  TargetID = ATargetID;
-  MessageText = AMessageText;
+  ActionID = std::move(AActionID);
+  OriginalActionID = std::move(AOriginalActionID);
+  TargetID = std::move(ATargetID);
+  MessageText = std::move(AMessageText);
   Progress = AProgress;
   Status = AStatus;
 }
@@ -185,84 +187,84 @@ TCoreActionContinuingMessage::TCoreActionContinuingMessage(int32_t) {
   MessageDateTime = Now();
 }
 
-TCoreActionSetLogTitleMessage::TCoreActionSetLogTitleMessage(const std::string& AActionID, int32_t AActionInstance, const std::string& ATargetCurrentID, int32_t AActionListInstance, const std::string& ALogTitle) {
+TCoreActionSetLogTitleMessage::TCoreActionSetLogTitleMessage(std::string AActionID, int32_t AActionInstance, std::string ATargetCurrentID, int32_t AActionListInstance, std::string ALogTitle) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  ActionID = AActionID;
+  ActionID = std::move(AActionID);
   ActionInstance = AActionInstance;
-  TargetCurrentID = ATargetCurrentID;
+  TargetCurrentID = std::move(ATargetCurrentID);
   ActionListInstance = AActionListInstance;
-  LogTitle = ALogTitle;
+  LogTitle = std::move(ALogTitle);
 }
 
-TCoreActionStartMessageGroupMessage::TCoreActionStartMessageGroupMessage(const std::string& AActionID, int32_t AActionInstance, const std::string& ATargetCurrentID, int32_t AActionListInstance, TMessageGroupType AMessageGroupType, const std::string& AMessageGroupName, TStatusTag AStatus, bool AActionHidden) {
+TCoreActionStartMessageGroupMessage::TCoreActionStartMessageGroupMessage(std::string AActionID, int32_t AActionInstance, std::string ATargetCurrentID, int32_t AActionListInstance, TMessageGroupType AMessageGroupType, std::string AMessageGroupName, TStatusTag AStatus, bool AActionHidden) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  ActionID = AActionID;
+  ActionID = std::move(AActionID);
   ActionInstance = AActionInstance;
-  TargetCurrentID = ATargetCurrentID;
+  TargetCurrentID = std::move(ATargetCurrentID);
   ActionListInstance = AActionListInstance;
   MessageGroupType = AMessageGroupType;
-  MessageGroupName = AMessageGroupName;
+  MessageGroupName = std::move(AMessageGroupName);
   Status = AStatus;
   ActionHidden = AActionHidden;
 }
 
-TCoreActionEndMessageGroupMessage::TCoreActionEndMessageGroupMessage(const std::string& AActionID, const std::string& AGroupName, int32_t AActionInstance, const std::string& ATargetCurrentID, int32_t AActionListInstance, TStatusTag AStatus, bool AActionHidden) {
+TCoreActionEndMessageGroupMessage::TCoreActionEndMessageGroupMessage(std::string AActionID, std::string AGroupName, int32_t AActionInstance, std::string ATargetCurrentID, int32_t AActionListInstance, TStatusTag AStatus, bool AActionHidden) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  ActionID = AActionID;
-  GroupName = AGroupName;
+  ActionID = std::move(AActionID);
+  GroupName = std::move(AGroupName);
   ActionInstance = AActionInstance;
-  TargetCurrentID = ATargetCurrentID;
+  TargetCurrentID = std::move(ATargetCurrentID);
   ActionListInstance = AActionListInstance;
   Status = AStatus;
   ActionHidden = AActionHidden;
 }
 
-TCoreActionChildrenDoneMessage::TCoreActionChildrenDoneMessage(const std::string& AActionID, int32_t AActionInstance, bool AActionResult, TKWActionStatus AActionStatus, const std::string& AOriginalActionID, const std::string& ATargetCurrentID, const std::string& ATargetID, int32_t AActionListInstance, const std::string& AMessageText, const std::string& AParentActionID, int32_t AParentActionInstance, TCoreEndActionMessageSubType AMessageSubType, TStatusTag AStatus, bool AHasChildErrors) {
+TCoreActionChildrenDoneMessage::TCoreActionChildrenDoneMessage(std::string AActionID, int32_t AActionInstance, bool AActionResult, TKWActionStatus AActionStatus, std::string AOriginalActionID, std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, std::string AMessageText, std::string AParentActionID, int32_t AParentActionInstance, TCoreEndActionMessageSubType AMessageSubType, TStatusTag AStatus, bool AHasChildErrors) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  ActionID = AActionID;
+  ActionID = std::move(AActionID);
   ActionInstance = AActionInstance;
   ActionResult = AActionResult;
   ActionStatus = AActionStatus;
-  OriginalActionID = AOriginalActionID;
-  TargetCurrentID = ATargetCurrentID;
-  TargetID = ATargetID;
+  OriginalActionID = std::move(AOriginalActionID);
+  TargetCurrentID = std::move(ATargetCurrentID);
+  TargetID = std::move(ATargetID);
   ActionListInstance = AActionListInstance;
-  MessageText = AMessageText;
-  ParentActionID = AParentActionID;
+  MessageText = std::move(AMessageText);
+  ParentActionID = std::move(AParentActionID);
   ParentActionInstance = AParentActionInstance;
   MessageSubType = AMessageSubType;
   Status = AStatus;
   HasChildErrors = AHasChildErrors;
 }
 
-TCoreMetricsDataMessage::TCoreMetricsDataMessage(const std::string& AActionID, int32_t AActionInstance, const std::string& ACategory, const std::string& AName, TCoreMetricType AMetricType, bool ASingleton, const std::string& AStringValue, int32_t AIntValue, double AFloatValue) {
+TCoreMetricsDataMessage::TCoreMetricsDataMessage(std::string AActionID, int32_t AActionInstance, std::string ACategory, std::string AName, TCoreMetricType AMetricType, bool ASingleton, std::string AStringValue, int32_t AIntValue, double AFloatValue) {
   MsgID = kMsgID;
   MessageDateTime = Now();
-  ActionID = AActionID;
+  ActionID = std::move(AActionID);
   ActionInstance = AActionInstance;
-  Category = ACategory;
-  Name = AName;
+  Category = std::move(ACategory);
+  Name = std::move(AName);
   MetricType = AMetricType;
   Singleton = ASingleton;
-  StringValue = AStringValue;
+  StringValue = std::move(AStringValue);
   IntValue = AIntValue;
   FloatValue = AFloatValue;
 }
 
-TCoreMetricsDataMessage::TCoreMetricsDataMessage(const std::string& ACategory, const std::string& AName, TCoreMetricType AMetricType, bool ASingleton, const std::string& AStringValue, int32_t AIntValue, double AFloatValue)
-    : TCoreMetricsDataMessage("", 0, ACategory, AName, AMetricType, ASingleton, AStringValue, AIntValue, AFloatValue) {}
+TCoreMetricsDataMessage::TCoreMetricsDataMessage(std::string ACategory, std::string AName, TCoreMetricType AMetricType, bool ASingleton, std::string AStringValue, int32_t AIntValue, double AFloatValue)
+    : TCoreMetricsDataMessage("", 0, std::move(ACategory), std::move(AName), AMetricType, ASingleton, std::move(AStringValue), AIntValue, AFloatValue) {}
 
-TCoreVariableChangeMessage::TCoreVariableChangeMessage(const std::string& AName, const Variant& AValue, TVariableScope AVariableScope, bool AIsReset, const std::string& AProjectID) {
+TCoreVariableChangeMessage::TCoreVariableChangeMessage(std::string AName, const Variant& AValue, TVariableScope AVariableScope, bool AIsReset, std::string AProjectID) {
   MsgID = kMsgID;
-  Name = AName;
+  Name = std::move(AName);
   Value = AValue;
   VariableScope = AVariableScope;
   IsReset = AIsReset;
-  ProjectID = AProjectID;
+  ProjectID = std::move(AProjectID);
 }
 
 void ForEachRecordText(TCoreBuildSetLogTitleMessage& m, const TRecordTextVisitor& visit) { visit(m.LogTitle); }

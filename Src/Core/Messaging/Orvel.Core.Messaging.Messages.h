@@ -36,7 +36,7 @@ struct TCoreBuildStartMessage : TCoreMessageHeader {
   std::string StartedBy;
   bool IsAutoStart = false;
   bool IsRestart = false;
-  TCoreBuildStartMessage(const std::string& AProjectFile, const std::string& AServerProjectID, const std::string& AStartedBy, bool AIsRestart, bool AIsAutoStart);
+  TCoreBuildStartMessage(std::string AProjectFile, std::string AServerProjectID, std::string AStartedBy, bool AIsRestart, bool AIsAutoStart);
 };
 
 struct TCoreBuildEndMessage : TCoreMessageHeader {
@@ -46,7 +46,7 @@ struct TCoreBuildEndMessage : TCoreMessageHeader {
   int32_t ErrorActionInstance = 0;
   bool BuildResult = false;
   bool BuildStopped = false;
-  TCoreBuildEndMessage(const std::string& AErrorActionID, int32_t AErrorActionInstance, bool ABuildResult, bool ABuildStopped);
+  TCoreBuildEndMessage(std::string AErrorActionID, int32_t AErrorActionInstance, bool ABuildResult, bool ABuildStopped);
 };
 
 struct TCoreBuildPauseMessage : TCoreMessageHeader {
@@ -65,14 +65,14 @@ struct TCoreBuildSetLogTitleMessage : TCoreMessageHeader {
   static constexpr uint32_t kMsgID = 5125;
   TDateTime MessageDateTime = 0;
   std::string LogTitle;
-  TCoreBuildSetLogTitleMessage(const std::string& ALogTitle);
+  TCoreBuildSetLogTitleMessage(std::string ALogTitle);
 };
 
 struct TCoreBuildExportLogMessage : TCoreMessageHeader {
   static constexpr uint32_t kMsgID = 5127;
   TDateTime MessageDateTime = 0;
   std::string CallingActionID;
-  TCoreBuildExportLogMessage(const std::string& ACallingActionID);
+  TCoreBuildExportLogMessage(std::string ACallingActionID);
 };
 
 struct TCoreActionListStartMessage : TCoreMessageHeader {
@@ -85,7 +85,7 @@ struct TCoreActionListStartMessage : TCoreMessageHeader {
   std::string ParentActionID;
   int32_t ParentActionInstance = 0;
   bool IsAsync = false;
-  TCoreActionListStartMessage(const std::string& ATargetCurrentID, const std::string& ATargetID, int32_t AActionListInstance, const std::string& AActionListName, const std::string& AParentActionID, int32_t AParentActionInstance, bool AIsAsync);
+  TCoreActionListStartMessage(std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, std::string AActionListName, std::string AParentActionID, int32_t AParentActionInstance, bool AIsAsync);
   std::string ParentActionInstanceID() const { return ParentActionID + std::to_string(ParentActionInstance); }
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
 };
@@ -99,7 +99,7 @@ struct TCoreActionListEndMessage : TCoreMessageHeader {
   std::string ActionListName;
   bool IsAsync = false;
   bool ActionListResult = false;
-  TCoreActionListEndMessage(const std::string& ATargetCurrentID, const std::string& ATargetID, int32_t AActionListInstance, const std::string& AActionListName, bool AIsAsync, bool AActionListResult);
+  TCoreActionListEndMessage(std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, std::string AActionListName, bool AIsAsync, bool AActionListResult);
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
 };
 
@@ -115,7 +115,7 @@ struct TCoreTargetStatusMessage : TCoreMessageHeader {
   std::string ParentTargetID;
   int32_t ParentTargetInstance = 0;
   bool IsAsync = false;
-  TCoreTargetStatusMessage(const std::string& ATargetCurrentID, const std::string& ATargetID, const std::string& AParentTargetID, int32_t AParentTargetInstance, const std::string& ATargetName, bool AIsAsync, TStatusTag AStatus, const std::string& AMessageText, int32_t ATargetInstance);
+  TCoreTargetStatusMessage(std::string ATargetCurrentID, std::string ATargetID, std::string AParentTargetID, int32_t AParentTargetInstance, std::string ATargetName, bool AIsAsync, TStatusTag AStatus, std::string AMessageText, int32_t ATargetInstance);
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(TargetInstance); }
 };
 
@@ -139,7 +139,7 @@ struct TCoreActionStartMessage : TCoreMessageHeader {
   int32_t TargetInstance = 0;
   bool IsAsync = false;
   bool IgnoreErrors = false;
-  TCoreActionStartMessage(const std::string& AActionID, int32_t AActionInstance, int32_t AActionImageIndex, const std::string& AActionClassName, const std::string& AActionName, const std::string& AActionDescription, const std::string& AActionLogTitle, const std::string& AOriginalActionID, TKWActionStatus AActionStatus, bool AActionHidden, const std::string& AParentActionID, int32_t AParentActionInstance, const std::string& ATargetCurrentID, const std::string& ATargetID, int32_t ATargetInstance, bool AIsAsync, bool AIgnoreErrors);
+  TCoreActionStartMessage(std::string AActionID, int32_t AActionInstance, int32_t AActionImageIndex, std::string AActionClassName, std::string AActionName, std::string AActionDescription, std::string AActionLogTitle, std::string AOriginalActionID, TKWActionStatus AActionStatus, bool AActionHidden, std::string AParentActionID, int32_t AParentActionInstance, std::string ATargetCurrentID, std::string ATargetID, int32_t ATargetInstance, bool AIsAsync, bool AIgnoreErrors);
   std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
   std::string ParentActionInstanceID() const { return ParentActionID + std::to_string(ParentActionInstance); }
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(TargetInstance); }
@@ -161,7 +161,7 @@ struct TCoreActionEndMessage : TCoreMessageHeader {
   std::string ParentActionID;
   int32_t ParentActionInstance = 0;
   TCoreEndActionMessageSubType MessageSubType = msNone;
-  TCoreActionEndMessage(const std::string& AActionID, int32_t AActionInstance, const std::string& AActionLogTitle, const std::string& AOriginalActionID, TKWActionStatus AActionStatus, bool AActionResult, TCoreEndActionMessageSubType AMessageSubType, const std::string& AParentActionID, int32_t AParentActionInstance, const std::string& ATargetCurrentID, const std::string& ATargetID, int32_t AActionListInstance, bool AActionHidden);
+  TCoreActionEndMessage(std::string AActionID, int32_t AActionInstance, std::string AActionLogTitle, std::string AOriginalActionID, TKWActionStatus AActionStatus, bool AActionResult, TCoreEndActionMessageSubType AMessageSubType, std::string AParentActionID, int32_t AParentActionInstance, std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, bool AActionHidden);
   std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
   std::string ParentActionInstanceID() const { return ParentActionID + std::to_string(ParentActionInstance); }
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
@@ -180,7 +180,7 @@ struct TCoreActionEndGroupMessage : TCoreMessageHeader {
   std::string ParentActionID;
   int32_t ParentActionInstance = 0;
   TCoreEndActionMessageSubType MessageSubType = msNone;
-  TCoreActionEndGroupMessage(const std::string& AActionID, int32_t AActionInstance, const std::string& AOriginalActionID, TKWActionStatus AActionStatus, bool AActionResult, const std::string& AParentActionID, int32_t AParentActionInstance, const std::string& ATargetCurrentID, int32_t AActionListInstance);
+  TCoreActionEndGroupMessage(std::string AActionID, int32_t AActionInstance, std::string AOriginalActionID, TKWActionStatus AActionStatus, bool AActionResult, std::string AParentActionID, int32_t AParentActionInstance, std::string ATargetCurrentID, int32_t AActionListInstance);
   std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
   std::string ParentActionInstanceID() const { return ParentActionID + std::to_string(ParentActionInstance); }
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
@@ -191,7 +191,7 @@ struct TCoreActionBreakPointMessage : TCoreMessageHeader {
   TDateTime MessageDateTime = 0;
   std::string OriginalActionID;
   std::string TargetID;
-  TCoreActionBreakPointMessage(const std::string& AOriginalActionID, const std::string& ATargetID);
+  TCoreActionBreakPointMessage(std::string AOriginalActionID, std::string ATargetID);
 };
 
 struct TCoreActionEndBreakPointMessage : TCoreMessageHeader {
@@ -199,7 +199,7 @@ struct TCoreActionEndBreakPointMessage : TCoreMessageHeader {
   TDateTime MessageDateTime = 0;
   std::string OriginalActionID;
   std::string TargetID;
-  TCoreActionEndBreakPointMessage(const std::string& AOriginalActionID, const std::string& ATargetID);
+  TCoreActionEndBreakPointMessage(std::string AOriginalActionID, std::string ATargetID);
 };
 
 struct TCoreActionStatusMessage : TCoreMessageHeader {
@@ -215,7 +215,7 @@ struct TCoreActionStatusMessage : TCoreMessageHeader {
   std::string MessageText;
   bool ActionHidden = false;
   bool ActionIgnoreErrors = false;
-  TCoreActionStatusMessage(const std::string& AActionID, int32_t AActionInstance, const std::string& AActionClassName, const std::string& ATargetCurrentID, const std::string& ATargetID, int32_t AActionListInstance, TStatusTag AStatus, const std::string& AMessageText, bool AActionHidden, bool AActionIgnoreErrors);
+  TCoreActionStatusMessage(std::string AActionID, int32_t AActionInstance, std::string AActionClassName, std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, TStatusTag AStatus, std::string AMessageText, bool AActionHidden, bool AActionIgnoreErrors);
   std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
 };
@@ -229,7 +229,7 @@ struct TCoreActionProgressMessage : TCoreMessageHeader {
   std::string MessageText;
   int32_t Progress = 0;
   TStatusTag Status = TStatusTag::Information;
-  TCoreActionProgressMessage(const std::string& AActionID, const std::string& AOriginalActionID, const std::string& ATargetID, const std::string& AMessageText, int32_t AProgress, TStatusTag AStatus);
+  TCoreActionProgressMessage(std::string AActionID, std::string AOriginalActionID, std::string ATargetID, std::string AMessageText, int32_t AProgress, TStatusTag AStatus);
 };
 
 struct TCoreActionPausingMessage : TCoreMessageHeader {
@@ -253,7 +253,7 @@ struct TCoreActionSetLogTitleMessage : TCoreMessageHeader {
   std::string TargetCurrentID;
   int32_t ActionListInstance = 0;
   std::string LogTitle;
-  TCoreActionSetLogTitleMessage(const std::string& AActionID, int32_t AActionInstance, const std::string& ATargetCurrentID, int32_t AActionListInstance, const std::string& ALogTitle);
+  TCoreActionSetLogTitleMessage(std::string AActionID, int32_t AActionInstance, std::string ATargetCurrentID, int32_t AActionListInstance, std::string ALogTitle);
   std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
 };
@@ -269,7 +269,7 @@ struct TCoreActionStartMessageGroupMessage : TCoreMessageHeader {
   TMessageGroupType MessageGroupType = gtMessages;
   std::string MessageGroupName;
   TStatusTag Status = TStatusTag::Information;
-  TCoreActionStartMessageGroupMessage(const std::string& AActionID, int32_t AActionInstance, const std::string& ATargetCurrentID, int32_t AActionListInstance, TMessageGroupType AMessageGroupType, const std::string& AMessageGroupName, TStatusTag AStatus, bool AActionHidden);
+  TCoreActionStartMessageGroupMessage(std::string AActionID, int32_t AActionInstance, std::string ATargetCurrentID, int32_t AActionListInstance, TMessageGroupType AMessageGroupType, std::string AMessageGroupName, TStatusTag AStatus, bool AActionHidden);
   std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
 };
@@ -284,7 +284,7 @@ struct TCoreActionEndMessageGroupMessage : TCoreMessageHeader {
   int32_t ActionListInstance = 0;
   TStatusTag Status = TStatusTag::Information;
   std::string GroupName;
-  TCoreActionEndMessageGroupMessage(const std::string& AActionID, const std::string& AGroupName, int32_t AActionInstance, const std::string& ATargetCurrentID, int32_t AActionListInstance, TStatusTag AStatus, bool AActionHidden);
+  TCoreActionEndMessageGroupMessage(std::string AActionID, std::string AGroupName, int32_t AActionInstance, std::string ATargetCurrentID, int32_t AActionListInstance, TStatusTag AStatus, bool AActionHidden);
   std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
 };
@@ -306,7 +306,7 @@ struct TCoreActionChildrenDoneMessage : TCoreMessageHeader {
   TCoreEndActionMessageSubType MessageSubType = msNone;
   TStatusTag Status = TStatusTag::Information;
   bool HasChildErrors = false;
-  TCoreActionChildrenDoneMessage(const std::string& AActionID, int32_t AActionInstance, bool AActionResult, TKWActionStatus AActionStatus, const std::string& AOriginalActionID, const std::string& ATargetCurrentID, const std::string& ATargetID, int32_t AActionListInstance, const std::string& AMessageText, const std::string& AParentActionID, int32_t AParentActionInstance, TCoreEndActionMessageSubType AMessageSubType, TStatusTag AStatus, bool AHasChildErrors);
+  TCoreActionChildrenDoneMessage(std::string AActionID, int32_t AActionInstance, bool AActionResult, TKWActionStatus AActionStatus, std::string AOriginalActionID, std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, std::string AMessageText, std::string AParentActionID, int32_t AParentActionInstance, TCoreEndActionMessageSubType AMessageSubType, TStatusTag AStatus, bool AHasChildErrors);
   std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
   std::string ParentActionInstanceID() const { return ParentActionID + std::to_string(ParentActionInstance); }
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
@@ -324,8 +324,8 @@ struct TCoreMetricsDataMessage : TCoreMessageHeader {
   bool Singleton = false;
   std::string Category;
   std::string Name;
-  TCoreMetricsDataMessage(const std::string& AActionID, int32_t AActionInstance, const std::string& ACategory, const std::string& AName, TCoreMetricType AMetricType, bool ASingleton, const std::string& AStringValue, int32_t AIntValue, double AFloatValue);
-  TCoreMetricsDataMessage(const std::string& ACategory, const std::string& AName, TCoreMetricType AMetricType, bool ASingleton, const std::string& AStringValue, int32_t AIntValue, double AFloatValue);
+  TCoreMetricsDataMessage(std::string AActionID, int32_t AActionInstance, std::string ACategory, std::string AName, TCoreMetricType AMetricType, bool ASingleton, std::string AStringValue, int32_t AIntValue, double AFloatValue);
+  TCoreMetricsDataMessage(std::string ACategory, std::string AName, TCoreMetricType AMetricType, bool ASingleton, std::string AStringValue, int32_t AIntValue, double AFloatValue);
   std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
 };
 
@@ -336,7 +336,7 @@ struct TCoreVariableChangeMessage : TCoreMessageHeader {
   TVariableScope VariableScope = vtLocal;
   bool IsReset = false;
   std::string ProjectID;
-  TCoreVariableChangeMessage(const std::string& AName, const Variant& AValue, TVariableScope AVariableScope, bool AIsReset, const std::string& AProjectID);
+  TCoreVariableChangeMessage(std::string AName, const Variant& AValue, TVariableScope AVariableScope, bool AIsReset, std::string AProjectID);
 };
 // Calls `visit` on each text of a record that a person reads (titles, descriptions, message texts,
 // string values), never on identifiers; a record without such texts has none. The channel masks

@@ -3,8 +3,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
+
+#include <unistd.h>
 
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
@@ -140,6 +143,40 @@ namespace {
 // zone lock and searches the zone's transitions on every call, and every message asks for the
 // time. Zones change their offset on whole minutes; the key holds TZ's value, so a program that
 // sets another zone sees it at once.
+// TZ's value as getenv gives it. getenv walks the whole environment on every call; this keeps
+// where TZ was found (or, without it, the environment's length and last entry) and checks only
+// that. setenv and putenv replace an entry's pointer, unsetenv moves the later ones down, and an
+// added variable lengthens the list, so each of them makes it look again.
+const char* ZoneVariable() {
+  struct TSeen {
+    char** Env = nullptr;
+    size_t Index = 0; // TZ's entry, or the environment's length without one
+    const char* Entry = nullptr; // that entry, or the last one without TZ
+    bool Found = false;
+  };
+  thread_local TSeen seen;
+  char** env = environ;
+  if (env && env == seen.Env) {
+    if (seen.Found && env[seen.Index] == seen.Entry) return seen.Entry + 3;
+    if (!seen.Found && env[seen.Index] == nullptr && (seen.Index == 0 || env[seen.Index - 1] == seen.Entry))
+      return nullptr;
+  }
+  seen = TSeen{env};
+  if (!env) return nullptr;
+  size_t i = 0;
+  for (; env[i]; ++i) {
+    if (std::strncmp(env[i], "TZ=", 3) == 0) {
+      seen.Index = i;
+      seen.Entry = env[i];
+      seen.Found = true;
+      return env[i] + 3;
+    }
+  }
+  seen.Index = i;
+  seen.Entry = i ? env[i - 1] : nullptr;
+  return nullptr;
+}
+
 long LocalOffsetSeconds(time_t now) {
   struct TCache {
     int64_t Minute = INT64_MIN;
@@ -148,7 +185,7 @@ long LocalOffsetSeconds(time_t now) {
     long Offset = 0;
   };
   thread_local TCache cache;
-  const char* zone = std::getenv("TZ");
+  const char* zone = ZoneVariable();
   const int64_t minute = now >= 0 ? now / 60 : (now - 59) / 60;
   if (minute != cache.Minute || (zone != nullptr) != cache.HasZone || (zone && cache.Zone != zone)) {
     std::tm local{};

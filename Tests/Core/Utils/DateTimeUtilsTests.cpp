@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <functional>
 #include <optional>
 
 #include "Core/Utils/Orvel.Core.Utils.DateTime.h"
@@ -76,6 +78,43 @@ TEST(DateTimeUtilsTest, NowFollowsTheZoneAtOnce) {
     EXPECT_NEAR(minutes, z.OffsetMinutes, 0.1) << z.Zone;
     EXPECT_EQ(Date(), DateOf(Now())) << z.Zone;
   }
+}
+
+// Now finds TZ without walking the environment each time: every way of changing the environment
+// must still show. The expected offset is what the C library reads from the same environment.
+TEST(DateTimeUtilsTest, NowSeesTheZoneThroughEveryChangeOfTheEnvironment) {
+  TZoneOverride restore("UTC0");
+  static char zoneBuffer[] = "TZ=EST5";
+  auto expectOffset = [](const char* step) {
+    tzset();
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const double minutes = (Now() - TDateTimeUtils::UtcNow()) * 24 * 60;
+    EXPECT_NEAR(minutes, local.tm_gmtoff / 60.0, 0.1) << step;
+  };
+  const struct {
+    const char* Step;
+    std::function<void()> Change;
+  } steps[] = {
+      {"TZ set", [] { setenv("TZ", "NZST-12", 1); }},
+      {"a variable added after TZ", [] { setenv("KW_ZONE_TEST_A", "1", 1); }},
+      {"TZ changed", [] { setenv("TZ", "XXX5:30", 1); }},
+      {"TZ removed", [] { unsetenv("TZ"); }},
+      {"TZ added at the end", [] { setenv("TZ", "NZST-12", 1); }},
+      {"the variable before TZ removed", [] { unsetenv("KW_ZONE_TEST_A"); }},
+      {"TZ put from a buffer", [] { putenv(zoneBuffer); }},
+      {"the buffer changed in place", [] { std::strcpy(zoneBuffer, "TZ=UTC0"); }},
+      {"TZ removed again", [] { unsetenv("TZ"); }},
+      {"another variable added without TZ", [] { setenv("KW_ZONE_TEST_B", "1", 1); }},
+      {"TZ set last", [] { setenv("TZ", "EST5", 1); }},
+  };
+  expectOffset("before any change");
+  for (const auto& step : steps) {
+    step.Change();
+    expectOffset(step.Step);
+  }
+  unsetenv("KW_ZONE_TEST_B");
 }
 
 TEST(DateTimeUtilsTest, TokenizeFormatCutsRunsOfLetters) {

@@ -249,8 +249,11 @@ bool TSetVariableAction::Execute() {
   std::string newText;
   try {
     if (FVariableName.empty()) throw Exception("No Variable specified");
-    if (!IsVariableDefined(FVariableName)) throw Exception("Variable " + FVariableName + " no longer defined.");
-    secret = secret || IsPasswordVariable(FVariableName);
+    // One lookup answers both whether the variable is still there and whether it holds a secret.
+    const auto ns = GetVariableNameSpace();
+    const auto target = ns ? ns->ResolveVariable(FVariableName) : nullptr;
+    if (!target) throw Exception("Variable " + FVariableName + " no longer defined.");
+    secret = secret || target->GetVariableType() == btPassword;
 
     std::string source;
     if (FApplyToExisting) {
