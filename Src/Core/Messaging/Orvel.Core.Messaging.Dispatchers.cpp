@@ -76,6 +76,7 @@ void TMessageDispatcherBase::PostMessage(const std::shared_ptr<IMessage>& messag
     std::lock_guard guard(FLock);
     FQueue.push_back(message);
     queued = FQueue.size();
+    FCount.store(queued);
     TMessagingControl::IncrementGlobalQueueDepth();
   }
   Notify(queued);
@@ -83,26 +84,31 @@ void TMessageDispatcherBase::PostMessage(const std::shared_ptr<IMessage>& messag
 
 std::vector<std::shared_ptr<IMessage>> TMessageDispatcherBase::DequeueAtMost(size_t n) {
   std::vector<std::shared_ptr<IMessage>> batch;
-  std::lock_guard guard(FLock);
-  while (batch.size() < n && !FQueue.empty()) {
-    batch.push_back(std::move(FQueue.front()));
-    FQueue.pop_front();
-    TMessagingControl::DecrementGlobalQueueDepth();
+  batch.reserve(n);
+  {
+    std::lock_guard guard(FLock);
+    while (batch.size() < n && !FQueue.empty()) {
+      batch.push_back(std::move(FQueue.front()));
+      FQueue.pop_front();
+    }
+    FCount.store(FQueue.size());
   }
+  // The shared depth is lowered outside the lock: it may wake a producer held back, which then
+  // posts here at once.
+  for (size_t i = 0; i < batch.size(); ++i) TMessagingControl::DecrementGlobalQueueDepth();
   return batch;
 }
 
-size_t TMessageDispatcherBase::QueuedCount() const {
-  std::lock_guard guard(FLock);
-  return FQueue.size();
-}
+size_t TMessageDispatcherBase::QueuedCount() const { return FCount.load(); }
 
 void TMessageDispatcherBase::ReleaseQueue() {
-  std::lock_guard guard(FLock);
-  while (!FQueue.empty()) {
-    FQueue.pop_front();
-    TMessagingControl::DecrementGlobalQueueDepth();
+  std::deque<std::shared_ptr<IMessage>> dropped;
+  {
+    std::lock_guard guard(FLock);
+    dropped.swap(FQueue);
+    FCount.store(0);
   }
+  for (size_t i = 0; i < dropped.size(); ++i) TMessagingControl::DecrementGlobalQueueDepth();
 }
 
 // ---- Threaded ----------------------------------------------------------------------------------

@@ -47,8 +47,11 @@ protected:
   void Teardown();
 
 private:
-  mutable std::mutex FLock;
+  // Posts and the drain meet here for every message.
+  mutable TAdaptiveMutex FLock;
   std::deque<std::shared_ptr<IMessage>> FQueue;
+  // The queue's length, written under the lock and read without it.
+  std::atomic<size_t> FCount{0};
   mutable std::mutex FBindLock;
   std::weak_ptr<IMessageTarget> FTarget;
   std::weak_ptr<IMessageChannel> FChannel;
