@@ -12,6 +12,7 @@
 
 #include "Core/Messaging/Orvel.Core.Messaging.h"
 #include "Core/Utils/Orvel.Core.Classes.WeakReference.h"
+#include "Core/Utils/Orvel.Core.Rtl.AdaptiveMutex.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 
 namespace Orvel {

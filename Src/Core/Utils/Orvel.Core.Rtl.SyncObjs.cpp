@@ -11,16 +11,6 @@
 
 namespace Orvel {
 
-TAdaptiveMutex::TAdaptiveMutex() {
-  pthread_mutexattr_t attr;
-  pthread_mutexattr_init(&attr);
-  pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ADAPTIVE_NP);
-  pthread_mutex_init(&FMutex, &attr);
-  pthread_mutexattr_destroy(&attr);
-}
-
-TAdaptiveMutex::~TAdaptiveMutex() { pthread_mutex_destroy(&FMutex); }
-
 TEvent::TEvent(bool manualReset, bool initialState) : FManualReset(manualReset) {
   FFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (FFd < 0) RaiseLastOSError(errno);
