@@ -23,6 +23,13 @@ namespace {
 constexpr const char* kUnit = "Orvel.Core.Stepping.Target.Runner";
 constexpr int kMaxCallDepth = 100;
 
+// The runner as one of its own bases: an upcast known at compile time, where SharedAs searches
+// the class hierarchy at run time (twice for every action).
+template <class T>
+std::shared_ptr<T> UpcastSelf(TTargetRunner& runner) {
+  return std::shared_ptr<T>(runner.shared_from_this(), static_cast<T*>(&runner));
+}
+
 std::atomic<uint32_t> gTerminateSettleMs{10};
 std::atomic<uint32_t> gScriptSettleMs{1};
 std::atomic<uint32_t> gAfterActionSettleMs{5};
@@ -358,7 +365,7 @@ bool TTargetRunner::StepAction(const std::shared_ptr<IKWAction>& action) {
   bool actionResult = false;
   bool stepResult = false;
   bool beforeFailed = false;
-  auto self = SharedAs<IKWActionContext>();
+  auto self = UpcastSelf<IKWActionContext>(*this);
   const TKWActionType type = action->GetActionType();
 
   SetCurrentAction(action);
@@ -415,7 +422,7 @@ bool TTargetRunner::StepAction(const std::shared_ptr<IKWAction>& action) {
     try {
       SendStateUpdate();
       if (auto next = GetNextAction()) {
-        std::weak_ptr<TTargetRunner> weak = SharedAs<TTargetRunner>();
+        std::weak_ptr<TTargetRunner> weak = UpcastSelf<TTargetRunner>(*this);
         next->SetCanTerminateChanged([weak](bool canTerminate) {
           if (auto runner = weak.lock()) runner->OnNextActionCanTerminateChanged(canTerminate);
         });
@@ -833,7 +840,7 @@ std::shared_ptr<IKWAction> TTargetRunner::HandleExitLoop() {
   FLoopAction = exitLoop->GetLoopAction();
   ORVEL_ASSERT(FLoopAction != nullptr, std::string("Exit Loop action without a loop (") + kUnit + ")");
   auto loop = FLoopAction;
-  FLoopNextAction = current->GetNextAction(SharedAs<IKWActionContext>(), current);
+  FLoopNextAction = current->GetNextAction(UpcastSelf<IKWActionContext>(*this), current);
   auto answer = UnwindTryBlock(FLoopNextAction, current);
   loop->ResetChildrenAtRuntime(true);
   return answer;
