@@ -972,20 +972,12 @@ void TKWLogArchiveDBImpl::DeleteAllData() {
 void TKWLogArchiveDBImpl::CheckMaximumBuilds(int maximum) {
   if (FReadOnly) return;
   if (maximum < 1) maximum = 1;
-  bool began = false;
-  if (!FDb->InTransaction()) {
-    FDb->Exec("BEGIN");
-    began = true;
-  }
-  try {
-    TStringList ids;
-    GetBuildIDs(false, ids, false, true);
-    for (int i = maximum; i < ids.Count(); ++i) DeleteBuildLog(ids[i]);
-    if (began) Commit();
-  } catch (...) {
-    if (began && FDb->InTransaction()) FDb->Exec("COMMIT");
-    throw;
-  }
+  // Each deletion is a transaction of its own (its savepoint the outermost): a savepoint inside a
+  // transaction keeps a copy of every page it changes for its rollback, which for a large build
+  // outgrows memory into a temporary file. A failed deletion is rolled back, the earlier ones stay.
+  TStringList ids;
+  GetBuildIDs(false, ids, false, true);
+  for (int i = maximum; i < ids.Count(); ++i) DeleteBuildLog(ids[i]);
 }
 
 void TKWLogArchiveDBImpl::PackLogfile(const TDBProgressCallback& progressCallback) {
