@@ -10,6 +10,9 @@
 //    thread's work beside the build, and the log catching up after the build's end (its last
 //    commit). "share" is that extra time over the total, from the fastest run of each kind; the
 //    target is below 0.05. Bench.LogArchiveEngineBuild measures the same through the engine.
+// 3. The end of a 10,000-action build: from the build's end record to the archive closed (the
+//    build's last writes and commit, the checkpoint that copies its log into the file, and the
+//    close), as a host waits for it before it exits. "end_ms" is the fastest run.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -170,5 +173,36 @@ void BM_ArchiveShareOfA10kActionBuild(benchmark::State& state) {
   state.counters["share"] = benchmark::Counter(with > without ? (with - without) / with : 0.0);
 }
 BENCHMARK(BM_ArchiveShareOfA10kActionBuild)->Arg(10000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+double EndToClosedSeconds(int actions) {
+  TLoggedBuild b(TempArchive("end.kwl8"), true);
+  b.Post->StartBuild("10k actions");
+  b.Post->StartList("Main");
+  for (int i = 1; i <= actions; ++i) {
+    std::string id = ActionID(i);
+    b.Post->StartAction(id, 1, "action " + std::to_string(i));
+    b.Post->Message(id, 1, "[OUT] set to [" + std::to_string(i) + "]");
+    b.Post->EndAction(id, 1, bsCompleted, true);
+  }
+  b.Post->EndList(true);
+  b.Drain();
+  auto start = TClock::now();
+  b.Post->EndBuild(true);
+  b.Drain();
+  b.Archive->Close();
+  return std::chrono::duration<double>(TClock::now() - start).count();
+}
+
+void BM_BuildEndToArchiveClosed(benchmark::State& state) {
+  const int actions = static_cast<int>(state.range(0));
+  double fastest = 1e9;
+  for (auto _ : state) {
+    double s = EndToClosedSeconds(actions);
+    fastest = std::min(fastest, s);
+    state.SetIterationTime(s);
+  }
+  state.counters["end_ms"] = benchmark::Counter(fastest * 1000);
+}
+BENCHMARK(BM_BuildEndToArchiveClosed)->Arg(10000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -83,6 +83,12 @@ int IsoWeekOfYear(TDateTime dt) {
 constexpr size_t kRowsPerInsert = 64;
 constexpr size_t kMostHeld = 4 * kRowsPerInsert;
 
+// Rows written after which a running build commits, whatever the interval: the pages of a large
+// build then reach the write-ahead log (and the checkpointer the file) while the build runs,
+// instead of all in the commit at its end, on the way to the host's exit. Not much more often: the
+// pages a commit leaves clean are evicted from the cache sooner and read again.
+constexpr size_t kRowsPerCommit = 8192;
+
 // OR FAIL keeps the rows before a failing one, as one statement per row did, and spares SQLite the
 // statement journal a multi-row INSERT that may abort needs (a copy of every page it touches).
 const char kActionInsert[] = "INSERT OR FAIL INTO KWLog (LogID, BuildID, ActionID, OriginalActionID, Instance, ParentID, LogType, "
@@ -146,7 +152,10 @@ TKWLogArchiveDBImpl::TKWLogArchiveDBImpl(const std::string& AFileName, const TDB
   TakeLock();
   try {
     OpenDatabase(progressCallback);
-    if (!FOpenedReadOnly && FLockFd >= 0 && !FileIsReadOnly(FFileName)) CloseOffDeadBuilds();
+    if (!FOpenedReadOnly && FLockFd >= 0 && !FileIsReadOnly(FFileName)) {
+      CloseOffDeadBuilds();
+      StartWriteAheadLog();
+    }
   } catch (...) {
     FCheckpointer.reset();
     FDb.reset();
@@ -251,6 +260,19 @@ void TKWLogArchiveDBImpl::OpenDatabase(const TDBProgressCallback& progressCallba
 
 int TKWLogArchiveDBImpl::GetTableVersion() { return Orvel::GetTableVersion(*FDb); }
 
+void TKWLogArchiveDBImpl::StartWriteAheadLog() {
+  // The first frame written into a new (or emptied) write-ahead log syncs the log's header and,
+  // for a file just made, its folder: 25-90 ms that a build's first spill or commit would spend
+  // on the receiver's thread while the engine waits at the channel's gate. The header's user
+  // version is written back as it is, so nothing else changes.
+  int64_t version = 0;
+  {
+    auto st = FDb->Prepare("PRAGMA user_version");
+    if (st.Step()) version = st.Int(0);
+  }
+  FDb->Exec("PRAGMA user_version = " + std::to_string(version));
+}
+
 // ---- transactions -------------------------------------------------------------------------------
 
 void TKWLogArchiveDBImpl::Commit() {
@@ -261,12 +283,15 @@ void TKWLogArchiveDBImpl::Commit() {
   } catch (const ELogDatabaseError& e) {
     throw EKWLogErrorException(e.what(), e.Code());
   }
+  FWrittenSinceCommit.store(0, std::memory_order_relaxed);
 }
 
 void TKWLogArchiveDBImpl::CheckTransaction() {
   if (FReadOnly) return;
   uint64_t now = TickCount();
-  if (now - FLastTickCount >= GetCommitInterval()) ForceCommit(now);
+  if (now - FLastTickCount >= GetCommitInterval() ||
+      FWrittenSinceCommit.load(std::memory_order_relaxed) >= kRowsPerCommit)
+    ForceCommit(now);
 }
 
 void TKWLogArchiveDBImpl::ForceCommit(uint64_t tickCount) {
@@ -293,6 +318,7 @@ void TKWLogArchiveDBImpl::FlushPending(bool fromReader) {
   }
   if (FHeldActions == 0 && FHeldMessages == 0) return;
   size_t doneActions = 0, doneMessages = 0;
+  std::exception_ptr failure;
   try {
     InsertRows(*FDb, ActionRowsSql(), FPendingActions, FHeldActions, doneActions,
                [this](TSqliteStatement& st, int& i, const TPendingAction& a) {
@@ -305,17 +331,19 @@ void TKWLogArchiveDBImpl::FlushPending(bool fromReader) {
                  st.BindInPlaceAfter(i, m.ParentID, m.Message, m.Tag);
                });
   } catch (...) {
-    // As with one statement per row, the rows before the failing one stay written. The next
-    // LogID is the receiver's alone, so its next flush reads it again.
-    FHeldActions = FHeldMessages = 0;
-    if (fromReader) {
-      FFlushFailure = std::current_exception();
-      return;
-    }
-    FNextLogID = 0;
-    throw;
+    failure = std::current_exception();
   }
+  FWrittenSinceCommit.fetch_add(doneActions + doneMessages, std::memory_order_relaxed);
   FHeldActions = FHeldMessages = 0;
+  if (!failure) return;
+  // As with one statement per row, the rows before the failing one stay written. The next
+  // LogID is the receiver's alone, so its next flush reads it again.
+  if (fromReader) {
+    FFlushFailure = failure;
+    return;
+  }
+  FNextLogID = 0;
+  std::rethrow_exception(failure);
 }
 
 void TKWLogArchiveDBImpl::FlushIfDue(size_t held, bool atActionEnd) {
@@ -498,8 +526,9 @@ void TKWLogArchiveDBImpl::Receiver_EndBuild(bool ABuildResult, TDateTime ADateTi
   // A build end without its start (an empty start list) has nothing to close.
   if (FReadOnly || FCurrentBuildID.empty()) return;
   FlushPending();
-  FDb->Run("UPDATE KWLog SET EndTime = ?, Result = ? WHERE BuildID = ? AND LogType = 1", ADateTime, ABuildResult,
-           FCurrentBuildID);
+  // By its row: the BuildID index would visit every row of the build to find the one of type 1.
+  FDb->Run("UPDATE KWLog SET EndTime = ?, Result = ? WHERE LogID = ? AND LogType = 1", ADateTime, ABuildResult,
+           FCurrentBuildLogID);
   std::string lastError = GetLastActionErrorText(AActionIDInError, AActionIDInErrorInst);
   UpdateHistoryAtEnd(FCurrentBuildID, FCounts, ADateTime, ABuildResult, AIsStopped,
                      AActionIDInError.empty() ? nullptr : &AActionIDInError, lastError);
@@ -509,6 +538,9 @@ void TKWLogArchiveDBImpl::Receiver_EndBuild(bool ABuildResult, TDateTime ADateTi
   FCurrentBuildID.clear();
   FCurrentBuildLogID = -1;
   CheckMaximumBuilds(maxBuilds);
+  // The build's log is copied into the file now, on the checkpointer's thread, while the host
+  // finishes its run: the close then finds nothing left to copy and sync.
+  if (FCheckpointer) FCheckpointer->Request();
 }
 
 void TKWLogArchiveDBImpl::Receiver_TerminateBuildNOW() {
@@ -525,7 +557,7 @@ void TKWLogArchiveDBImpl::Receiver_TerminateBuildNOW() {
 void TKWLogArchiveDBImpl::Receiver_SetLogTitle(const std::string& MessageText) {
   if (FReadOnly || FCurrentBuildID.empty()) return;
   const std::string title = SafeSQLString(MessageText);
-  FDb->Run("UPDATE KWLog SET ItemName = ? WHERE BuildID = ? AND LogType = 1", title, FCurrentBuildID);
+  FDb->Run("UPDATE KWLog SET ItemName = ? WHERE LogID = ? AND LogType = 1", title, FCurrentBuildLogID);
   FDb->Run("UPDATE KWBuildHistory SET BuildTitle = ? WHERE BuildID = ?", title, FCurrentBuildID);
   DropCachedBuild(FCurrentBuildID);
 }
@@ -941,20 +973,12 @@ void TKWLogArchiveDBImpl::DeleteAllData() {
 void TKWLogArchiveDBImpl::CheckMaximumBuilds(int maximum) {
   if (FReadOnly) return;
   if (maximum < 1) maximum = 1;
-  bool began = false;
-  if (!FDb->InTransaction()) {
-    FDb->Exec("BEGIN");
-    began = true;
-  }
-  try {
-    TStringList ids;
-    GetBuildIDs(false, ids, false, true);
-    for (int i = maximum; i < ids.Count(); ++i) DeleteBuildLog(ids[i]);
-    if (began) Commit();
-  } catch (...) {
-    if (began && FDb->InTransaction()) FDb->Exec("COMMIT");
-    throw;
-  }
+  // Each deletion is a transaction of its own (its savepoint the outermost): a savepoint inside a
+  // transaction keeps a copy of every page it changes for its rollback, which for a large build
+  // outgrows memory into a temporary file. A failed deletion is rolled back, the earlier ones stay.
+  TStringList ids;
+  GetBuildIDs(false, ids, false, true);
+  for (int i = maximum; i < ids.Count(); ++i) DeleteBuildLog(ids[i]);
 }
 
 void TKWLogArchiveDBImpl::PackLogfile(const TDBProgressCallback& progressCallback) {

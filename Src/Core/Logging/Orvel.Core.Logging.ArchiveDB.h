@@ -123,6 +123,8 @@ private:
   TPendingAction* HeldAction(int64_t logID);
   int64_t NextLogID();
   void OpenDatabase(const TDBProgressCallback& progressCallback);
+  // Makes the write-ahead log's first write now, at the open, instead of in the first build.
+  void StartWriteAheadLog();
   void TakeLock();
   void Commit();
   void DropCachedBuild(const std::string& buildID);
@@ -161,6 +163,8 @@ private:
   std::vector<TPendingAction> FPendingActions;
   std::vector<TPendingMessage> FPendingMessages;
   size_t FHeldActions = 0, FHeldMessages = 0;
+  // Held rows written since the last commit (a reader's thread may write them too).
+  std::atomic<size_t> FWrittenSinceCommit{0};
   std::exception_ptr FFlushFailure;
   int64_t FNextLogID = 0; // 0: read from the table before the next held action
   std::unordered_map<int64_t, std::vector<int64_t>> FMessageGroupStacks;

@@ -48,3 +48,21 @@ TEST(LogIdCache, KeepsOnlyTheLatestRunOfAnAction) {
   cache.Clear();
   EXPECT_EQ(cache.TestCache("{A}", 2), -1);
 }
+
+// Lookups of the entries used last and of older ones agree, also after an entry's new run and
+// after a clear.
+TEST(LogIdCache, RecentAndOlderEntriesAnswerAlike) {
+  TLogIdCache cache;
+  for (int n = 0; n < 100; ++n) cache.Add("{" + std::to_string(n) + "}", 1, n);
+  for (int n : {99, 98, 0, 99, 50, 50, 98}) EXPECT_EQ(cache.TestCache("{" + std::to_string(n) + "}", 1), n) << n;
+  cache.Add("{50}", 2, 500);
+  EXPECT_EQ(cache.TestCache("{50}", 1), -1);
+  EXPECT_EQ(cache.TestCache("{50}", 2), 500);
+  EXPECT_EQ(cache.TestCache("{0}", 1), 0);
+  EXPECT_EQ(cache.TestCache("{50}", 2), 500);
+  cache.Clear();
+  EXPECT_EQ(cache.TestCache("{50}", 2), -1);
+  cache.Add("{7}", 1, 7);
+  EXPECT_EQ(cache.TestCache("{50}", 2), -1);
+  EXPECT_EQ(cache.TestCache("{7}", 1), 7);
+}

@@ -265,6 +265,24 @@ TEST_F(LogWriter, TitlesAreUpdatedForTheBuildAndActionRuns) {
             (std::vector<std::string>{"step", "second only"}));
 }
 
+// The build's end and its title find the build's row by its LogID: in an archive of several
+// builds, and after a restart, each changes its own build's row only.
+TEST_F(LogWriter, BuildEndsAndTitlesChangeOnlyTheirOwnBuildRow) {
+  auto db = Open();
+  StartBuildWithList(*db, "first");
+  db->Receiver_EndBuild(true, 100.0, 25, false, "", 0);
+  StartBuildWithList(*db, "second");
+  db->Receiver_SetLogTitle("second renamed");
+  db->Receiver_EndBuild(false, 200.0, 25, false, "", 0);
+  StartBuildWithList(*db, "third");
+  db->Receiver_EndBuild(false, 300.0, 25, false, "", 0);
+  db->Receiver_StartBuild("restart", Now(), true, "", false, "");
+  db->Receiver_EndBuild(true, 400.0, 25, false, "", 0);
+  db.reset();
+  EXPECT_EQ(TRawDb(FileName()).Rows("SELECT ItemName, EndTime, Result FROM KWLog WHERE LogType = 1 ORDER BY LogID"),
+            (std::vector<std::string>{"first|100.0|1", "second renamed|200.0|0", "third|400.0|1"}));
+}
+
 TEST_F(LogWriter, LogIdsNeverGoBack) {
   auto db = Open();
   StartBuildWithList(*db);
@@ -577,4 +595,59 @@ TEST_F(LogWriter, ALargeBuildIsCheckpointedAndClosesCleanly) {
   TRawDb raw(FileName());
   EXPECT_EQ(raw.One("SELECT count(*) FROM KWMessages"), "5000");
   EXPECT_EQ(raw.One("SELECT count(*) FROM KWBuildHistory WHERE Result = 1"), "1");
+}
+
+// However long the commit interval, a large build commits as it grows: another program sees most
+// of its rows before the end, and all of them after it.
+TEST_F(LogWriter, ALargeBuildCommitsAsItGrows) {
+  TKWLogArchiveDBImpl::SetCommitInterval(3600 * 1000);
+  struct TRestore {
+    ~TRestore() { TKWLogArchiveDBImpl::SetCommitInterval(2000); }
+  } restore;
+  const int runs = 9000;
+  auto db = Open();
+  StartBuildWithList(*db);
+  for (int n = 1; n <= runs; ++n) {
+    StartAction(*db, n, 1);
+    db->Receiver_EndAction(ActionID(n), kListID, 1, 1, true, bsCompleted, Now(), false);
+  }
+  const int visible = std::stoi(TRawDb(FileName()).One("SELECT count(*) FROM KWLog WHERE LogType = 3"));
+  EXPECT_GE(visible, 8000);
+  EXPECT_LT(visible, runs);
+  db->Receiver_EndBuild(true, Now(), 25, false, "", 0);
+  EXPECT_EQ(TRawDb(FileName()).One("SELECT count(*) FROM KWLog WHERE LogType = 3"), std::to_string(runs));
+}
+
+// Opening for writing makes the write-ahead log's first write (so no build waits for its header's
+// sync) and leaves the header's values as they were.
+TEST_F(LogWriter, OpeningForWritingStartsTheWriteAheadLog) {
+  Open().reset();
+  TRawDb(FileName()).Exec("PRAGMA user_version = 7");
+  ASSERT_FALSE(std::filesystem::exists(FileName() + "-wal"));
+  auto db = Open();
+  EXPECT_GT(FileSize(FileName() + "-wal"), 32) << "the log holds its header and a frame";
+  EXPECT_EQ(TRawDb(FileName()).One("PRAGMA user_version"), "7");
+  db.reset();
+  EXPECT_EQ(TRawDb(FileName()).One("PRAGMA integrity_check"), "ok");
+}
+
+// A build's end copies its log into the file even when the log is small: the file alone, read
+// without its write-ahead log, holds the build once the checkpoints are done.
+TEST_F(LogWriter, ABuildEndCopiesEvenASmallLogIntoTheFile) {
+  auto db = Open();
+  StartBuildWithList(*db, "small");
+  StartAction(*db, 1, 1);
+  db->Receiver_EndAction(ActionID(1), kListID, 1, 1, true, bsCompleted, Now(), false);
+  db->Receiver_EndBuild(true, Now(), 25, false, "", 0);
+  db->WaitForCheckpoints();
+  sqlite3* fileOnly = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(("file:" + FileName() + "?immutable=1").c_str(), &fileOnly,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr),
+            SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(fileOnly, "SELECT count(*) FROM KWLog WHERE LogType = 3", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+  sqlite3_finalize(st);
+  sqlite3_close(fileOnly);
 }
