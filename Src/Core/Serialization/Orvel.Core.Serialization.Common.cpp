@@ -170,11 +170,18 @@ TTypeConversionFunc TSerializationRegistry::GetTypeConvertor(std::string_view ol
   return it == t.TypeConversions.end() ? nullptr : it->second;
 }
 
+std::shared_ptr<TSerializableObject> TSerializationRegistry::CreateInstance(TSerializableClass cls) {
+  std::shared_ptr<TObject> obj = cls && cls->CanCreate() ? cls->CreateInstance() : nullptr;
+  // Told by the class record: a cross cast per object read costs as much as making most of them.
+  if (!obj || !obj->InheritsFrom(TSerializableObject::StaticClassInfo())) return nullptr;
+  return std::static_pointer_cast<TSerializableObject>(std::move(obj));
+}
+
 std::shared_ptr<TSerializableObject> TSerializationRegistry::CreateObject(TSerializableClass cls,
                                                                          const std::shared_ptr<ISerializable>& parentObject,
                                                                          const std::string& originalClass) {
   if (!cls) return nullptr;
-  auto obj = std::dynamic_pointer_cast<TSerializableObject>(cls->CreateInstance());
+  auto obj = CreateInstance(cls);
   if (!obj) throw Exception("Class " + cls->Name() + " cannot be created for reading");
   obj->CreateEx(parentObject, originalClass);
   return obj;

@@ -90,8 +90,7 @@ bool TDSLParser::MatchProject() {
     return false;
   }
   TSerializableClass cls = FRootClass ? FRootClass : TSerializationRegistry::FindClass("project");
-  std::shared_ptr<TSerializableObject> project;
-  if (cls && cls->CanCreate()) project = std::dynamic_pointer_cast<TSerializableObject>(cls->CreateInstance());
+  std::shared_ptr<TSerializableObject> project = TSerializationRegistry::CreateInstance(cls);
   if (!project) {
     ReportError(TDSLParserErrorType::ProjectClassNotFound);
     return false;
@@ -307,8 +306,7 @@ bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std:
   TSerializableClass cls = TSerializationRegistry::FindClass(typeName);
   std::shared_ptr<TSerializableObject> child;
   if (cls) {
-    auto instance = cls->CanCreate() ? cls->CreateInstance() : nullptr;
-    child = std::dynamic_pointer_cast<TSerializableObject>(instance);
+    child = TSerializationRegistry::CreateInstance(cls);
     if (!child) throw Exception("Invalid Implememtation Class : " + cls->Name());
     child->CreateEx(SelfOf(parent), "");
     child->SetObjectStates({osReading});
