@@ -284,7 +284,6 @@ void TKWAction::AddChildObject(const std::shared_ptr<ISerializable>& child) {
 
 void TKWAction::Loaded() {
   TSerializableObject::Loaded();
-  if (FDescriptionUnchecked) ClearUnchangedDescription();
   FOriginalActionID = GetObjectID();
   if (!FActionTypeID.empty())
     if (auto images = ActionImageManagerIfAny()) FImageIndex = images->GetImageIndexByTypeID(FActionTypeID);
@@ -331,16 +330,12 @@ std::string TKWAction::GetDescription() const { return FDescription.empty() ? Ge
 
 void TKWAction::SetDescription(const std::string& value) {
   FDescription = value;
-  // A reader compares once the action is read (Loaded): the settings that the formatted text is
-  // made of may come after the description, and formatting it per value read is costly.
-  FDescriptionUnchecked = GetObjectStates().Contains(osReading);
-  if (!FDescriptionUnchecked) ClearUnchangedDescription();
-}
-
-void TKWAction::ClearUnchangedDescription() {
-  FDescriptionUnchecked = false;
+  // A description read from a file stays as it was stored: the writers store one only when it
+  // differs from the formatted text, and the settings it was compared with come after it in the
+  // file, so the compare cost a formatting per action read and changed nothing.
+  if (GetObjectStates().Contains(osReading)) return;
   // An unchanged description keeps following the action's settings.
-  if (!FDescription.empty() && SameText(FDescription, GetFormattedDescription())) FDescription.clear();
+  if (SameText(FDescription, GetFormattedDescription())) FDescription.clear();
 }
 
 bool TKWAction::IsDescriptionStored() const { return !FDescription.empty() && FDescription != GetFormattedDescription(); }

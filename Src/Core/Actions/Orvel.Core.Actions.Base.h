@@ -455,7 +455,6 @@ protected:
 private:
   bool IsSteppable() const;
   bool IsSelf(const std::shared_ptr<IKWAction>& action) const;
-  void ClearUnchangedDescription();
   std::shared_ptr<IKWAction> ParentNextAfterThis();
   std::shared_ptr<IKWAction> NextBySource(TKWNextAction source);
   std::shared_ptr<IKWAction> NextParentSibling();
@@ -475,8 +474,6 @@ private:
   // Stored properties.
   std::string FActionTypeID;
   std::string FDescription;
-  // Set by a reader: whether the description equals the formatted one is asked at Loaded.
-  bool FDescriptionUnchecked = false;
   std::string FActionLogTitle;
   std::string FActionComment;
   TVariableName FLogToVariable;
