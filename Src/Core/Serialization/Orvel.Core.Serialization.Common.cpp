@@ -56,7 +56,8 @@ struct TRegistryTables {
   std::shared_mutex Lock;
   std::unordered_map<const TClassInfo*, std::string> SerializeNames;
   std::unordered_map<std::string, const TClassInfo*> RegisteredClasses; // lower-case class name
-  std::unordered_map<std::string, TSerializationInfo> RegisteredTypes;  // lower-case type name
+  // By lower-case type name; found by a view, so a lookup makes no string.
+  std::unordered_map<std::string, TSerializationInfo, TViewHash, std::equal_to<>> RegisteredTypes;
   std::unordered_map<std::string, std::string> ClassAliases;            // lower-case old name -> class name
   std::unordered_map<std::string, TTypeConversionFunc> TypeConversions;
 };
@@ -133,7 +134,7 @@ void TSerializationRegistry::RegisterTypeConversion(std::string_view oldTypeName
 TSerializableClass TSerializationRegistry::FindClass(std::string_view typeName, std::string* id) {
   auto& t = Tables();
   std::shared_lock guard(t.Lock);
-  auto it = t.RegisteredTypes.find(LowerCase(typeName));
+  auto it = t.RegisteredTypes.find(TLoweredName(typeName).View());
   if (it == t.RegisteredTypes.end()) {
     if (id) id->clear();
     return nullptr;
