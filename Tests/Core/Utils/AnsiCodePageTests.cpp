@@ -69,7 +69,7 @@ TEST_F(AnsiCodePageTest, SevenBitTextIsReadAsTheCodePageReadsIt) {
   const Case cases[] = {
       {1252, "a%\\~", "a%\\~"},       {65001, "a%\\~", "a%\\~"}, {28591, "a%\\~", "a%\\~"},
       {1251, "a%\\~", "a%\\~"},       {864, "50%", "50\u066A"},  {1361, "C:\\x", "C:\u20A9x"},
-      {37, "A", "\u00A0"}, // EBCDIC: 0x41 is a no-break space
+      {500, "A", "\u00A0"}, // EBCDIC: 0x41 is a no-break space
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CodePageToUtf8(c.codePage, c.bytes), c.utf8) << c.codePage;
