@@ -331,8 +331,8 @@ std::string TKWAction::GetDescription() const { return FDescription.empty() ? Ge
 void TKWAction::SetDescription(const std::string& value) {
   FDescription = value;
   // A description read from a file stays as it was stored: the writers store one only when it
-  // differs from the formatted text, and the settings it was compared with come after it in the
-  // file, so the compare cost a formatting per action read and changed nothing.
+  // differs from the formatted text, and it comes before the settings, so a compare here met the
+  // defaults: it cost a formatting per action read and could only drop one that matched them.
   if (GetObjectStates().Contains(osReading)) return;
   // An unchanged description keeps following the action's settings.
   if (SameText(FDescription, GetFormattedDescription())) FDescription.clear();
