@@ -47,9 +47,19 @@ bool IsSecretProperty(const TPropInfo& prop) {
 }
 
 // Actions made before the action service is registered (tests, tools) simply have no image.
+// The service is cast to its image interface once, not once for every action made: the cast
+// kept is used while the service it came from lives (held weakly, its address stays its own).
 std::shared_ptr<ICoreActionImageManager> ActionImageManagerIfAny() {
+  thread_local const ICoreActionService* castFrom = nullptr;
+  thread_local std::weak_ptr<ICoreActionImageManager> cast;
   try {
-    return ActionImageManager();
+    auto service = ActionService();
+    if (service && service.get() == castFrom)
+      if (auto images = cast.lock()) return images;
+    auto images = std::dynamic_pointer_cast<ICoreActionImageManager>(service);
+    castFrom = images ? service.get() : nullptr;
+    cast = images;
+    return images;
   } catch (const Exception&) {
     return nullptr;
   }
@@ -322,6 +332,10 @@ std::string TKWAction::GetDescription() const { return FDescription.empty() ? Ge
 
 void TKWAction::SetDescription(const std::string& value) {
   FDescription = value;
+  // A description read from a file stays as it was stored: the writers store one only when it
+  // differs from the formatted text, and it comes before the settings, so a compare here met the
+  // defaults: it cost a formatting per action read and could only drop one that matched them.
+  if (GetObjectStates().Contains(osReading)) return;
   // An unchanged description keeps following the action's settings.
   if (SameText(FDescription, GetFormattedDescription())) FDescription.clear();
 }
@@ -534,7 +548,10 @@ void TKWAction::SetParent(const std::shared_ptr<IKWAction>& value) {
   FHasParentRef = true;
   // Taken out of its old parent above, it is in no list now: an action of ours appends it without
   // searching its children for it (loading a long list would be quadratic otherwise).
-  if (auto* parent = dynamic_cast<TKWAction*>(value.get())) {
+  // Told by its class record: a cross cast costs more than the rest of this together.
+  TObject* object = value->GetObjectImplmentation();
+  if (object && object->InheritsFrom(TKWAction::StaticClassInfo())) {
+    auto* parent = static_cast<TKWAction*>(object);
     if (!parent->FChildActions) parent->FChildActions = std::make_unique<TKWActionArray>();
     parent->FChildActions->push_back(Self());
   } else {

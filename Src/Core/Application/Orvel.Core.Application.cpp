@@ -354,7 +354,8 @@ void TKWApplication::LoadBreakpoints() {
   auto debugging = FProject ? FProject->ProjectDebuggingInfo() : nullptr;
   if (!debugging) return;
   auto list = debugging->GetBreakpoints();
-  if (!list) return;
+  // Most projects have none: no walk of every action then.
+  if (!list || list->GetCount() == 0) return;
   ForEachAction([&](const std::shared_ptr<IKWAction>& a) {
     if (auto bp = list->GetByAction(a)) a->AssignBreakPoint(bp);
   });

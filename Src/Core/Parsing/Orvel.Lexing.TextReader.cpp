@@ -93,13 +93,13 @@ std::string TTextReader::SubString(int32_t index, int32_t count) const {
   return Utf16Copy(FString, index, count);
 }
 
-TTextChar TTextReader::Current() const {
+TTextChar TTextReader::CurrentSlow() const {
   if (FLength == 0 || FPosition < 1 || FPosition > FLength || FByte >= FString.size()) return 0;
   size_t i = FByte;
   return DecodeAt(FString, i);
 }
 
-TTextChar TTextReader::Read() {
+TTextChar TTextReader::ReadSlow() {
   if (FLength == 0 || FPosition > FLength) return 0;
   if (FPosition < 1) {
     // Read back past the start: step onto the first character again.

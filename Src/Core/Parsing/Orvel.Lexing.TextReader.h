@@ -55,8 +55,27 @@ public:
   bool PopAll() override;
   void Push() override { FStack.push_back({FPosition, FLine, FByte}); }
   void Drop() override;
-  TTextChar Current() const override;
-  TTextChar Read() override;
+  // An ASCII character inside the text is read here, inline where the caller knows the class;
+  // anything else takes the full path.
+  TTextChar Current() const override {
+    if (FPosition >= 1 && FPosition <= FLength && FByte < FString.size()) {
+      auto b = static_cast<unsigned char>(FString[FByte]);
+      if (b < 0x80) return b;
+    }
+    return CurrentSlow();
+  }
+  TTextChar Read() override {
+    if (FPosition >= 1 && FPosition <= FLength && FByte < FString.size()) {
+      auto b = static_cast<unsigned char>(FString[FByte]);
+      if (b < 0x80) {
+        ++FByte;
+        ++FPosition;
+        if (b == '\r') ++FLine;
+        return b;
+      }
+    }
+    return ReadSlow();
+  }
   TTextChar ReadReverse() override;
   bool ReadTo(TTextChar c) override;
   bool ReadReverseTo(TTextChar c) override;
@@ -93,6 +112,8 @@ private:
   };
 
   void Load(std::string_view text);
+  TTextChar CurrentSlow() const;
+  TTextChar ReadSlow();
   // Byte offset of the code point before `byte`.
   size_t PreviousBoundary(size_t byte) const;
 

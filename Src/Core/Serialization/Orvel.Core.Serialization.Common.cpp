@@ -56,7 +56,8 @@ struct TRegistryTables {
   std::shared_mutex Lock;
   std::unordered_map<const TClassInfo*, std::string> SerializeNames;
   std::unordered_map<std::string, const TClassInfo*> RegisteredClasses; // lower-case class name
-  std::unordered_map<std::string, TSerializationInfo> RegisteredTypes;  // lower-case type name
+  // By lower-case type name; found by a view, so a lookup makes no string.
+  std::unordered_map<std::string, TSerializationInfo, TViewHash, std::equal_to<>> RegisteredTypes;
   std::unordered_map<std::string, std::string> ClassAliases;            // lower-case old name -> class name
   std::unordered_map<std::string, TTypeConversionFunc> TypeConversions;
 };
@@ -133,7 +134,7 @@ void TSerializationRegistry::RegisterTypeConversion(std::string_view oldTypeName
 TSerializableClass TSerializationRegistry::FindClass(std::string_view typeName, std::string* id) {
   auto& t = Tables();
   std::shared_lock guard(t.Lock);
-  auto it = t.RegisteredTypes.find(LowerCase(typeName));
+  auto it = t.RegisteredTypes.find(TLoweredName(typeName).View());
   if (it == t.RegisteredTypes.end()) {
     if (id) id->clear();
     return nullptr;
@@ -170,11 +171,18 @@ TTypeConversionFunc TSerializationRegistry::GetTypeConvertor(std::string_view ol
   return it == t.TypeConversions.end() ? nullptr : it->second;
 }
 
+std::shared_ptr<TSerializableObject> TSerializationRegistry::CreateInstance(TSerializableClass cls) {
+  std::shared_ptr<TObject> obj = cls && cls->CanCreate() ? cls->CreateInstance() : nullptr;
+  // Told by the class record: a cross cast per object read costs as much as making most of them.
+  if (!obj || !obj->InheritsFrom(TSerializableObject::StaticClassInfo())) return nullptr;
+  return std::static_pointer_cast<TSerializableObject>(std::move(obj));
+}
+
 std::shared_ptr<TSerializableObject> TSerializationRegistry::CreateObject(TSerializableClass cls,
                                                                          const std::shared_ptr<ISerializable>& parentObject,
                                                                          const std::string& originalClass) {
   if (!cls) return nullptr;
-  auto obj = std::dynamic_pointer_cast<TSerializableObject>(cls->CreateInstance());
+  auto obj = CreateInstance(cls);
   if (!obj) throw Exception("Class " + cls->Name() + " cannot be created for reading");
   obj->CreateEx(parentObject, originalClass);
   return obj;

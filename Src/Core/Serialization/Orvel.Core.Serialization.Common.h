@@ -195,6 +195,8 @@ public:
   static std::string GetEnumValueAlias(const TEnumInfo& info, std::string_view oldName);
   static TTypeConversionFunc GetTypeConvertor(std::string_view oldTypeName, std::string_view newTypeName);
 
+  // An object of the class as a stored object; null when the class makes none, or none of those.
+  static std::shared_ptr<TSerializableObject> CreateInstance(TSerializableClass cls);
   // Makes an object of a registered class and runs CreateEx with the parent.
   static std::shared_ptr<TSerializableObject> CreateObject(TSerializableClass cls,
                                                            const std::shared_ptr<ISerializable>& parentObject,

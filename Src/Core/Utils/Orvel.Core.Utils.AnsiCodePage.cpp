@@ -88,6 +88,23 @@ std::string IconvFromUtf8(int codePage, std::string_view utf8, bool& lossless) {
   return out;
 }
 
+// Whether every 7-bit byte reads as the same ASCII character, so 7-bit text needs no converting.
+// Most code pages do, but not all: the EBCDIC ones, Arabic 864 ('%' is U+066A), Johab (0x5C is
+// the won sign), and 1258, which holds each character back for a combining mark. The converter
+// is asked once for each code page in a row.
+bool SevenBitReadsAsAscii(int codePage) {
+  if (codePage == CP_WINDOWS_1252 || codePage == CP_UTF8_CODEPAGE) return true;
+  // The last code page asked, shifted left once, with the answer in bit 0; 0 before the first.
+  static std::atomic<int64_t> last{0};
+  int64_t known = last.load(std::memory_order_relaxed);
+  if (known != 0 && (known >> 1) == codePage) return (known & 1) != 0;
+  std::string ascii(128, '\0');
+  for (int b = 0; b < 128; ++b) ascii[b] = static_cast<char>(b);
+  bool same = IconvToUtf8(codePage, ascii) == ascii;
+  last.store((static_cast<int64_t>(codePage) << 1) | (same ? 1 : 0), std::memory_order_relaxed);
+  return same;
+}
+
 } // namespace
 
 bool IsSupportedCodePage(int codePage) {
@@ -105,6 +122,8 @@ void SetAnsiCodePage(int codePage) {
 }
 
 std::string CodePageToUtf8(int codePage, std::string_view bytes) {
+  // Project and INI files are mostly 7-bit: a copy instead of a conversion per byte.
+  if (IsSevenBit(bytes) && SevenBitReadsAsAscii(codePage)) return std::string(bytes);
   if (codePage == CP_UTF8_CODEPAGE) {
     // Malformed input becomes U+FFFD as every other code page's unmapped bytes do.
     std::string out;

@@ -10,6 +10,7 @@
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Project/Formats/Orvel.Core.Serialization.DSL.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 
 using namespace Orvel;
@@ -135,6 +136,18 @@ TEST_F(DataModelTest, DescriptionAndLogTitleAreStoredOnlyWhenCustom) {
   EXPECT_FALSE(HasProp(Write(a), "ActionLogTitle"));
   a->SetActionLogTitle("MINE");
   EXPECT_TRUE(HasProp(Write(a), "ActionLogTitle"));
+}
+
+TEST_F(DataModelTest, AReadDescriptionStaysAsItWasStored) {
+  // The description comes before the settings in a file. Compared with the text of the settings
+  // read so far, "All kinds of " matched the defaults and was dropped: the action lost it.
+  for (const std::string description : {"All kinds of ", "Mine"}) {
+    const std::string text = "project\r\nbegin\r\n  description = \"" + description + "\"\r\n  text = files\r\nend\r\n";
+    auto back = std::dynamic_pointer_cast<TAllKindsAction>(TDSLReader(&TAllKindsAction::StaticClassInfo()).LoadFromText(text));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetDescription(), description);
+    EXPECT_TRUE(HasProp(Write(back), "Description")) << description;
+  }
 }
 
 TEST_F(DataModelTest, ScriptEventsAndClassLevelAnswers) {

@@ -57,3 +57,24 @@ TEST_F(AnsiCodePageTest, TheCodePageIsASetting) {
   EXPECT_EQ(GetAnsiCodePage(), 28591);
   EXPECT_EQ(CodePageToUtf8(1252, "\x80"), "€") << "explicit code page ignores the setting";
 }
+
+TEST_F(AnsiCodePageTest, SevenBitTextIsReadAsTheCodePageReadsIt) {
+  // 7-bit text is taken as it is only where the code page reads every 7-bit byte as ASCII; the
+  // code pages follow one another, so an answer kept for the one before would show here.
+  struct Case {
+    int codePage;
+    const char* bytes;
+    const char* utf8;
+  };
+  const Case cases[] = {
+      {1252, "a%\\~", "a%\\~"},       {65001, "a%\\~", "a%\\~"}, {28591, "a%\\~", "a%\\~"},
+      {1251, "a%\\~", "a%\\~"},       {864, "50%", "50\u066A"},  {1361, "C:\\x", "C:\u20A9x"},
+      {500, "A", "\u00A0"}, // EBCDIC: 0x41 is a no-break space
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CodePageToUtf8(c.codePage, c.bytes), c.utf8) << c.codePage;
+    SetAnsiCodePage(c.codePage);
+    EXPECT_EQ(AnsiToUtf8(c.bytes), c.utf8) << c.codePage;
+  }
+  EXPECT_THROW(CodePageToUtf8(99999, "a"), EArgumentException) << "7-bit text in a code page that is not supported";
+}

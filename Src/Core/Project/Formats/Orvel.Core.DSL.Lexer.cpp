@@ -39,7 +39,7 @@ void TDSLLexer::ReadWhile(TKeep keep) {
     FText->ReadWhile(keep);
     return;
   }
-  while (keep(FReader->Current())) FReader->Read();
+  while (keep(CurrentChar())) ReadChar();
 }
 
 namespace {
@@ -71,20 +71,20 @@ std::string TDSLLexer::ReadLine(int32_t& offset) {
   offset = FReader->GetOffset();
   auto start = static_cast<size_t>(FReader->GetByteOffset());
   for (;;) {
-    TTextChar c = FReader->Current();
+    TTextChar c = CurrentChar();
     if (c == 0 || c == '\r' || c == '\n') break;
-    FReader->Read();
+    ReadChar();
   }
   auto end = static_cast<size_t>(FReader->GetByteOffset());
   std::string line(FReader->GetContent().substr(start, end - start));
-  TTextChar c = FReader->Current();
+  TTextChar c = CurrentChar();
   if (c == '\r') {
-    FReader->Read();
-    if (FReader->Current() == '\n') FReader->Read();
+    ReadChar();
+    if (CurrentChar() == '\n') ReadChar();
   } else if (c == '\n') {
-    FReader->Read();
+    ReadChar();
   } else if (c == 0 && !FReader->GetIsAtEnd()) {
-    FReader->Read(); // a NUL ends the line like a line end
+    ReadChar(); // a NUL ends the line like a line end
   }
   return line;
 }
@@ -116,7 +116,7 @@ TDSLLexer::TTokenType TDSLLexer::Lex() {
       FState.EndReached = true;
       return CreateToken(TDSLTokenKind::tkEOF, false, "");
     }
-    const TTextChar c = FReader->Read();
+    const TTextChar c = ReadChar();
     if ((c != ' ' && c != '\t') || !FFoldBlanks || FReadingScript) return Lex(c);
     // The blanks belong to no token: the next one starts after them.
     ReadWhile(IsBlankChar);
@@ -163,8 +163,8 @@ TDSLLexer::TTokenType TDSLLexer::QuotedTextProc() {
   int32_t lineStart = 0;
   for (;;) {
     ReadWhile(IsQuotedChar);
-    if (FReader->Current() == 0) break;
-    TTextChar c = FReader->Read();
+    if (CurrentChar() == 0) break;
+    TTextChar c = ReadChar();
     if (c == '"') {
       // The quote closes the run unless an odd number of backslashes stands right before it.
       size_t quote = static_cast<size_t>(FReader->GetByteOffset()) - 1;
@@ -174,7 +174,7 @@ TDSLLexer::TTokenType TDSLLexer::QuotedTextProc() {
         closed = true;
         break;
       }
-    } else if (c == '\n' || (c == '\r' && FReader->Current() != '\n')) {
+    } else if (c == '\n' || (c == '\r' && CurrentChar() != '\n')) {
       // Line ends inside the quotes belong to the value; the line count stays right for messages.
       ++lines;
       lineStart = FReader->GetOffset();
@@ -192,10 +192,14 @@ TDSLLexer::TTokenType TDSLLexer::QuotedTextProc() {
     countLines();
     return token;
   }
-  FReader->ReadReverse();
+  // The token ends before the closing quote (one byte, one unit), which is then passed again;
+  // the reader's line ends as a step back over the quote and a read of it would leave it.
+  const TTextReaderMark after = FReader->GetMark();
+  const bool lineFeedNext = CurrentChar() == '\n';
+  FReader->SetMark({after.Offset - 1, after.Line, after.ByteOffset - 1});
   TTokenType token = CreateToken(TDSLTokenKind::tkQuotedText, false, "");
   countLines();
-  FReader->Read();
+  FReader->SetMark({after.Offset, lineFeedNext ? after.Line - 1 : after.Line, after.ByteOffset});
   IncTokenStart();
   return token;
 }
@@ -206,7 +210,7 @@ TDSLLexer::TTokenType TDSLLexer::WhiteSpaceProc() {
 }
 
 TDSLLexer::TTokenType TDSLLexer::CRLFProc(TTextChar first) {
-  if (first == '\r' && FReader->Current() == '\n') FReader->Read();
+  if (first == '\r' && CurrentChar() == '\n') ReadChar();
   TTokenType token = CreateToken(TDSLTokenKind::tkLineEnd, true, "CRLF");
   FState.CurrentLineStartOffset_1B = FReader->GetOffset();
   FState.TokenLineStartOffest_1B = FReader->GetOffset();

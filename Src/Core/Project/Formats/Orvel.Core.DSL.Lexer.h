@@ -48,6 +48,10 @@ private:
   template <class TKeep>
   void ReadWhile(TKeep keep);
 
+  // Direct and inline on the reader's own class, through the interface on any other.
+  TTextChar ReadChar() { return FText ? FText->Read() : FReader->Read(); }
+  TTextChar CurrentChar() const { return FText ? FText->Current() : FReader->Current(); }
+
   // The reader as its own class when it is one: runs are scanned without a call per character.
   TTextReader* FText = nullptr;
   bool FReadingScript = false;

@@ -90,8 +90,7 @@ bool TDSLParser::MatchProject() {
     return false;
   }
   TSerializableClass cls = FRootClass ? FRootClass : TSerializationRegistry::FindClass("project");
-  std::shared_ptr<TSerializableObject> project;
-  if (cls && cls->CanCreate()) project = std::dynamic_pointer_cast<TSerializableObject>(cls->CreateInstance());
+  std::shared_ptr<TSerializableObject> project = TSerializationRegistry::CreateInstance(cls);
   if (!project) {
     ReportError(TDSLParserErrorType::ProjectClassNotFound);
     return false;
@@ -174,7 +173,7 @@ bool TDSLParser::MatchProperty(TSerializableObject& object, const std::shared_pt
   SkipWhiteSpace();
   switch (Kind()) {
     case TK::tkEquals: return MatchPropertyValue(object, name);
-    case TK::tkLineEnd: return MatchObjectWithRecovery(object, root, LowerCase(name), depth + 1);
+    case TK::tkLineEnd: return MatchObjectWithRecovery(object, root, name, depth + 1);
     case TK::tkGreaterThan: return MatchScriptProperty(object, name);
     default:
       ReportError(TDSLParserErrorType::ExpectedEqualsOrGreaterThanOrLineEnd);
@@ -301,14 +300,14 @@ const std::shared_ptr<ISerializable>& TDSLParser::SelfOf(TSerializableObject& ob
 }
 
 bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std::shared_ptr<ISerializable>& root,
-                                         const std::string& typeName, int depth) {
+                                         std::string_view name, int depth) {
   if (depth > cMaxNesting)
     throw Exception("Objects are nested more than " + std::to_string(cMaxNesting) + " deep.");
-  TSerializableClass cls = TSerializationRegistry::FindClass(typeName);
+  // The registry folds the case itself; the lower-case copy is for the messages only.
+  TSerializableClass cls = TSerializationRegistry::FindClass(name);
   std::shared_ptr<TSerializableObject> child;
   if (cls) {
-    auto instance = cls->CanCreate() ? cls->CreateInstance() : nullptr;
-    child = std::dynamic_pointer_cast<TSerializableObject>(instance);
+    child = TSerializationRegistry::CreateInstance(cls);
     if (!child) throw Exception("Invalid Implememtation Class : " + cls->Name());
     child->CreateEx(SelfOf(parent), "");
     child->SetObjectStates({osReading});
@@ -320,6 +319,7 @@ bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std:
     child->SetObjectStates({});
     return false;
   }
+  const std::string typeName = LowerCase(name);
   bool raise = false;
   if (auto& proc = ClassNotFoundProc()) proc(typeName, raise);
   if (raise) throw ESerializableClassNotFound(typeName, "class : " + typeName + " not registered");

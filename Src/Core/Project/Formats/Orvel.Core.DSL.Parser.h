@@ -63,7 +63,7 @@ private:
   bool MatchProperty(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, int depth);
   bool MatchPropertyValue(TSerializableObject& object, std::string_view name);
   bool MatchObjectWithRecovery(TSerializableObject& parent, const std::shared_ptr<ISerializable>& root,
-                               const std::string& typeName, int depth);
+                               std::string_view name, int depth);
   bool MatchScriptProperty(TSerializableObject& object, std::string_view name);
   bool ReadPropertyValue(std::string& value);
   void ReadPropertyValueText(std::string& value);
