@@ -12,7 +12,6 @@
 
 #include "Core/Messaging/Orvel.Core.Messaging.h"
 #include "Core/Utils/Orvel.Core.Classes.WeakReference.h"
-#include "Core/Utils/Orvel.Core.Rtl.AdaptiveMutex.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 
 namespace Orvel {
@@ -48,8 +47,7 @@ protected:
   void Teardown();
 
 private:
-  // Posts and the drain meet here for every message.
-  mutable TAdaptiveMutex FLock;
+  mutable std::mutex FLock;
   std::deque<std::shared_ptr<IMessage>> FQueue;
   // The queue's length, written under the lock and read without it.
   std::atomic<size_t> FCount{0};
