@@ -47,19 +47,9 @@ bool IsSecretProperty(const TPropInfo& prop) {
 }
 
 // Actions made before the action service is registered (tests, tools) simply have no image.
-// The service is cast to its image interface once, not once for every action made: the cast
-// kept is used while the service it came from lives (held weakly, its address stays its own).
 std::shared_ptr<ICoreActionImageManager> ActionImageManagerIfAny() {
-  thread_local const ICoreActionService* castFrom = nullptr;
-  thread_local std::weak_ptr<ICoreActionImageManager> cast;
   try {
-    auto service = ActionService();
-    if (service && service.get() == castFrom)
-      if (auto images = cast.lock()) return images;
-    auto images = std::dynamic_pointer_cast<ICoreActionImageManager>(service);
-    castFrom = images ? service.get() : nullptr;
-    cast = images;
-    return images;
+    return ActionImageManager();
   } catch (const Exception&) {
     return nullptr;
   }

@@ -458,8 +458,18 @@ std::shared_ptr<IActionServiceInternal> ActionServiceInternal() {
   return result;
 }
 
+// The service is cast to its image interface once, not once for every action made: the cast
+// kept is used while the service it came from lives (held weakly, its address stays its own).
 std::shared_ptr<ICoreActionImageManager> ActionImageManager() {
-  return std::dynamic_pointer_cast<ICoreActionImageManager>(ActionService());
+  thread_local const ICoreActionService* castFrom = nullptr;
+  thread_local std::weak_ptr<ICoreActionImageManager> cast;
+  auto service = ActionService();
+  if (service && service.get() == castFrom)
+    if (auto images = cast.lock()) return images;
+  auto images = std::dynamic_pointer_cast<ICoreActionImageManager>(service);
+  castFrom = images ? service.get() : nullptr;
+  cast = images;
+  return images;
 }
 
 } // namespace Orvel
