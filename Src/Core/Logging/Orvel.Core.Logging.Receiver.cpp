@@ -6,6 +6,9 @@
 namespace Orvel {
 
 TKWLogReceiver::TKWLogReceiver() {
+  // DispatchMessage only notes its thread before routing: a record without a handler need not
+  // reach this thread at all.
+  DeliverOnlyHandled();
   On<TCoreBuildStartMessage>([this](const TCoreBuildStartMessage& m) { OnBuildStart(m); });
   On<TCoreBuildEndMessage>([this](const TCoreBuildEndMessage& m) { OnBuildEnd(m); });
   On<TCoreBuildExportLogMessage>([this](const TCoreBuildExportLogMessage& m) { OnExportLog(m); });

@@ -60,8 +60,14 @@ std::shared_ptr<IMessageChannel> TMessageDispatcherBase::GetChannel() const {
 }
 
 void TMessageDispatcherBase::SetTarget(const std::shared_ptr<IMessageTarget>& target) {
-  std::lock_guard guard(FBindLock);
-  FTarget = target;
+  std::shared_ptr<const TMessageIdFilter> handled;
+  if (auto* table = dynamic_cast<const TMessageHandlerTable*>(target.get())) handled = table->HandledIds();
+  {
+    std::lock_guard guard(FBindLock);
+    FTarget = target;
+  }
+  std::lock_guard guard(FLock);
+  FHandled = std::move(handled);
 }
 
 std::shared_ptr<IMessageTarget> TMessageDispatcherBase::GetTarget() const {
@@ -72,40 +78,68 @@ std::shared_ptr<IMessageTarget> TMessageDispatcherBase::GetTarget() const {
 void TMessageDispatcherBase::PostMessage(const std::shared_ptr<IMessage>& message) {
   if (!GetEnabled()) return;
   size_t queued;
+  std::vector<std::shared_ptr<IMessage>> spent;
   {
     std::lock_guard guard(FLock);
+    // A record the target would ignore takes no place in the queue nor in the shared depth.
+    if (FHandled && !FHandled->MayHandle(MessageIdOf(message->MessagePtr()))) return;
     FQueue.push_back(message);
     queued = FQueue.size();
     FCount.store(queued);
     TMessagingControl::IncrementGlobalQueueDepth();
+    spent.swap(FSpent);
   }
   Notify(queued);
+  // `spent` goes here, outside the lock and after the wake.
 }
 
 std::vector<std::shared_ptr<IMessage>> TMessageDispatcherBase::DequeueAtMost(size_t n) {
   std::vector<std::shared_ptr<IMessage>> batch;
-  batch.reserve(n);
+  TakeBatch(batch, n);
+  return batch;
+}
+
+void TMessageDispatcherBase::TakeBatch(std::vector<std::shared_ptr<IMessage>>& batch, size_t n) {
+  size_t taken = 0;
   {
     std::lock_guard guard(FLock);
-    while (batch.size() < n && !FQueue.empty()) {
+    size_t kept = 0;
+    for (auto& message : batch) {
+      if (FSpent.size() < kMostSpent) FSpent.push_back(std::move(message));
+      else batch[kept++] = std::move(message);
+    }
+    batch.resize(kept);
+    // What the handback could not take is let go of here, after the lock; the new batch follows it.
+    while (taken < n && !FQueue.empty()) {
       batch.push_back(std::move(FQueue.front()));
       FQueue.pop_front();
+      ++taken;
     }
     FCount.store(FQueue.size());
   }
+  if (batch.size() > taken) batch.erase(batch.begin(), batch.end() - static_cast<std::ptrdiff_t>(taken));
   // The shared depth is lowered outside the lock: it may wake a producer held back, which then
   // posts here at once.
-  for (size_t i = 0; i < batch.size(); ++i) TMessagingControl::DecrementGlobalQueueDepth();
-  return batch;
+  for (size_t i = 0; i < taken; ++i) TMessagingControl::DecrementGlobalQueueDepth();
+}
+
+void TMessageDispatcherBase::ReleaseSpent() {
+  std::vector<std::shared_ptr<IMessage>> spent;
+  {
+    std::lock_guard guard(FLock);
+    spent.swap(FSpent);
+  }
 }
 
 size_t TMessageDispatcherBase::QueuedCount() const { return FCount.load(); }
 
 void TMessageDispatcherBase::ReleaseQueue() {
   std::deque<std::shared_ptr<IMessage>> dropped;
+  std::vector<std::shared_ptr<IMessage>> spent;
   {
     std::lock_guard guard(FLock);
     dropped.swap(FQueue);
+    spent.swap(FSpent);
     FCount.store(0);
   }
   for (size_t i = 0; i < dropped.size(); ++i) TMessagingControl::DecrementGlobalQueueDepth();
@@ -123,6 +157,7 @@ void TThreadedMessageDispatcher::Init() {
     }
     // A thread that ends for any reason lets go of what it holds and takes nothing more.
     FDead.store(true);
+    FBatch.clear();
     ReleaseQueue();
   });
 }
@@ -182,7 +217,8 @@ void TThreadedMessageDispatcher::Execute() {
       }
       FGathering.store(false);
     } else {
-      // Idle: sleep until a post arrives.
+      // Idle: sleep until a post arrives, holding no delivered message.
+      ReleaseSpent();
       FAsleep.store(true);
       if (QueuedCount() == 0 && !Terminated()) FTrigger.WaitFor(INFINITE);
       FAsleep.store(false);
@@ -191,12 +227,12 @@ void TThreadedMessageDispatcher::Execute() {
     FSignalled.store(false);
     delivered = false;
     while (!Terminated()) {
-      auto batch = DequeueAtMost(kBatchSize);
-      if (batch.empty()) break;
+      TakeBatch(FBatch, kBatchSize);
+      if (FBatch.empty()) break;
       delivered = true;
       auto target = GetTarget();
       if (!target) continue; // no target: the batch is discarded
-      for (const auto& message : batch) DispatchOne(target, *message);
+      for (const auto& message : FBatch) DispatchOne(target, *message);
     }
   }
 }
@@ -218,6 +254,7 @@ void TUIMessageDispatcher::Notify(size_t) {
 
 void TUIMessageDispatcher::Execute() {
   while (!Terminated()) {
+    ReleaseSpent();
     FAsleep.store(true);
     if ((QueuedCount() == 0 || !GetEnabled()) && !Terminated()) Trigger().WaitFor(INFINITE);
     FAsleep.store(false);
@@ -225,12 +262,12 @@ void TUIMessageDispatcher::Execute() {
     if (Terminated()) break;
     while (!Terminated()) {
       if (QueuedCount() == 0 || !GetEnabled()) break;
-      auto batch = DequeueAtMost(kBatchSize);
+      TakeBatch(FBatch, kBatchSize);
       auto target = GetTarget();
-      if (GetEnabled() && target && !batch.empty()) {
+      if (GetEnabled() && target && !FBatch.empty()) {
         Synchronize(
             [&] {
-              for (const auto& message : batch) {
+              for (const auto& message : FBatch) {
                 if (!GetEnabled() || Terminated()) break;
                 try {
                   target->DispatchMessage(*message);

@@ -1,5 +1,7 @@
 #pragma once
 // Message channels and dispatchers as producers and consumers see them.
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,17 +66,44 @@ struct IMessageTarget : virtual IInterface {
   virtual void DispatchMessage(const IMessage& message) = 0;
 };
 
+// The record ids a target handles, as a set that posting threads read without a lock: a
+// dispatcher queues nothing its target would ignore. Ids share bits (id modulo the set's size), so
+// the set can say "maybe" for an id it does not hold, never "no" for one it does.
+class TMessageIdFilter {
+public:
+  void Add(uint32_t id) { Word(id).fetch_or(Bit(id), std::memory_order_release); }
+  bool MayHandle(uint32_t id) const { return (Word(id).load(std::memory_order_acquire) & Bit(id)) != 0; }
+
+private:
+  static constexpr uint32_t kWords = 16;
+  static uint64_t Bit(uint32_t id) { return uint64_t(1) << (id % 64); }
+  std::atomic<uint64_t>& Word(uint32_t id) { return FBits[(id / 64) % kWords]; }
+  const std::atomic<uint64_t>& Word(uint32_t id) const { return FBits[(id / 64) % kWords]; }
+  std::atomic<uint64_t> FBits[kWords] = {};
+};
+
 // A target that routes records to handlers by id; an id without a handler is ignored.
 class TMessageHandlerTable : public virtual IMessageTarget {
 public:
   template <class T>
   void On(std::function<void(const T&)> handler) {
     FHandlers[T::kMsgID] = [h = std::move(handler)](const void* record) { h(*static_cast<const T*>(record)); };
+    FHandled->Add(T::kMsgID);
   }
   void DispatchMessage(const IMessage& message) override;
+  // The ids this table handles, when a dispatcher may skip every other record (see
+  // DeliverOnlyHandled); null when each record is to be delivered.
+  std::shared_ptr<const TMessageIdFilter> HandledIds() const { return FOnlyHandled ? FHandled : nullptr; }
+
+protected:
+  // For a table that does nothing with a record it has no handler for, its DispatchMessage
+  // included: its dispatchers then leave such records out of their queues.
+  void DeliverOnlyHandled() { FOnlyHandled = true; }
 
 private:
   std::unordered_map<uint32_t, std::function<void(const void*)>> FHandlers;
+  std::shared_ptr<TMessageIdFilter> FHandled = std::make_shared<TMessageIdFilter>();
+  bool FOnlyHandled = false;
 };
 
 struct IMessageDispatcher : virtual IInterface {

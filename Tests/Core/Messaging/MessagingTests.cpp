@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "Core/Messaging/Orvel.Core.Messaging.Channel.h"
@@ -512,3 +513,100 @@ TEST_F(MessagingTest, TheChannelMasksTheTextsOfEveryRecordBeforeAnyReceiver) {
 }
 
 } // namespace
+
+namespace {
+
+// A progress record that says on which thread it is freed.
+class TNotedMessage : public TOVMessageWrapper<TCoreActionProgressMessage> {
+public:
+  TNotedMessage(int n, std::promise<std::thread::id>& freedOn)
+      : TOVMessageWrapper<TCoreActionProgressMessage>(Progress(n)), FFreedOn(freedOn) {}
+  ~TNotedMessage() override { FFreedOn.set_value(std::this_thread::get_id()); }
+
+private:
+  std::promise<std::thread::id>& FFreedOn;
+};
+
+} // namespace
+
+// A delivered message goes back to the posting side: the next post frees it on its own thread,
+// and a dispatcher with nothing left to do frees what no post has taken.
+TEST_F(GatheringDispatcherTest, ADeliveredMessageIsFreedByTheNextPostOrWhenTheDispatcherIdles) {
+  Dispatcher = TMessageDispatcherFactory::CreateDispatcher();
+  Dispatcher->SetTarget(Recorder);
+  auto threaded = std::dynamic_pointer_cast<TThreadedMessageDispatcher>(Dispatcher);
+  ASSERT_TRUE(threaded);
+
+  // No gather: the dispatcher goes to sleep after the delivery and lets go of the message first.
+  TMessagingControl::SetGatherTime(0);
+  std::promise<std::thread::id> idleFreed;
+  auto idleOn = idleFreed.get_future();
+  threaded->PostMessage(std::make_shared<TNotedMessage>(1, idleFreed));
+  ASSERT_EQ(idleOn.wait_for(5s), std::future_status::ready) << "a sleeping dispatcher holds no delivered message";
+  EXPECT_NE(idleOn.get(), std::this_thread::get_id());
+
+  // Gathering: the delivered message waits in the handback for the next post.
+  TMessagingControl::SetGatherTime(600000);
+  std::promise<std::thread::id> firstFreed, secondFreed;
+  auto firstOn = firstFreed.get_future();
+  threaded->PostMessage(std::make_shared<TNotedMessage>(2, firstFreed));
+  ASSERT_TRUE(WaitUntil([&] { return Recorder->Snapshot().size() == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return threaded->Gathering(); }));
+  EXPECT_EQ(firstOn.wait_for(0s), std::future_status::timeout);
+  threaded->PostMessage(std::make_shared<TNotedMessage>(3, secondFreed));
+  ASSERT_EQ(firstOn.wait_for(0s), std::future_status::ready) << "the post freed the delivered message";
+  EXPECT_EQ(firstOn.get(), std::this_thread::get_id());
+  EXPECT_EQ(Recorder->Snapshot(), Sequence(1, 2)) << "the new post waits out the gather";
+
+  // The dispatcher's end frees what it still holds, the queued message included.
+  auto secondOn = secondFreed.get_future();
+  Dispatcher.reset();
+  threaded.reset();
+  ASSERT_EQ(secondOn.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0);
+}
+
+namespace {
+
+class TProgressOnly : public TMessageHandlerTable {
+public:
+  explicit TProgressOnly(bool onlyHandled) {
+    On<TCoreActionProgressMessage>([](const TCoreActionProgressMessage&) {});
+    if (onlyHandled) DeliverOnlyHandled();
+  }
+};
+
+template <class T>
+std::shared_ptr<IMessage> Wrapped(T record) {
+  return std::make_shared<TOVMessageWrapper<T>>(std::move(record));
+}
+
+} // namespace
+
+// A target that says it ignores records without a handler gets none queued; one that does not
+// say so, or no target at all, gets every record as before.
+TEST_F(MessagingTest, ARecordTheTargetWouldIgnoreIsNotQueuedWhenTheTargetSaysSo) {
+  for (bool onlyHandled : {false, true}) {
+    SCOPED_TRACE(onlyHandled ? "only handled" : "every record");
+    auto table = std::make_shared<TProgressOnly>(onlyHandled);
+    auto d = MakeObject<THoldingDispatcher>();
+    d->SetTarget(table);
+    d->PostMessage(Wrapped(Progress(1)));
+    d->PostMessage(Wrapped(TCoreBuildPauseMessage(5)));
+    const size_t kept = onlyHandled ? 1 : 2;
+    EXPECT_EQ(d->QueuedCount(), kept);
+    EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), static_cast<int32_t>(kept)) << "a skipped record holds no poster back";
+    d->SetTarget(nullptr);
+    d->PostMessage(Wrapped(TCoreBuildPauseMessage(5)));
+    EXPECT_EQ(d->QueuedCount(), kept + 1);
+    d.reset();
+  }
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0);
+
+  // Ids may share a bit; one that was added is never refused.
+  TMessageIdFilter ids;
+  for (uint32_t id : {5121u, 5122u, 5180u, 6145u}) ids.Add(id);
+  for (uint32_t id : {5121u, 5122u, 5180u, 6145u}) EXPECT_TRUE(ids.MayHandle(id)) << id;
+  EXPECT_FALSE(ids.MayHandle(5123u));
+  EXPECT_TRUE(ids.MayHandle(5121u + 1024u)) << "the same bit as 5121";
+}
