@@ -135,7 +135,7 @@ void TKWAssemblyCache::UnloadDomain() {
     FDomain = nullptr;
   }
   // Outside the lock: unbinding waits for calls that are still running.
-  TClrBridge::Unbind();
+  TClrBridge::Unbind(domain);
   CLRHost()->UnloadDomain(domain);
 }
 

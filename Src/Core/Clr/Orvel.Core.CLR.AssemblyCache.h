@@ -66,7 +66,8 @@ private:
   // The CLR versions whose custom-action folder holds the assembly, joined by ", ".
   std::string VersionsHolding(const std::string& name) const;
 
-  mutable std::recursive_mutex FLock;
+  // Held across calls into the run time: build threads wait for it in a blocking region.
+  mutable TRuntimeSafeRecursiveMutex FLock;
   MonoDomain* FDomain = nullptr;
   std::map<std::string, TManagedRef> FAssemblies; // lower-cased key
   std::vector<IAppDomainUnloadNotify*> FUnloadNotifyList;

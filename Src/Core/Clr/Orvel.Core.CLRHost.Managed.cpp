@@ -58,6 +58,9 @@ std::shared_ptr<IDispatch> NativeOf(int64_t handle) {
 
 struct TAttached {
   MonoThread* Thread = nullptr;
+  // The thread was new to the run time when it attached here, so it runs in the run time's
+  // running state whenever it is in native code (see TRuntimeBlockingRegion).
+  bool AttachedHere = false;
   ~TAttached() {
     if (Thread)
       if (const TMonoApi* api = MonoApi()) api->thread_detach(Thread);
@@ -70,7 +73,10 @@ thread_local int tDepth = 0;
 class TCallScope {
 public:
   TCallScope() : A(Api()) {
-    if (tDepth++ == 0) FLock = std::shared_lock(State().BindLock);
+    if (tDepth++ == 0) {
+      FLock = std::shared_lock(State().BindLock, std::defer_lock);
+      LockOutsideRuntime(FLock);
+    }
     if (!State().Bound.Domain) {
       Leave();
       throw Exception("The .NET application domain is not available");
@@ -344,7 +350,21 @@ MonoObject* NativeInvoke(int64_t handle, MonoString* name, int32_t flags, MonoAr
 void TThreadAttach::Ensure() {
   if (tAttached.Thread) return;
   const TMonoApi& a = Api();
+  const bool known = a.thread_info_current_unchecked && a.thread_info_current_unchecked();
   tAttached.Thread = a.thread_attach(a.get_root_domain());
+  tAttached.AttachedHere = !known;
+}
+
+TRuntimeBlockingRegion::TRuntimeBlockingRegion() {
+  if (!tAttached.AttachedHere) return;
+  const TMonoApi* a = MonoApi();
+  if (!a || !a->thread_info_current_unchecked) return;
+  FCookie = a->threads_enter_gc_safe_region(&FStackData);
+  FEntered = true;
+}
+
+TRuntimeBlockingRegion::~TRuntimeBlockingRegion() {
+  if (FEntered) MonoApi()->threads_exit_gc_safe_region(FCookie, &FStackData);
 }
 
 TManagedObject::TManagedObject(MonoObject* object)
@@ -363,7 +383,8 @@ MonoObject* TManagedObject::Target() const {
 
 void TClrBridge::Bind(MonoDomain* domain, const std::string& assemblyFolder) {
   const TMonoApi& a = Api();
-  std::unique_lock guard(State().BindLock);
+  std::unique_lock guard(State().BindLock, std::defer_lock);
+  LockOutsideRuntime(guard);
   TThreadAttach::Ensure();
   MonoDomain* previous = a.domain_get();
   a.domain_set(domain, 0);
@@ -390,17 +411,22 @@ void TClrBridge::Bind(MonoDomain* domain, const std::string& assemblyFolder) {
     bound.Methods[m] = method;
   }
   State().Bound = std::move(bound);
+  // Handles made before belong to the domain bound then, which may be unloaded meanwhile.
+  ++State().Generation;
 }
 
-void TClrBridge::Unbind() {
-  std::unique_lock guard(State().BindLock);
+void TClrBridge::Unbind(MonoDomain* domain) {
+  // Waits for the calls still running; they may need this thread at a safe point meanwhile.
+  std::unique_lock guard(State().BindLock, std::defer_lock);
+  LockOutsideRuntime(guard);
+  if (State().Bound.Domain != domain) return;
   State().Bound = TBound();
   ++State().Generation;
 }
 
 bool TClrBridge::IsBound() {
   std::shared_lock guard(State().BindLock, std::defer_lock);
-  if (tDepth == 0) guard.lock();
+  if (tDepth == 0) LockOutsideRuntime(guard);
   return State().Bound.Domain != nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,46 @@ struct MonoObject;
 // Attaches the calling thread to the run time once; it is detached when the thread ends.
 struct TThreadAttach {
   static void Ensure();
+};
+
+// A wait on one of our own locks by a thread that attached itself here. With cooperative
+// suspension the run time stops the world only when every thread it knows has reached a safe
+// point, and such a thread, back in native code, is still counted as running: blocked on a lock
+// whose holder waits inside the run time for a collection or a domain unload, it would stop the
+// world for ever. The region tells the run time that the thread touches no managed object until
+// it ends. It does nothing on other threads (the thread that started the run time is outside the
+// run time's running state already) nor where the run time stops threads by signals.
+class TRuntimeBlockingRegion {
+public:
+  TRuntimeBlockingRegion();
+  ~TRuntimeBlockingRegion();
+  TRuntimeBlockingRegion(const TRuntimeBlockingRegion&) = delete;
+  TRuntimeBlockingRegion& operator=(const TRuntimeBlockingRegion&) = delete;
+
+private:
+  void* FCookie = nullptr;
+  void* FStackData = nullptr;
+  bool FEntered = false;
+};
+
+// Takes `lock` (anything with try_lock and lock), blocking only inside a TRuntimeBlockingRegion.
+template <class TLockable>
+void LockOutsideRuntime(TLockable& lock) {
+  if (lock.try_lock()) return;
+  TRuntimeBlockingRegion region;
+  lock.lock();
+}
+
+// A recursive mutex whose waits are blocking regions, for a lock held across calls into the run
+// time; std::lock_guard takes it as it takes the mutex.
+class TRuntimeSafeRecursiveMutex {
+public:
+  void lock() { LockOutsideRuntime(FMutex); }
+  bool try_lock() { return FMutex.try_lock(); }
+  void unlock() { FMutex.unlock(); }
+
+private:
+  std::recursive_mutex FMutex;
 };
 
 // One managed object, kept alive until the last reference goes (or its domain is unloaded).
@@ -44,8 +85,9 @@ class TClrBridge {
 public:
   // Loads our two assemblies from `assemblyFolder` into the domain and runs calls there from now.
   static void Bind(MonoDomain* domain, const std::string& assemblyFolder);
-  // Before the domain is unloaded: waits for running calls; handles of the domain are dropped.
-  static void Unbind();
+  // Before `domain` is unloaded: waits for running calls; handles of the domain are dropped. A
+  // domain bound since (by a thread that needed one while the unload was on its way) stays bound.
+  static void Unbind(MonoDomain* domain);
   static bool IsBound();
   // Called (once per failure) when managed code reports that the domain was unloaded.
   static void SetOnDomainUnloaded(std::function<void()> handler);

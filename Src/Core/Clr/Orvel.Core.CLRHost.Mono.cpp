@@ -57,6 +57,11 @@ TLoaded Load() {
          Bind(lib, "mono_gchandle_new", a.gchandle_new, w) && Bind(lib, "mono_gchandle_get_target", a.gchandle_get_target, w) &&
          Bind(lib, "mono_gchandle_free", a.gchandle_free, w) && Bind(lib, "mono_add_internal_call", a.add_internal_call, w) &&
          Bind(lib, "mono_domain_get_id", a.domain_get_id, w);
+  std::string optional;
+  if (!Bind(lib, "mono_thread_info_current_unchecked", a.thread_info_current_unchecked, optional) ||
+      !Bind(lib, "mono_threads_enter_gc_safe_region", a.threads_enter_gc_safe_region, optional) ||
+      !Bind(lib, "mono_threads_exit_gc_safe_region", a.threads_exit_gc_safe_region, optional))
+    a.thread_info_current_unchecked = nullptr;
   return r;
 }
 

@@ -64,6 +64,10 @@ struct TMonoApi {
   void (*gchandle_free)(uint32_t);
   void (*add_internal_call)(const char*, const void*);
   int32_t (*domain_get_id)(MonoDomain*);
+  // Optional: a run time without them keeps no safe points.
+  void* (*thread_info_current_unchecked)();
+  void* (*threads_enter_gc_safe_region)(void**);
+  void (*threads_exit_gc_safe_region)(void*, void**);
 };
 
 // The run time's functions, or null when the library or one of them is missing (`why` says
