@@ -78,7 +78,9 @@ std::shared_ptr<IMessageTarget> TMessageDispatcherBase::GetTarget() const {
 void TMessageDispatcherBase::PostMessage(const std::shared_ptr<IMessage>& message) {
   if (!GetEnabled()) return;
   size_t queued;
-  std::vector<std::shared_ptr<IMessage>> spent;
+  // A few delivered messages go with each post, as many as the allocator's per-thread cache
+  // takes back at once: what they free is reused by the next records this thread makes.
+  std::shared_ptr<IMessage> spent[kSpentPerPost];
   {
     std::lock_guard guard(FLock);
     // A record the target would ignore takes no place in the queue nor in the shared depth.
@@ -87,7 +89,11 @@ void TMessageDispatcherBase::PostMessage(const std::shared_ptr<IMessage>& messag
     queued = FQueue.size();
     FCount.store(queued);
     TMessagingControl::IncrementGlobalQueueDepth();
-    spent.swap(FSpent);
+    for (auto& s : spent) {
+      if (FSpent.empty()) break;
+      s = std::move(FSpent.back());
+      FSpent.pop_back();
+    }
   }
   Notify(queued);
   // `spent` goes here, outside the lock and after the wake.

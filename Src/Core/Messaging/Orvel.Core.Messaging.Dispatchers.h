@@ -36,13 +36,15 @@ public:
   // Takes up to n messages from the front of the queue, lowering the shared depth for each.
   std::vector<std::shared_ptr<IMessage>> DequeueAtMost(size_t n);
   // The same for a delivering thread: `batch` holds the messages it has just delivered, which
-  // are handed back for the next post to let go of (up to kMostSpent of them); then it holds the
-  // next ones. Messages are mostly made by the thread that posts them, so they are freed where
-  // they were allocated, which the allocator does fastest, and off the delivering thread.
+  // are handed back (up to kMostSpent of them) for the next posts to let go of, kSpentPerPost
+  // each; then it holds the next ones. Messages are mostly made by the thread that posts them, so
+  // they are freed where they were allocated, which the allocator does fastest, and off the
+  // delivering thread.
   void TakeBatch(std::vector<std::shared_ptr<IMessage>>& batch, size_t n);
   // Lets go of the delivered messages no post has taken yet (a delivering thread going idle).
   void ReleaseSpent();
   static constexpr size_t kMostSpent = 256;
+  static constexpr size_t kSpentPerPost = 4;
   size_t QueuedCount() const;
   // Drops every queued message, lowering the shared depth by their number.
   void ReleaseQueue();
@@ -57,7 +59,7 @@ protected:
 private:
   mutable std::mutex FLock;
   std::deque<std::shared_ptr<IMessage>> FQueue;
-  std::vector<std::shared_ptr<IMessage>> FSpent; // delivered, for the next post to let go of
+  std::vector<std::shared_ptr<IMessage>> FSpent; // delivered, for the next posts to let go of
   std::shared_ptr<const TMessageIdFilter> FHandled; // what the target handles, when it says
   // The queue's length, written under the lock and read without it.
   std::atomic<size_t> FCount{0};

@@ -2,6 +2,7 @@
 // private path, assemblies cached by key, the version hint for an assembly of another CLR, the
 // unload protocol, and managed failures as ECLRException.
 #include "ClrTestSupport.h"
+#include "Core/Utils/Orvel.Core.Utils.Path.h"
 
 using namespace Orvel;
 using namespace KWClrTest;
@@ -121,4 +122,29 @@ TEST(AssemblyCache, LoadsFromBuildThreadsWhileTheHostUnloads) {
   for (auto& t : threads) t.join();
   EXPECT_EQ(failures.load(), 0);
   EXPECT_TRUE(cache->GetAssembly("SampleActions"));
+}
+
+// A build thread may bind a new domain while the host's unload of the old one is on its way: the
+// unload then unbinds only its own domain, and the handles of the old one are let go.
+TEST(AssemblyCache, AnUnloadLeavesADomainBoundSinceInPlace) {
+  KW_REQUIRE_CLR();
+  auto cache = Cache();
+  auto tools = cache->GetAssembly("Tools");
+  ASSERT_TRUE(tools);
+  MonoDomain* old = cache->GetDomain();
+  MonoDomain* fresh = CLRHost()->CreateDomain("Kilnworth8Other", cache->GetApplicationBase());
+  ASSERT_TRUE(fresh);
+  TClrBridge::Bind(fresh, TPathUtils::GetAppPath());
+  EXPECT_FALSE(tools->Target()) << "a handle of the domain bound before is not used any more";
+
+  TClrBridge::Unbind(old);
+  EXPECT_TRUE(TClrBridge::IsBound()) << "the unload of the old domain leaves the new one bound";
+  EXPECT_TRUE(TClrBridge::LoadAssembly("Tools"));
+
+  TClrBridge::Unbind(fresh);
+  EXPECT_FALSE(TClrBridge::IsBound());
+  cache->Reset();
+  CLRHost()->UnloadDomain(fresh);
+  CLRHost()->UnloadDomain(old);
+  EXPECT_TRUE(cache->GetAssembly("Tools")) << "the next load makes a domain of its own";
 }
