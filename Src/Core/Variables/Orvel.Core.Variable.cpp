@@ -117,7 +117,9 @@ std::string TCustomVariable::GetDefaultValue() const { return FDefaultValue.IsEm
 std::string TCustomVariable::GetVariableTypeName() const { return TVariableTypeHelper::Name(FVariableType); }
 
 bool TCustomVariable::CanConvertToString() const {
-  return FVariableType != btVariant || CanConvertVariantToString(FValue);
+  if (FVariableType != btVariant) return true;
+  std::lock_guard monitor(Monitor());
+  return CanConvertVariantToString(FValue);
 }
 
 void TCustomVariable::SetVariableNamespace(const std::shared_ptr<IVariableNameSpace>& value) {
@@ -153,6 +155,9 @@ void TCustomVariable::TypeError(const std::string& cause) const {
 }
 
 void TCustomVariable::InternalSetValue(const Variant& value) {
+  // Parallel branches may set and read one variable at once: the value is kept under the
+  // variable's monitor (recursive, as Reset holds it while it sets the value).
+  std::lock_guard monitor(Monitor());
   try {
     switch (FVariableType) {
       case btVariant:
@@ -206,6 +211,7 @@ void TCustomVariable::InternalSetValue(const Variant& value) {
 }
 
 Variant TCustomVariable::InternalGetValue() const {
+  std::lock_guard monitor(Monitor());
   switch (FVariableType) {
     case btVariant: return FValue;
     case btString:
@@ -246,6 +252,7 @@ Variant TCustomVariable::GetAsVariant() {
 }
 
 std::string TCustomVariable::TypedText(bool parameterless) const {
+  std::lock_guard monitor(Monitor());
   switch (FVariableType) {
     case btVariant: return CanConvertVariantToString(FValue) ? VarToStr(FValue) : std::string();
     case btString: return FFormatString.empty() ? FStringValue : Format(FFormatString, {FStringValue});
@@ -290,8 +297,12 @@ void TCustomVariable::SetAsVariant(const Variant& value) {
 
 void TCustomVariable::SetAsString(const std::string& value) {
   if (FIsMacro) return;
-  if (FVariableType == btString || FVariableType == btPassword) FStringValue = value;
-  else InternalSetValue(Variant(value));
+  if (FVariableType == btString || FVariableType == btPassword) {
+    std::lock_guard monitor(Monitor());
+    FStringValue = value;
+  } else {
+    InternalSetValue(Variant(value));
+  }
   if (FMakeEnv || FVariableScope == vtEnvironment) MirrorToEnvironment(InternalGetValue(), true);
 }
 

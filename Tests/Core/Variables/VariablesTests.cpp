@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "Core/Messaging/Orvel.Core.Messaging.Dispatchers.h"
 #include "Core/Orvel.Core.Interfaces.h"
@@ -406,4 +408,31 @@ TEST_F(VariablesTest, LookupsAndListingsFollowAddsRemovesRenamesAndClears) {
   EXPECT_TRUE(project->Variables().empty());
   Add(project, "Echo", "e");
   EXPECT_EQ(names(local->AllVariables({})), (std::vector<std::string>{"Yankee", "Echo"}));
+}
+
+// Parallel branches set one variable at once while others read it: every read sees one whole
+// value that was set, never a mix of two.
+TEST_F(VariablesTest, ParallelSetsAndReadsOfOneVariableSeeWholeValues) {
+  auto ns = NewNamespace("P", vtProject);
+  for (TVariableType type : {btString, btVariant}) {
+    auto v = Add(ns, type == btString ? "Text" : "Any", "", type);
+    const std::string a(64, 'a'), b(80, 'b');
+    std::atomic<bool> torn{false};
+    auto writer = [&](const std::string& text) {
+      for (int i = 0; i < 2000; ++i) ns->SetVariableValue(v->GetName(), Variant(text));
+    };
+    std::thread first(writer, a), second(writer, b);
+    std::thread reader([&] {
+      for (int i = 0; i < 2000; ++i) {
+        const std::string seen = v->GetAsString();
+        if (!seen.empty() && seen != a && seen != b) torn = true;
+      }
+    });
+    first.join();
+    second.join();
+    reader.join();
+    EXPECT_FALSE(torn.load());
+    const std::string last = v->GetAsString();
+    EXPECT_TRUE(last == a || last == b) << last;
+  }
 }
