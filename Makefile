@@ -24,7 +24,8 @@ test: build
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON > /dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
+	@ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/Scripts/lsan.supp \
+	 ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
 
 # Every report is printed (halt_on_error=0) and still fails its test through the exit code;
 # Scripts/tsan.supp names only races inside third-party libraries. ThreadSanitizer holds a signal
