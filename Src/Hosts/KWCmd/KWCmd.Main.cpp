@@ -155,8 +155,6 @@ int Fail(int code, const std::string& reason) {
 class TConsolePrinter : public TMessageHandlerTable {
 public:
   TConsolePrinter(bool colour, bool quiet) : FColour(colour), FQuiet(quiet) {
-    // Records without a handler here are not even queued for the main thread.
-    DeliverOnlyHandled();
     On<TCoreActionStartMessage>([this](const TCoreActionStartMessage& m) {
       if (m.ActionHidden) return;
       FNames[m.ActionID] = m.ActionDescription.empty() ? m.ActionName : m.ActionDescription;
