@@ -58,8 +58,8 @@ std::shared_ptr<IDispatch> NativeOf(int64_t handle) {
 
 struct TAttached {
   MonoThread* Thread = nullptr;
-  // The thread was new to the run time when it attached here, so it runs in the run time's
-  // running state whenever it is in native code (see TRuntimeBlockingRegion).
+  // The thread was new to the run time when it attached here, and the run time has safe
+  // regions: it counts as running whenever it is in native code (see TRuntimeBlockingRegion).
   bool AttachedHere = false;
   ~TAttached() {
     if (Thread)
@@ -350,21 +350,21 @@ MonoObject* NativeInvoke(int64_t handle, MonoString* name, int32_t flags, MonoAr
 void TThreadAttach::Ensure() {
   if (tAttached.Thread) return;
   const TMonoApi& a = Api();
-  const bool known = a.thread_info_current_unchecked && a.thread_info_current_unchecked();
+  // Only a run time with safe regions can be told of this thread's waits (see
+  // TRuntimeBlockingRegion); it is asked before the attach whether it knew the thread already.
+  const bool newToRuntime = a.thread_info_current_unchecked && !a.thread_info_current_unchecked();
   tAttached.Thread = a.thread_attach(a.get_root_domain());
-  tAttached.AttachedHere = !known;
+  tAttached.AttachedHere = newToRuntime;
 }
 
 TRuntimeBlockingRegion::TRuntimeBlockingRegion() {
   if (!tAttached.AttachedHere) return;
-  const TMonoApi* a = MonoApi();
-  if (!a || !a->thread_info_current_unchecked) return;
-  FCookie = a->threads_enter_gc_safe_region(&FStackData);
+  FCookie = Api().threads_enter_gc_safe_region(&FStackData);
   FEntered = true;
 }
 
 TRuntimeBlockingRegion::~TRuntimeBlockingRegion() {
-  if (FEntered) MonoApi()->threads_exit_gc_safe_region(FCookie, &FStackData);
+  if (FEntered) Api().threads_exit_gc_safe_region(FCookie, &FStackData);
 }
 
 TManagedObject::TManagedObject(MonoObject* object)
