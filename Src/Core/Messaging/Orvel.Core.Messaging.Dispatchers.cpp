@@ -204,24 +204,28 @@ void TThreadedMessageDispatcher::DispatchOne(const std::shared_ptr<IMessageTarge
   }
 }
 
+void TThreadedMessageDispatcher::GatherPosts(uint32_t gather) {
+  // Busy: let posts gather; a full queue or the stop cuts the wait short. A signal can be left over
+  // from a post that looked at FAsleep just before the last wake, so a wake only ends the gather
+  // when the queue is full; otherwise the thread waits out the rest.
+  FGathering.store(true);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gather);
+  while (!Terminated()) {
+    FSignalled.store(false);
+    if (GatherFull()) break;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    FTrigger.WaitFor(static_cast<uint32_t>(left.count()));
+  }
+  FGathering.store(false);
+}
+
 void TThreadedMessageDispatcher::Execute() {
   bool delivered = false;
   while (!Terminated()) {
     uint32_t gather = TMessagingControl::GatherTime();
     if (delivered && gather > 0) {
-      // Busy: let posts gather; a full queue or the stop cuts the wait short. A signal can be
-      // left over from a post that looked at FAsleep just before the last wake, so a wake only
-      // ends the gather when the queue is full; otherwise the thread waits out the rest.
-      FGathering.store(true);
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gather);
-      while (!Terminated()) {
-        FSignalled.store(false);
-        if (QueuedCount() >= kWakeCount) break;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        FTrigger.WaitFor(static_cast<uint32_t>(left.count()));
-      }
-      FGathering.store(false);
+      GatherPosts(gather);
     } else {
       // Idle: sleep until a post arrives, holding no delivered message.
       ReleaseSpent();
@@ -245,6 +249,8 @@ void TThreadedMessageDispatcher::Execute() {
 
 // ---- Main thread -------------------------------------------------------------------------------
 
+TUIMessageDispatcher::TUIMessageDispatcher() : FConsole(TMessagingControl::MainThreadYield() == 0) {}
+
 TUIMessageDispatcher::~TUIMessageDispatcher() { StopThread(); }
 
 void TUIMessageDispatcher::SetEnabled(bool value) {
@@ -252,18 +258,40 @@ void TUIMessageDispatcher::SetEnabled(bool value) {
   if (!value) ReleaseQueue();
 }
 
-void TUIMessageDispatcher::Notify(size_t) {
+void TUIMessageDispatcher::Notify(size_t queued) {
   // As in the threaded dispatcher: the thread sets FAsleep before its last look at the queue.
-  if (!FAsleep.load()) return;
+  // A console host's thread is also woken once enough has gathered and no turn is pending.
+  if (!FAsleep.load() && !(FConsole && queued >= kWakeCount && !FTurnPending.load())) return;
   if (!FSignalled.exchange(true)) Trigger().SetEvent();
 }
 
+bool TUIMessageDispatcher::GatherFull() const {
+  return TThreadedMessageDispatcher::GatherFull() && !(FConsole && FTurnPending.load());
+}
+
+void TUIMessageDispatcher::SleepUntilPosted() {
+  // Idle: sleep until a post arrives, holding no delivered message.
+  ReleaseSpent();
+  FAsleep.store(true);
+  if ((QueuedCount() == 0 || !GetEnabled()) && !Terminated()) Trigger().WaitFor(INFINITE);
+  FAsleep.store(false);
+}
+
+void TUIMessageDispatcher::DeliverOnMainThread(IMessageTarget& target, const std::vector<std::shared_ptr<IMessage>>& batch) {
+  for (const auto& message : batch) {
+    if (!GetEnabled() || Terminated()) break;
+    try {
+      target.DispatchMessage(*message);
+    } catch (...) {
+      // The main-thread dispatcher does not report handler failures.
+    }
+  }
+}
+
 void TUIMessageDispatcher::Execute() {
+  if (FConsole) return ExecuteForConsole();
   while (!Terminated()) {
-    ReleaseSpent();
-    FAsleep.store(true);
-    if ((QueuedCount() == 0 || !GetEnabled()) && !Terminated()) Trigger().WaitFor(INFINITE);
-    FAsleep.store(false);
+    SleepUntilPosted();
     FSignalled.store(false);
     if (Terminated()) break;
     while (!Terminated()) {
@@ -271,24 +299,60 @@ void TUIMessageDispatcher::Execute() {
       TakeBatch(FBatch, kBatchSize);
       auto target = GetTarget();
       if (GetEnabled() && target && !FBatch.empty()) {
-        Synchronize(
-            [&] {
-              for (const auto& message : FBatch) {
-                if (!GetEnabled() || Terminated()) break;
-                try {
-                  target->DispatchMessage(*message);
-                } catch (...) {
-                  // The main-thread dispatcher does not report handler failures.
-                }
-              }
-            },
-            [this] { return Terminated(); });
+        Synchronize([&] { DeliverOnMainThread(*target, FBatch); }, [this] { return Terminated(); });
         // A host with windows gets a moment between batches to stay responsive.
         if (uint32_t yield = TMessagingControl::MainThreadYield())
           std::this_thread::sleep_for(std::chrono::milliseconds(yield));
       }
     }
   }
+}
+
+void TUIMessageDispatcher::ExecuteForConsole() {
+  bool handed = false;
+  while (!Terminated()) {
+    const uint32_t gather = TMessagingControl::GatherTime();
+    if (handed && gather > 0) {
+      GatherPosts(gather);
+    } else {
+      SleepUntilPosted();
+    }
+    FSignalled.store(false);
+    handed = false;
+    if (Terminated()) break;
+    if (QueuedCount() == 0 || !GetEnabled()) continue;
+    handed = true;
+    // The thread never waits for the main thread: a turn still pending takes these as well.
+    if (!FTurnPending.exchange(true)) QueueTurn();
+  }
+}
+
+void TUIMessageDispatcher::QueueTurn() {
+  // The turn holds the dispatcher weakly: one queued as it goes away does nothing.
+  std::weak_ptr<TWeakReferencedObject> self = weak_from_this();
+  Queue([self] {
+    if (auto strong = self.lock()) static_cast<TUIMessageDispatcher&>(*strong).Turn();
+  });
+}
+
+void TUIMessageDispatcher::Turn() {
+  auto target = GetTarget();
+  size_t delivered = 0;
+  while (!Terminated() && GetEnabled()) {
+    TakeBatch(FTurnBatch, kBatchSize);
+    if (FTurnBatch.empty()) break;
+    if (!target) continue; // no target: the batch is discarded
+    DeliverOnMainThread(*target, FTurnBatch);
+    delivered += FTurnBatch.size();
+    if (delivered >= static_cast<size_t>(TMessagingControl::kHighWater)) {
+      // The rest is the next turn's, after what else the main thread has queued.
+      QueueTurn();
+      return;
+    }
+  }
+  FTurnPending.store(false);
+  // Posts that found this turn pending did not wake the thread.
+  Notify(QueuedCount());
 }
 
 } // namespace Orvel

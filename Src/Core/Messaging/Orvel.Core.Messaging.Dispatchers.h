@@ -88,6 +88,10 @@ protected:
   // kWakeCount; a thread that is delivering or gathering takes the message on its next round.
   void Notify(size_t queued) override;
   virtual void Execute();
+  // After a delivery: waits until the queue is full enough (GatherFull), the stop, or `gather` ms.
+  void GatherPosts(uint32_t gather);
+  // Whether a gather ends now: kWakeCount messages are queued.
+  virtual bool GatherFull() const { return QueuedCount() >= kWakeCount; }
   // Delivers one message to the target; false when the target is gone.
   void DispatchOne(const std::shared_ptr<IMessageTarget>& target, const IMessage& message);
   // Ends the thread and waits for it; the most derived destructor calls it first.
@@ -113,17 +117,34 @@ private:
 
 class TUIMessageDispatcher : public TThreadedMessageDispatcher {
 public:
-  TUIMessageDispatcher() = default;
+  // Whether it serves a console host is read here: no yield between batches (see
+  // TMessagingControl::SetMainThreadYield) means no window to keep responsive.
+  TUIMessageDispatcher();
   ~TUIMessageDispatcher() override;
   // A disabled main-thread dispatcher takes no batches; what it holds is released so that the
   // shared depth does not stay high and hold every worker.
   void SetEnabled(bool value) override;
 
 protected:
-  // The main thread's turn is asked for at once when the thread sleeps; a thread that is
-  // delivering takes the message on its next round.
-  void Notify(size_t) override;
+  // With windows to keep responsive, the thread asks for the main thread's turn at once when it
+  // sleeps, waits for it, and each turn delivers one batch. For a console host the thread lets
+  // posts gather after handing over a turn, as a threaded dispatcher does, and never waits for
+  // the main thread: it queues a turn unless one is pending, and the turn delivers what is
+  // queued, up to the back-pressure's high water (then it queues the next one itself).
+  void Notify(size_t queued) override;
+  bool GatherFull() const override;
   void Execute() override;
+
+private:
+  void SleepUntilPosted();
+  void DeliverOnMainThread(IMessageTarget& target, const std::vector<std::shared_ptr<IMessage>>& batch);
+  void ExecuteForConsole();
+  void QueueTurn();
+  void Turn(); // on the main thread
+  const bool FConsole;
+  std::atomic<bool> FTurnPending{false};
+  // The batch of the main thread's turns (console host), touched by the main thread alone.
+  std::vector<std::shared_ptr<IMessage>> FTurnBatch;
 };
 
 } // namespace Orvel

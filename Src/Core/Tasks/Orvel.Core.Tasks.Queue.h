@@ -34,7 +34,10 @@ public:
     auto ready = [this] { return !FItems.empty() || FClosed; };
     if (timeoutMs == INFINITE)
       FChanged.wait(guard, ready);
-    else if (!FChanged.wait_for(guard, std::chrono::milliseconds(timeoutMs), ready))
+    else if (timeoutMs == 0) {
+      // A look, not a wait: a wait that has already timed out still enters the kernel.
+      if (!ready()) return std::nullopt;
+    } else if (!FChanged.wait_for(guard, std::chrono::milliseconds(timeoutMs), ready))
       return std::nullopt;
     if (FItems.empty()) return std::nullopt;
     T item = std::move(FItems.front());

@@ -181,6 +181,8 @@ public:
       if (FQuiet && m.Status != TStatusTag::Error && m.Status != TStatusTag::Warning) return;
       Line("", m.Status, m.TargetName, m.MessageText);
     });
+    // The other records (variable changes, children done, ...) need not reach the main thread.
+    DeliverOnlyHandled();
   }
 
   // Whether the marker record posted after the build's end has been printed through.

@@ -251,6 +251,59 @@ TEST_F(MessagingTest, MainThreadDispatcherWithoutYieldDeliversEveryPostInOrder) 
   TMessagingControl::SetMainThreadYield(1);
 }
 
+// For a console host the dispatcher's thread hands the main thread a turn and goes on gathering
+// without waiting for it: the main thread delivers what has gathered in one go, up to the
+// back-pressure's high water a turn, and no turn is asked for while one is pending. Posts come
+// from the main thread here, which back-pressure never holds, and the gather time is far beyond
+// the test's waits, so only a post that reaches the wake count (or finds the thread asleep)
+// brings a turn.
+TEST_F(MessagingTest, AConsoleMainThreadDispatcherDeliversWhatHasGatheredInOneTurn) {
+  TMessagingControl::SetMainThreadYield(0);
+  TMessagingControl::SetGatherTime(600000);
+  auto channel = TMessageChannelFactory::CreateChannel();
+  auto recorder = std::make_shared<TRecorder>();
+  auto ui = TMessageDispatcherFactory::CreateUIDispatcher();
+  ui->SetTarget(recorder);
+  ui->SetChannel(channel);
+  auto queue = channel->GetQueue();
+  int next = 0;
+  auto post = [&](int count) {
+    for (int i = 0; i < count; ++i) queue.PostMessage(Progress(next++));
+  };
+  auto delivered = [&] { return recorder->Snapshot().size(); };
+
+  post(1); // the thread sleeps: this post wakes it and it asks for a turn
+  ASSERT_TRUE(CheckSynchronize(5000));
+  EXPECT_EQ(delivered(), 1u);
+
+  const int wake = static_cast<int>(TThreadedMessageDispatcher::kWakeCount);
+  post(wake - 1); // below the wake count nothing is asked of the main thread
+  EXPECT_FALSE(CheckSynchronize(50));
+  EXPECT_EQ(delivered(), 1u);
+  post(1);
+  ASSERT_TRUE(CheckSynchronize(5000));
+  EXPECT_EQ(delivered(), static_cast<size_t>(wake + 1)) << "one turn delivers all that has gathered";
+
+  // 250 posts while the main thread does not pump: one turn is pending, and each run of it
+  // delivers at most the high water, queueing the rest as the next turn.
+  post(250);
+  const size_t high = static_cast<size_t>(TMessagingControl::kHighWater);
+  ASSERT_TRUE(CheckSynchronize(5000));
+  EXPECT_EQ(delivered(), wake + 1 + high);
+  ASSERT_TRUE(CheckSynchronize(5000));
+  EXPECT_EQ(delivered(), wake + 1 + 2 * high);
+  ASSERT_TRUE(CheckSynchronize(5000));
+  EXPECT_EQ(delivered(), static_cast<size_t>(next));
+  EXPECT_FALSE(CheckSynchronize(50)) << "no further turn was asked for";
+  auto seen = recorder->Snapshot();
+  for (int i = 0; i < next; ++i) ASSERT_EQ(seen[static_cast<size_t>(i)], i);
+
+  ui->SetEnabled(false);
+  ui.reset(); // ends the long gather
+  TMessagingControl::SetGatherTime(2);
+  TMessagingControl::SetMainThreadYield(1);
+}
+
 TEST(MainThreadTest, AWakeEndsTheWaitAndOneThatComesFirstIsNotLost) {
   // Woken before it waits: the next wait returns at once.
   WakeMainThread();
