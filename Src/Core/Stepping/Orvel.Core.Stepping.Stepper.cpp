@@ -185,7 +185,8 @@ void TStepper::SendState() {
     snapshot->Assign(FSummaryState);
   }
   try {
-    if (auto task = Task()) task->Post(StepperMsg::StateChanged, snapshot);
+    // The owner takes a state when it acts on it (or with its next reply): no wake-up for each.
+    if (auto task = Task()) task->PostUnhurried(StepperMsg::StateChanged, snapshot);
   } catch (const std::exception&) {
     // A snapshot that cannot be posted is dropped; the next change sends a new one.
   }

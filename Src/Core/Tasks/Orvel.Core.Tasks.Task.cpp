@@ -31,7 +31,10 @@ bool TTaskWorker::PostEvent(std::function<void()> event) {
 
 // ---- Task (the thread's side) ------------------------------------------------------------------
 
-void TTask::Post(uint16_t msgID, std::any value) {
+void TTask::Post(uint16_t msgID, std::any value) { PostMessage(msgID, std::move(value), false); }
+void TTask::PostUnhurried(uint16_t msgID, std::any value) { PostMessage(msgID, std::move(value), true); }
+
+void TTask::PostMessage(uint16_t msgID, std::any value, bool unhurried) {
   TTaskMessage message{msgID, std::move(value)};
   std::weak_ptr<TTaskController> controller;
   TTaskController::TMessageHandler handler;
@@ -46,20 +49,23 @@ void TTask::Post(uint16_t msgID, std::any value) {
     FOutbox.Push(std::move(message));
     return;
   }
-  DeliverToOwner([controller, handler, message = std::move(message)] {
-    auto task = controller.lock();
-    if (task && handler) handler(*task, message);
-  });
+  DeliverToOwner(
+      [controller, handler, message = std::move(message)] {
+        auto task = controller.lock();
+        if (task && handler) handler(*task, message);
+      },
+      unhurried);
 }
 
-bool TTask::DeliverToOwner(std::function<void()> event) {
+bool TTask::DeliverToOwner(std::function<void()> event, bool unhurried) {
   std::shared_ptr<ITaskEventSink> sink;
   {
     std::lock_guard guard(FLock);
     sink = FSink.lock();
   }
   // An owner that is gone takes nothing more.
-  return sink && sink->PostEvent(std::move(event));
+  if (!sink) return false;
+  return unhurried ? sink->PostUnhurriedEvent(std::move(event)) : sink->PostEvent(std::move(event));
 }
 
 void TTask::Execute() {
@@ -341,6 +347,8 @@ bool TEventMonitor::PostEvent(std::function<void()> event) {
   if (posted) posted();
   return true;
 }
+
+bool TEventMonitor::PostUnhurriedEvent(std::function<void()> event) { return FEvents.Push(std::move(event)); }
 
 int TEventMonitor::ProcessMessages(uint32_t waitMs) {
   int count = 0;

@@ -37,6 +37,9 @@ public:
   virtual ~ITaskEventSink();
   // False when the sink takes no more events (the event is dropped).
   virtual bool PostEvent(std::function<void()> event) = 0;
+  // The same for an event its owner may take at its next look: a sink that wakes its owner for
+  // each event need not for this one.
+  virtual bool PostUnhurriedEvent(std::function<void()> event) { return PostEvent(std::move(event)); }
 };
 
 class TTask;
@@ -75,6 +78,8 @@ public:
   // Sends a message to the owner: through the controller's event sink, else into the controller's
   // own queue (TTaskController::Receive).
   void Post(uint16_t msgID, std::any value = {});
+  // The same for a message the owner need not be woken for (a state it looks at when it acts).
+  void PostUnhurried(uint16_t msgID, std::any value = {});
 
 private:
   friend class TTaskController;
@@ -88,7 +93,8 @@ private:
   void RunWorker();
   void RunLoop();
   void Finish();
-  bool DeliverToOwner(std::function<void()> event);
+  bool DeliverToOwner(std::function<void()> event, bool unhurried = false);
+  void PostMessage(uint16_t msgID, std::any value, bool unhurried);
 
   std::string FName;
   TBody FBody;
@@ -183,6 +189,8 @@ public:
   // Called on the posting thread after each event is queued, so an owner that waits for other
   // things too (the main thread's queue) can be woken instead of polling the monitor.
   void SetOnPosted(std::function<void()> handler);
+  // Queued without calling that handler: an owner that pumps with a wait still sees it at once.
+  bool PostUnhurriedEvent(std::function<void()> event) override;
   // Waits up to `waitMs` for a first event, then delivers every pending one; answers how many
   // ran. A handler's exception leaves here and the events after it stay queued.
   int ProcessMessages(uint32_t waitMs = 0);

@@ -25,7 +25,11 @@ struct TMainQueue {
   std::condition_variable Arrived; // work was queued
   std::condition_variable Finished; // work was run
   std::deque<std::shared_ptr<TWorkItem>> Items;
-  bool Woken = false; // a wake-up that no wait has consumed yet
+  // A wake-up that no wait has consumed yet. Set without the lock: a waker looks at Waiting after
+  // setting it, and the main thread sets Waiting (under the lock) before it looks at Woken, so
+  // either the waker sees the wait and notifies under the lock, or the wait sees the wake-up.
+  std::atomic<bool> Woken{false};
+  std::atomic<bool> Waiting{false};
 };
 
 TMainQueue& MainQueue() {
@@ -83,12 +87,16 @@ bool CheckSynchronize(uint32_t timeoutMs) {
   std::deque<std::shared_ptr<TWorkItem>> batch;
   {
     std::unique_lock guard(q.Lock);
-    auto ready = [&] { return !q.Items.empty() || q.Woken; };
-    if (timeoutMs == INFINITE)
-      q.Arrived.wait(guard, ready);
-    else if (timeoutMs)
-      q.Arrived.wait_for(guard, std::chrono::milliseconds(timeoutMs), ready);
-    q.Woken = false;
+    auto ready = [&] { return !q.Items.empty() || q.Woken.load(); };
+    if (timeoutMs && !ready()) {
+      q.Waiting.store(true);
+      if (timeoutMs == INFINITE)
+        q.Arrived.wait(guard, ready);
+      else
+        q.Arrived.wait_for(guard, std::chrono::milliseconds(timeoutMs), ready);
+      q.Waiting.store(false);
+    }
+    q.Woken.store(false);
     batch.swap(q.Items);
   }
   bool ran = false;
@@ -112,9 +120,12 @@ bool CheckSynchronize(uint32_t timeoutMs) {
 }
 
 void WakeMainThread() {
+  // A main thread that is not waiting finds the wake-up at its next look; the lock is taken only
+  // to wake one that waits, so a worker does not queue behind the main thread's work.
   auto& q = MainQueue();
+  q.Woken.store(true);
+  if (!q.Waiting.load()) return;
   std::lock_guard guard(q.Lock);
-  q.Woken = true;
   q.Arrived.notify_all();
 }
 

@@ -547,6 +547,12 @@ int Run(const KWCmd::TOptions& options) {
     std::cout.flush();
     if (gSignals.load() != 0 && !interrupted) {
       interrupted = true;
+      // States do not wake the loop: the runner learns the latest before it is told to stop.
+      try {
+        runner.Pump(0);
+      } catch (const std::exception& e) {
+        failure = e.what();
+      }
       for (auto command : {&TProjectRunner::TerminateAction, &TProjectRunner::Stop}) {
         try {
           (runner.*command)();

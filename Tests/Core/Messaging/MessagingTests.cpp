@@ -317,6 +317,19 @@ TEST(MainThreadTest, AWakeEndsTheWaitAndOneThatComesFirstIsNotLost) {
   });
   waiting.store(true);
   EXPECT_FALSE(CheckSynchronize(INFINITE));
+  // A waker racing the wait, round after round: a lost wake-up would hang here.
+  std::atomic<int> round{0};
+  std::jthread racer([&] {
+    for (int i = 1; i <= 2000; ++i) {
+      while (round.load() < i) std::this_thread::yield();
+      WakeMainThread();
+    }
+  });
+  for (int i = 1; i <= 2000; ++i) {
+    round.store(i);
+    EXPECT_FALSE(CheckSynchronize(INFINITE));
+  }
+  racer.join();
   // Queued work still runs and answers that something ran.
   bool ran = false;
   Queue([&] { ran = true; });

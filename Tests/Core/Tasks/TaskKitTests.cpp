@@ -278,6 +278,40 @@ TEST(TaskKit, MonitorKeepsTheEventsAfterAFailingHandler) {
   EXPECT_EQ(monitor->ProcessMessages(1), 0) << "an empty monitor answers after the injected wait";
 }
 
+// A state the task posts unhurried does not call the owner's wake-up hook (a host asleep on
+// another wait is not woken for it), yet it is queued in order with the other replies and wakes a
+// pump that waits on the monitor itself.
+TEST(TaskKit, AnUnhurriedReplyIsQueuedInOrderWithoutTheWakeUpHook) {
+  auto monitor = std::make_shared<TEventMonitor>();
+  std::atomic<int> hooks{0};
+  monitor->SetOnPosted([&] { ++hooks; });
+  std::vector<int> seen;
+  monitor->SetOnTaskMessage([&](TTaskController&, const TTaskMessage& m) { seen.push_back(m.MsgID); });
+  auto task = TTaskController::CreateTask("States", [](TTask& t) {
+    t.PostUnhurried(1);
+    t.Post(2);
+    t.PostUnhurried(3);
+  });
+  monitor->Monitor(task);
+  task->Run();
+  ASSERT_TRUE(task->WaitFor(kGuardMs));
+  EXPECT_EQ(hooks.load(), 2) << "the hurried reply and the task's end call the hook, the states do not";
+  while (monitor->ProcessMessages(0) > 0) {
+  }
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+
+  // A pump that waits on the monitor is woken by an unhurried reply.
+  auto late = TTaskController::CreateTask("Late", [](TTask& t) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    t.PostUnhurried(4);
+  });
+  monitor->Monitor(late);
+  late->Run();
+  EXPECT_GE(monitor->ProcessMessages(kGuardMs), 1);
+  EXPECT_EQ(seen.back(), 4);
+  EXPECT_TRUE(late->WaitFor(kGuardMs));
+}
+
 TEST(TaskKit, MonitorThatIsGoneTakesNoMoreEvents) {
   auto worker = std::make_shared<TRecordingWorker>();
   auto task = TTaskController::CreateTask("Orphan", worker);
