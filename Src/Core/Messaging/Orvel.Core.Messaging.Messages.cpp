@@ -45,7 +45,7 @@ TCoreBuildExportLogMessage::TCoreBuildExportLogMessage(std::string ACallingActio
   CallingActionID = std::move(ACallingActionID);
 }
 
-TCoreActionListStartMessage::TCoreActionListStartMessage(std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, std::string AActionListName, std::string AParentActionID, int32_t AParentActionInstance, bool AIsAsync) {
+TCoreActionListStartMessage::TCoreActionListStartMessage(TSharedText ATargetCurrentID, TSharedText ATargetID, int32_t AActionListInstance, std::string AActionListName, TSharedText AParentActionID, int32_t AParentActionInstance, bool AIsAsync) {
   MsgID = kMsgID;
   MessageDateTime = Now();
   TargetCurrentID = std::move(ATargetCurrentID);
@@ -57,7 +57,7 @@ TCoreActionListStartMessage::TCoreActionListStartMessage(std::string ATargetCurr
   IsAsync = AIsAsync;
 }
 
-TCoreActionListEndMessage::TCoreActionListEndMessage(std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, std::string AActionListName, bool AIsAsync, bool AActionListResult) {
+TCoreActionListEndMessage::TCoreActionListEndMessage(TSharedText ATargetCurrentID, TSharedText ATargetID, int32_t AActionListInstance, std::string AActionListName, bool AIsAsync, bool AActionListResult) {
   MsgID = kMsgID;
   MessageDateTime = Now();
   TargetCurrentID = std::move(ATargetCurrentID);
@@ -68,7 +68,7 @@ TCoreActionListEndMessage::TCoreActionListEndMessage(std::string ATargetCurrentI
   ActionListResult = AActionListResult;
 }
 
-TCoreTargetStatusMessage::TCoreTargetStatusMessage(std::string ATargetCurrentID, std::string ATargetID, std::string AParentTargetID, int32_t AParentTargetInstance, std::string ATargetName, bool AIsAsync, TStatusTag AStatus, std::string AMessageText, int32_t ATargetInstance) {
+TCoreTargetStatusMessage::TCoreTargetStatusMessage(TSharedText ATargetCurrentID, TSharedText ATargetID, std::string AParentTargetID, int32_t AParentTargetInstance, std::string ATargetName, bool AIsAsync, TStatusTag AStatus, std::string AMessageText, int32_t ATargetInstance) {
   MsgID = kMsgID;
   MessageDateTime = Now();
   TargetCurrentID = std::move(ATargetCurrentID);
@@ -82,7 +82,7 @@ TCoreTargetStatusMessage::TCoreTargetStatusMessage(std::string ATargetCurrentID,
   TargetInstance = ATargetInstance;
 }
 
-TCoreActionStartMessage::TCoreActionStartMessage(std::string AActionID, int32_t AActionInstance, int32_t AActionImageIndex, std::string AActionClassName, std::string AActionName, std::string AActionDescription, std::string AActionLogTitle, std::string AOriginalActionID, TKWActionStatus AActionStatus, bool AActionHidden, std::string AParentActionID, int32_t AParentActionInstance, std::string ATargetCurrentID, std::string ATargetID, int32_t ATargetInstance, bool AIsAsync, bool AIgnoreErrors) {
+TCoreActionStartMessage::TCoreActionStartMessage(TSharedText AActionID, int32_t AActionInstance, int32_t AActionImageIndex, TSharedText AActionClassName, std::string AActionName, std::string AActionDescription, std::string AActionLogTitle, TSharedText AOriginalActionID, TKWActionStatus AActionStatus, bool AActionHidden, TSharedText AParentActionID, int32_t AParentActionInstance, TSharedText ATargetCurrentID, TSharedText ATargetID, int32_t ATargetInstance, bool AIsAsync, bool AIgnoreErrors) {
   MsgID = kMsgID;
   MessageDateTime = Now();
   ActionID = std::move(AActionID);
@@ -104,7 +104,7 @@ TCoreActionStartMessage::TCoreActionStartMessage(std::string AActionID, int32_t 
   IgnoreErrors = AIgnoreErrors;
 }
 
-TCoreActionEndMessage::TCoreActionEndMessage(std::string AActionID, int32_t AActionInstance, std::string AActionLogTitle, std::string AOriginalActionID, TKWActionStatus AActionStatus, bool AActionResult, TCoreEndActionMessageSubType AMessageSubType, std::string AParentActionID, int32_t AParentActionInstance, std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, bool AActionHidden) {
+TCoreActionEndMessage::TCoreActionEndMessage(TSharedText AActionID, int32_t AActionInstance, std::string AActionLogTitle, TSharedText AOriginalActionID, TKWActionStatus AActionStatus, bool AActionResult, TCoreEndActionMessageSubType AMessageSubType, TSharedText AParentActionID, int32_t AParentActionInstance, TSharedText ATargetCurrentID, TSharedText ATargetID, int32_t AActionListInstance, bool AActionHidden) {
   MsgID = kMsgID;
   MessageDateTime = Now();
   ActionID = std::move(AActionID);
@@ -122,7 +122,7 @@ TCoreActionEndMessage::TCoreActionEndMessage(std::string AActionID, int32_t AAct
   ActionHidden = AActionHidden;
 }
 
-TCoreActionEndGroupMessage::TCoreActionEndGroupMessage(std::string AActionID, int32_t AActionInstance, std::string AOriginalActionID, TKWActionStatus AActionStatus, bool AActionResult, std::string AParentActionID, int32_t AParentActionInstance, std::string ATargetCurrentID, int32_t AActionListInstance) {
+TCoreActionEndGroupMessage::TCoreActionEndGroupMessage(TSharedText AActionID, int32_t AActionInstance, TSharedText AOriginalActionID, TKWActionStatus AActionStatus, bool AActionResult, TSharedText AParentActionID, int32_t AParentActionInstance, TSharedText ATargetCurrentID, int32_t AActionListInstance) {
   MsgID = kMsgID;
   MessageDateTime = Now();
   ActionID = std::move(AActionID);
@@ -136,21 +136,21 @@ TCoreActionEndGroupMessage::TCoreActionEndGroupMessage(std::string AActionID, in
   ActionListInstance = AActionListInstance;
 }
 
-TCoreActionBreakPointMessage::TCoreActionBreakPointMessage(std::string AOriginalActionID, std::string ATargetID) {
+TCoreActionBreakPointMessage::TCoreActionBreakPointMessage(TSharedText AOriginalActionID, TSharedText ATargetID) {
   MsgID = kMsgID;
   MessageDateTime = Now();
   OriginalActionID = std::move(AOriginalActionID);
   TargetID = std::move(ATargetID);
 }
 
-TCoreActionEndBreakPointMessage::TCoreActionEndBreakPointMessage(std::string AOriginalActionID, std::string ATargetID) {
+TCoreActionEndBreakPointMessage::TCoreActionEndBreakPointMessage(TSharedText AOriginalActionID, TSharedText ATargetID) {
   MsgID = kMsgID;
   MessageDateTime = Now();
   OriginalActionID = std::move(AOriginalActionID);
   TargetID = std::move(ATargetID);
 }
 
-TCoreActionStatusMessage::TCoreActionStatusMessage(std::string AActionID, int32_t AActionInstance, std::string AActionClassName, std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, TStatusTag AStatus, std::string AMessageText, bool AActionHidden, bool AActionIgnoreErrors) {
+TCoreActionStatusMessage::TCoreActionStatusMessage(TSharedText AActionID, int32_t AActionInstance, TSharedText AActionClassName, TSharedText ATargetCurrentID, TSharedText ATargetID, int32_t AActionListInstance, TStatusTag AStatus, std::string AMessageText, bool AActionHidden, bool AActionIgnoreErrors) {
   MsgID = kMsgID;
   MessageDateTime = Now();
   ActionID = std::move(AActionID);
@@ -165,7 +165,7 @@ TCoreActionStatusMessage::TCoreActionStatusMessage(std::string AActionID, int32_
   ActionIgnoreErrors = AActionIgnoreErrors;
 }
 
-TCoreActionProgressMessage::TCoreActionProgressMessage(std::string AActionID, std::string AOriginalActionID, std::string ATargetID, std::string AMessageText, int32_t AProgress, TStatusTag AStatus) {
+TCoreActionProgressMessage::TCoreActionProgressMessage(TSharedText AActionID, TSharedText AOriginalActionID, TSharedText ATargetID, std::string AMessageText, int32_t AProgress, TStatusTag AStatus) {
   MsgID = kMsgID;
   MessageDateTime = Now();
   ActionID = std::move(AActionID);
@@ -187,7 +187,7 @@ TCoreActionContinuingMessage::TCoreActionContinuingMessage(int32_t) {
   MessageDateTime = Now();
 }
 
-TCoreActionSetLogTitleMessage::TCoreActionSetLogTitleMessage(std::string AActionID, int32_t AActionInstance, std::string ATargetCurrentID, int32_t AActionListInstance, std::string ALogTitle) {
+TCoreActionSetLogTitleMessage::TCoreActionSetLogTitleMessage(TSharedText AActionID, int32_t AActionInstance, TSharedText ATargetCurrentID, int32_t AActionListInstance, std::string ALogTitle) {
   MsgID = kMsgID;
   MessageDateTime = Now();
   ActionID = std::move(AActionID);
@@ -197,7 +197,7 @@ TCoreActionSetLogTitleMessage::TCoreActionSetLogTitleMessage(std::string AAction
   LogTitle = std::move(ALogTitle);
 }
 
-TCoreActionStartMessageGroupMessage::TCoreActionStartMessageGroupMessage(std::string AActionID, int32_t AActionInstance, std::string ATargetCurrentID, int32_t AActionListInstance, TMessageGroupType AMessageGroupType, std::string AMessageGroupName, TStatusTag AStatus, bool AActionHidden) {
+TCoreActionStartMessageGroupMessage::TCoreActionStartMessageGroupMessage(TSharedText AActionID, int32_t AActionInstance, TSharedText ATargetCurrentID, int32_t AActionListInstance, TMessageGroupType AMessageGroupType, std::string AMessageGroupName, TStatusTag AStatus, bool AActionHidden) {
   MsgID = kMsgID;
   MessageDateTime = Now();
   ActionID = std::move(AActionID);
@@ -210,7 +210,7 @@ TCoreActionStartMessageGroupMessage::TCoreActionStartMessageGroupMessage(std::st
   ActionHidden = AActionHidden;
 }
 
-TCoreActionEndMessageGroupMessage::TCoreActionEndMessageGroupMessage(std::string AActionID, std::string AGroupName, int32_t AActionInstance, std::string ATargetCurrentID, int32_t AActionListInstance, TStatusTag AStatus, bool AActionHidden) {
+TCoreActionEndMessageGroupMessage::TCoreActionEndMessageGroupMessage(TSharedText AActionID, std::string AGroupName, int32_t AActionInstance, TSharedText ATargetCurrentID, int32_t AActionListInstance, TStatusTag AStatus, bool AActionHidden) {
   MsgID = kMsgID;
   MessageDateTime = Now();
   ActionID = std::move(AActionID);
@@ -222,7 +222,7 @@ TCoreActionEndMessageGroupMessage::TCoreActionEndMessageGroupMessage(std::string
   ActionHidden = AActionHidden;
 }
 
-TCoreActionChildrenDoneMessage::TCoreActionChildrenDoneMessage(std::string AActionID, int32_t AActionInstance, bool AActionResult, TKWActionStatus AActionStatus, std::string AOriginalActionID, std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, std::string AMessageText, std::string AParentActionID, int32_t AParentActionInstance, TCoreEndActionMessageSubType AMessageSubType, TStatusTag AStatus, bool AHasChildErrors) {
+TCoreActionChildrenDoneMessage::TCoreActionChildrenDoneMessage(TSharedText AActionID, int32_t AActionInstance, bool AActionResult, TKWActionStatus AActionStatus, TSharedText AOriginalActionID, TSharedText ATargetCurrentID, TSharedText ATargetID, int32_t AActionListInstance, std::string AMessageText, TSharedText AParentActionID, int32_t AParentActionInstance, TCoreEndActionMessageSubType AMessageSubType, TStatusTag AStatus, bool AHasChildErrors) {
   MsgID = kMsgID;
   MessageDateTime = Now();
   ActionID = std::move(AActionID);
@@ -241,7 +241,7 @@ TCoreActionChildrenDoneMessage::TCoreActionChildrenDoneMessage(std::string AActi
   HasChildErrors = AHasChildErrors;
 }
 
-TCoreMetricsDataMessage::TCoreMetricsDataMessage(std::string AActionID, int32_t AActionInstance, std::string ACategory, std::string AName, TCoreMetricType AMetricType, bool ASingleton, std::string AStringValue, int32_t AIntValue, double AFloatValue) {
+TCoreMetricsDataMessage::TCoreMetricsDataMessage(TSharedText AActionID, int32_t AActionInstance, std::string ACategory, std::string AName, TCoreMetricType AMetricType, bool ASingleton, std::string AStringValue, int32_t AIntValue, double AFloatValue) {
   MsgID = kMsgID;
   MessageDateTime = Now();
   ActionID = std::move(AActionID);

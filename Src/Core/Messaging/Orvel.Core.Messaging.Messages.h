@@ -10,6 +10,7 @@
 #include "Core/Actions/Orvel.Core.Actions.Types.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Secrets.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
+#include "Core/Utils/Orvel.Core.Rtl.SharedText.h"
 #include "Core/Utils/Orvel.Core.Rtl.Variants.h"
 #include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
 
@@ -78,14 +79,14 @@ struct TCoreBuildExportLogMessage : TCoreMessageHeader {
 struct TCoreActionListStartMessage : TCoreMessageHeader {
   static constexpr uint32_t kMsgID = 5140;
   TDateTime MessageDateTime = 0;
-  std::string TargetCurrentID;
-  std::string TargetID;
+  TSharedText TargetCurrentID;
+  TSharedText TargetID;
   int32_t ActionListInstance = 0;
   std::string ActionListName;
-  std::string ParentActionID;
+  TSharedText ParentActionID;
   int32_t ParentActionInstance = 0;
   bool IsAsync = false;
-  TCoreActionListStartMessage(std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, std::string AActionListName, std::string AParentActionID, int32_t AParentActionInstance, bool AIsAsync);
+  TCoreActionListStartMessage(TSharedText ATargetCurrentID, TSharedText ATargetID, int32_t AActionListInstance, std::string AActionListName, TSharedText AParentActionID, int32_t AParentActionInstance, bool AIsAsync);
   std::string ParentActionInstanceID() const { return ParentActionID + std::to_string(ParentActionInstance); }
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
 };
@@ -93,21 +94,21 @@ struct TCoreActionListStartMessage : TCoreMessageHeader {
 struct TCoreActionListEndMessage : TCoreMessageHeader {
   static constexpr uint32_t kMsgID = 5141;
   TDateTime MessageDateTime = 0;
-  std::string TargetCurrentID;
-  std::string TargetID;
+  TSharedText TargetCurrentID;
+  TSharedText TargetID;
   int32_t ActionListInstance = 0;
   std::string ActionListName;
   bool IsAsync = false;
   bool ActionListResult = false;
-  TCoreActionListEndMessage(std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, std::string AActionListName, bool AIsAsync, bool AActionListResult);
+  TCoreActionListEndMessage(TSharedText ATargetCurrentID, TSharedText ATargetID, int32_t AActionListInstance, std::string AActionListName, bool AIsAsync, bool AActionListResult);
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
 };
 
 struct TCoreTargetStatusMessage : TCoreMessageHeader {
   static constexpr uint32_t kMsgID = 5144;
   TDateTime MessageDateTime = 0;
-  std::string TargetCurrentID;
-  std::string TargetID;
+  TSharedText TargetCurrentID;
+  TSharedText TargetID;
   std::string MessageText;
   TStatusTag Status = TStatusTag::Information;
   int32_t TargetInstance = 0;
@@ -115,31 +116,31 @@ struct TCoreTargetStatusMessage : TCoreMessageHeader {
   std::string ParentTargetID;
   int32_t ParentTargetInstance = 0;
   bool IsAsync = false;
-  TCoreTargetStatusMessage(std::string ATargetCurrentID, std::string ATargetID, std::string AParentTargetID, int32_t AParentTargetInstance, std::string ATargetName, bool AIsAsync, TStatusTag AStatus, std::string AMessageText, int32_t ATargetInstance);
+  TCoreTargetStatusMessage(TSharedText ATargetCurrentID, TSharedText ATargetID, std::string AParentTargetID, int32_t AParentTargetInstance, std::string ATargetName, bool AIsAsync, TStatusTag AStatus, std::string AMessageText, int32_t ATargetInstance);
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(TargetInstance); }
 };
 
 struct TCoreActionStartMessage : TCoreMessageHeader {
   static constexpr uint32_t kMsgID = 5150;
   TDateTime MessageDateTime = 0;
-  std::string ActionID;
+  TSharedText ActionID;
   int32_t ActionInstance = 0;
   int32_t ActionImageIndex = 0;
-  std::string ActionClassName;
+  TSharedText ActionClassName;
   std::string ActionName;
   std::string ActionDescription;
   std::string ActionLogTitle;
-  std::string OriginalActionID;
+  TSharedText OriginalActionID;
   TKWActionStatus ActionStatus = bsReady;
   bool ActionHidden = false;
-  std::string ParentActionID;
+  TSharedText ParentActionID;
   int32_t ParentActionInstance = 0;
-  std::string TargetCurrentID;
-  std::string TargetID;
+  TSharedText TargetCurrentID;
+  TSharedText TargetID;
   int32_t TargetInstance = 0;
   bool IsAsync = false;
   bool IgnoreErrors = false;
-  TCoreActionStartMessage(std::string AActionID, int32_t AActionInstance, int32_t AActionImageIndex, std::string AActionClassName, std::string AActionName, std::string AActionDescription, std::string AActionLogTitle, std::string AOriginalActionID, TKWActionStatus AActionStatus, bool AActionHidden, std::string AParentActionID, int32_t AParentActionInstance, std::string ATargetCurrentID, std::string ATargetID, int32_t ATargetInstance, bool AIsAsync, bool AIgnoreErrors);
+  TCoreActionStartMessage(TSharedText AActionID, int32_t AActionInstance, int32_t AActionImageIndex, TSharedText AActionClassName, std::string AActionName, std::string AActionDescription, std::string AActionLogTitle, TSharedText AOriginalActionID, TKWActionStatus AActionStatus, bool AActionHidden, TSharedText AParentActionID, int32_t AParentActionInstance, TSharedText ATargetCurrentID, TSharedText ATargetID, int32_t ATargetInstance, bool AIsAsync, bool AIgnoreErrors);
   std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
   std::string ParentActionInstanceID() const { return ParentActionID + std::to_string(ParentActionInstance); }
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(TargetInstance); }
@@ -148,20 +149,20 @@ struct TCoreActionStartMessage : TCoreMessageHeader {
 struct TCoreActionEndMessage : TCoreMessageHeader {
   static constexpr uint32_t kMsgID = 5151;
   TDateTime MessageDateTime = 0;
-  std::string ActionID;
+  TSharedText ActionID;
   int32_t ActionInstance = 0;
   bool ActionResult = false;
   TKWActionStatus ActionStatus = bsReady;
   bool ActionHidden = false;
-  std::string OriginalActionID;
-  std::string TargetCurrentID;
-  std::string TargetID;
+  TSharedText OriginalActionID;
+  TSharedText TargetCurrentID;
+  TSharedText TargetID;
   int32_t ActionListInstance = 0;
   std::string ActionLogTitle;
-  std::string ParentActionID;
+  TSharedText ParentActionID;
   int32_t ParentActionInstance = 0;
   TCoreEndActionMessageSubType MessageSubType = msNone;
-  TCoreActionEndMessage(std::string AActionID, int32_t AActionInstance, std::string AActionLogTitle, std::string AOriginalActionID, TKWActionStatus AActionStatus, bool AActionResult, TCoreEndActionMessageSubType AMessageSubType, std::string AParentActionID, int32_t AParentActionInstance, std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, bool AActionHidden);
+  TCoreActionEndMessage(TSharedText AActionID, int32_t AActionInstance, std::string AActionLogTitle, TSharedText AOriginalActionID, TKWActionStatus AActionStatus, bool AActionResult, TCoreEndActionMessageSubType AMessageSubType, TSharedText AParentActionID, int32_t AParentActionInstance, TSharedText ATargetCurrentID, TSharedText ATargetID, int32_t AActionListInstance, bool AActionHidden);
   std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
   std::string ParentActionInstanceID() const { return ParentActionID + std::to_string(ParentActionInstance); }
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
@@ -170,17 +171,17 @@ struct TCoreActionEndMessage : TCoreMessageHeader {
 struct TCoreActionEndGroupMessage : TCoreMessageHeader {
   static constexpr uint32_t kMsgID = 5152;
   TDateTime MessageDateTime = 0;
-  std::string ActionID;
+  TSharedText ActionID;
   int32_t ActionInstance = 0;
   bool ActionResult = false;
   TKWActionStatus ActionStatus = bsReady;
-  std::string OriginalActionID;
-  std::string TargetCurrentID;
+  TSharedText OriginalActionID;
+  TSharedText TargetCurrentID;
   int32_t ActionListInstance = 0;
-  std::string ParentActionID;
+  TSharedText ParentActionID;
   int32_t ParentActionInstance = 0;
   TCoreEndActionMessageSubType MessageSubType = msNone;
-  TCoreActionEndGroupMessage(std::string AActionID, int32_t AActionInstance, std::string AOriginalActionID, TKWActionStatus AActionStatus, bool AActionResult, std::string AParentActionID, int32_t AParentActionInstance, std::string ATargetCurrentID, int32_t AActionListInstance);
+  TCoreActionEndGroupMessage(TSharedText AActionID, int32_t AActionInstance, TSharedText AOriginalActionID, TKWActionStatus AActionStatus, bool AActionResult, TSharedText AParentActionID, int32_t AParentActionInstance, TSharedText ATargetCurrentID, int32_t AActionListInstance);
   std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
   std::string ParentActionInstanceID() const { return ParentActionID + std::to_string(ParentActionInstance); }
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
@@ -189,33 +190,33 @@ struct TCoreActionEndGroupMessage : TCoreMessageHeader {
 struct TCoreActionBreakPointMessage : TCoreMessageHeader {
   static constexpr uint32_t kMsgID = 5153;
   TDateTime MessageDateTime = 0;
-  std::string OriginalActionID;
-  std::string TargetID;
-  TCoreActionBreakPointMessage(std::string AOriginalActionID, std::string ATargetID);
+  TSharedText OriginalActionID;
+  TSharedText TargetID;
+  TCoreActionBreakPointMessage(TSharedText AOriginalActionID, TSharedText ATargetID);
 };
 
 struct TCoreActionEndBreakPointMessage : TCoreMessageHeader {
   static constexpr uint32_t kMsgID = 5154;
   TDateTime MessageDateTime = 0;
-  std::string OriginalActionID;
-  std::string TargetID;
-  TCoreActionEndBreakPointMessage(std::string AOriginalActionID, std::string ATargetID);
+  TSharedText OriginalActionID;
+  TSharedText TargetID;
+  TCoreActionEndBreakPointMessage(TSharedText AOriginalActionID, TSharedText ATargetID);
 };
 
 struct TCoreActionStatusMessage : TCoreMessageHeader {
   static constexpr uint32_t kMsgID = 5155;
   TDateTime MessageDateTime = 0;
-  std::string ActionID;
+  TSharedText ActionID;
   int32_t ActionInstance = 0;
-  std::string ActionClassName;
-  std::string TargetCurrentID;
-  std::string TargetID;
+  TSharedText ActionClassName;
+  TSharedText TargetCurrentID;
+  TSharedText TargetID;
   int32_t ActionListInstance = 0;
   TStatusTag Status = TStatusTag::Information;
   std::string MessageText;
   bool ActionHidden = false;
   bool ActionIgnoreErrors = false;
-  TCoreActionStatusMessage(std::string AActionID, int32_t AActionInstance, std::string AActionClassName, std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, TStatusTag AStatus, std::string AMessageText, bool AActionHidden, bool AActionIgnoreErrors);
+  TCoreActionStatusMessage(TSharedText AActionID, int32_t AActionInstance, TSharedText AActionClassName, TSharedText ATargetCurrentID, TSharedText ATargetID, int32_t AActionListInstance, TStatusTag AStatus, std::string AMessageText, bool AActionHidden, bool AActionIgnoreErrors);
   std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
 };
@@ -223,13 +224,13 @@ struct TCoreActionStatusMessage : TCoreMessageHeader {
 struct TCoreActionProgressMessage : TCoreMessageHeader {
   static constexpr uint32_t kMsgID = 5156;
   TDateTime MessageDateTime = 0;
-  std::string ActionID;
-  std::string OriginalActionID;
-  std::string TargetID;
+  TSharedText ActionID;
+  TSharedText OriginalActionID;
+  TSharedText TargetID;
   std::string MessageText;
   int32_t Progress = 0;
   TStatusTag Status = TStatusTag::Information;
-  TCoreActionProgressMessage(std::string AActionID, std::string AOriginalActionID, std::string ATargetID, std::string AMessageText, int32_t AProgress, TStatusTag AStatus);
+  TCoreActionProgressMessage(TSharedText AActionID, TSharedText AOriginalActionID, TSharedText ATargetID, std::string AMessageText, int32_t AProgress, TStatusTag AStatus);
 };
 
 struct TCoreActionPausingMessage : TCoreMessageHeader {
@@ -248,12 +249,12 @@ struct TCoreActionContinuingMessage : TCoreMessageHeader {
 struct TCoreActionSetLogTitleMessage : TCoreMessageHeader {
   static constexpr uint32_t kMsgID = 5159;
   TDateTime MessageDateTime = 0;
-  std::string ActionID;
+  TSharedText ActionID;
   int32_t ActionInstance = 0;
-  std::string TargetCurrentID;
+  TSharedText TargetCurrentID;
   int32_t ActionListInstance = 0;
   std::string LogTitle;
-  TCoreActionSetLogTitleMessage(std::string AActionID, int32_t AActionInstance, std::string ATargetCurrentID, int32_t AActionListInstance, std::string ALogTitle);
+  TCoreActionSetLogTitleMessage(TSharedText AActionID, int32_t AActionInstance, TSharedText ATargetCurrentID, int32_t AActionListInstance, std::string ALogTitle);
   std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
 };
@@ -261,15 +262,15 @@ struct TCoreActionSetLogTitleMessage : TCoreMessageHeader {
 struct TCoreActionStartMessageGroupMessage : TCoreMessageHeader {
   static constexpr uint32_t kMsgID = 5160;
   TDateTime MessageDateTime = 0;
-  std::string ActionID;
+  TSharedText ActionID;
   int32_t ActionInstance = 0;
   bool ActionHidden = false;
-  std::string TargetCurrentID;
+  TSharedText TargetCurrentID;
   int32_t ActionListInstance = 0;
   TMessageGroupType MessageGroupType = gtMessages;
   std::string MessageGroupName;
   TStatusTag Status = TStatusTag::Information;
-  TCoreActionStartMessageGroupMessage(std::string AActionID, int32_t AActionInstance, std::string ATargetCurrentID, int32_t AActionListInstance, TMessageGroupType AMessageGroupType, std::string AMessageGroupName, TStatusTag AStatus, bool AActionHidden);
+  TCoreActionStartMessageGroupMessage(TSharedText AActionID, int32_t AActionInstance, TSharedText ATargetCurrentID, int32_t AActionListInstance, TMessageGroupType AMessageGroupType, std::string AMessageGroupName, TStatusTag AStatus, bool AActionHidden);
   std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
 };
@@ -277,14 +278,14 @@ struct TCoreActionStartMessageGroupMessage : TCoreMessageHeader {
 struct TCoreActionEndMessageGroupMessage : TCoreMessageHeader {
   static constexpr uint32_t kMsgID = 5161;
   TDateTime MessageDateTime = 0;
-  std::string ActionID;
+  TSharedText ActionID;
   int32_t ActionInstance = 0;
   bool ActionHidden = false;
-  std::string TargetCurrentID;
+  TSharedText TargetCurrentID;
   int32_t ActionListInstance = 0;
   TStatusTag Status = TStatusTag::Information;
   std::string GroupName;
-  TCoreActionEndMessageGroupMessage(std::string AActionID, std::string AGroupName, int32_t AActionInstance, std::string ATargetCurrentID, int32_t AActionListInstance, TStatusTag AStatus, bool AActionHidden);
+  TCoreActionEndMessageGroupMessage(TSharedText AActionID, std::string AGroupName, int32_t AActionInstance, TSharedText ATargetCurrentID, int32_t AActionListInstance, TStatusTag AStatus, bool AActionHidden);
   std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
 };
@@ -292,21 +293,21 @@ struct TCoreActionEndMessageGroupMessage : TCoreMessageHeader {
 struct TCoreActionChildrenDoneMessage : TCoreMessageHeader {
   static constexpr uint32_t kMsgID = 5162;
   TDateTime MessageDateTime = 0;
-  std::string ActionID;
+  TSharedText ActionID;
   int32_t ActionInstance = 0;
   bool ActionResult = false;
   TKWActionStatus ActionStatus = bsReady;
-  std::string OriginalActionID;
-  std::string TargetCurrentID;
-  std::string TargetID;
+  TSharedText OriginalActionID;
+  TSharedText TargetCurrentID;
+  TSharedText TargetID;
   int32_t ActionListInstance = 0;
   std::string MessageText;
-  std::string ParentActionID;
+  TSharedText ParentActionID;
   int32_t ParentActionInstance = 0;
   TCoreEndActionMessageSubType MessageSubType = msNone;
   TStatusTag Status = TStatusTag::Information;
   bool HasChildErrors = false;
-  TCoreActionChildrenDoneMessage(std::string AActionID, int32_t AActionInstance, bool AActionResult, TKWActionStatus AActionStatus, std::string AOriginalActionID, std::string ATargetCurrentID, std::string ATargetID, int32_t AActionListInstance, std::string AMessageText, std::string AParentActionID, int32_t AParentActionInstance, TCoreEndActionMessageSubType AMessageSubType, TStatusTag AStatus, bool AHasChildErrors);
+  TCoreActionChildrenDoneMessage(TSharedText AActionID, int32_t AActionInstance, bool AActionResult, TKWActionStatus AActionStatus, TSharedText AOriginalActionID, TSharedText ATargetCurrentID, TSharedText ATargetID, int32_t AActionListInstance, std::string AMessageText, TSharedText AParentActionID, int32_t AParentActionInstance, TCoreEndActionMessageSubType AMessageSubType, TStatusTag AStatus, bool AHasChildErrors);
   std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
   std::string ParentActionInstanceID() const { return ParentActionID + std::to_string(ParentActionInstance); }
   std::string ActionListInstanceID() const { return TargetCurrentID + std::to_string(ActionListInstance); }
@@ -315,7 +316,7 @@ struct TCoreActionChildrenDoneMessage : TCoreMessageHeader {
 struct TCoreMetricsDataMessage : TCoreMessageHeader {
   static constexpr uint32_t kMsgID = 5180;
   TDateTime MessageDateTime = 0;
-  std::string ActionID;
+  TSharedText ActionID;
   int32_t ActionInstance = 0;
   TCoreMetricType MetricType = mtInt;
   std::string StringValue;
@@ -324,7 +325,7 @@ struct TCoreMetricsDataMessage : TCoreMessageHeader {
   bool Singleton = false;
   std::string Category;
   std::string Name;
-  TCoreMetricsDataMessage(std::string AActionID, int32_t AActionInstance, std::string ACategory, std::string AName, TCoreMetricType AMetricType, bool ASingleton, std::string AStringValue, int32_t AIntValue, double AFloatValue);
+  TCoreMetricsDataMessage(TSharedText AActionID, int32_t AActionInstance, std::string ACategory, std::string AName, TCoreMetricType AMetricType, bool ASingleton, std::string AStringValue, int32_t AIntValue, double AFloatValue);
   TCoreMetricsDataMessage(std::string ACategory, std::string AName, TCoreMetricType AMetricType, bool ASingleton, std::string AStringValue, int32_t AIntValue, double AFloatValue);
   std::string ActionInstanceID() const { return ActionID + std::to_string(ActionInstance); }
 };

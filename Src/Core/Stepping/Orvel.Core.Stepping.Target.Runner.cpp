@@ -1357,6 +1357,53 @@ std::string TTargetRunner::ActionClassName(const std::shared_ptr<IKWAction>& act
   return object ? object->ClassName() : std::string();
 }
 
+TTargetRunner::TRecordIDs TTargetRunner::RecordIDs(const std::shared_ptr<IKWAction>& action,
+                                                   const std::shared_ptr<ITarget>& list, bool fresh) {
+  TRecordIDs ids;
+  bool haveAction = false, haveList = false;
+  {
+    std::lock_guard guard(FRecordIDsLock);
+    if (!fresh && action && FRecordIDs.Action.get() == action.get()) {
+      ids.ActionID = FRecordIDs.ActionID;
+      ids.OriginalActionID = FRecordIDs.OriginalActionID;
+      ids.ParentActionID = FRecordIDs.ParentActionID;
+      ids.ClassName = FRecordIDs.ClassName;
+      haveAction = true;
+    }
+    if (FRecordIDs.List.get() == list.get()) {
+      ids.ListID = FRecordIDs.ListID;
+      ids.TargetID = FRecordIDs.TargetID;
+      haveList = true;
+    }
+  }
+  if (haveAction && haveList) return ids;
+  // Made outside the lock: the getters take the objects' own locks.
+  if (!haveAction && action) {
+    ids.ActionID = action->GetObjectID();
+    ids.OriginalActionID = action->GetOriginalActionID();
+    ids.ParentActionID = action->GetParentActionID();
+    ids.ClassName = ActionClassName(action);
+  }
+  if (!haveList && list) {
+    ids.ListID = list->GetID();
+    ids.TargetID = list->GetTargetID();
+  }
+  std::lock_guard guard(FRecordIDsLock);
+  if (fresh && action) {
+    FRecordIDs.Action = action;
+    FRecordIDs.ActionID = ids.ActionID;
+    FRecordIDs.OriginalActionID = ids.OriginalActionID;
+    FRecordIDs.ParentActionID = ids.ParentActionID;
+    FRecordIDs.ClassName = ids.ClassName;
+  }
+  if (!haveList) {
+    FRecordIDs.List = list;
+    FRecordIDs.ListID = ids.ListID;
+    FRecordIDs.TargetID = ids.TargetID;
+  }
+  return ids;
+}
+
 std::string TTargetRunner::LogTitle(const std::shared_ptr<IKWAction>& action) const {
   std::string title = action->GetActionLogTitle();
   if (!action->GetExpandActionLogTitle()) return title;
@@ -1406,14 +1453,15 @@ void TTargetRunner::SendActionStartMessage(const std::shared_ptr<IKWAction>& act
   auto list = GetTarget();
   auto queue = Queue();
   if (!list || !queue.IsBound()) return;
-  std::string parentID = action->GetParentActionID();
+  auto ids = RecordIDs(action, list, true);
+  TSharedText parentID = ids.ParentActionID;
   if (parentID.empty() && list->GetIsPseudoActionList())
     if (auto parent = action->GetParent()) parentID = parent->GetObjectID();
   queue.PostMessage(TCoreActionStartMessage(
-      action->GetObjectID(), action->GetRunCount(), action->GetImageIndex(), ActionClassName(action),
-      action->InternalGetActionName(), action->GetDescription(), LogTitle(action), action->GetOriginalActionID(),
-      action->GetActionStatus(), action->GetHideActionFromLog(), parentID, ParentInstance(action), list->GetID(),
-      list->GetTargetID(), list->GetRunInstance(), FIsAsync.load(), action->GetIgnoreFailure()));
+      ids.ActionID, action->GetRunCount(), action->GetImageIndex(), ids.ClassName, action->InternalGetActionName(),
+      action->GetDescription(), LogTitle(action), ids.OriginalActionID, action->GetActionStatus(),
+      action->GetHideActionFromLog(), parentID, ParentInstance(action), ids.ListID, ids.TargetID,
+      list->GetRunInstance(), FIsAsync.load(), action->GetIgnoreFailure()));
 }
 
 void TTargetRunner::SendActionEndMessage(const std::shared_ptr<IKWAction>& action, bool result) {
@@ -1424,10 +1472,11 @@ void TTargetRunner::SendActionEndMessage(const std::shared_ptr<IKWAction>& actio
   if (!queue.IsBound()) return;
   const auto subType =
       action->GetActionType() == atCatchAction && action->GetActionStatus() == bsCompleted ? msExceptionHandled : msNone;
-  queue.PostMessage(TCoreActionEndMessage(action->GetObjectID(), action->GetRunCount(), LogTitle(action),
-                                          action->GetOriginalActionID(), action->GetActionStatus(), result, subType,
-                                          action->GetParentActionID(), ParentInstance(action), list->GetID(),
-                                          list->GetTargetID(), list->GetRunInstance(), action->GetHideActionFromLog()));
+  auto ids = RecordIDs(action, list);
+  queue.PostMessage(TCoreActionEndMessage(ids.ActionID, action->GetRunCount(), LogTitle(action), ids.OriginalActionID,
+                                          action->GetActionStatus(), result, subType, ids.ParentActionID,
+                                          ParentInstance(action), ids.ListID, ids.TargetID, list->GetRunInstance(),
+                                          action->GetHideActionFromLog()));
 }
 
 void TTargetRunner::SendActionChildrenDoneMessage(const std::shared_ptr<IKWAction>& action, bool result) {
@@ -1436,10 +1485,11 @@ void TTargetRunner::SendActionChildrenDoneMessage(const std::shared_ptr<IKWActio
   ORVEL_ASSERT(action != nullptr, "AAction is nil in SendActionChildrenDoneMessage");
   auto queue = Queue();
   if (!queue.IsBound()) return;
+  auto ids = RecordIDs(action, list);
   queue.PostMessage(TCoreActionChildrenDoneMessage(
-      action->GetObjectID(), action->GetRunCount(), result, action->GetActionStatus(), action->GetOriginalActionID(),
-      list->GetID(), list->GetTargetID(), list->GetRunInstance(), LogTitle(action), action->GetParentActionID(),
-      ParentInstance(action), msNone, TStatusTag::Information, action->GetHasChildErrors()));
+      ids.ActionID, action->GetRunCount(), result, action->GetActionStatus(), ids.OriginalActionID, ids.ListID,
+      ids.TargetID, list->GetRunInstance(), LogTitle(action), ids.ParentActionID, ParentInstance(action), msNone,
+      TStatusTag::Information, action->GetHasChildErrors()));
 }
 
 void TTargetRunner::SendActionBreakPointMessage(const std::shared_ptr<IKWAction>& action) {
@@ -1486,8 +1536,8 @@ void TTargetRunner::SendMessage(const std::shared_ptr<IKWAction>& action, const 
   auto list = GetTarget();
   auto queue = Queue();
   if (!queue.IsBound()) return;
-  queue.PostMessage(TCoreActionStatusMessage(action->GetObjectID(), action->GetRunCount(), ActionClassName(action),
-                                             list ? list->GetID() : "", list ? list->GetTargetID() : "",
+  auto ids = RecordIDs(action, list);
+  queue.PostMessage(TCoreActionStatusMessage(ids.ActionID, action->GetRunCount(), ids.ClassName, ids.ListID, ids.TargetID,
                                              list ? list->GetRunInstance() : 0, tag, text, action->GetHideActionFromLog(),
                                              action->GetIgnoreFailure()));
 }

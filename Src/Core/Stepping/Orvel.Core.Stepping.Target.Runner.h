@@ -18,6 +18,7 @@
 #include "Core/Messaging/Orvel.Core.Messaging.h"
 #include "Core/Stepping/Orvel.Core.Stepping.StepperTarget.Base.h"
 #include "Core/Tasks/Orvel.Core.Tasks.TerminateLock.h"
+#include "Core/Utils/Orvel.Core.Rtl.SharedText.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 #include "Core/Utils/Orvel.Core.Rtl.Variants.h"
 
@@ -262,6 +263,20 @@ private:
   std::string ActionClassName(const std::shared_ptr<IKWAction>& action) const;
   // The log title, expanded (passwords masked) when the action asks for it.
   std::string LogTitle(const std::shared_ptr<IKWAction>& action) const;
+
+  // The identifiers an action's records carry, and those of its list. The texts of the running
+  // list and of the action started last are kept, so the five or so records of an action run
+  // share one copy of each instead of each record making its own. An action's are made afresh at
+  // each start (`fresh`), a list's whenever the list is another one.
+  struct TRecordIDs {
+    std::shared_ptr<IKWAction> Action;
+    TSharedText ActionID, OriginalActionID, ParentActionID, ClassName;
+    std::shared_ptr<ITarget> List;
+    TSharedText ListID, TargetID;
+  };
+  TRecordIDs RecordIDs(const std::shared_ptr<IKWAction>& action, const std::shared_ptr<ITarget>& list, bool fresh = false);
+  mutable std::mutex FRecordIDsLock;
+  TRecordIDs FRecordIDs;
 
   mutable std::mutex FRefsLock; // the references below and the error action ID
   std::shared_ptr<IStepper> FStepper;

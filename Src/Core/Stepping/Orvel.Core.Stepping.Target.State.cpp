@@ -41,12 +41,13 @@ void TSteppingTargetState::SetErrorMsgs(const std::string& value) {
 
 TOnSteppingStateChanged TSteppingTargetState::GetOnStateChanged() const {
   std::lock_guard guard(FFieldsLock);
-  return FOnStateChanged;
+  return FOnStateChanged ? *FOnStateChanged : TOnSteppingStateChanged();
 }
 
 void TSteppingTargetState::SetOnStateChanged(const TOnSteppingStateChanged& value) {
+  auto handler = value ? std::make_shared<const TOnSteppingStateChanged>(value) : nullptr;
   std::lock_guard guard(FFieldsLock);
-  FOnStateChanged = value;
+  FOnStateChanged.swap(handler);
 }
 
 void TSteppingTargetState::SendStateUpdate() {
@@ -58,7 +59,12 @@ void TSteppingTargetState::SendStateUpdate() {
     std::atomic<std::thread::id>& Flag;
     ~TClear() { Flag.store(std::thread::id(), std::memory_order_release); }
   } clear{FCallingDoOnStateChange};
-  if (auto handler = GetOnStateChanged()) handler(*this);
+  std::shared_ptr<const TOnSteppingStateChanged> handler;
+  {
+    std::lock_guard guard(FFieldsLock);
+    handler = FOnStateChanged;
+  }
+  if (handler) (*handler)(*this);
 }
 
 void TSteppingTargetState::ResetErrors() {

@@ -5,6 +5,7 @@
 // reads these fields for its snapshots while the build's thread writes them, so each is an atomic
 // or is read under the fields' lock; a snapshot may still mix values of two moments.
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -91,7 +92,8 @@ private:
   mutable std::mutex FFieldsLock; // the error texts and the handler
   std::string FErrorMsgs;
   std::string FErrorActionDesc;
-  TOnSteppingStateChanged FOnStateChanged;
+  // Shared, so that each update calls it without copying the handler and what it holds.
+  std::shared_ptr<const TOnSteppingStateChanged> FOnStateChanged;
 };
 
 } // namespace Orvel

@@ -54,7 +54,11 @@ TChannelHelper TRecordingChannel::GetQueue() {
 }
 
 void TRecordingChannel::Record(const std::shared_ptr<IMessage>& message) {
-  TPosted posted{MessageIdOf(message->MessagePtr()), Describe(*message)};
+  TPosted posted{MessageIdOf(message->MessagePtr()), Describe(*message), ""};
+  if (auto m = As<TCoreActionStartMessage>(*message)) posted.ActionID = m->ActionID;
+  else if (auto m = As<TCoreActionStatusMessage>(*message)) posted.ActionID = m->ActionID;
+  else if (auto m = As<TCoreActionEndMessage>(*message)) posted.ActionID = m->ActionID;
+  else if (auto m = As<TCoreActionChildrenDoneMessage>(*message)) posted.ActionID = m->ActionID;
   std::lock_guard guard(FLock);
   FPosted.push_back(std::move(posted));
 }

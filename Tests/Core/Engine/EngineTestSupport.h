@@ -32,6 +32,7 @@ constexpr uint32_t kGuardMs = 2000;
 struct TPosted {
   uint32_t Id;
   std::string Line;
+  std::string ActionID; // of an action's record (start, status, end, children done)
 };
 
 // A channel whose queue records every posted record at once, on the posting thread.

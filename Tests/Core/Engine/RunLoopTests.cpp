@@ -30,6 +30,34 @@ TEST_F(EngineTest, NestedActionsGetTheirChildrenDoneWhenTheWalkLeavesThem) {
   EXPECT_EQ(Ids(), expected) << Trace();
 }
 
+// The runner keeps the identifiers of the action started last for its records: a parent's
+// children done, posted after its children started, still names the parent, and an action whose
+// identifier changed names the new one at its next run.
+TEST_F(EngineTest, EachRecordOfAnActionNamesThatAction) {
+  auto group = Add<TGroupAction>("G");
+  auto inner = Add<TRecordAction>("G1", group);
+  auto after = Add<TRecordAction>("After");
+  auto idsOfRun = [&] {
+    std::vector<std::pair<uint32_t, std::string>> ids;
+    for (const auto& p : App->Actions->Posted())
+      if (!p.ActionID.empty()) ids.emplace_back(p.Id, p.ActionID);
+    return ids;
+  };
+  Run();
+  const std::string g = group->GetObjectID(), g1 = inner->GetObjectID(), a = after->GetObjectID();
+  using P = std::pair<uint32_t, std::string>;
+  const std::vector<P> first = {{5150, g},  {5151, g},  {5150, g1}, {5151, g1}, {5162, g1},
+                                {5162, g},  {5150, a},  {5151, a},  {5162, a}};
+  EXPECT_EQ(idsOfRun(), first) << Trace();
+
+  App->Actions->Clear();
+  after->SetObjectID("{00000000-0000-0000-0000-0000000000AF}");
+  Run();
+  auto second = idsOfRun();
+  ASSERT_EQ(second.size(), first.size()) << Trace();
+  for (size_t i = 6; i < second.size(); ++i) EXPECT_EQ(second[i].second, "{00000000-0000-0000-0000-0000000000AF}");
+}
+
 TEST_F(EngineTest, AnIgnoredFailureRaisesAllFourCountersAndTheWalkGoesOn) {
   DefineCounters();
   auto b = Fail("B");

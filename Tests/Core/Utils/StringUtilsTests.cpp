@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Core/Utils/Orvel.Core.Rtl.SharedText.h"
 #include "Core/Utils/Orvel.Core.Utils.Strings.h"
 
 using namespace Orvel;
@@ -288,4 +289,23 @@ TEST(StringTestsAndTimesTest, ConversionsAndTimeStamps) {
   EXPECT_STREQ(TKWTimeUnitNaturalLanguage[tuMinute], "minute");
   EXPECT_STREQ(TKWTimeUnitNaturalLanguagePlural[tuMillisecond], "milliseconds");
   EXPECT_DOUBLE_EQ(TKWTimeUnitToSeconds[tuHour] * 2 + TKWTimeUnitToSeconds[tuMillisecond] * 500, 7200.5);
+}
+
+TEST(SharedTextTest, CopiesShareTheCharactersAndReadAsTheText) {
+  std::string id = "{4A0D2E2C-1B7E-4C55-9E0F-6B1D2A3C4D5E}";
+  const char* before = id.c_str();
+  TSharedText text(std::move(id));
+  EXPECT_EQ(text.c_str(), before) << "the text is taken over, not copied";
+  TSharedText copy = text;
+  EXPECT_EQ(copy.c_str(), text.c_str()) << "a copy shares the characters";
+  const std::string& asString = copy;
+  EXPECT_EQ(asString, "{4A0D2E2C-1B7E-4C55-9E0F-6B1D2A3C4D5E}");
+  EXPECT_EQ(copy + "1", "{4A0D2E2C-1B7E-4C55-9E0F-6B1D2A3C4D5E}1");
+  EXPECT_TRUE(copy == TSharedText(std::string(asString))) << "equal texts compare equal";
+
+  TSharedText empty;
+  EXPECT_TRUE(empty.empty());
+  EXPECT_EQ(empty.str(), "");
+  EXPECT_TRUE(TSharedText("").empty());
+  EXPECT_FALSE(empty == copy);
 }
