@@ -74,6 +74,14 @@ void TOrvelMessageChannel::HandleError(const std::string& message) {
   if (handler) handler(message);
 }
 
+bool TOrvelMessageChannel::MayDeliver(uint32_t msgID) const {
+  if (!GetEnabled()) return false;
+  auto subscribers = Subscribers();
+  for (const auto& s : *subscribers)
+    if (s.Post && s.Dispatcher->GetEnabled() && s.Post->MayTake(msgID)) return true;
+  return false;
+}
+
 void TOrvelMessageChannel::PostMessage(const std::shared_ptr<IMessage>& message) {
   if (!GetEnabled()) return;
   // Before any dispatcher holds the message: no receiver ever sees a revealed secret.

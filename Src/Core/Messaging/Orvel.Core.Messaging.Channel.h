@@ -29,6 +29,7 @@ public:
   void UnSubscribe(const std::shared_ptr<IMessageDispatcher>& dispatcher) override;
   void HandleError(const std::string& message) override;
   void PostMessage(const std::shared_ptr<IMessage>& message) override;
+  bool MayDeliver(uint32_t msgID) const override;
 
   size_t SubscriberCount() const;
 

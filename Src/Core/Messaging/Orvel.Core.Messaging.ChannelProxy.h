@@ -24,6 +24,7 @@ public:
   void Subscribe(const std::shared_ptr<IMessageDispatcher>& d) override { FActualChannel->Subscribe(d); }
   void UnSubscribe(const std::shared_ptr<IMessageDispatcher>& d) override { FActualChannel->UnSubscribe(d); }
   void HandleError(const std::string& message) override { FActualChannel->HandleError(message); }
+  bool MayDeliver(uint32_t msgID) const override { return FActualChannel->MayDeliver(msgID); }
 
 private:
   std::shared_ptr<IMessageChannel> FActualChannel;

@@ -99,6 +99,11 @@ void TMessageDispatcherBase::PostMessage(const std::shared_ptr<IMessage>& messag
   // `spent` goes here, outside the lock and after the wake.
 }
 
+bool TMessageDispatcherBase::MayTake(uint32_t msgID) const {
+  std::lock_guard guard(FLock);
+  return !FHandled || FHandled->MayHandle(msgID);
+}
+
 std::vector<std::shared_ptr<IMessage>> TMessageDispatcherBase::DequeueAtMost(size_t n) {
   std::vector<std::shared_ptr<IMessage>> batch;
   TakeBatch(batch, n);

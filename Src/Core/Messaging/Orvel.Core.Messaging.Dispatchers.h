@@ -32,6 +32,7 @@ public:
   void SetEnabled(bool value) override { FEnabled.store(value); }
   // Queues the message (counted in the shared depth) unless the dispatcher is disabled.
   void PostMessage(const std::shared_ptr<IMessage>& message) override;
+  bool MayTake(uint32_t msgID) const override;
 
   // Takes up to n messages from the front of the queue, lowering the shared depth for each.
   std::vector<std::shared_ptr<IMessage>> DequeueAtMost(size_t n);

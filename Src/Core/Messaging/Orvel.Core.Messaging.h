@@ -50,6 +50,12 @@ struct IMessageChannel : virtual IInterface {
   virtual void Subscribe(const std::shared_ptr<IMessageDispatcher>& dispatcher) = 0;
   virtual void UnSubscribe(const std::shared_ptr<IMessageDispatcher>& dispatcher) = 0;
   virtual void HandleError(const std::string& message) = 0;
+  // False when no subscriber would take a record of this id (each is disabled or says it ignores
+  // the id), so a producer need not make one; true when any may.
+  virtual bool MayDeliver(uint32_t msgID) const {
+    (void)msgID;
+    return true;
+  }
 };
 
 struct IMessageChannelPost : virtual IInterface {
@@ -124,6 +130,11 @@ struct IMessageDispatcherPost : virtual IInterface {
   static constexpr const char* kIID = "{58C8F6CF-C9B5-4EBB-9972-06B4902A43E2}";
   ~IMessageDispatcherPost() override;
   virtual void PostMessage(const std::shared_ptr<IMessage>& message) = 0;
+  // False when a post of a record of this id would be left out (see TMessageIdFilter).
+  virtual bool MayTake(uint32_t msgID) const {
+    (void)msgID;
+    return true;
+  }
 };
 
 class TMessageChannelFactory {

@@ -1453,15 +1453,15 @@ void TTargetRunner::SendActionStartMessage(const std::shared_ptr<IKWAction>& act
   auto list = GetTarget();
   auto queue = Queue();
   if (!list || !queue.IsBound()) return;
+  // The record takes the kept texts over (each copy is a reference more and one less after).
   auto ids = RecordIDs(action, list, true);
-  TSharedText parentID = ids.ParentActionID;
-  if (parentID.empty() && list->GetIsPseudoActionList())
-    if (auto parent = action->GetParent()) parentID = parent->GetObjectID();
+  if (ids.ParentActionID.empty() && list->GetIsPseudoActionList())
+    if (auto parent = action->GetParent()) ids.ParentActionID = parent->GetObjectID();
   queue.PostMessage(TCoreActionStartMessage(
-      ids.ActionID, action->GetRunCount(), action->GetImageIndex(), ids.ClassName, action->InternalGetActionName(),
-      action->GetDescription(), LogTitle(action), ids.OriginalActionID, action->GetActionStatus(),
-      action->GetHideActionFromLog(), parentID, ParentInstance(action), ids.ListID, ids.TargetID,
-      list->GetRunInstance(), FIsAsync.load(), action->GetIgnoreFailure()));
+      std::move(ids.ActionID), action->GetRunCount(), action->GetImageIndex(), std::move(ids.ClassName),
+      action->InternalGetActionName(), action->GetDescription(), LogTitle(action), std::move(ids.OriginalActionID),
+      action->GetActionStatus(), action->GetHideActionFromLog(), std::move(ids.ParentActionID), ParentInstance(action),
+      std::move(ids.ListID), std::move(ids.TargetID), list->GetRunInstance(), FIsAsync.load(), action->GetIgnoreFailure()));
 }
 
 void TTargetRunner::SendActionEndMessage(const std::shared_ptr<IKWAction>& action, bool result) {
@@ -1473,10 +1473,10 @@ void TTargetRunner::SendActionEndMessage(const std::shared_ptr<IKWAction>& actio
   const auto subType =
       action->GetActionType() == atCatchAction && action->GetActionStatus() == bsCompleted ? msExceptionHandled : msNone;
   auto ids = RecordIDs(action, list);
-  queue.PostMessage(TCoreActionEndMessage(ids.ActionID, action->GetRunCount(), LogTitle(action), ids.OriginalActionID,
-                                          action->GetActionStatus(), result, subType, ids.ParentActionID,
-                                          ParentInstance(action), ids.ListID, ids.TargetID, list->GetRunInstance(),
-                                          action->GetHideActionFromLog()));
+  queue.PostMessage(TCoreActionEndMessage(std::move(ids.ActionID), action->GetRunCount(), LogTitle(action),
+                                          std::move(ids.OriginalActionID), action->GetActionStatus(), result, subType,
+                                          std::move(ids.ParentActionID), ParentInstance(action), std::move(ids.ListID),
+                                          std::move(ids.TargetID), list->GetRunInstance(), action->GetHideActionFromLog()));
 }
 
 void TTargetRunner::SendActionChildrenDoneMessage(const std::shared_ptr<IKWAction>& action, bool result) {
@@ -1487,9 +1487,9 @@ void TTargetRunner::SendActionChildrenDoneMessage(const std::shared_ptr<IKWActio
   if (!queue.IsBound()) return;
   auto ids = RecordIDs(action, list);
   queue.PostMessage(TCoreActionChildrenDoneMessage(
-      ids.ActionID, action->GetRunCount(), result, action->GetActionStatus(), ids.OriginalActionID, ids.ListID,
-      ids.TargetID, list->GetRunInstance(), LogTitle(action), ids.ParentActionID, ParentInstance(action), msNone,
-      TStatusTag::Information, action->GetHasChildErrors()));
+      std::move(ids.ActionID), action->GetRunCount(), result, action->GetActionStatus(), std::move(ids.OriginalActionID),
+      std::move(ids.ListID), std::move(ids.TargetID), list->GetRunInstance(), LogTitle(action),
+      std::move(ids.ParentActionID), ParentInstance(action), msNone, TStatusTag::Information, action->GetHasChildErrors()));
 }
 
 void TTargetRunner::SendActionBreakPointMessage(const std::shared_ptr<IKWAction>& action) {
@@ -1537,7 +1537,8 @@ void TTargetRunner::SendMessage(const std::shared_ptr<IKWAction>& action, const 
   auto queue = Queue();
   if (!queue.IsBound()) return;
   auto ids = RecordIDs(action, list);
-  queue.PostMessage(TCoreActionStatusMessage(ids.ActionID, action->GetRunCount(), ids.ClassName, ids.ListID, ids.TargetID,
+  queue.PostMessage(TCoreActionStatusMessage(std::move(ids.ActionID), action->GetRunCount(), std::move(ids.ClassName),
+                                             std::move(ids.ListID), std::move(ids.TargetID),
                                              list ? list->GetRunInstance() : 0, tag, text, action->GetHideActionFromLog(),
                                              action->GetIgnoreFailure()));
 }

@@ -228,7 +228,9 @@ bool TVariableNamespace::CanConvertToString(const std::string& variableName) {
 
 void TVariableNamespace::PostChange(const std::string& name, const Variant& value, TVariableScope scope, bool isReset) {
   auto channel = GetMessageChannel();
-  if (!channel) return;
+  // Nothing is made when every receiver would leave the record out (the archive and the console
+  // do not take variable changes).
+  if (!channel || !channel->MayDeliver(TCoreVariableChangeMessage::kMsgID)) return;
   channel->GetQueue().PostMessage(TCoreVariableChangeMessage(name, value, scope, isReset, channel->GetOwnerID()));
 }
 

@@ -669,6 +669,26 @@ TEST_F(MessagingTest, ARecordTheTargetWouldIgnoreIsNotQueuedWhenTheTargetSaysSo)
   }
   EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0);
 
+  // The channel answers for its subscribers, so a producer can leave out a record none would take.
+  auto channel = TMessageChannelFactory::CreateChannel();
+  const uint32_t pause = TCoreBuildPauseMessage::kMsgID, progress = TCoreActionProgressMessage::kMsgID;
+  EXPECT_FALSE(channel->MayDeliver(progress)) << "no subscriber";
+  auto filtered = MakeObject<THoldingDispatcher>();
+  filtered->SetTarget(std::make_shared<TProgressOnly>(true));
+  filtered->SetChannel(channel);
+  EXPECT_TRUE(channel->MayDeliver(progress));
+  EXPECT_FALSE(channel->MayDeliver(pause));
+  EXPECT_FALSE(TOrvelMessageChannelProxy::CreateProxy(channel)->MayDeliver(pause)) << "a proxy answers for its channel";
+  auto open = MakeObject<THoldingDispatcher>();
+  open->SetChannel(channel);
+  EXPECT_TRUE(channel->MayDeliver(pause)) << "a dispatcher without a filter takes every id";
+  open->SetEnabled(false);
+  EXPECT_FALSE(channel->MayDeliver(pause)) << "nor does a disabled one take any";
+  channel->SetEnabled(false);
+  EXPECT_FALSE(channel->MayDeliver(progress));
+  filtered->SetChannel(nullptr);
+  open->SetChannel(nullptr);
+
   // Ids may share a bit; one that was added is never refused.
   TMessageIdFilter ids;
   for (uint32_t id : {5121u, 5122u, 5180u, 6145u}) ids.Add(id);
