@@ -337,8 +337,10 @@ void TEventMonitor::SetOnPosted(std::function<void()> handler) {
   FOnPosted = std::move(handler);
 }
 
+bool TEventMonitor::PostUnhurriedEvent(std::function<void()> event) { return FEvents.Push(std::move(event)); }
+
 bool TEventMonitor::PostEvent(std::function<void()> event) {
-  if (!FEvents.Push(std::move(event))) return false;
+  if (!PostUnhurriedEvent(std::move(event))) return false;
   std::function<void()> posted;
   {
     std::lock_guard guard(FLock);
@@ -347,8 +349,6 @@ bool TEventMonitor::PostEvent(std::function<void()> event) {
   if (posted) posted();
   return true;
 }
-
-bool TEventMonitor::PostUnhurriedEvent(std::function<void()> event) { return FEvents.Push(std::move(event)); }
 
 int TEventMonitor::ProcessMessages(uint32_t waitMs) {
   int count = 0;

@@ -536,23 +536,22 @@ int Run(const KWCmd::TOptions& options) {
   runner.SetOnReplyPosted(WakeMainThread);
   runner.Run();
   bool interrupted = false;
-  while (!completed) {
+  auto pump = [&] {
     try {
       runner.Pump(0);
     } catch (const std::exception& e) {
       failure = e.what();
     }
+  };
+  while (!completed) {
+    pump();
     if (completed) break;
     CheckSynchronize(INFINITE);
     std::cout.flush();
     if (gSignals.load() != 0 && !interrupted) {
       interrupted = true;
       // States do not wake the loop: the runner learns the latest before it is told to stop.
-      try {
-        runner.Pump(0);
-      } catch (const std::exception& e) {
-        failure = e.what();
-      }
+      pump();
       for (auto command : {&TProjectRunner::TerminateAction, &TProjectRunner::Stop}) {
         try {
           (runner.*command)();
