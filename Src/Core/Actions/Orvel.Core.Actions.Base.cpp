@@ -856,7 +856,7 @@ bool TKWAction::DoExecute() {
   auto context = GetActionContext();
   if (!context) throw Exception("FContext is nil in DoExecute");
   try {
-    FCurrentActionListID = context->GetCurrentActionListID();
+    FCurrentActionListID = context->GetSharedCurrentActionListID();
     SetActionStatus(bsRunning);
     ResetStatusStack();
     if (!FLogToVariable.empty() && !FSuppressStatusMessages && IsVariableDefined(FLogToVariable))

@@ -318,7 +318,7 @@ public:
   void SetErrors(const std::string& value);
   std::string GetErrorActionDescription() const override;
   bool GetHasChildErrors() const override;
-  std::string CurrentActionListID() const { return FCurrentActionListID; }
+  std::string CurrentActionListID() const { return FCurrentActionListID.str(); }
   // Waits of descendants that a terminate request must wake; only while DoExecute runs. Made
   // on first use, so an action that never waits costs no descriptor.
   TEvent* TerminateEvent() const;
@@ -526,7 +526,7 @@ private:
   int FErrorCount = 0;
   std::string FErrors;
   std::shared_ptr<IKWActionContext> FContext;
-  std::string FCurrentActionListID;
+  TSharedText FCurrentActionListID;
   std::atomic<bool> FStopSignalled{false};
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FPausingAfterRun{false};

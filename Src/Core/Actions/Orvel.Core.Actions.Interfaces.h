@@ -14,6 +14,7 @@
 #include "Core/Actions/Orvel.Core.Actions.Types.h"
 #include "Core/Orvel.Core.Interfaces.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
+#include "Core/Utils/Orvel.Core.Rtl.SharedText.h"
 #include "Core/Utils/Orvel.Core.Rtl.Classes.h"
 #include "Core/Utils/Orvel.Core.Rtl.Interface.h"
 #include "Core/Utils/Orvel.Core.Rtl.Variants.h"
@@ -407,6 +408,8 @@ struct IKWActionContext : virtual IInterface {
   virtual bool ExecuteScript(const std::shared_ptr<IKWAction>& action, const std::string& scriptName, Variant& scriptResult) = 0;
   virtual void Synchronize(const std::function<void()>& method) = 0;
   virtual std::string GetCurrentActionListID() = 0;
+  // The same, shared: an action keeps it for its run without a copy of its own.
+  virtual TSharedText GetSharedCurrentActionListID() { return GetCurrentActionListID(); }
   virtual bool GetIsAsync() = 0;
   virtual void LockObject(const std::string& lockName) = 0;
   virtual void UnLockObject(const std::string& lockName) = 0;

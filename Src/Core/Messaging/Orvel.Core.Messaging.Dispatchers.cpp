@@ -15,8 +15,9 @@ IMessageTarget::~IMessageTarget() = default;
 IMessageDispatcher::~IMessageDispatcher() = default;
 IMessageDispatcherPost::~IMessageDispatcherPost() = default;
 
-TChannelHelper::TChannelHelper(TPostMessageProc proc) : FPostMessageProc(std::move(proc)) {
-  ORVEL_ASSERT(static_cast<bool>(FPostMessageProc), "proc cannot be nil!");
+TChannelHelper::TChannelHelper(TPostMessageProc proc) {
+  ORVEL_ASSERT(static_cast<bool>(proc), "proc cannot be nil!");
+  FPostMessageProc = std::make_shared<const TPostMessageProc>(std::move(proc));
 }
 
 void TMessageHandlerTable::DispatchMessage(const IMessage& message) {

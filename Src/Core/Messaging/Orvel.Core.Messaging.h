@@ -26,12 +26,15 @@ public:
   // A temporary record is moved into the message, a named one copied.
   template <class T>
   void PostMessage(T&& record) const {
-    FPostMessageProc(std::make_shared<TOVMessageWrapper<std::decay_t<T>>>(std::forward<T>(record)));
+    if (!FPostMessageProc) throw std::bad_function_call();
+    (*FPostMessageProc)(std::make_shared<TOVMessageWrapper<std::decay_t<T>>>(std::forward<T>(record)));
   }
   bool IsBound() const { return static_cast<bool>(FPostMessageProc); }
 
 private:
-  TPostMessageProc FPostMessageProc;
+  // Shared, not copied: producers take a helper for every record they post, and a copy of the
+  // function itself would be a heap block each time.
+  std::shared_ptr<const TPostMessageProc> FPostMessageProc;
 };
 
 struct IMessageChannel : virtual IInterface {

@@ -292,6 +292,11 @@ std::string TTargetRunner::GetCurrentActionListID() {
   return list ? list->GetID() : std::string();
 }
 
+TSharedText TTargetRunner::GetSharedCurrentActionListID() {
+  auto list = GetTarget();
+  return list ? RecordIDs(nullptr, list).ListID : TSharedText();
+}
+
 // ---- Run states ------------------------------------------------------------------------------
 
 void TTargetRunner::SetRunState(TTargetState value) {
@@ -1350,11 +1355,12 @@ TChannelHelper TTargetRunner::Queue() {
   return channel ? channel->GetQueue() : TChannelHelper();
 }
 
-std::string TTargetRunner::ActionClassName(const std::shared_ptr<IKWAction>& action) const {
+TSharedText TTargetRunner::ActionClassName(const std::shared_ptr<IKWAction>& action) const {
   auto* object = action->GetObjectImplmentation();
   // The class record's parent chain, not a cross cast: this runs for every message of every action.
   if (object && object->InheritsFrom(TKWBaseUserAction::StaticClassInfo())) return action->GetActionTypeID();
-  return object ? object->ClassName() : std::string();
+  // The class record's own name, shared rather than copied for each run of an action.
+  return object ? object->ClassType().SharedName() : TSharedText();
 }
 
 TTargetRunner::TRecordIDs TTargetRunner::RecordIDs(const std::shared_ptr<IKWAction>& action,
@@ -1376,7 +1382,7 @@ TTargetRunner::TRecordIDs TTargetRunner::RecordIDs(const std::shared_ptr<IKWActi
       haveList = true;
     }
   }
-  if (haveAction && haveList) return ids;
+  if ((haveAction || !action) && haveList) return ids;
   // Made outside the lock: the getters take the objects' own locks.
   if (!haveAction && action) {
     ids.ActionID = action->GetObjectID();

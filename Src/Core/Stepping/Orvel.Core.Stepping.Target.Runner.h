@@ -164,6 +164,7 @@ public:
   bool ExecuteScript(const std::shared_ptr<IKWAction>& action, const std::string& scriptName, Variant& scriptResult) override;
   void Synchronize(const std::function<void()>& method) override;
   std::string GetCurrentActionListID() override;
+  TSharedText GetSharedCurrentActionListID() override;
   void LockObject(const std::string& lockName) override;
   void UnLockObject(const std::string& lockName) override;
   std::shared_ptr<ITarget> GetCurrentActionList() override { return GetTarget(); }
@@ -260,7 +261,7 @@ private:
   void SendActionEndBreakPointMessage(const std::shared_ptr<IKWAction>& action);
   void SendBuildPausingMessage(const std::shared_ptr<IKWAction>& action);
   void SendBuildContinuingMessage(const std::shared_ptr<IKWAction>& action);
-  std::string ActionClassName(const std::shared_ptr<IKWAction>& action) const;
+  TSharedText ActionClassName(const std::shared_ptr<IKWAction>& action) const;
   // The log title, expanded (passwords masked) when the action asks for it.
   std::string LogTitle(const std::shared_ptr<IKWAction>& action) const;
 

@@ -192,7 +192,7 @@ TClassInfo::TClassInfo(std::string name, const TClassInfo* parent, TFactory fact
   // Declared at once, so the class's attributes are there before anyone reads them.
   if (FDeclare) FDeclare(*this);
   std::unique_lock guard(ClassTableLock());
-  ClassTable().emplace(FName, this);
+  ClassTable().emplace(FName.str(), this);
 }
 
 bool TClassInfo::InheritsFrom(const TClassInfo& other) const {

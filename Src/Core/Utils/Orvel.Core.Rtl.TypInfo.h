@@ -35,6 +35,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.Classes.h"
 #include "Core/Utils/Orvel.Core.Rtl.Interface.h"
 #include "Core/Utils/Orvel.Core.Rtl.Set.h"
+#include "Core/Utils/Orvel.Core.Rtl.SharedText.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Variants.h"
 
@@ -294,7 +295,9 @@ public:
   using TFactory = std::function<std::shared_ptr<TObject>()>;
   TClassInfo(std::string name, const TClassInfo* parent, TFactory factory, std::function<void(TClassInfo&)> declare);
 
-  const std::string& Name() const { return FName; }
+  const std::string& Name() const { return FName.str(); }
+  // The same name, shared: records that name an object's class take it without a copy.
+  const TSharedText& SharedName() const { return FName; }
   const TClassInfo* Parent() const { return FParent; }
   bool InheritsFrom(const TClassInfo& other) const;
   // A new instance by the class's constructor without parameters; nothing for abstract classes.
@@ -319,7 +322,7 @@ public:
   TMethodInfo& AddMethod(std::unique_ptr<TMethodInfo> m);
 
 private:
-  std::string FName;
+  TSharedText FName;
   const TClassInfo* FParent;
   TFactory FFactory;
   std::function<void(TClassInfo&)> FDeclare;

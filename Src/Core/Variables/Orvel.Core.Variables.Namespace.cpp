@@ -228,10 +228,18 @@ bool TVariableNamespace::CanConvertToString(const std::string& variableName) {
 
 void TVariableNamespace::PostChange(const std::string& name, const Variant& value, TVariableScope scope, bool isReset) {
   auto channel = GetMessageChannel();
+  if (channel && MayPostChange(*channel)) PostChange(*channel, name, value, scope, isReset);
+}
+
+bool TVariableNamespace::MayPostChange(IMessageChannel& channel) {
   // Nothing is made when every receiver would leave the record out (the archive and the console
   // do not take variable changes).
-  if (!channel || !channel->MayDeliver(TCoreVariableChangeMessage::kMsgID)) return;
-  channel->GetQueue().PostMessage(TCoreVariableChangeMessage(name, value, scope, isReset, channel->GetOwnerID()));
+  return channel.MayDeliver(TCoreVariableChangeMessage::kMsgID);
+}
+
+void TVariableNamespace::PostChange(IMessageChannel& channel, const std::string& name, const Variant& value,
+                                    TVariableScope scope, bool isReset) {
+  channel.GetQueue().PostMessage(TCoreVariableChangeMessage(name, value, scope, isReset, channel.GetOwnerID()));
 }
 
 void TVariableNamespace::SetVariableValue(const std::string& variableName, const Variant& value) {
@@ -240,7 +248,8 @@ void TVariableNamespace::SetVariableValue(const std::string& variableName, const
   v->SetAsVariant(value);
   auto channel = GetMessageChannel();
   if (channel && channel->GetEnabled()) {
-    PostChange(v->GetName(), v->GetIsPassword() ? Variant("*****") : value, v->GetVariableScope(), false);
+    if (MayPostChange(*channel))
+      PostChange(*channel, v->GetName(), v->GetIsPassword() ? Variant("*****") : value, v->GetVariableScope(), false);
     if (v->GetVariableScope() != vtSystem) ResetDependantMacros();
   }
 }
@@ -259,7 +268,9 @@ void TVariableNamespace::AppendToVariable(const std::string& variableName, const
   v->SetAsVariant(Variant(combined));
   auto channel = GetMessageChannel();
   if (channel && channel->GetEnabled()) {
-    PostChange(v->GetName(), v->GetIsPassword() ? Variant("*****") : Variant(combined), v->GetVariableScope(), false);
+    if (MayPostChange(*channel))
+      PostChange(*channel, v->GetName(), v->GetIsPassword() ? Variant("*****") : Variant(combined),
+                 v->GetVariableScope(), false);
     if (v->GetVariableScope() != vtSystem) ResetDependantMacros();
   }
 }

@@ -102,6 +102,10 @@ private:
   void DoReset(const TVariableExpanderFunc& expander, IVariableAntiRecursion& antiRecursion, bool raiseExceptions,
                TVariableScopes scopeFilter, bool thisNameSpaceOnly, bool includeProxies);
   void PostChange(const std::string& name, const Variant& value, TVariableScope scope, bool isReset);
+  // The same on a channel already found, once MayPostChange has said a receiver takes it.
+  static bool MayPostChange(IMessageChannel& channel);
+  static void PostChange(IMessageChannel& channel, const std::string& name, const Variant& value, TVariableScope scope,
+                         bool isReset);
   std::shared_ptr<IVariable> ResolveLocked(const std::string& name);
   // Whether a variable of this namespace is a macro (of any scope but system).
   bool HoldsMacros();
