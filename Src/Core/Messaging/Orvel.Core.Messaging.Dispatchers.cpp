@@ -85,7 +85,7 @@ void TMessageDispatcherBase::PostMessage(const std::shared_ptr<IMessage>& messag
   {
     std::lock_guard guard(FLock);
     // A record the target would ignore takes no place in the queue nor in the shared depth.
-    if (FHandled && !FHandled->MayHandle(MessageIdOf(message->MessagePtr()))) return;
+    if (FHandled && !FHandled->Takes(MessageIdOf(message->MessagePtr()), message->MessagePtr())) return;
     FQueue.push_back(message);
     queued = FQueue.size();
     FCount.store(queued);

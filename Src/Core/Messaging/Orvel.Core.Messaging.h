@@ -7,6 +7,8 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Core/Messaging/Orvel.Core.Messaging.Internal.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
@@ -80,10 +82,22 @@ struct IMessageTarget : virtual IInterface {
 // the set can say "maybe" for an id it does not hold, never "no" for one it does.
 class TMessageIdFilter {
 public:
+  using TRecordTest = std::function<bool(const void* record)>;
   void Add(uint32_t id) { Word(id).fetch_or(Bit(id), std::memory_order_release); }
+  // A test of each record of that id, which says whether the target does anything with it. Tests
+  // are given before the filter is handed to a dispatcher; they run on the posting thread.
+  void AddTest(uint32_t id, TRecordTest test) { FTests.emplace_back(id, std::move(test)); }
   bool MayHandle(uint32_t id) const { return (Word(id).load(std::memory_order_acquire) & Bit(id)) != 0; }
+  // Whether a record is to be queued: its id may be handled and no test of its id refuses it.
+  bool Takes(uint32_t id, const void* record) const {
+    if (!MayHandle(id)) return false;
+    for (const auto& [tested, test] : FTests)
+      if (tested == id && !test(record)) return false;
+    return true;
+  }
 
 private:
+  std::vector<std::pair<uint32_t, TRecordTest>> FTests;
   static constexpr uint32_t kWords = 16;
   static uint64_t Bit(uint32_t id) { return uint64_t(1) << (id % 64); }
   std::atomic<uint64_t>& Word(uint32_t id) { return FBits[(id / 64) % kWords]; }
@@ -108,6 +122,13 @@ protected:
   // For a table that does nothing with a record it has no handler for, its DispatchMessage
   // included: its dispatchers then leave such records out of their queues.
   void DeliverOnlyHandled() { FOnlyHandled = true; }
+  // With DeliverOnlyHandled, the records of this type for which `takes` is false are left out too:
+  // the test says the handler would do nothing with them. It reads the record alone (it runs on
+  // the posting thread) and is given before any dispatcher has the table as its target.
+  template <class T>
+  void OnlyWhen(std::function<bool(const T&)> takes) {
+    FHandled->AddTest(T::kMsgID, [t = std::move(takes)](const void* record) { return t(*static_cast<const T*>(record)); });
+  }
 
 private:
   std::unordered_map<uint32_t, std::function<void(const void*)>> FHandlers;

@@ -162,7 +162,7 @@ public:
     });
     On<TCoreActionStatusMessage>([this](const TCoreActionStatusMessage& m) {
       if (m.ActionHidden) return;
-      if (FQuiet && m.Status != TStatusTag::Error && m.Status != TStatusTag::Warning) return;
+      if (FQuiet && !IsWarningOrError(m.Status)) return;
       Line("Running", m.Status, NameOf(m.ActionID), m.MessageText);
     });
     On<TCoreActionEndMessage>([this](const TCoreActionEndMessage& m) {
@@ -178,17 +178,26 @@ public:
     });
     On<TCoreBuildExportLogMessage>([this](const TCoreBuildExportLogMessage& m) { FLastMarker = m.CallingActionID; });
     On<TCoreTargetStatusMessage>([this](const TCoreTargetStatusMessage& m) {
-      if (FQuiet && m.Status != TStatusTag::Error && m.Status != TStatusTag::Warning) return;
+      if (FQuiet && !IsWarningOrError(m.Status)) return;
       Line("", m.Status, m.TargetName, m.MessageText);
     });
-    // The other records (variable changes, children done, ...) need not reach the main thread.
+    // The other records (variable changes, children done, ...) need not reach the main thread,
+    // nor, when quiet, the lines that are not printed.
     DeliverOnlyHandled();
+    if (FQuiet) {
+      OnlyWhen<TCoreActionStatusMessage>([](const TCoreActionStatusMessage& m) {
+        return !m.ActionHidden && IsWarningOrError(m.Status);
+      });
+      OnlyWhen<TCoreTargetStatusMessage>([](const TCoreTargetStatusMessage& m) { return IsWarningOrError(m.Status); });
+    }
   }
 
   // Whether the marker record posted after the build's end has been printed through.
   bool Reached(const std::string& marker) const { return FLastMarker == marker; }
 
 private:
+  // What a quiet run prints of status lines.
+  static bool IsWarningOrError(TStatusTag status) { return status == TStatusTag::Error || status == TStatusTag::Warning; }
   static std::string StatusText(TKWActionStatus status) {
     switch (status) {
     case bsBreak: return "Paused";

@@ -649,6 +649,41 @@ std::shared_ptr<IMessage> Wrapped(T record) {
 
 } // namespace
 
+namespace {
+
+// Handles progress records and says it does something only with those of an even count.
+class TEvenProgressOnly : public TMessageHandlerTable {
+public:
+  TEvenProgressOnly() {
+    On<TCoreActionProgressMessage>([](const TCoreActionProgressMessage&) {});
+    DeliverOnlyHandled();
+    OnlyWhen<TCoreActionProgressMessage>([](const TCoreActionProgressMessage& m) { return m.Progress % 2 == 0; });
+  }
+};
+
+int ProgressOf(const std::shared_ptr<IMessage>& message) {
+  return static_cast<const TCoreActionProgressMessage*>(message->MessagePtr())->Progress;
+}
+
+} // namespace
+
+// A target's test of a record's content leaves out, at the post, the records it refuses and only
+// those; the kept ones keep their order and alone count in the shared depth.
+TEST_F(MessagingTest, ARecordTheTargetsTestRefusesIsNotQueued) {
+  auto d = MakeObject<THoldingDispatcher>();
+  d->SetTarget(std::make_shared<TEvenProgressOnly>());
+  for (int i = 1; i <= 6; ++i) d->PostMessage(Wrapped(Progress(i)));
+  d->PostMessage(Wrapped(TCoreBuildPauseMessage(5)));
+  ASSERT_EQ(d->QueuedCount(), 3u);
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 3);
+  std::vector<int> kept;
+  for (const auto& m : d->DequeueAtMost(10)) kept.push_back(ProgressOf(m));
+  EXPECT_EQ(kept, (std::vector<int>{2, 4, 6}));
+  EXPECT_TRUE(d->MayTake(TCoreActionProgressMessage::kMsgID)) << "a test of content leaves the id to be taken";
+  d.reset();
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0);
+}
+
 // A target that says it ignores records without a handler gets none queued; one that does not
 // say so, or no target at all, gets every record as before.
 TEST_F(MessagingTest, ARecordTheTargetWouldIgnoreIsNotQueuedWhenTheTargetSaysSo) {
