@@ -22,14 +22,38 @@ TEvent::~TEvent() {
 }
 
 void TEvent::SetEvent() {
-  uint64_t one = 1;
   FSets.fetch_add(1, std::memory_order_release);
+  if (!FManualReset) {
+    Signal();
+    return;
+  }
+  // Only a change of state goes to the kernel: a gate set again and again while it is open costs
+  // no call. Waits do not change a manual-reset event, so the flag follows the descriptor.
+  std::lock_guard guard(FStateLock);
+  if (FStateSet) return;
+  Signal();
+  FStateSet = true;
+}
+
+void TEvent::ResetEvent() {
+  if (FManualReset) {
+    std::lock_guard guard(FStateLock);
+    if (!FStateSet) return;
+    Drain();
+    FStateSet = false;
+    return;
+  }
+  Drain();
+}
+
+void TEvent::Signal() {
+  uint64_t one = 1;
   // A full counter means the event is already set; nothing is lost.
   while (write(FFd, &one, sizeof one) < 0 && errno == EINTR) {
   }
 }
 
-void TEvent::ResetEvent() {
+void TEvent::Drain() {
   uint64_t value;
   while (read(FFd, &value, sizeof value) < 0 && errno == EINTR) {
   }

@@ -4,6 +4,7 @@
 // poll; WaitForAny does that.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace Orvel {
@@ -36,9 +37,14 @@ private:
   // not: a set releases this count and a wait that finds the event set acquires it, so what the
   // setter wrote before is visible to the waiter.
   void Acquire() const { (void)FSets.load(std::memory_order_acquire); }
+  void Signal();
+  void Drain();
   int FFd = -1;
   bool FManualReset;
   std::atomic<uint64_t> FSets{0};
+  // A manual-reset event's state, as its descriptor has it.
+  std::mutex FStateLock;
+  bool FStateSet = false;
 
   friend int WaitForAny(const std::vector<TEvent*>& events, const std::vector<int>& fds, uint32_t timeoutMs);
 };

@@ -254,6 +254,25 @@ TEST(EventTest, ManualAndAutoReset) {
   EXPECT_EQ(manual.WaitFor(0), TWaitResult::wrSignaled);
   manual.ResetEvent();
   EXPECT_EQ(manual.WaitFor(10), TWaitResult::wrTimeout);
+  // Sets and resets that change nothing are no-ops; one reset ends any number of sets.
+  manual.ResetEvent();
+  manual.SetEvent();
+  manual.SetEvent();
+  EXPECT_EQ(manual.WaitFor(0), TWaitResult::wrSignaled);
+  manual.ResetEvent();
+  EXPECT_EQ(manual.WaitFor(0), TWaitResult::wrTimeout);
+  // Sets and resets racing from two threads leave the event in a state that the next set and
+  // the next reset still change.
+  {
+    std::jthread setter([&] {
+      for (int i = 0; i < 2000; ++i) manual.SetEvent();
+    });
+    for (int i = 0; i < 2000; ++i) manual.ResetEvent();
+  }
+  manual.ResetEvent();
+  EXPECT_EQ(manual.WaitFor(0), TWaitResult::wrTimeout);
+  manual.SetEvent();
+  EXPECT_EQ(manual.WaitFor(0), TWaitResult::wrSignaled);
 
   TEvent autoReset(false, true);
   EXPECT_EQ(autoReset.WaitFor(0), TWaitResult::wrSignaled);
