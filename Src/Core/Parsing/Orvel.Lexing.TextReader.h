@@ -1,6 +1,8 @@
 #pragma once
 // The character reader the lexers read from: a UTF-8 text read code point by code point, with
 // offsets counted in UTF-16 code units and a stack of saved positions.
+#include <bit>
+#include <cstring>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -84,24 +86,62 @@ public:
 
   // Reads while `keep` accepts the next character, as `while (keep(Current())) Read();` does
   // when keep(0) is false; lexers scan their runs with it at a byte compare per ASCII character.
+  // The place is kept in locals while it moves: a store to the reader per character would have
+  // to come before each load from the text, which may alias it.
   template <class TKeep>
   void ReadWhile(TKeep keep) {
     if (FPosition < 1) return;
-    while (FByte < FString.size()) {
-      auto b = static_cast<unsigned char>(FString[FByte]);
+    const char* const text = FString.data();
+    const size_t size = FString.size();
+    size_t byte = FByte;
+    int32_t position = FPosition;
+    int32_t line = FLine;
+    while (byte < size) {
+      auto b = static_cast<unsigned char>(text[byte]);
       if (b < 0x80) {
-        if (!keep(static_cast<TTextChar>(b))) return;
-        ++FByte;
-        ++FPosition;
-        if (b == '\r') ++FLine;
+        if (!keep(static_cast<TTextChar>(b))) break;
+        ++byte;
+        ++position;
+        if (b == '\r') ++line;
       } else {
-        size_t i = FByte;
+        size_t i = byte;
         TTextChar c = NextCodePoint(FString, i);
-        if (!keep(c)) return;
-        FPosition += c >= 0x10000 ? 2 : 1;
-        FByte = i;
+        if (!keep(c)) break;
+        position += c >= 0x10000 ? 2 : 1;
+        byte = i;
       }
     }
+    FByte = byte;
+    FPosition = position;
+    FLine = line;
+  }
+  // ReadWhile for spaces and tabs: runs of spaces (indentation, mostly) go eight at a compare.
+  void ReadBlanks() {
+    if (FPosition < 1) return;
+    const char* const text = FString.data();
+    const size_t size = FString.size();
+    size_t byte = FByte;
+    for (;;) {
+      if (std::endian::native == std::endian::little && byte + 8 <= size) {
+        uint64_t word;
+        std::memcpy(&word, text + byte, 8);
+        const uint64_t other = word ^ 0x2020202020202020ull; // a zero byte for each space
+        if (other == 0) {
+          byte += 8;
+          continue;
+        }
+        byte += static_cast<size_t>(std::countr_zero(other)) / 8;
+      } else {
+        while (byte < size && text[byte] == ' ') ++byte;
+      }
+      if (byte < size && text[byte] == '\t') {
+        ++byte;
+        continue;
+      }
+      break;
+    }
+    FPosition += static_cast<int32_t>(byte - FByte);
+    FByte = byte;
   }
 
 private:
