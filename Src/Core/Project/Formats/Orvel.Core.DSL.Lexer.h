@@ -16,7 +16,7 @@ TDSLTokenKind GetKeyword(std::string_view word, bool allowProject);
 
 extern template class TBaseLexer<TDSLTokenKind>;
 
-class TDSLLexer : public TBaseLexer<TDSLTokenKind> {
+class TDSLLexer final : public TBaseLexer<TDSLTokenKind> {
 public:
   explicit TDSLLexer(std::shared_ptr<ITextReader> reader);
 
@@ -38,6 +38,10 @@ private:
   // The characters up to the next NUL, CR or LF, and the line end after them (CR LF as one).
   std::string ReadLine(int32_t& offset);
   TTokenType Lex();
+  // Lex for the plain tokens of a project (what the parser reads nearly always), straight from
+  // the text of the kit's reader. False for anything else, which Lex then reads from where this
+  // left off: past the blanks before it, if any, as Lex itself would.
+  bool LexPlain(TTokenType& token);
   // The token that starts with `c`, just read.
   TTokenType Lex(TTextChar c);
   TTokenType TextProc();
@@ -47,13 +51,13 @@ private:
   // Reads while `keep` accepts the current character (never a NUL).
   template <class TKeep>
   void ReadWhile(TKeep keep);
+  // ReadWhile for blanks.
+  void ReadBlanks();
 
   // Direct and inline on the reader's own class, through the interface on any other.
-  TTextChar ReadChar() { return FText ? FText->Read() : FReader->Read(); }
-  TTextChar CurrentChar() const { return FText ? FText->Current() : FReader->Current(); }
+  TTextChar ReadChar() { return FDirect ? FDirect->Read() : FReader->Read(); }
+  TTextChar CurrentChar() const { return FDirect ? FDirect->Current() : FReader->Current(); }
 
-  // The reader as its own class when it is one: runs are scanned without a call per character.
-  TTextReader* FText = nullptr;
   bool FReadingScript = false;
   bool FFoldBlanks = false;
 };
