@@ -37,6 +37,7 @@ std::string TDSLParser::GetErrorString(TDSLParserErrorType kind, std::string_vie
 std::shared_ptr<ILexer<TDSLTokenKind>> TDSLParser::CreateLexer(const std::shared_ptr<ITextReader>& reader) {
   auto lexer = std::make_shared<TDSLLexer>(reader);
   lexer->SetFoldBlanks(true);
+  FDSLLexer = lexer.get();
   return lexer;
 }
 
@@ -46,6 +47,7 @@ void TDSLParser::DoParse(IParseData<TDSLASTNodeType, TDSLParserErrorType>& parse
   FProjectIntf = nullptr;
   FSelfOf = nullptr;
   FSelf.reset();
+  FFoundClass = nullptr;
   FWarnings.clear();
   struct TFinish {
     TDSLParser& P;
@@ -65,26 +67,35 @@ void TDSLParser::DoParse(IParseData<TDSLASTNodeType, TDSLParserErrorType>& parse
   MatchProject();
 }
 
+namespace {
+
+// "as." in any case: the prefix of the names a custom property object takes.
+bool IsCustomPropertyName(std::string_view name) {
+  return name.size() >= 3 && AsciiLower(name[0]) == 'a' && AsciiLower(name[1]) == 's' && name[2] == '.';
+}
+
+} // namespace
+
 TCryptoAlgorithm TDSLParser::Algorithm() const {
   return FProjectIntf ? FProjectIntf->GetCryptoAlgorithm() : TCryptoAlgorithm::Blowfish;
 }
 
 void TDSLParser::SkipWhiteSpace() {
-  while (Kind() == TK::tkWhiteSpace) AdvanceToNext();
+  while (Kind() == TK::tkWhiteSpace) Advance();
 }
 void TDSLParser::SkipNewLine() {
-  while (Kind() == TK::tkLineEnd) AdvanceToNext();
+  while (Kind() == TK::tkLineEnd) Advance();
 }
 void TDSLParser::SkipWhiteSpaceAndNewLines() {
-  while (Kind() == TK::tkWhiteSpace || Kind() == TK::tkLineEnd) AdvanceToNext();
+  while (Kind() == TK::tkWhiteSpace || Kind() == TK::tkLineEnd) Advance();
 }
 bool TDSLParser::SkipToToken(TDSLTokenKind kind) {
-  while (Kind() != kind && Kind() != TK::tkEOF) AdvanceToNext();
+  while (Kind() != kind && Kind() != TK::tkEOF) Advance();
   return Kind() != TK::tkEOF;
 }
 
 bool TDSLParser::MatchProject() {
-  AdvanceToNext();
+  Advance();
   if (!SkipToToken(TK::tkProject)) {
     ReportError(TDSLParserErrorType::ExpectedProject);
     return false;
@@ -99,7 +110,7 @@ bool TDSLParser::MatchProject() {
   FProjectIntf = dynamic_cast<IKWProject*>(project.get());
   FProjectNode = std::make_shared<TProjectASTNode>(project);
   FProjectNode->SetStartTextPosition(CurrentToken().StartPosition());
-  AdvanceToNext();
+  Advance();
   {
     TObjectStateScope reading(*project, osReading);
     MatchObject(*project, project, 0);
@@ -114,7 +125,7 @@ bool TDSLParser::MatchObject(TSerializableObject& object, const std::shared_ptr<
     ReportError(TDSLParserErrorType::ExpectedBegin);
     return false;
   }
-  AdvanceToNext();
+  Advance();
   // Whatever the outcome, the object hears that its reading has ended.
   struct TLoaded {
     TSerializableObject& Obj;
@@ -151,11 +162,11 @@ bool TDSLParser::MatchObjectEnd() {
     ReportError(TDSLParserErrorType::ExpectedEnd);
     return false;
   }
-  AdvanceToNext();
+  Advance();
   SkipWhiteSpace();
   if (Kind() == TK::tkEOF) return true;
   if (Kind() == TK::tkLineEnd) {
-    AdvanceToNext();
+    Advance();
     return true;
   }
   ReportError(TDSLParserErrorType::ExpectedLineEnd);
@@ -169,7 +180,7 @@ bool TDSLParser::MatchProperty(TSerializableObject& object, const std::shared_pt
   }
   // A view of the source text, which lives for the whole parse.
   std::string_view name = CurrentToken().Text();
-  AdvanceToNext();
+  Advance();
   SkipWhiteSpace();
   switch (Kind()) {
     case TK::tkEquals: return MatchPropertyValue(object, name);
@@ -187,7 +198,7 @@ bool TDSLParser::ReadPropertyValue(std::string& value) {
     ReportError(TDSLParserErrorType::ExpectedEquals);
     return false;
   }
-  AdvanceToNext();
+  Advance();
   SkipWhiteSpace();
   if (Kind() == TK::tkText) ReadPropertyValueText(value);
   else if (Kind() == TK::tkQuotedText) ReadPropertyValueQuotedText(value);
@@ -201,20 +212,20 @@ bool TDSLParser::ReadPropertyValue(std::string& value) {
 
 void TDSLParser::ReadPropertyValueText(std::string& value) {
   value = UnEscapeString(CurrentToken().Text());
-  AdvanceToNext();
+  Advance();
   SkipNewLine();
 }
 
 void TDSLParser::ReadPropertyValueQuotedText(std::string& value) {
   value = UnEscapeString(CurrentToken().Text());
   for (;;) {
-    AdvanceToNext();
+    Advance();
     SkipWhiteSpace();
     if (Kind() != TK::tkPlus) {
       SkipNewLine();
       return;
     }
-    AdvanceToNext();
+    Advance();
     SkipWhiteSpace();
     SkipNewLine();
     SkipWhiteSpace();
@@ -229,7 +240,7 @@ bool TDSLParser::MatchPropertyValue(TSerializableObject& object, std::string_vie
   bool ok = ReadPropertyValue(value);
   try {
     std::string_view key = name;
-    if (StartsText("as.", key)) {
+    if (IsCustomPropertyName(key)) {
       if (!ok) return false;
       key.remove_prefix(3);
       if (auto* custom = dynamic_cast<ICustomPropertyObject*>(&object)) {
@@ -290,6 +301,17 @@ void TDSLParser::SetProperty(TSerializableObject& object, const TPropInfo* prop,
   }
 }
 
+TSerializableClass TDSLParser::FindClass(std::string_view name) {
+  // A name the registry knows keeps its class: registering never takes a name back.
+  if (FFoundClass && name == FFoundName) return FFoundClass;
+  TSerializableClass cls = TSerializationRegistry::FindClass(name);
+  if (cls) {
+    FFoundName.assign(name);
+    FFoundClass = cls;
+  }
+  return cls;
+}
+
 const std::shared_ptr<ISerializable>& TDSLParser::SelfOf(TSerializableObject& object) {
   // Kept while it is asked for: the pointer it holds keeps the object, so the address stays its.
   if (FSelfOf != &object) {
@@ -304,7 +326,7 @@ bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std:
   if (depth > cMaxNesting)
     throw Exception("Objects are nested more than " + std::to_string(cMaxNesting) + " deep.");
   // The registry folds the case itself; the lower-case copy is for the messages only.
-  TSerializableClass cls = TSerializationRegistry::FindClass(name);
+  TSerializableClass cls = FindClass(name);
   std::shared_ptr<TSerializableObject> child;
   if (cls) {
     child = TSerializationRegistry::CreateInstance(cls);
@@ -332,7 +354,7 @@ bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std:
 }
 
 bool TDSLParser::MatchScriptProperty(TSerializableObject& object, std::string_view name) {
-  AdvanceToNext();
+  Advance();
   std::string value;
   if (!ReadScriptProperty(value)) return false;
   if (const TPropInfo* prop = FLookup.Find(object.ClassType(), name)) {
@@ -354,23 +376,23 @@ bool TDSLParser::ReadScriptProperty(std::string& value) {
     ReportError(TDSLParserErrorType::ExpectedScriptBegin);
     return false;
   }
-  AdvanceToNext();
+  Advance();
   SkipWhiteSpace();
   SkipNewLine();
   std::string raw;
   while (Kind() != TK::tkEndScript && Kind() != TK::tkEOF) {
-    if (GetPrevTokenKind() == TK::tkLineEnd && Kind() == TK::tkWhiteSpace && FLexer->PeekNextID() == TK::tkEndScript) {
-      AdvanceToNext();
+    if (GetPrevTokenKind() == TK::tkLineEnd && Kind() == TK::tkWhiteSpace && FDSLLexer->PeekNextID() == TK::tkEndScript) {
+      Advance();
       break;
     }
     raw += CurrentToken().Text();
-    AdvanceToNext();
+    Advance();
   }
   if (Kind() != TK::tkEndScript) {
     ReportError(TDSLParserErrorType::ExpectedScriptEnd);
     return false;
   }
-  AdvanceToNext();
+  Advance();
   value.clear();
   bool first = true;
   SplitStr(raw, TSplitStrProc([&](const std::string& line) {

@@ -72,9 +72,17 @@ private:
   void SetProperty(TSerializableObject& object, const TPropInfo* prop, std::string value);
   // The object as a stored object, cast once for all the children of a block, not once each.
   const std::shared_ptr<ISerializable>& SelfOf(TSerializableObject& object);
+  // The registry's class of a block's type name; blocks of one type mostly come in a row, so the
+  // last name found is kept.
+  TSerializableClass FindClass(std::string_view name);
   std::string DecryptStringWithKey(const std::string& value, const std::string& key);
 
   TDSLTokenKind Kind() const { return FCurrentToken ? FCurrentToken->TokenKind() : TDSLTokenKind::tkEOF; }
+  // AdvanceToNext on the lexer's own class, without a call through the interface per token.
+  void Advance() {
+    if (FCurrentToken) FPrevToken = FCurrentToken;
+    FCurrentToken = FDSLLexer->Next();
+  }
   void SkipWhiteSpace();
   void SkipNewLine();
   void SkipWhiteSpaceAndNewLines();
@@ -82,12 +90,15 @@ private:
   TCryptoAlgorithm Algorithm() const;
 
   TSerializableClass FRootClass;
+  TDSLLexer* FDSLLexer = nullptr; // FLexer as what CreateLexer made
   std::shared_ptr<TProjectASTNode> FProjectNode;
   std::shared_ptr<TSerializableObject> FProject;
   IKWProject* FProjectIntf = nullptr; // FProject as a project, when it is one
   TReaderPropertyLookup FLookup;
   TSerializableObject* FSelfOf = nullptr;
   std::shared_ptr<ISerializable> FSelf;
+  std::string FFoundName;
+  TSerializableClass FFoundClass = nullptr;
   std::vector<std::string> FWarnings;
 };
 
