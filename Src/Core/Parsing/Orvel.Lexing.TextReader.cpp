@@ -57,10 +57,13 @@ std::string ReadRest(std::istream& stream) {
   if (!buffer) return bytes;
   for (;;) {
     const size_t used = bytes.size();
+    size_t block = 0;
     try {
       const std::streamsize known = buffer->in_avail();
       if (known < 0) break; // the buffer says nothing more comes
-      const size_t block = std::max<size_t>(static_cast<size_t>(known), 16384);
+      // One more than the buffer says it has: a read short of the block tells the end without
+      // another round (and another growth of the text).
+      block = std::max<size_t>(static_cast<size_t>(known) + 1, 16384);
       bytes.resize(used + block);
       const std::streamsize read = buffer->sgetn(bytes.data() + used, static_cast<std::streamsize>(block));
       bytes.resize(used + static_cast<size_t>(std::max<std::streamsize>(read, 0)));
@@ -68,7 +71,8 @@ std::string ReadRest(std::istream& stream) {
       bytes.resize(used);
       break;
     }
-    if (bytes.size() == used) break;
+    // A block read short met the end (sgetn reads on until it has them all or there are none).
+    if (bytes.size() < used + block) break;
   }
   return bytes;
 }
