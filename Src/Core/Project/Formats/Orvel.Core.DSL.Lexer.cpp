@@ -1,5 +1,8 @@
 #include "Core/Project/Formats/Orvel.Core.DSL.Lexer.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
 namespace Orvel {
@@ -78,6 +81,20 @@ struct TPlainBytes {
 };
 constexpr TPlainBytes kPlain;
 
+// The end of the run of 7-bit word bytes from `i`: eight at a compare while all of them are
+// printable (0x21 to 0x7F, which are all word bytes), then byte by byte.
+size_t PlainWordEnd(std::string_view text, size_t i) {
+  const size_t size = text.size();
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    // A byte below 0x21 borrows into its top bit, a byte above 0x7F has it set.
+    if (((word - 0x2121212121212121ull) | word) & 0x8080808080808080ull) break;
+  }
+  while (i < size && kPlain.Word[static_cast<unsigned char>(text[i])]) ++i;
+  return i;
+}
+
 } // namespace
 
 void TDSLLexer::ReadBlanks() {
@@ -94,11 +111,15 @@ TDSLLexer::TTokenType TDSLLexer::PeekNext() {
 
 TDSLLexer::TTokenType TDSLLexer::Next() {
   TTokenType token;
+  Next(token);
+  return token;
+}
+
+void TDSLLexer::Next(TTokenType& token) {
   if (HasPeeked()) token = TakePeeked();
   else if (!LexPlain(token)) token = Lex();
   if (token.TokenKind() == TDSLTokenKind::tkBeginScript) FReadingScript = true;
   else if (token.TokenKind() == TDSLTokenKind::tkEndScript) FReadingScript = false;
-  return token;
 }
 
 std::string TDSLLexer::ReadLine(int32_t& offset) {
@@ -203,8 +224,7 @@ bool TDSLLexer::LexPlain(TTokenType& token) {
       return false;
     default: {
       if (c >= 0x80) return false;
-      size_t end = start + 1;
-      while (end < size && kPlain.Word[byteAt(end)]) ++end;
+      const size_t end = PlainWordEnd(text, start + 1);
       if (end < size && byteAt(end) >= 0x80) return false; // the word goes on past 7-bit text
       moveTo(end, at.Line);
       // "project" is a keyword only as the very first word of the text.
@@ -212,6 +232,54 @@ bool TDSLLexer::LexPlain(TTokenType& token) {
       return true;
     }
   }
+}
+
+bool TDSLLexer::ReadPlainValueLine(std::string_view& value, TTokenType& lineEnd) {
+  if (!FDirect || !FFoldBlanks || FReadingScript || FState.EndReached || HasPeeked() || FDirect->GetOffset() < 1)
+    return false;
+  const std::string_view text = FDirect->GetContent();
+  const size_t size = text.size();
+  const TTextReaderMark at = FDirect->GetMark();
+  const auto start = static_cast<size_t>(at.ByteOffset);
+  if (at.ByteOffset != FState.TokenStartByte || at.Offset != FState.TokenStartOffset_1B) return false;
+  auto byteAt = [&](size_t i) { return i < size ? static_cast<unsigned char>(text[i]) : 0; };
+  auto skipBlanks = [&](size_t i) {
+    while (byteAt(i) == ' ' || byteAt(i) == '\t') ++i;
+    return i;
+  };
+  size_t i = skipBlanks(start);
+  if (byteAt(i) != '=') return false;
+  i = skipBlanks(i + 1);
+  // The value: a quoted run (the token is what lies between the quotes) or a word that is no
+  // keyword, as LexPlain reads them.
+  size_t valueEnd = 0, next = 0;
+  bool lineFeedAfterQuote = false;
+  if (const unsigned char c = byteAt(i); c == '"') {
+    valueEnd = i + 1;
+    while (valueEnd < size && kPlain.Quoted[byteAt(valueEnd)]) ++valueEnd;
+    if (byteAt(valueEnd) != '"') return false;
+    value = text.substr(i + 1, valueEnd - i - 1);
+    next = valueEnd + 1;
+    // QuotedTextProc has the reader take a line back for a line feed right after the quote.
+    lineFeedAfterQuote = byteAt(next) == '\n';
+  } else {
+    if (c == 0 || c >= 0x80 || c == '\r' || c == '\n' || c == '+' || c == '=' || c == '>') return false;
+    valueEnd = PlainWordEnd(text, i + 1);
+    if (byteAt(valueEnd) >= 0x80) return false;
+    value = text.substr(i, valueEnd - i);
+    if (GetKeyword(value, at.Offset + static_cast<int32_t>(valueEnd - start) <= 8) != TDSLTokenKind::tkText) return false;
+    next = valueEnd;
+  }
+  const size_t end = skipBlanks(next);
+  if (byteAt(end) != '\r' && byteAt(end) != '\n') return false;
+  // The "=" and the value token end on this line and leave the token start at the line end; only
+  // their count remains of them. The line end is then read as LexPlain reads it.
+  FState.TokenIndex += 2;
+  FDirect->SetMark({at.Offset + static_cast<int32_t>(next - start), lineFeedAfterQuote ? at.Line - 1 : at.Line,
+                    static_cast<int64_t>(next)});
+  FState.TokenStartOffset_1B = FDirect->GetOffset();
+  FState.TokenStartByte = FDirect->GetByteOffset();
+  return LexPlain(lineEnd);
 }
 
 TDSLLexer::TTokenType TDSLLexer::Lex() {

@@ -23,6 +23,14 @@ public:
   bool IsNewLineToken(TDSLTokenKind kind) const override { return kind == TDSLTokenKind::tkLineEnd; }
   TDSLTokenKind GetEndTokenID() const override { return TDSLTokenKind::tkEOF; }
   TTokenType Next() override;
+  // Next into a token the caller holds, which spares the parser a copy per token.
+  void Next(TTokenType& token);
+  // Right after a property's name, reads the rest of its line when that is the common
+  // " = value" (a word or a quoted run without escapes) and a line end, as the tokens for "=",
+  // the value and the line end would: `value` is the value's token text and `lineEnd` the line-end
+  // token, the two tokens before it are counted but not made. False, with nothing read, for any
+  // other line.
+  bool ReadPlainValueLine(std::string_view& value, TTokenType& lineEnd);
   // A look-ahead leaves the script mode as it was.
   TTokenType PeekNext() override;
   bool ReadingScript() const { return FReadingScript; }

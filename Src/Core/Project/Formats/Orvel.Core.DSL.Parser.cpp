@@ -80,15 +80,6 @@ TCryptoAlgorithm TDSLParser::Algorithm() const {
   return FProjectIntf ? FProjectIntf->GetCryptoAlgorithm() : TCryptoAlgorithm::Blowfish;
 }
 
-void TDSLParser::SkipWhiteSpace() {
-  while (Kind() == TK::tkWhiteSpace) Advance();
-}
-void TDSLParser::SkipNewLine() {
-  while (Kind() == TK::tkLineEnd) Advance();
-}
-void TDSLParser::SkipWhiteSpaceAndNewLines() {
-  while (Kind() == TK::tkWhiteSpace || Kind() == TK::tkLineEnd) Advance();
-}
 bool TDSLParser::SkipToToken(TDSLTokenKind kind) {
   while (Kind() != kind && Kind() != TK::tkEOF) Advance();
   return Kind() != TK::tkEOF;
@@ -180,6 +171,13 @@ bool TDSLParser::MatchProperty(TSerializableObject& object, const std::shared_pt
   }
   // A view of the source text, which lives for the whole parse.
   std::string_view name = CurrentToken().Text();
+  // Most lines are "name = value": read whole, without making the tokens between.
+  if (std::string_view value; FDSLLexer->ReadPlainValueLine(value, *FCurrentToken)) {
+    std::string text = UnEscapeString(value);
+    Advance();
+    SkipNewLine();
+    return TakePropertyValue(object, name, std::move(text), true);
+  }
   Advance();
   SkipWhiteSpace();
   switch (Kind()) {
@@ -237,7 +235,11 @@ void TDSLParser::ReadPropertyValueQuotedText(std::string& value) {
 
 bool TDSLParser::MatchPropertyValue(TSerializableObject& object, std::string_view name) {
   std::string value;
-  bool ok = ReadPropertyValue(value);
+  const bool ok = ReadPropertyValue(value);
+  return TakePropertyValue(object, name, std::move(value), ok);
+}
+
+bool TDSLParser::TakePropertyValue(TSerializableObject& object, std::string_view name, std::string value, bool ok) {
   try {
     std::string_view key = name;
     if (IsCustomPropertyName(key)) {

@@ -62,6 +62,9 @@ private:
   bool MatchObjectEnd();
   bool MatchProperty(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, int depth);
   bool MatchPropertyValue(TSerializableObject& object, std::string_view name);
+  // The value read for the property of that name, `ok` false when it could not be read: set on
+  // the property, handed to a custom property object or dropped.
+  bool TakePropertyValue(TSerializableObject& object, std::string_view name, std::string value, bool ok);
   bool MatchObjectWithRecovery(TSerializableObject& parent, const std::shared_ptr<ISerializable>& root,
                                std::string_view name, int depth);
   bool MatchScriptProperty(TSerializableObject& object, std::string_view name);
@@ -80,12 +83,19 @@ private:
   TDSLTokenKind Kind() const { return FCurrentToken ? FCurrentToken->TokenKind() : TDSLTokenKind::tkEOF; }
   // AdvanceToNext on the lexer's own class, without a call through the interface per token.
   void Advance() {
-    if (FCurrentToken) FPrevToken = FCurrentToken;
-    FCurrentToken = FDSLLexer->Next();
+    if (FCurrentToken) FPrevToken = *FCurrentToken;
+    else FCurrentToken.emplace();
+    FDSLLexer->Next(*FCurrentToken);
   }
-  void SkipWhiteSpace();
-  void SkipNewLine();
-  void SkipWhiteSpaceAndNewLines();
+  void SkipWhiteSpace() {
+    while (Kind() == TDSLTokenKind::tkWhiteSpace) Advance();
+  }
+  void SkipNewLine() {
+    while (Kind() == TDSLTokenKind::tkLineEnd) Advance();
+  }
+  void SkipWhiteSpaceAndNewLines() {
+    while (Kind() == TDSLTokenKind::tkWhiteSpace || Kind() == TDSLTokenKind::tkLineEnd) Advance();
+  }
   bool SkipToToken(TDSLTokenKind kind);
   TCryptoAlgorithm Algorithm() const;
 
