@@ -343,6 +343,7 @@ private:
   }
   static bool SameFolded(std::string_view name, const std::string& lower) {
     if (name.size() != lower.size()) return false;
+    if (name == lower) return true; // as the writers write names
     for (size_t i = 0; i < name.size(); ++i)
       if (AsciiLower(name[i]) != lower[i]) return false;
     return true;
