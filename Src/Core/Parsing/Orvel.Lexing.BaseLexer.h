@@ -123,6 +123,21 @@ public:
     FState.TokenLine = FState.CurrentLine;
     return token;
   }
+  // What CreateToken does to the state, for a token that is passed without being made: one whose
+  // place in the count is all a parser needs of it.
+  void PassToken(bool isNewLine) {
+    const int32_t offset = ReaderOffset();
+    FState.TokenEndOffset_1B = offset;
+    FState.TokenEndByte = ReaderByte();
+    if (isNewLine) {
+      ++FState.CurrentLine;
+      FState.TokenLineStartOffest_1B = offset;
+    }
+    ++FState.TokenIndex;
+    FState.TokenStartOffset_1B = offset;
+    FState.TokenStartByte = FState.TokenEndByte;
+    FState.TokenLine = FState.CurrentLine;
+  }
   // Moves the start of the token being read past its first character.
   void IncTokenStart() {
     std::string_view text = ReaderText();

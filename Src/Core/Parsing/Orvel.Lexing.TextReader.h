@@ -17,6 +17,31 @@ namespace Orvel {
 // word compare per eight bytes.
 size_t Utf16UnitsOf(std::string_view text);
 
+// Where the run of blanks (spaces and tabs) at byte `i` ends; runs of spaces, indentation mostly,
+// go eight at a compare.
+inline size_t BlanksEnd(std::string_view text, size_t i) {
+  const size_t size = text.size();
+  for (;;) {
+    if (std::endian::native == std::endian::little && i + 8 <= size) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      const uint64_t other = word ^ 0x2020202020202020ull; // a zero byte for each space
+      if (other == 0) {
+        i += 8;
+        continue;
+      }
+      i += static_cast<size_t>(std::countr_zero(other)) / 8;
+    } else {
+      while (i < size && text[i] == ' ') ++i;
+    }
+    if (i < size && text[i] == '\t') {
+      ++i;
+      continue;
+    }
+    return i;
+  }
+}
+
 class TTextReader final : public virtual ITextReader {
 public:
   // Tag for a reader that reads the caller's text in place; the text must outlive the reader.
@@ -115,31 +140,10 @@ public:
     FPosition = position;
     FLine = line;
   }
-  // ReadWhile for spaces and tabs: runs of spaces (indentation, mostly) go eight at a compare.
+  // ReadWhile for spaces and tabs (BlanksEnd).
   void ReadBlanks() {
     if (FPosition < 1) return;
-    const char* const text = FString.data();
-    const size_t size = FString.size();
-    size_t byte = FByte;
-    for (;;) {
-      if (std::endian::native == std::endian::little && byte + 8 <= size) {
-        uint64_t word;
-        std::memcpy(&word, text + byte, 8);
-        const uint64_t other = word ^ 0x2020202020202020ull; // a zero byte for each space
-        if (other == 0) {
-          byte += 8;
-          continue;
-        }
-        byte += static_cast<size_t>(std::countr_zero(other)) / 8;
-      } else {
-        while (byte < size && text[byte] == ' ') ++byte;
-      }
-      if (byte < size && text[byte] == '\t') {
-        ++byte;
-        continue;
-      }
-      break;
-    }
+    const size_t byte = BlanksEnd(FString, FByte);
     FPosition += static_cast<int32_t>(byte - FByte);
     FByte = byte;
   }
