@@ -115,12 +115,6 @@ TDSLLexer::TTokenType TDSLLexer::Next() {
   return token;
 }
 
-void TDSLLexer::Next(TTokenType& token) {
-  if (HasPeeked()) token = TakePeeked();
-  else if (!LexPlain(token)) token = Lex();
-  if (token.TokenKind() == TDSLTokenKind::tkBeginScript) FReadingScript = true;
-  else if (token.TokenKind() == TDSLTokenKind::tkEndScript) FReadingScript = false;
-}
 
 std::string TDSLLexer::ReadLine(int32_t& offset) {
   offset = ReaderOffset();
@@ -243,6 +237,7 @@ bool TDSLLexer::ReadPlainValueLine(std::string_view& value, TTokenType& lineEnd)
   const auto start = static_cast<size_t>(at.ByteOffset);
   if (at.ByteOffset != FState.TokenStartByte || at.Offset != FState.TokenStartOffset_1B) return false;
   auto byteAt = [&](size_t i) { return i < size ? static_cast<unsigned char>(text[i]) : 0; };
+  // The blanks around "=" are mostly one space each.
   auto skipBlanks = [&](size_t i) {
     while (byteAt(i) == ' ' || byteAt(i) == '\t') ++i;
     return i;
@@ -279,6 +274,48 @@ bool TDSLLexer::ReadPlainValueLine(std::string_view& value, TTokenType& lineEnd)
                     static_cast<int64_t>(next)});
   FState.TokenStartOffset_1B = FDirect->GetOffset();
   FState.TokenStartByte = FDirect->GetByteOffset();
+  return LexPlain(lineEnd);
+}
+
+bool TDSLLexer::ReadBlockStart(TTokenType& lineEnd) {
+  if (!FDirect || !FFoldBlanks || FReadingScript || FState.EndReached || HasPeeked() || FDirect->GetOffset() < 1)
+    return false;
+  const std::string_view text = FDirect->GetContent();
+  const size_t size = text.size();
+  const TTextReaderMark at = FDirect->GetMark();
+  const auto start = static_cast<size_t>(at.ByteOffset);
+  if (at.ByteOffset != FState.TokenStartByte || at.Offset != FState.TokenStartOffset_1B) return false;
+  auto byteAt = [&](size_t i) { return i < size ? static_cast<unsigned char>(text[i]) : 0; };
+  auto skipBlanks = [&](size_t i) { return BlanksEnd(text, i); }; // indentation, mostly
+  // Where the line end at `i` ends (CR LF is one), or 0 when there is none.
+  auto lineEndAfter = [&](size_t i) -> size_t {
+    if (byteAt(i) == '\r') return byteAt(i + 1) == '\n' ? i + 2 : i + 1;
+    return byteAt(i) == '\n' ? i + 1 : 0;
+  };
+  size_t i = skipBlanks(start);
+  if (!lineEndAfter(i)) return false;
+  while (const size_t next = lineEndAfter(i)) i = skipBlanks(next);
+  const size_t begin = i;
+  if (AsciiLower(static_cast<char>(byteAt(begin))) != 'b') return false;
+  const size_t beginEnd = PlainWordEnd(text, begin + 1);
+  if (byteAt(beginEnd) >= 0x80) return false;
+  // The offsets below count bytes: everything passed is 7-bit.
+  auto offsetAt = [&](size_t byte) { return at.Offset + static_cast<int32_t>(byte - start); };
+  if (beginEnd - begin != 5 || !IsKeyword(text.substr(begin, 5), "begin")) return false;
+  if (!lineEndAfter(skipBlanks(beginEnd))) return false;
+  // The line ends before "begin" and "begin" itself, passed as LexPlain would read them.
+  int32_t line = at.Line;
+  for (i = skipBlanks(start); i < begin; i = skipBlanks(i)) {
+    const size_t next = lineEndAfter(i);
+    if (byteAt(i) == '\r') ++line; // the reader counts a line for a CR
+    FDirect->SetMark({offsetAt(next), line, static_cast<int64_t>(next)});
+    PassToken(true);
+    FState.CurrentLineStartOffset_1B = FDirect->GetOffset();
+    FState.TokenLineStartOffest_1B = FState.CurrentLineStartOffset_1B;
+    i = next;
+  }
+  FDirect->SetMark({offsetAt(beginEnd), line, static_cast<int64_t>(beginEnd)});
+  PassToken(false);
   return LexPlain(lineEnd);
 }
 

@@ -24,13 +24,22 @@ public:
   TDSLTokenKind GetEndTokenID() const override { return TDSLTokenKind::tkEOF; }
   TTokenType Next() override;
   // Next into a token the caller holds, which spares the parser a copy per token.
-  void Next(TTokenType& token);
+  void Next(TTokenType& token) {
+    if (HasPeeked()) token = TakePeeked();
+    else if (!LexPlain(token)) token = Lex();
+    if (token.TokenKind() == TDSLTokenKind::tkBeginScript) FReadingScript = true;
+    else if (token.TokenKind() == TDSLTokenKind::tkEndScript) FReadingScript = false;
+  }
   // Right after a property's name, reads the rest of its line when that is the common
   // " = value" (a word or a quoted run without escapes) and a line end, as the tokens for "=",
   // the value and the line end would: `value` is the value's token text and `lineEnd` the line-end
   // token, the two tokens before it are counted but not made. False, with nothing read, for any
   // other line.
   bool ReadPlainValueLine(std::string_view& value, TTokenType& lineEnd);
+  // Right after the type name of a block, reads the line end after it, any empty lines and the
+  // "begin" line, as the tokens would be read: `lineEnd` is the line end after "begin", the tokens
+  // before it are passed without being made. False, with nothing read, for any other lines.
+  bool ReadBlockStart(TTokenType& lineEnd);
   // A look-ahead leaves the script mode as it was.
   TTokenType PeekNext() override;
   bool ReadingScript() const { return FReadingScript; }

@@ -117,6 +117,10 @@ bool TDSLParser::MatchObject(TSerializableObject& object, const std::shared_ptr<
     return false;
   }
   Advance();
+  return MatchObjectBody(object, root, depth);
+}
+
+bool TDSLParser::MatchObjectBody(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, int depth) {
   // Whatever the outcome, the object hears that its reading has ended.
   struct TLoaded {
     TSerializableObject& Obj;
@@ -128,10 +132,11 @@ bool TDSLParser::MatchObject(TSerializableObject& object, const std::shared_ptr<
       Obj.SetObjectStates({});
     }
   } loaded{object};
+  const TClassInfo& cls = object.ClassType();
   while (Kind() != TK::tkEOF) {
     SkipWhiteSpaceAndNewLines();
     if (Kind() == TK::tkText) {
-      if (!MatchProperty(object, root, depth)) return false;
+      if (!MatchProperty(object, cls, root, depth)) return false;
     } else if (Kind() == TK::tkEnd) {
       return MatchObjectEnd();
     } else {
@@ -164,7 +169,8 @@ bool TDSLParser::MatchObjectEnd() {
   return false;
 }
 
-bool TDSLParser::MatchProperty(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, int depth) {
+bool TDSLParser::MatchProperty(TSerializableObject& object, const TClassInfo& cls, const std::shared_ptr<ISerializable>& root,
+                               int depth) {
   if (Kind() != TK::tkText) {
     ReportError(TDSLParserErrorType::ExpectedPropertyName);
     return false;
@@ -176,14 +182,16 @@ bool TDSLParser::MatchProperty(TSerializableObject& object, const std::shared_pt
     std::string text = UnEscapeString(value);
     Advance();
     SkipNewLine();
-    return TakePropertyValue(object, name, std::move(text), true);
+    return TakePropertyValue(object, cls, name, std::move(text), true);
   }
+  // And most blocks start with their type name and "begin" on the next line.
+  if (FDSLLexer->ReadBlockStart(*FCurrentToken)) return MatchObjectWithRecovery(object, root, name, depth + 1, true);
   Advance();
   SkipWhiteSpace();
   switch (Kind()) {
-    case TK::tkEquals: return MatchPropertyValue(object, name);
-    case TK::tkLineEnd: return MatchObjectWithRecovery(object, root, name, depth + 1);
-    case TK::tkGreaterThan: return MatchScriptProperty(object, name);
+    case TK::tkEquals: return MatchPropertyValue(object, cls, name);
+    case TK::tkLineEnd: return MatchObjectWithRecovery(object, root, name, depth + 1, false);
+    case TK::tkGreaterThan: return MatchScriptProperty(object, cls, name);
     default:
       ReportError(TDSLParserErrorType::ExpectedEqualsOrGreaterThanOrLineEnd);
       return false;
@@ -233,13 +241,14 @@ void TDSLParser::ReadPropertyValueQuotedText(std::string& value) {
   }
 }
 
-bool TDSLParser::MatchPropertyValue(TSerializableObject& object, std::string_view name) {
+bool TDSLParser::MatchPropertyValue(TSerializableObject& object, const TClassInfo& cls, std::string_view name) {
   std::string value;
   const bool ok = ReadPropertyValue(value);
-  return TakePropertyValue(object, name, std::move(value), ok);
+  return TakePropertyValue(object, cls, name, std::move(value), ok);
 }
 
-bool TDSLParser::TakePropertyValue(TSerializableObject& object, std::string_view name, std::string value, bool ok) {
+bool TDSLParser::TakePropertyValue(TSerializableObject& object, const TClassInfo& cls, std::string_view name,
+                                   std::string value, bool ok) {
   try {
     std::string_view key = name;
     if (IsCustomPropertyName(key)) {
@@ -257,7 +266,7 @@ bool TDSLParser::TakePropertyValue(TSerializableObject& object, std::string_view
         return true;
       }
     }
-    const TPropInfo* prop = FLookup.Find(object.ClassType(), key);
+    const TPropInfo* prop = FLookup.Find(cls, key);
     if (!prop) return true;
     if (!ok) return false;
     SetProperty(object, prop, std::move(value));
@@ -324,7 +333,7 @@ const std::shared_ptr<ISerializable>& TDSLParser::SelfOf(TSerializableObject& ob
 }
 
 bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std::shared_ptr<ISerializable>& root,
-                                         std::string_view name, int depth) {
+                                         std::string_view name, int depth, bool begun) {
   if (depth > cMaxNesting)
     throw Exception("Objects are nested more than " + std::to_string(cMaxNesting) + " deep.");
   // The registry folds the case itself; the lower-case copy is for the messages only.
@@ -336,7 +345,7 @@ bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std:
     child->CreateEx(SelfOf(parent), "");
     child->SetObjectStates({osReading});
     child->SetRootObject(root);
-    if (MatchObject(*child, root, depth)) {
+    if (begun ? MatchObjectBody(*child, root, depth) : MatchObject(*child, root, depth)) {
       parent.AddChildObject(child);
       return true;
     }
@@ -352,14 +361,14 @@ bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std:
   placeholder->CreateEx(SelfOf(parent), "");
   placeholder->SetObjectStates({osReading});
   placeholder->SetRootObject(root);
-  return MatchObject(*placeholder, root, depth);
+  return begun ? MatchObjectBody(*placeholder, root, depth) : MatchObject(*placeholder, root, depth);
 }
 
-bool TDSLParser::MatchScriptProperty(TSerializableObject& object, std::string_view name) {
+bool TDSLParser::MatchScriptProperty(TSerializableObject& object, const TClassInfo& cls, std::string_view name) {
   Advance();
   std::string value;
   if (!ReadScriptProperty(value)) return false;
-  if (const TPropInfo* prop = FLookup.Find(object.ClassType(), name)) {
+  if (const TPropInfo* prop = FLookup.Find(cls, name)) {
     try {
       SetPropAsString(object, prop, value);
     } catch (const std::exception& e) {

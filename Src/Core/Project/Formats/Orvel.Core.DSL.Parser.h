@@ -59,15 +59,21 @@ protected:
 private:
   bool MatchProject();
   bool MatchObject(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, int depth);
+  // The rest of a block after its "begin": its properties and children, to its "end".
+  bool MatchObjectBody(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, int depth);
   bool MatchObjectEnd();
-  bool MatchProperty(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, int depth);
-  bool MatchPropertyValue(TSerializableObject& object, std::string_view name);
+  // `cls` is the object's class, asked once for all the properties of a block.
+  bool MatchProperty(TSerializableObject& object, const TClassInfo& cls, const std::shared_ptr<ISerializable>& root,
+                     int depth);
+  bool MatchPropertyValue(TSerializableObject& object, const TClassInfo& cls, std::string_view name);
   // The value read for the property of that name, `ok` false when it could not be read: set on
   // the property, handed to a custom property object or dropped.
-  bool TakePropertyValue(TSerializableObject& object, std::string_view name, std::string value, bool ok);
+  bool TakePropertyValue(TSerializableObject& object, const TClassInfo& cls, std::string_view name, std::string value,
+                         bool ok);
+  // `begun`: the lexer has read the block's "begin" line already (ReadBlockStart).
   bool MatchObjectWithRecovery(TSerializableObject& parent, const std::shared_ptr<ISerializable>& root,
-                               std::string_view name, int depth);
-  bool MatchScriptProperty(TSerializableObject& object, std::string_view name);
+                               std::string_view name, int depth, bool begun);
+  bool MatchScriptProperty(TSerializableObject& object, const TClassInfo& cls, std::string_view name);
   bool ReadPropertyValue(std::string& value);
   void ReadPropertyValueText(std::string& value);
   void ReadPropertyValueQuotedText(std::string& value);
