@@ -228,21 +228,44 @@ bool TDSLLexer::LexPlain(TTokenType& token) {
   }
 }
 
+bool TDSLLexer::AtPlainTokenStart() const {
+  return FDirect && FFoldBlanks && !FReadingScript && !FState.EndReached && !HasPeeked() && FDirect->GetOffset() >= 1 &&
+         FDirect->GetByteOffset() == FState.TokenStartByte && FDirect->GetOffset() == FState.TokenStartOffset_1B;
+}
+
 bool TDSLLexer::ReadPlainValueLine(std::string_view& value, TTokenType& lineEnd) {
-  if (!FDirect || !FFoldBlanks || FReadingScript || FState.EndReached || HasPeeked() || FDirect->GetOffset() < 1)
-    return false;
+  return AtPlainTokenStart() && ReadValueLineFrom(static_cast<size_t>(FDirect->GetByteOffset()), 0, value, lineEnd);
+}
+
+bool TDSLLexer::ReadPlainPropertyLine(std::string_view& name, std::string_view& value, TTokenType& lineEnd) {
+  if (!AtPlainTokenStart()) return false;
+  const std::string_view text = FDirect->GetContent();
+  const auto start = static_cast<size_t>(FDirect->GetByteOffset());
+  // The name: a word that is no keyword, after the indentation.
+  const size_t nameStart = BlanksEnd(text, start);
+  if (nameStart >= text.size()) return false;
+  const auto c = static_cast<unsigned char>(text[nameStart]);
+  if (c == 0 || c >= 0x80 || c == '\r' || c == '\n' || c == '"' || c == '+' || c == '=' || c == '>') return false;
+  const size_t nameEnd = PlainWordEnd(text, nameStart + 1);
+  if (nameEnd < text.size() && static_cast<unsigned char>(text[nameEnd]) >= 0x80) return false;
+  name = text.substr(nameStart, nameEnd - nameStart);
+  const int32_t offsetAfter = FDirect->GetOffset() + static_cast<int32_t>(nameEnd - start);
+  if (GetKeyword(name, offsetAfter <= 8) != TDSLTokenKind::tkText) return false;
+  return ReadValueLineFrom(nameEnd, 1, value, lineEnd);
+}
+
+bool TDSLLexer::ReadValueLineFrom(size_t from, int passed, std::string_view& value, TTokenType& lineEnd) {
   const std::string_view text = FDirect->GetContent();
   const size_t size = text.size();
   const TTextReaderMark at = FDirect->GetMark();
   const auto start = static_cast<size_t>(at.ByteOffset);
-  if (at.ByteOffset != FState.TokenStartByte || at.Offset != FState.TokenStartOffset_1B) return false;
   auto byteAt = [&](size_t i) { return i < size ? static_cast<unsigned char>(text[i]) : 0; };
   // The blanks around "=" are mostly one space each.
   auto skipBlanks = [&](size_t i) {
     while (byteAt(i) == ' ' || byteAt(i) == '\t') ++i;
     return i;
   };
-  size_t i = skipBlanks(start);
+  size_t i = skipBlanks(from);
   if (byteAt(i) != '=') return false;
   i = skipBlanks(i + 1);
   // The value: a quoted run (the token is what lies between the quotes) or a word that is no
@@ -267,9 +290,10 @@ bool TDSLLexer::ReadPlainValueLine(std::string_view& value, TTokenType& lineEnd)
   }
   const size_t end = skipBlanks(next);
   if (byteAt(end) != '\r' && byteAt(end) != '\n') return false;
-  // The "=" and the value token end on this line and leave the token start at the line end; only
-  // their count remains of them. The line end is then read as LexPlain reads it.
-  FState.TokenIndex += 2;
+  // The tokens before the line end (the name's, if passed, "=" and the value) end on this line
+  // and leave the token start at the line end: only their count remains of them. The line end is
+  // then read as LexPlain reads it.
+  FState.TokenIndex += passed + 2;
   FDirect->SetMark({at.Offset + static_cast<int32_t>(next - start), lineFeedAfterQuote ? at.Line - 1 : at.Line,
                     static_cast<int64_t>(next)});
   FState.TokenStartOffset_1B = FDirect->GetOffset();
@@ -278,13 +302,11 @@ bool TDSLLexer::ReadPlainValueLine(std::string_view& value, TTokenType& lineEnd)
 }
 
 bool TDSLLexer::ReadBlockStart(TTokenType& lineEnd) {
-  if (!FDirect || !FFoldBlanks || FReadingScript || FState.EndReached || HasPeeked() || FDirect->GetOffset() < 1)
-    return false;
+  if (!AtPlainTokenStart()) return false;
   const std::string_view text = FDirect->GetContent();
   const size_t size = text.size();
   const TTextReaderMark at = FDirect->GetMark();
   const auto start = static_cast<size_t>(at.ByteOffset);
-  if (at.ByteOffset != FState.TokenStartByte || at.Offset != FState.TokenStartOffset_1B) return false;
   auto byteAt = [&](size_t i) { return i < size ? static_cast<unsigned char>(text[i]) : 0; };
   auto skipBlanks = [&](size_t i) { return BlanksEnd(text, i); }; // indentation, mostly
   // Where the line end at `i` ends (CR LF is one), or 0 when there is none.

@@ -36,6 +36,9 @@ public:
   // token, the two tokens before it are counted but not made. False, with nothing read, for any
   // other line.
   bool ReadPlainValueLine(std::string_view& value, TTokenType& lineEnd);
+  // The same for a whole line, right after a line end: `name` is the property's name token text,
+  // whose token is passed as well.
+  bool ReadPlainPropertyLine(std::string_view& name, std::string_view& value, TTokenType& lineEnd);
   // Right after the type name of a block, reads the line end after it, any empty lines and the
   // "begin" line, as the tokens would be read: `lineEnd` is the line end after "begin", the tokens
   // before it are passed without being made. False, with nothing read, for any other lines.
@@ -59,6 +62,12 @@ private:
   // the text of the kit's reader. False for anything else, which Lex then reads from where this
   // left off: past the blanks before it, if any, as Lex itself would.
   bool LexPlain(TTokenType& token);
+  // Whether the line readers below may read here: the kit's reader, blanks folded, no script, no
+  // token peeked, and the reader where the next token starts.
+  bool AtPlainTokenStart() const;
+  // ReadPlainValueLine from byte `from` (where the name ends), with `passed` tokens before it on
+  // the line that were not made either.
+  bool ReadValueLineFrom(size_t from, int passed, std::string_view& value, TTokenType& lineEnd);
   // The token that starts with `c`, just read.
   TTokenType Lex(TTextChar c);
   TTokenType TextProc();

@@ -134,6 +134,12 @@ bool TDSLParser::MatchObjectBody(TSerializableObject& object, const std::shared_
   } loaded{object};
   const TClassInfo& cls = object.ClassType();
   while (Kind() != TK::tkEOF) {
+    // "begin" is mostly followed by plain property lines: read whole.
+    if (std::string_view name, value;
+        Kind() == TK::tkLineEnd && FDSLLexer->ReadPlainPropertyLine(name, value, *FCurrentToken)) {
+      if (!TakePlainValues(object, cls, name, value)) return false;
+      continue;
+    }
     SkipWhiteSpaceAndNewLines();
     if (Kind() == TK::tkText) {
       if (!MatchProperty(object, cls, root, depth)) return false;
@@ -178,12 +184,8 @@ bool TDSLParser::MatchProperty(TSerializableObject& object, const TClassInfo& cl
   // A view of the source text, which lives for the whole parse.
   std::string_view name = CurrentToken().Text();
   // Most lines are "name = value": read whole, without making the tokens between.
-  if (std::string_view value; FDSLLexer->ReadPlainValueLine(value, *FCurrentToken)) {
-    std::string text = UnEscapeString(value);
-    Advance();
-    SkipNewLine();
-    return TakePropertyValue(object, cls, name, std::move(text), true);
-  }
+  if (std::string_view value; FDSLLexer->ReadPlainValueLine(value, *FCurrentToken))
+    return TakePlainValues(object, cls, name, value);
   // And most blocks start with their type name and "begin" on the next line.
   if (FDSLLexer->ReadBlockStart(*FCurrentToken)) return MatchObjectWithRecovery(object, root, name, depth + 1, true);
   Advance();
@@ -245,6 +247,20 @@ bool TDSLParser::MatchPropertyValue(TSerializableObject& object, const TClassInf
   std::string value;
   const bool ok = ReadPropertyValue(value);
   return TakePropertyValue(object, cls, name, std::move(value), ok);
+}
+
+bool TDSLParser::TakePlainValues(TSerializableObject& object, const TClassInfo& cls, std::string_view name,
+                                 std::string_view value) {
+  bool ok;
+  // The lines after it are mostly plain property lines too, read whole as well.
+  while ((ok = TakePropertyValue(object, cls, name, UnEscapeString(value), true)) &&
+         FDSLLexer->ReadPlainPropertyLine(name, value, *FCurrentToken)) {
+  }
+  // Then on as ReadPropertyValue goes on from the line end of a value, also when the value
+  // failed the load.
+  Advance();
+  SkipNewLine();
+  return ok;
 }
 
 bool TDSLParser::TakePropertyValue(TSerializableObject& object, const TClassInfo& cls, std::string_view name,

@@ -70,6 +70,9 @@ private:
   // the property, handed to a custom property object or dropped.
   bool TakePropertyValue(TSerializableObject& object, const TClassInfo& cls, std::string_view name, std::string value,
                          bool ok);
+  // TakePropertyValue for a line the lexer read whole (ReadPlainValueLine, ReadPlainPropertyLine),
+  // whose line end is the current token, and for the plain property lines after it.
+  bool TakePlainValues(TSerializableObject& object, const TClassInfo& cls, std::string_view name, std::string_view value);
   // `begun`: the lexer has read the block's "begin" line already (ReadBlockStart).
   bool MatchObjectWithRecovery(TSerializableObject& parent, const std::shared_ptr<ISerializable>& root,
                                std::string_view name, int depth, bool begun);
