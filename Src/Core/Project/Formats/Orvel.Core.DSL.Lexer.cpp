@@ -55,7 +55,6 @@ void TDSLLexer::ReadWhile(TKeep keep) {
   while (keep(CurrentChar())) ReadChar();
 }
 
-
 namespace {
 
 // Lambdas rather than functions, so that each scan is compiled with its test inline. Most
@@ -114,7 +113,6 @@ TDSLLexer::TTokenType TDSLLexer::Next() {
   Next(token);
   return token;
 }
-
 
 std::string TDSLLexer::ReadLine(int32_t& offset) {
   offset = ReaderOffset();
