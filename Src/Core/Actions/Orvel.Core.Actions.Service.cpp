@@ -378,12 +378,12 @@ void TCoreActionService::RemoveRegistrationNotifier(const std::shared_ptr<IActio
 }
 
 const TKWActionTypeData* TCoreActionService::ByKey(const std::string& key) const {
-  auto it = FTypesByKey.find(LowerCase(key));
+  auto it = FTypesByKey.find(TLoweredName(key).View());
   return it == FTypesByKey.end() ? nullptr : it->second;
 }
 
 const TKWActionTypeData* TCoreActionService::ByName(const std::string& name) const {
-  auto it = FTypesByName.find(LowerCase(name));
+  auto it = FTypesByName.find(TLoweredName(name).View());
   return it == FTypesByName.end() ? nullptr : it->second;
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 
 namespace Orvel {
@@ -262,7 +263,8 @@ private:
   TKWImageList FImageList;
   int FFreeImageSlot = -1;
   std::string FCurrentPackage = "Core";
-  std::unordered_map<std::string, TKWActionTypeData*> FTypesByName, FTypesByKey; // lower-case keys
+  // Lower-case keys, searched with a name folded on the stack (every action made asks for its image).
+  std::unordered_map<std::string, TKWActionTypeData*, TViewHash, std::equal_to<>> FTypesByName, FTypesByKey;
 };
 
 std::shared_ptr<ICoreActionService> ActionService();

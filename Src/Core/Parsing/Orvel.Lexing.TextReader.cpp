@@ -1,7 +1,6 @@
 #include "Core/Parsing/Orvel.Lexing.TextReader.h"
 
-#include <iterator>
-#include <sstream>
+#include <algorithm>
 
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -37,11 +36,45 @@ std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian) {
 }
 
 // The text of a stream's bytes as the byte-order mark says (the mark itself removed).
-std::string DecodeStreamBytes(std::string_view bytes) {
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
-  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return Utf16BytesToUtf8(bytes.substr(2), false);
-  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return Utf16BytesToUtf8(bytes.substr(2), true);
-  return AnsiToUtf8(bytes);
+std::string DecodeStreamBytes(std::string bytes) {
+  const std::string_view head(bytes.data(), std::min<size_t>(bytes.size(), 3));
+  if (head == "\xEF\xBB\xBF") {
+    bytes.erase(0, 3);
+    return bytes;
+  }
+  if (head.substr(0, 2) == "\xFF\xFE") return Utf16BytesToUtf8(std::string_view(bytes).substr(2), false);
+  if (head.substr(0, 2) == "\xFE\xFF") return Utf16BytesToUtf8(std::string_view(bytes).substr(2), true);
+  AnsiToUtf8InPlace(bytes);
+  return bytes;
+}
+
+// Everything from the stream's position to its end, in blocks straight into the string: a
+// character at a time costs more than lexing the text. A block whose read fails ends the text
+// before it, as the end of the stream would.
+std::string ReadRest(std::istream& stream) {
+  std::string bytes;
+  std::streambuf* buffer = stream.rdbuf();
+  if (!buffer) return bytes;
+  for (;;) {
+    const size_t used = bytes.size();
+    size_t block = 0;
+    try {
+      const std::streamsize known = buffer->in_avail();
+      if (known < 0) break; // the buffer says nothing more comes
+      // One more than the buffer says it has: a read short of the block tells the end without
+      // another round (and another growth of the text).
+      block = std::max<size_t>(static_cast<size_t>(known) + 1, 16384);
+      bytes.resize(used + block);
+      const std::streamsize read = buffer->sgetn(bytes.data() + used, static_cast<std::streamsize>(block));
+      bytes.resize(used + static_cast<size_t>(std::max<std::streamsize>(read, 0)));
+    } catch (...) {
+      bytes.resize(used);
+      break;
+    }
+    // A block read short met the end (sgetn reads on until it has them all or there are none).
+    if (bytes.size() < used + block) break;
+  }
+  return bytes;
 }
 
 [[noreturn]] void NotImplemented() { throw Exception("Not Implemented!"); }
@@ -60,13 +93,7 @@ TTextReader::TTextReader(std::string text, int32_t line, int32_t offset) : FOwne
   SetOffset(offset);
 }
 
-TTextReader::TTextReader(std::istream& stream) {
-  // In blocks: a character at a time costs more than lexing the text.
-  std::ostringstream bytes;
-  if (stream.rdbuf()) bytes << stream.rdbuf();
-  FOwned = DecodeStreamBytes(std::move(bytes).str());
-  Load(FOwned);
-}
+TTextReader::TTextReader(std::istream& stream) : FOwned(DecodeStreamBytes(ReadRest(stream))) { Load(FOwned); }
 
 void TTextReader::Load(std::string_view text) {
   if (text.size() > kMaxTextBytes) throw EArgumentException("Text too long to read");

@@ -1,6 +1,8 @@
 #pragma once
 // The character reader the lexers read from: a UTF-8 text read code point by code point, with
 // offsets counted in UTF-16 code units and a stack of saved positions.
+#include <bit>
+#include <cstring>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -14,6 +16,31 @@ namespace Orvel {
 // The UTF-16 code units of a text (Utf16Length); a text of ASCII only is its byte count, found at a
 // word compare per eight bytes.
 size_t Utf16UnitsOf(std::string_view text);
+
+// Where the run of blanks (spaces and tabs) at byte `i` ends; runs of spaces, indentation mostly,
+// go eight at a compare.
+inline size_t BlanksEnd(std::string_view text, size_t i) {
+  const size_t size = text.size();
+  for (;;) {
+    if (std::endian::native == std::endian::little && i + 8 <= size) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      const uint64_t other = word ^ 0x2020202020202020ull; // a zero byte for each space
+      if (other == 0) {
+        i += 8;
+        continue;
+      }
+      i += static_cast<size_t>(std::countr_zero(other)) / 8;
+    } else {
+      while (i < size && text[i] == ' ') ++i;
+    }
+    if (i < size && text[i] == '\t') {
+      ++i;
+      continue;
+    }
+    return i;
+  }
+}
 
 class TTextReader final : public virtual ITextReader {
 public:
@@ -84,24 +111,41 @@ public:
 
   // Reads while `keep` accepts the next character, as `while (keep(Current())) Read();` does
   // when keep(0) is false; lexers scan their runs with it at a byte compare per ASCII character.
+  // The place is kept in locals while it moves: a store to the reader per character would have
+  // to come before each load from the text, which may alias it.
   template <class TKeep>
   void ReadWhile(TKeep keep) {
     if (FPosition < 1) return;
-    while (FByte < FString.size()) {
-      auto b = static_cast<unsigned char>(FString[FByte]);
+    const char* const text = FString.data();
+    const size_t size = FString.size();
+    size_t byte = FByte;
+    int32_t position = FPosition;
+    int32_t line = FLine;
+    while (byte < size) {
+      auto b = static_cast<unsigned char>(text[byte]);
       if (b < 0x80) {
-        if (!keep(static_cast<TTextChar>(b))) return;
-        ++FByte;
-        ++FPosition;
-        if (b == '\r') ++FLine;
+        if (!keep(static_cast<TTextChar>(b))) break;
+        ++byte;
+        ++position;
+        if (b == '\r') ++line;
       } else {
-        size_t i = FByte;
+        size_t i = byte;
         TTextChar c = NextCodePoint(FString, i);
-        if (!keep(c)) return;
-        FPosition += c >= 0x10000 ? 2 : 1;
-        FByte = i;
+        if (!keep(c)) break;
+        position += c >= 0x10000 ? 2 : 1;
+        byte = i;
       }
     }
+    FByte = byte;
+    FPosition = position;
+    FLine = line;
+  }
+  // ReadWhile for spaces and tabs (BlanksEnd).
+  void ReadBlanks() {
+    if (FPosition < 1) return;
+    const size_t byte = BlanksEnd(FString, FByte);
+    FPosition += static_cast<int32_t>(byte - FByte);
+    FByte = byte;
   }
 
 private:

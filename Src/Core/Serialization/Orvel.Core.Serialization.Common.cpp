@@ -3,6 +3,8 @@
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"
@@ -302,9 +304,62 @@ bool ReadStoredProperty(TSerializableObject& obj, const std::string& name, const
   return false;
 }
 
-// Keyed by lower-case name: a name is folded once into a buffer on the stack, and the search is a
-// plain hash and compare.
-struct TReaderPropertyLookup::TByName : std::unordered_map<std::string, const TPropInfo*, TViewHash, std::equal_to<>> {};
+// An open-addressed table keyed by lower-case name, at most half full. A name is looked up as
+// it stands: it is folded while it is hashed and compared, with no folded copy made first.
+struct TReaderPropertyLookup::TByName {
+  struct TSlot {
+    std::string Name; // lower case
+    const TPropInfo* Prop = nullptr; // null: a free slot
+  };
+
+  explicit TByName(const TClassInfo& cls) {
+    std::vector<const TPropInfo*> taken;
+    for (const TPropInfo* prop : cls.Properties())
+      if (prop->IsPublished() && prop->IsWritable() && prop->Kind != TTypeKind::tkMethod) taken.push_back(prop);
+    size_t capacity = 8;
+    while (capacity < 2 * taken.size()) capacity *= 2;
+    FSlots.resize(capacity);
+    FMask = capacity - 1;
+    // Of two properties with one name, the later in the list is the one found.
+    for (const TPropInfo* prop : taken) {
+      TSlot& slot = SlotOf(prop->Name);
+      if (!slot.Prop) slot.Name = LowerCase(prop->Name);
+      slot.Prop = prop;
+    }
+  }
+
+  const TPropInfo* Find(std::string_view name) const { return SlotOf(name).Prop; }
+
+private:
+  // From the length and the first and last two characters, which tell most names apart: the
+  // probe's compare looks at the whole name anyway.
+  static size_t Hash(std::string_view name) {
+    const size_t n = name.size();
+    if (n == 0) return 0;
+    auto at = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(AsciiLower(name[i]))); };
+    size_t h = n * 0x9E3779B1u;
+    h ^= at(0) | at(n > 1 ? 1 : 0) << 8 | at(n - 1) << 16 | at(n > 1 ? n - 2 : 0) << 24;
+    return h ^ (h >> 7) ^ (h >> 15);
+  }
+  static bool SameFolded(std::string_view name, const std::string& lower) {
+    if (name.size() != lower.size()) return false;
+    if (name == lower) return true; // as the writers write names
+    for (size_t i = 0; i < name.size(); ++i)
+      if (AsciiLower(name[i]) != lower[i]) return false;
+    return true;
+  }
+  // The slot that holds the name, or the free slot where it would go.
+  const TSlot& SlotOf(std::string_view name) const {
+    for (size_t i = Hash(name) & FMask;; i = (i + 1) & FMask) {
+      const TSlot& slot = FSlots[i];
+      if (!slot.Prop || SameFolded(name, slot.Name)) return slot;
+    }
+  }
+  TSlot& SlotOf(std::string_view name) { return const_cast<TSlot&>(std::as_const(*this).SlotOf(name)); }
+
+  std::vector<TSlot> FSlots;
+  size_t FMask = 0;
+};
 
 TReaderPropertyLookup::TReaderPropertyLookup() = default;
 TReaderPropertyLookup::~TReaderPropertyLookup() = default;
@@ -314,17 +369,11 @@ TReaderPropertyLookup& TReaderPropertyLookup::operator=(TReaderPropertyLookup&&)
 const TPropInfo* TReaderPropertyLookup::Find(const TClassInfo& cls, std::string_view name) {
   if (FLastClass != &cls) {
     auto& table = FByClass[&cls];
-    if (!table) {
-      table = std::make_unique<TByName>();
-      for (const TPropInfo* prop : cls.Properties())
-        if (prop->IsPublished() && prop->IsWritable() && prop->Kind != TTypeKind::tkMethod) (*table)[LowerCase(prop->Name)] = prop;
-    }
+    if (!table) table = std::make_unique<TByName>(cls);
     FLastClass = &cls;
     FLast = table.get();
   }
-  const TLoweredName key(name);
-  auto found = FLast->find(key.View());
-  return found == FLast->end() ? nullptr : found->second;
+  return FLast->Find(name);
 }
 
 std::shared_ptr<TSerializableObject> CreateStoredChild(const std::string& typeName, const std::shared_ptr<ISerializable>& parent,

@@ -173,6 +173,12 @@ std::string Utf8ToCodePage(int codePage, std::string_view utf8, bool* lossless) 
 
 std::string AnsiToUtf8(std::string_view ansi) { return CodePageToUtf8(GetAnsiCodePage(), ansi); }
 
+void AnsiToUtf8InPlace(std::string& text) {
+  const int codePage = GetAnsiCodePage();
+  if (IsSevenBit(text) && SevenBitReadsAsAscii(codePage)) return;
+  text = CodePageToUtf8(codePage, text);
+}
+
 std::string Utf8ToAnsi(std::string_view utf8) { return Utf8ToCodePage(GetAnsiCodePage(), utf8); }
 
 bool TryUtf8ToAnsi(std::string_view utf8, std::string& ansi) {

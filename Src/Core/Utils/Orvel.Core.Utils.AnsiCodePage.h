@@ -21,6 +21,8 @@ bool IsSupportedCodePage(int codePage);
 // to the C1 controls of the same value, as Windows does); bytes another code page cannot map
 // become U+FFFD.
 std::string AnsiToUtf8(std::string_view ansi);
+// The same in place: text that needs no converting (7-bit text mostly) is not copied.
+void AnsiToUtf8InPlace(std::string& text);
 // UTF-8 to bytes in the ANSI code page; a character the code page lacks becomes '?'.
 std::string Utf8ToAnsi(std::string_view utf8);
 // As Utf8ToAnsi, but false when some character had to be replaced.

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "Core/Kennet/KennetTestWorld.h"
+#include "Core/Parsing/ForwardingTextReader.h"
 #include "Core/Parsing/Orvel.Lexing.TextReader.h"
 
 using namespace KennetTest;
@@ -295,46 +296,6 @@ TEST_F(KennetParserTest, PlainTextShortcutGivesTheFullParsesResult) {
 
 namespace {
 
-// A reader the lexer does not know as the usual one, so it reads every token of plain text one
-// by one instead of moving over plain text in one scan.
-class TForwardingReader : public virtual ITextReader {
-public:
-  explicit TForwardingReader(const std::string& text) : R(std::make_shared<TTextReader>(text)) {}
-  TTextReaderMark GetMark() const override { return R->GetMark(); }
-  void SetMark(const TTextReaderMark& mark) override { R->SetMark(mark); }
-  bool GetHasStackEntries() const override { return R->GetHasStackEntries(); }
-  bool GetIsAtEnd() const override { return R->GetIsAtEnd(); }
-  bool GetIsAtStart() const override { return R->GetIsAtStart(); }
-  int32_t GetLength() const override { return R->GetLength(); }
-  int32_t GetOffset() const override { return R->GetOffset(); }
-  void SetOffset(int32_t offset) override { R->SetOffset(offset); }
-  int64_t GetByteOffset() const override { return R->GetByteOffset(); }
-  int32_t GetLine() const override { return R->GetLine(); }
-  void SetLine(int32_t line) override { R->SetLine(line); }
-  std::string_view GetContent() const override { return R->GetContent(); }
-  void SetContent(std::string text) override { R->SetContent(std::move(text)); }
-  const char* GetOrigin() const override { return R->GetOrigin(); }
-  std::string SubString(int32_t index, int32_t count) const override { return R->SubString(index, count); }
-  TTextChar Peek() override { return R->Peek(); }
-  TTextChar Peek(int32_t count) override { return R->Peek(count); }
-  TTextChar PeekReverse(int32_t count) override { return R->PeekReverse(count); }
-  TTextChar PeekReverse() override { return R->PeekReverse(); }
-  bool Pop() override { return R->Pop(); }
-  bool PopAll() override { return R->PopAll(); }
-  void Push() override { R->Push(); }
-  void Drop() override { R->Drop(); }
-  TTextChar Current() const override { return R->Current(); }
-  TTextChar Read() override { return R->Read(); }
-  TTextChar ReadReverse() override { return R->ReadReverse(); }
-  bool ReadTo(TTextChar c) override { return R->ReadTo(c); }
-  bool ReadReverseTo(TTextChar c) override { return R->ReadReverseTo(c); }
-  bool ReadReverseTo(TTextChar c, std::string& text) override { return R->ReadReverseTo(c, text); }
-  bool ReadTo(TTextChar c, std::string& text) override { return R->ReadTo(c, text); }
-
-private:
-  std::shared_ptr<TTextReader> R;
-};
-
 // Every node's range with its byte offsets, depth first.
 std::string Ranges(const std::shared_ptr<IASTKennetNodeBase>& node) {
   std::string s = node->GetTextPositionRange().ToString() + std::to_string(node->GetStartTextPosition().GetByteOffset()) + "-" +
@@ -375,7 +336,7 @@ TEST_F(KennetParserTest, PlainTextScanGivesTheTokenByTokenResult) {
       options->SetIgnorePercentExpressions(flags & 2);
       TKennetParser parser(options, std::make_shared<TFakeResolver>(World), nullptr);
       auto scanned = parser.Parse(std::make_shared<TTextReader>(text));
-      auto stepped = parser.Parse(std::make_shared<TForwardingReader>(text));
+      auto stepped = parser.Parse(std::make_shared<KWParsingTest::TForwardingReader>(text));
       EXPECT_EQ(Dump(scanned->GetAST(), text), Dump(stepped->GetAST(), text)) << text << " " << flags;
       EXPECT_EQ(Ranges(scanned->GetAST()), Ranges(stepped->GetAST())) << text << " " << flags;
       EXPECT_EQ(Errors(*scanned), Errors(*stepped)) << text << " " << flags;

@@ -4,7 +4,9 @@
 #include <random>
 #include <sstream>
 
+#include "Core/Parsing/ForwardingTextReader.h"
 #include "Core/Parsing/Orvel.Lexing.TextReader.h"
+#include "Core/Project/Formats/Orvel.Core.DSL.Parser.h"
 #include "Core/Project/Formats/Orvel.Core.DSL.Lexer.h"
 #include "Core/Project/Formats/Orvel.Core.Project.DSL.h"
 #include "Core/Project/Formats/Orvel.Core.Serialization.DSL.h"
@@ -205,6 +207,69 @@ TEST(DSLFormat, ParseErrors) {
     std::string message = ErrorOf(c.Text);
     EXPECT_EQ(message.substr(0, c.Message.size()), c.Message) << c.Text;
     EXPECT_EQ(message.substr(message.size() - 2), "\r\n") << c.Text;
+  }
+}
+
+namespace {
+
+// All that a parse gives: the errors with their ranges, the range read, what was read (written
+// again) and the warnings.
+std::string ParseOutcome(const std::shared_ptr<ITextReader>& reader) {
+  RegisterFormatTestClasses();
+  TDSLParser parser(&TFmtProject::StaticClassInfo());
+  auto result = parser.Parse(reader);
+  std::string s = "range " + result->GetRange().ToString() + "\n";
+  for (int i = 0; i < result->Errors().Count(); ++i) {
+    auto error = result->Errors().Items(i);
+    s += error->TextPositionRange().ToString() + " " + error->ErrorDescription() + "\n";
+  }
+  if (auto node = std::dynamic_pointer_cast<TProjectASTNode>(result->GetAST()); node && node->GetProject())
+    s += WriteText(node->GetProject());
+  for (const std::string& warning : parser.Warnings()) s += "\nwarning " + warning;
+  return s;
+}
+
+} // namespace
+
+// The parser reads plain lines ("name = value", a block's type name and "begin") whole, straight
+// from the kit's reader; through any other reader it reads them token by token. Both ways give
+// the same objects, errors, ranges and warnings, wherever the plain lines end.
+TEST(DSLFormat, PlainLinesReadWholeReadAsTheirTokens) {
+  std::string lf = cSampleText, cr = cSampleText;
+  for (std::string* text : {&lf, &cr}) {
+    size_t at = 0;
+    while ((at = text->find("\r\n", at)) != std::string::npos) text->replace(at, 2, text == &lf ? "\n" : "\r");
+  }
+  const std::string texts[] = {
+      cSampleText, lf, cr,
+      // The end of the text right after plain lines, with and without a line end.
+      "project\r\nbegin\r\n  name = x\r\n", "project\r\nbegin\r\n  name = x",
+      "project\r\nbegin\r\n  test.variable\r\n  begin\r\n",
+      // Blanks around "=" and before line ends, empty lines between lines, a line feed right after
+      // a closing quote.
+      "project\nbegin\n  name=\"a b\"\n\tcount =\t3 \t\n\n  test.variable \t\n \n\t\n  BEGIN \n    name = v\n\n  end\nend",
+      // Values that are no plain value: a keyword, escapes, continued lines, 8-bit text, an open quote.
+      "project\r\nbegin\r\n  count = 1\r\n  name = end\r\n  count = 2\r\nend",
+      "project\r\nbegin\r\n  name = a\\=b\r\n  projectnotes = \"x\\\"y\"\r\n  count = 4\r\nend",
+      "project\r\nbegin\r\n  projectnotes = \"a\" +\r\n    \"b\"\r\n  count = 1\r\nend",
+      "project\r\nbegin\r\n  name = caf\xC3\xA9\r\n  n\xC3\xA4me = 1\r\n  projectnotes = \"\xC3\xA9\"\r\n  count = 5\r\nend",
+      "project\r\nbegin\r\n  name = \"open\r\n  count = 1\r\nend",
+      // Errors right after plain lines.
+      "project\r\nbegin\r\n  name = x\r\n  count = 2 3\r\nend",
+      "project\r\nbegin\r\n  name = x\r\n  = 1\r\nend",
+      "project\r\nbegin\r\n  test.variable\r\n  begin\r\n    name = v\r\n  end x\r\nend",
+      "project\r\nbegin\r\n  test.variable\r\n  beginx\r\n  end\r\nend",
+      "project\r\nbegin\r\n  test.variable\r\n  name = v\r\n  end\r\nend",
+      "project\r\nbegin\r\n  name = x\r\n  end\r\n  count = 1\r\nend",
+      // Plain lines inside and after a script, in unknown blocks and in custom property objects.
+      "project\r\nbegin\r\n  action.fmt\r\n  begin\r\n    script >\r\n    beginscript\r\n      name = x\r\n"
+      "    endscript\r\n    actionname = y\r\n  end\r\nend",
+      "project\r\nbegin\r\n  unknown.block\r\n  begin\r\n    x = 1\r\n  end\r\n  custom.props\r\n  begin\r\n"
+      "    as.path = \"a b\"\r\n    as.count = 5\r\n  end\r\nend",
+  };
+  for (const std::string& text : texts) {
+    const std::string whole = ParseOutcome(std::make_shared<TTextReader>(text));
+    EXPECT_EQ(whole, ParseOutcome(std::make_shared<KWParsingTest::TForwardingReader>(text))) << text;
   }
 }
 

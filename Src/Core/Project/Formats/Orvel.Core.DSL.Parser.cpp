@@ -37,6 +37,7 @@ std::string TDSLParser::GetErrorString(TDSLParserErrorType kind, std::string_vie
 std::shared_ptr<ILexer<TDSLTokenKind>> TDSLParser::CreateLexer(const std::shared_ptr<ITextReader>& reader) {
   auto lexer = std::make_shared<TDSLLexer>(reader);
   lexer->SetFoldBlanks(true);
+  FDSLLexer = lexer.get();
   return lexer;
 }
 
@@ -46,6 +47,7 @@ void TDSLParser::DoParse(IParseData<TDSLASTNodeType, TDSLParserErrorType>& parse
   FProjectIntf = nullptr;
   FSelfOf = nullptr;
   FSelf.reset();
+  FFoundClass = nullptr;
   FWarnings.clear();
   struct TFinish {
     TDSLParser& P;
@@ -65,26 +67,26 @@ void TDSLParser::DoParse(IParseData<TDSLASTNodeType, TDSLParserErrorType>& parse
   MatchProject();
 }
 
+namespace {
+
+// "as." in any case: the prefix of the names a custom property object takes.
+bool IsCustomPropertyName(std::string_view name) {
+  return name.size() >= 3 && AsciiLower(name[0]) == 'a' && AsciiLower(name[1]) == 's' && name[2] == '.';
+}
+
+} // namespace
+
 TCryptoAlgorithm TDSLParser::Algorithm() const {
   return FProjectIntf ? FProjectIntf->GetCryptoAlgorithm() : TCryptoAlgorithm::Blowfish;
 }
 
-void TDSLParser::SkipWhiteSpace() {
-  while (Kind() == TK::tkWhiteSpace) AdvanceToNext();
-}
-void TDSLParser::SkipNewLine() {
-  while (Kind() == TK::tkLineEnd) AdvanceToNext();
-}
-void TDSLParser::SkipWhiteSpaceAndNewLines() {
-  while (Kind() == TK::tkWhiteSpace || Kind() == TK::tkLineEnd) AdvanceToNext();
-}
 bool TDSLParser::SkipToToken(TDSLTokenKind kind) {
-  while (Kind() != kind && Kind() != TK::tkEOF) AdvanceToNext();
+  while (Kind() != kind && Kind() != TK::tkEOF) Advance();
   return Kind() != TK::tkEOF;
 }
 
 bool TDSLParser::MatchProject() {
-  AdvanceToNext();
+  Advance();
   if (!SkipToToken(TK::tkProject)) {
     ReportError(TDSLParserErrorType::ExpectedProject);
     return false;
@@ -99,7 +101,7 @@ bool TDSLParser::MatchProject() {
   FProjectIntf = dynamic_cast<IKWProject*>(project.get());
   FProjectNode = std::make_shared<TProjectASTNode>(project);
   FProjectNode->SetStartTextPosition(CurrentToken().StartPosition());
-  AdvanceToNext();
+  Advance();
   {
     TObjectStateScope reading(*project, osReading);
     MatchObject(*project, project, 0);
@@ -114,7 +116,11 @@ bool TDSLParser::MatchObject(TSerializableObject& object, const std::shared_ptr<
     ReportError(TDSLParserErrorType::ExpectedBegin);
     return false;
   }
-  AdvanceToNext();
+  Advance();
+  return MatchObjectBody(object, root, depth);
+}
+
+bool TDSLParser::MatchObjectBody(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, int depth) {
   // Whatever the outcome, the object hears that its reading has ended.
   struct TLoaded {
     TSerializableObject& Obj;
@@ -126,10 +132,17 @@ bool TDSLParser::MatchObject(TSerializableObject& object, const std::shared_ptr<
       Obj.SetObjectStates({});
     }
   } loaded{object};
+  const TClassInfo& cls = object.ClassType();
   while (Kind() != TK::tkEOF) {
+    // "begin" is mostly followed by plain property lines: read whole.
+    if (std::string_view name, value;
+        Kind() == TK::tkLineEnd && FDSLLexer->ReadPlainPropertyLine(name, value, *FCurrentToken)) {
+      if (!TakePlainValues(object, cls, name, value)) return false;
+      continue;
+    }
     SkipWhiteSpaceAndNewLines();
     if (Kind() == TK::tkText) {
-      if (!MatchProperty(object, root, depth)) return false;
+      if (!MatchProperty(object, cls, root, depth)) return false;
     } else if (Kind() == TK::tkEnd) {
       return MatchObjectEnd();
     } else {
@@ -151,30 +164,36 @@ bool TDSLParser::MatchObjectEnd() {
     ReportError(TDSLParserErrorType::ExpectedEnd);
     return false;
   }
-  AdvanceToNext();
+  Advance();
   SkipWhiteSpace();
   if (Kind() == TK::tkEOF) return true;
   if (Kind() == TK::tkLineEnd) {
-    AdvanceToNext();
+    Advance();
     return true;
   }
   ReportError(TDSLParserErrorType::ExpectedLineEnd);
   return false;
 }
 
-bool TDSLParser::MatchProperty(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, int depth) {
+bool TDSLParser::MatchProperty(TSerializableObject& object, const TClassInfo& cls, const std::shared_ptr<ISerializable>& root,
+                               int depth) {
   if (Kind() != TK::tkText) {
     ReportError(TDSLParserErrorType::ExpectedPropertyName);
     return false;
   }
   // A view of the source text, which lives for the whole parse.
   std::string_view name = CurrentToken().Text();
-  AdvanceToNext();
+  // Most lines are "name = value": read whole, without making the tokens between.
+  if (std::string_view value; FDSLLexer->ReadPlainValueLine(value, *FCurrentToken))
+    return TakePlainValues(object, cls, name, value);
+  // And most blocks start with their type name and "begin" on the next line.
+  if (FDSLLexer->ReadBlockStart(*FCurrentToken)) return MatchObjectWithRecovery(object, root, name, depth + 1, true);
+  Advance();
   SkipWhiteSpace();
   switch (Kind()) {
-    case TK::tkEquals: return MatchPropertyValue(object, name);
-    case TK::tkLineEnd: return MatchObjectWithRecovery(object, root, name, depth + 1);
-    case TK::tkGreaterThan: return MatchScriptProperty(object, name);
+    case TK::tkEquals: return MatchPropertyValue(object, cls, name);
+    case TK::tkLineEnd: return MatchObjectWithRecovery(object, root, name, depth + 1, false);
+    case TK::tkGreaterThan: return MatchScriptProperty(object, cls, name);
     default:
       ReportError(TDSLParserErrorType::ExpectedEqualsOrGreaterThanOrLineEnd);
       return false;
@@ -187,7 +206,7 @@ bool TDSLParser::ReadPropertyValue(std::string& value) {
     ReportError(TDSLParserErrorType::ExpectedEquals);
     return false;
   }
-  AdvanceToNext();
+  Advance();
   SkipWhiteSpace();
   if (Kind() == TK::tkText) ReadPropertyValueText(value);
   else if (Kind() == TK::tkQuotedText) ReadPropertyValueQuotedText(value);
@@ -201,20 +220,20 @@ bool TDSLParser::ReadPropertyValue(std::string& value) {
 
 void TDSLParser::ReadPropertyValueText(std::string& value) {
   value = UnEscapeString(CurrentToken().Text());
-  AdvanceToNext();
+  Advance();
   SkipNewLine();
 }
 
 void TDSLParser::ReadPropertyValueQuotedText(std::string& value) {
   value = UnEscapeString(CurrentToken().Text());
   for (;;) {
-    AdvanceToNext();
+    Advance();
     SkipWhiteSpace();
     if (Kind() != TK::tkPlus) {
       SkipNewLine();
       return;
     }
-    AdvanceToNext();
+    Advance();
     SkipWhiteSpace();
     SkipNewLine();
     SkipWhiteSpace();
@@ -224,12 +243,31 @@ void TDSLParser::ReadPropertyValueQuotedText(std::string& value) {
   }
 }
 
-bool TDSLParser::MatchPropertyValue(TSerializableObject& object, std::string_view name) {
+bool TDSLParser::MatchPropertyValue(TSerializableObject& object, const TClassInfo& cls, std::string_view name) {
   std::string value;
-  bool ok = ReadPropertyValue(value);
+  const bool ok = ReadPropertyValue(value);
+  return TakePropertyValue(object, cls, name, std::move(value), ok);
+}
+
+bool TDSLParser::TakePlainValues(TSerializableObject& object, const TClassInfo& cls, std::string_view name,
+                                 std::string_view value) {
+  bool ok;
+  // The lines after it are mostly plain property lines too, read whole as well.
+  while ((ok = TakePropertyValue(object, cls, name, UnEscapeString(value), true)) &&
+         FDSLLexer->ReadPlainPropertyLine(name, value, *FCurrentToken)) {
+  }
+  // Then on as ReadPropertyValue goes on from the line end of a value, also when the value
+  // failed the load.
+  Advance();
+  SkipNewLine();
+  return ok;
+}
+
+bool TDSLParser::TakePropertyValue(TSerializableObject& object, const TClassInfo& cls, std::string_view name,
+                                   std::string value, bool ok) {
   try {
     std::string_view key = name;
-    if (StartsText("as.", key)) {
+    if (IsCustomPropertyName(key)) {
       if (!ok) return false;
       key.remove_prefix(3);
       if (auto* custom = dynamic_cast<ICustomPropertyObject*>(&object)) {
@@ -244,7 +282,7 @@ bool TDSLParser::MatchPropertyValue(TSerializableObject& object, std::string_vie
         return true;
       }
     }
-    const TPropInfo* prop = FLookup.Find(object.ClassType(), key);
+    const TPropInfo* prop = FLookup.Find(cls, key);
     if (!prop) return true;
     if (!ok) return false;
     SetProperty(object, prop, std::move(value));
@@ -290,6 +328,17 @@ void TDSLParser::SetProperty(TSerializableObject& object, const TPropInfo* prop,
   }
 }
 
+TSerializableClass TDSLParser::FindClass(std::string_view name) {
+  // A name the registry knows keeps its class: registering never takes a name back.
+  if (FFoundClass && name == FFoundName) return FFoundClass;
+  TSerializableClass cls = TSerializationRegistry::FindClass(name);
+  if (cls) {
+    FFoundName.assign(name);
+    FFoundClass = cls;
+  }
+  return cls;
+}
+
 const std::shared_ptr<ISerializable>& TDSLParser::SelfOf(TSerializableObject& object) {
   // Kept while it is asked for: the pointer it holds keeps the object, so the address stays its.
   if (FSelfOf != &object) {
@@ -300,11 +349,11 @@ const std::shared_ptr<ISerializable>& TDSLParser::SelfOf(TSerializableObject& ob
 }
 
 bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std::shared_ptr<ISerializable>& root,
-                                         std::string_view name, int depth) {
+                                         std::string_view name, int depth, bool begun) {
   if (depth > cMaxNesting)
     throw Exception("Objects are nested more than " + std::to_string(cMaxNesting) + " deep.");
   // The registry folds the case itself; the lower-case copy is for the messages only.
-  TSerializableClass cls = TSerializationRegistry::FindClass(name);
+  TSerializableClass cls = FindClass(name);
   std::shared_ptr<TSerializableObject> child;
   if (cls) {
     child = TSerializationRegistry::CreateInstance(cls);
@@ -312,7 +361,7 @@ bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std:
     child->CreateEx(SelfOf(parent), "");
     child->SetObjectStates({osReading});
     child->SetRootObject(root);
-    if (MatchObject(*child, root, depth)) {
+    if (begun ? MatchObjectBody(*child, root, depth) : MatchObject(*child, root, depth)) {
       parent.AddChildObject(child);
       return true;
     }
@@ -328,14 +377,14 @@ bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std:
   placeholder->CreateEx(SelfOf(parent), "");
   placeholder->SetObjectStates({osReading});
   placeholder->SetRootObject(root);
-  return MatchObject(*placeholder, root, depth);
+  return begun ? MatchObjectBody(*placeholder, root, depth) : MatchObject(*placeholder, root, depth);
 }
 
-bool TDSLParser::MatchScriptProperty(TSerializableObject& object, std::string_view name) {
-  AdvanceToNext();
+bool TDSLParser::MatchScriptProperty(TSerializableObject& object, const TClassInfo& cls, std::string_view name) {
+  Advance();
   std::string value;
   if (!ReadScriptProperty(value)) return false;
-  if (const TPropInfo* prop = FLookup.Find(object.ClassType(), name)) {
+  if (const TPropInfo* prop = FLookup.Find(cls, name)) {
     try {
       SetPropAsString(object, prop, value);
     } catch (const std::exception& e) {
@@ -354,23 +403,23 @@ bool TDSLParser::ReadScriptProperty(std::string& value) {
     ReportError(TDSLParserErrorType::ExpectedScriptBegin);
     return false;
   }
-  AdvanceToNext();
+  Advance();
   SkipWhiteSpace();
   SkipNewLine();
   std::string raw;
   while (Kind() != TK::tkEndScript && Kind() != TK::tkEOF) {
-    if (GetPrevTokenKind() == TK::tkLineEnd && Kind() == TK::tkWhiteSpace && FLexer->PeekNextID() == TK::tkEndScript) {
-      AdvanceToNext();
+    if (GetPrevTokenKind() == TK::tkLineEnd && Kind() == TK::tkWhiteSpace && FDSLLexer->PeekNextID() == TK::tkEndScript) {
+      Advance();
       break;
     }
     raw += CurrentToken().Text();
-    AdvanceToNext();
+    Advance();
   }
   if (Kind() != TK::tkEndScript) {
     ReportError(TDSLParserErrorType::ExpectedScriptEnd);
     return false;
   }
-  AdvanceToNext();
+  Advance();
   value.clear();
   bool first = true;
   SplitStr(raw, TSplitStrProc([&](const std::string& line) {

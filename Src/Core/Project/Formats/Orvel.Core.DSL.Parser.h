@@ -59,12 +59,24 @@ protected:
 private:
   bool MatchProject();
   bool MatchObject(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, int depth);
+  // The rest of a block after its "begin": its properties and children, to its "end".
+  bool MatchObjectBody(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, int depth);
   bool MatchObjectEnd();
-  bool MatchProperty(TSerializableObject& object, const std::shared_ptr<ISerializable>& root, int depth);
-  bool MatchPropertyValue(TSerializableObject& object, std::string_view name);
+  // `cls` is the object's class, asked once for all the properties of a block.
+  bool MatchProperty(TSerializableObject& object, const TClassInfo& cls, const std::shared_ptr<ISerializable>& root,
+                     int depth);
+  bool MatchPropertyValue(TSerializableObject& object, const TClassInfo& cls, std::string_view name);
+  // The value read for the property of that name, `ok` false when it could not be read: set on
+  // the property, handed to a custom property object or dropped.
+  bool TakePropertyValue(TSerializableObject& object, const TClassInfo& cls, std::string_view name, std::string value,
+                         bool ok);
+  // TakePropertyValue for a line the lexer read whole (ReadPlainValueLine, ReadPlainPropertyLine),
+  // whose line end is the current token, and for the plain property lines after it.
+  bool TakePlainValues(TSerializableObject& object, const TClassInfo& cls, std::string_view name, std::string_view value);
+  // `begun`: the lexer has read the block's "begin" line already (ReadBlockStart).
   bool MatchObjectWithRecovery(TSerializableObject& parent, const std::shared_ptr<ISerializable>& root,
-                               std::string_view name, int depth);
-  bool MatchScriptProperty(TSerializableObject& object, std::string_view name);
+                               std::string_view name, int depth, bool begun);
+  bool MatchScriptProperty(TSerializableObject& object, const TClassInfo& cls, std::string_view name);
   bool ReadPropertyValue(std::string& value);
   void ReadPropertyValueText(std::string& value);
   void ReadPropertyValueQuotedText(std::string& value);
@@ -72,22 +84,40 @@ private:
   void SetProperty(TSerializableObject& object, const TPropInfo* prop, std::string value);
   // The object as a stored object, cast once for all the children of a block, not once each.
   const std::shared_ptr<ISerializable>& SelfOf(TSerializableObject& object);
+  // The registry's class of a block's type name; blocks of one type mostly come in a row, so the
+  // last name found is kept.
+  TSerializableClass FindClass(std::string_view name);
   std::string DecryptStringWithKey(const std::string& value, const std::string& key);
 
   TDSLTokenKind Kind() const { return FCurrentToken ? FCurrentToken->TokenKind() : TDSLTokenKind::tkEOF; }
-  void SkipWhiteSpace();
-  void SkipNewLine();
-  void SkipWhiteSpaceAndNewLines();
+  // AdvanceToNext on the lexer's own class, without a call through the interface per token.
+  void Advance() {
+    if (FCurrentToken) FPrevToken = *FCurrentToken;
+    else FCurrentToken.emplace();
+    FDSLLexer->Next(*FCurrentToken);
+  }
+  void SkipWhiteSpace() {
+    while (Kind() == TDSLTokenKind::tkWhiteSpace) Advance();
+  }
+  void SkipNewLine() {
+    while (Kind() == TDSLTokenKind::tkLineEnd) Advance();
+  }
+  void SkipWhiteSpaceAndNewLines() {
+    while (Kind() == TDSLTokenKind::tkWhiteSpace || Kind() == TDSLTokenKind::tkLineEnd) Advance();
+  }
   bool SkipToToken(TDSLTokenKind kind);
   TCryptoAlgorithm Algorithm() const;
 
   TSerializableClass FRootClass;
+  TDSLLexer* FDSLLexer = nullptr; // FLexer as what CreateLexer made
   std::shared_ptr<TProjectASTNode> FProjectNode;
   std::shared_ptr<TSerializableObject> FProject;
   IKWProject* FProjectIntf = nullptr; // FProject as a project, when it is one
   TReaderPropertyLookup FLookup;
   TSerializableObject* FSelfOf = nullptr;
   std::shared_ptr<ISerializable> FSelf;
+  std::string FFoundName;
+  TSerializableClass FFoundClass = nullptr;
   std::vector<std::string> FWarnings;
 };
 
