@@ -2,6 +2,10 @@
 # dlopen); what it takes from mono-2 is where Mono keeps its frameworks. Our assemblies are
 # compiled with mcs into the program folder; without mcs the .NET parts and their tests are left
 # out of the build.
+# The fuzz build sets KW_ROOT to the source tree; the main build is the tree itself.
+if(NOT KW_ROOT)
+  set(KW_ROOT ${CMAKE_SOURCE_DIR})
+endif()
 pkg_check_modules(KW_MONO QUIET mono-2)
 set(KW_MONO_FRAMEWORK_ROOT "/usr/lib/mono/")
 if(KW_MONO_FOUND)
@@ -12,7 +16,7 @@ endif()
 target_compile_definitions(Orvel.Core PRIVATE KW_MONO_FRAMEWORK_ROOT="${KW_MONO_FRAMEWORK_ROOT}")
 
 find_program(KW_MCS mcs)
-set(KW_MANAGED_DIR ${CMAKE_SOURCE_DIR}/Src/Managed)
+set(KW_MANAGED_DIR ${KW_ROOT}/Src/Managed)
 set(KW_DOTNET OFF)
 if(KW_MCS)
   set(KW_DOTNET ON)
@@ -40,4 +44,4 @@ if(KW_MCS)
   add_dependencies(Orvel.Core KWManagedAssemblies)
 endif()
 # The framework table sits beside the programs.
-configure_file(${CMAKE_SOURCE_DIR}/Src/Core/Resources/DotNetConfig.xml ${KW_OUTPUT_DIR}/DotNetConfig.xml COPYONLY)
+configure_file(${KW_ROOT}/Src/Core/Resources/DotNetConfig.xml ${KW_OUTPUT_DIR}/DotNetConfig.xml COPYONLY)
