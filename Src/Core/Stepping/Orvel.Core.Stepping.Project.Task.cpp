@@ -375,8 +375,11 @@ void TProjectTask::CommandProcessingCompleted(TTaskController& task) {
     FRunFromActionList.reset();
   }
   try {
+    // Handed over, not shared: the host rethrows the exception on its thread, and the last
+    // reference dropped here after its handler read it would free it with no order between the
+    // two that a race checker can see (the count lives in the uninstrumented C++ library).
     if (auto failure = task.DetachException())
-      if (FThreadReplyChannel) FThreadReplyChannel(StepperMsg::Exception, failure);
+      if (FThreadReplyChannel) FThreadReplyChannel(StepperMsg::Exception, std::move(failure));
     if (FThreadReplyChannel) FThreadReplyChannel(StepperMsg::Completed, std::any());
   } catch (...) {
     // The build is over whether or not the host could be told.
