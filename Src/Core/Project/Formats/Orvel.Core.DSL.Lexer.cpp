@@ -94,6 +94,25 @@ size_t PlainWordEnd(std::string_view text, size_t i) {
   return i;
 }
 
+// Where the plain word at `i` ends: a run of 7-bit word bytes whose first byte starts no other
+// token. 0 when none starts there, or when the word goes on past 7-bit text (Lex reads those).
+size_t PlainWordAt(std::string_view text, size_t i) {
+  if (i >= text.size()) return 0;
+  const auto c = static_cast<unsigned char>(text[i]);
+  if (c == 0 || c >= 0x80 || c == '\r' || c == '\n' || c == '"' || c == '+' || c == '=' || c == '>') return 0;
+  const size_t end = PlainWordEnd(text, i + 1);
+  if (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) return 0;
+  return end;
+}
+
+// Where the plain quoted run opened at `open` closes (its closing quote): a run without escapes,
+// line ends or 8-bit characters. 0 when the run is not plain (QuotedTextProc reads those).
+size_t PlainQuoteClose(std::string_view text, size_t open) {
+  size_t close = open + 1;
+  while (close < text.size() && kPlain.Quoted[static_cast<unsigned char>(text[close])]) ++close;
+  return close < text.size() && text[close] == '"' ? close : 0;
+}
+
 } // namespace
 
 void TDSLLexer::ReadBlanks() {
@@ -196,10 +215,8 @@ bool TDSLLexer::LexPlain(TTokenType& token) {
       return true;
     }
     case '"': {
-      // Only a run without escapes, line ends or 8-bit characters; QuotedTextProc reads the rest.
-      size_t close = start + 1;
-      while (close < size && kPlain.Quoted[byteAt(close)]) ++close;
-      if (close >= size || text[close] != '"') return false;
+      const size_t close = PlainQuoteClose(text, start);
+      if (!close) return false;
       // The token is the run between the quotes; the next one starts after the closing quote.
       // As QuotedTextProc leaves it, the reader takes a line back for a line feed after it.
       ++FState.TokenStartOffset_1B;
@@ -215,9 +232,8 @@ bool TDSLLexer::LexPlain(TTokenType& token) {
     case 0:
       return false;
     default: {
-      if (c >= 0x80) return false;
-      const size_t end = PlainWordEnd(text, start + 1);
-      if (end < size && byteAt(end) >= 0x80) return false; // the word goes on past 7-bit text
+      const size_t end = PlainWordAt(text, start);
+      if (!end) return false;
       moveTo(end, at.Line);
       // "project" is a keyword only as the very first word of the text.
       token = CreateToken(GetKeyword(text.substr(start, end - start), FDirect->GetOffset() <= 8), false, "");
@@ -241,11 +257,8 @@ bool TDSLLexer::ReadPlainPropertyLine(std::string_view& name, std::string_view& 
   const auto start = static_cast<size_t>(FDirect->GetByteOffset());
   // The name: a word that is no keyword, after the indentation.
   const size_t nameStart = BlanksEnd(text, start);
-  if (nameStart >= text.size()) return false;
-  const auto c = static_cast<unsigned char>(text[nameStart]);
-  if (c == 0 || c >= 0x80 || c == '\r' || c == '\n' || c == '"' || c == '+' || c == '=' || c == '>') return false;
-  const size_t nameEnd = PlainWordEnd(text, nameStart + 1);
-  if (nameEnd < text.size() && static_cast<unsigned char>(text[nameEnd]) >= 0x80) return false;
+  const size_t nameEnd = PlainWordAt(text, nameStart);
+  if (!nameEnd) return false;
   name = text.substr(nameStart, nameEnd - nameStart);
   const int32_t offsetAfter = FDirect->GetOffset() + static_cast<int32_t>(nameEnd - start);
   if (GetKeyword(name, offsetAfter <= 8) != TDSLTokenKind::tkText) return false;
@@ -258,35 +271,28 @@ bool TDSLLexer::ReadValueLineFrom(size_t from, int passed, std::string_view& val
   const TTextReaderMark at = FDirect->GetMark();
   const auto start = static_cast<size_t>(at.ByteOffset);
   auto byteAt = [&](size_t i) { return i < size ? static_cast<unsigned char>(text[i]) : 0; };
-  // The blanks around "=" are mostly one space each.
-  auto skipBlanks = [&](size_t i) {
-    while (byteAt(i) == ' ' || byteAt(i) == '\t') ++i;
-    return i;
-  };
-  size_t i = skipBlanks(from);
+  size_t i = BlanksEnd(text, from);
   if (byteAt(i) != '=') return false;
-  i = skipBlanks(i + 1);
+  i = BlanksEnd(text, i + 1);
   // The value: a quoted run (the token is what lies between the quotes) or a word that is no
   // keyword, as LexPlain reads them.
   size_t valueEnd = 0, next = 0;
   bool lineFeedAfterQuote = false;
-  if (const unsigned char c = byteAt(i); c == '"') {
-    valueEnd = i + 1;
-    while (valueEnd < size && kPlain.Quoted[byteAt(valueEnd)]) ++valueEnd;
-    if (byteAt(valueEnd) != '"') return false;
+  if (byteAt(i) == '"') {
+    valueEnd = PlainQuoteClose(text, i);
+    if (!valueEnd) return false;
     value = text.substr(i + 1, valueEnd - i - 1);
     next = valueEnd + 1;
     // QuotedTextProc has the reader take a line back for a line feed right after the quote.
     lineFeedAfterQuote = byteAt(next) == '\n';
   } else {
-    if (c == 0 || c >= 0x80 || c == '\r' || c == '\n' || c == '+' || c == '=' || c == '>') return false;
-    valueEnd = PlainWordEnd(text, i + 1);
-    if (byteAt(valueEnd) >= 0x80) return false;
+    valueEnd = PlainWordAt(text, i);
+    if (!valueEnd) return false;
     value = text.substr(i, valueEnd - i);
     if (GetKeyword(value, at.Offset + static_cast<int32_t>(valueEnd - start) <= 8) != TDSLTokenKind::tkText) return false;
     next = valueEnd;
   }
-  const size_t end = skipBlanks(next);
+  const size_t end = BlanksEnd(text, next);
   if (byteAt(end) != '\r' && byteAt(end) != '\n') return false;
   // The tokens before the line end (the name's, if passed, "=" and the value) end on this line
   // and leave the token start at the line end: only their count remains of them. The line end is
@@ -316,12 +322,10 @@ bool TDSLLexer::ReadBlockStart(TTokenType& lineEnd) {
   if (!lineEndAfter(i)) return false;
   while (const size_t next = lineEndAfter(i)) i = skipBlanks(next);
   const size_t begin = i;
-  if (AsciiLower(static_cast<char>(byteAt(begin))) != 'b') return false;
-  const size_t beginEnd = PlainWordEnd(text, begin + 1);
-  if (byteAt(beginEnd) >= 0x80) return false;
+  const size_t beginEnd = PlainWordAt(text, begin);
+  if (beginEnd != begin + 5 || !IsKeyword(text.substr(begin, 5), "begin")) return false;
   // The offsets below count bytes: everything passed is 7-bit.
   auto offsetAt = [&](size_t byte) { return at.Offset + static_cast<int32_t>(byte - start); };
-  if (beginEnd - begin != 5 || !IsKeyword(text.substr(begin, 5), "begin")) return false;
   if (!lineEndAfter(skipBlanks(beginEnd))) return false;
   // The line ends before "begin" and "begin" itself, passed as LexPlain would read them.
   int32_t line = at.Line;
