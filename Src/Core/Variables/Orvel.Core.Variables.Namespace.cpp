@@ -246,12 +246,15 @@ void TVariableNamespace::SetVariableValue(const std::string& variableName, const
   auto v = ResolveLocked(variableName);
   if (!v) return;
   v->SetAsVariant(value);
+  AnnounceSet(*v, value);
+}
+
+void TVariableNamespace::AnnounceSet(IVariable& v, const Variant& value) {
   auto channel = GetMessageChannel();
-  if (channel && channel->GetEnabled()) {
-    if (MayPostChange(*channel))
-      PostChange(*channel, v->GetName(), v->GetIsPassword() ? Variant("*****") : value, v->GetVariableScope(), false);
-    if (v->GetVariableScope() != vtSystem) ResetDependantMacros();
-  }
+  if (!channel || !channel->GetEnabled()) return;
+  if (MayPostChange(*channel))
+    PostChange(*channel, v.GetName(), v.GetIsPassword() ? Variant("*****") : value, v.GetVariableScope(), false);
+  if (v.GetVariableScope() != vtSystem) ResetDependantMacros();
 }
 
 void TVariableNamespace::AppendToVariable(const std::string& variableName, const std::string& separator, const Variant& value) {
@@ -265,14 +268,9 @@ void TVariableNamespace::AppendToVariable(const std::string& variableName, const
     combined = FloatToStr(a + b);
   else
     combined = text + VarToStr(value);
-  v->SetAsVariant(Variant(combined));
-  auto channel = GetMessageChannel();
-  if (channel && channel->GetEnabled()) {
-    if (MayPostChange(*channel))
-      PostChange(*channel, v->GetName(), v->GetIsPassword() ? Variant("*****") : Variant(combined),
-                 v->GetVariableScope(), false);
-    if (v->GetVariableScope() != vtSystem) ResetDependantMacros();
-  }
+  const Variant appended(combined);
+  v->SetAsVariant(appended);
+  AnnounceSet(*v, appended);
 }
 
 bool TVariableNamespace::HoldsMacros() {

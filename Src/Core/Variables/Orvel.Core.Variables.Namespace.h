@@ -106,6 +106,9 @@ private:
   static bool MayPostChange(IMessageChannel& channel);
   static void PostChange(IMessageChannel& channel, const std::string& name, const Variant& value, TVariableScope scope,
                          bool isReset);
+  // After a variable of the chain was set: its change goes to whoever takes it (a password
+  // masked), and the macros that may depend on it are announced again.
+  void AnnounceSet(IVariable& v, const Variant& value);
   std::shared_ptr<IVariable> ResolveLocked(const std::string& name);
   // Whether a variable of this namespace is a macro (of any scope but system).
   bool HoldsMacros();
