@@ -160,10 +160,11 @@ public:
       FNames[m.ActionID] = m.ActionDescription.empty() ? m.ActionName : m.ActionDescription;
       if (!FQuiet) Line("Running", TStatusTag::Information, FNames[m.ActionID], "");
     });
-    On<TCoreActionStatusMessage>([this](const TCoreActionStatusMessage& m) {
-      if (m.ActionHidden) return;
-      if (FQuiet && !IsWarningOrError(m.Status)) return;
-      Line("Running", m.Status, NameOf(m.ActionID), m.MessageText);
+    // Which status lines are printed. The same tests keep the others off the main thread.
+    auto printsAction = [quiet](const TCoreActionStatusMessage& m) { return !m.ActionHidden && Prints(quiet, m.Status); };
+    auto printsList = [quiet](const TCoreTargetStatusMessage& m) { return Prints(quiet, m.Status); };
+    On<TCoreActionStatusMessage>([this, printsAction](const TCoreActionStatusMessage& m) {
+      if (printsAction(m)) Line("Running", m.Status, NameOf(m.ActionID), m.MessageText);
     });
     On<TCoreActionEndMessage>([this](const TCoreActionEndMessage& m) {
       if (m.ActionHidden) return;
@@ -177,27 +178,24 @@ public:
       if (m.ActionStatus != bsBreak && m.ActionStatus != bsRunning) FNames.erase(m.ActionID);
     });
     On<TCoreBuildExportLogMessage>([this](const TCoreBuildExportLogMessage& m) { FLastMarker = m.CallingActionID; });
-    On<TCoreTargetStatusMessage>([this](const TCoreTargetStatusMessage& m) {
-      if (FQuiet && !IsWarningOrError(m.Status)) return;
-      Line("", m.Status, m.TargetName, m.MessageText);
+    On<TCoreTargetStatusMessage>([this, printsList](const TCoreTargetStatusMessage& m) {
+      if (printsList(m)) Line("", m.Status, m.TargetName, m.MessageText);
     });
     // The other records (variable changes, children done, ...) need not reach the main thread,
-    // nor, when quiet, the lines that are not printed.
+    // nor the status lines that are not printed.
     DeliverOnlyHandled();
-    if (FQuiet) {
-      OnlyWhen<TCoreActionStatusMessage>([](const TCoreActionStatusMessage& m) {
-        return !m.ActionHidden && IsWarningOrError(m.Status);
-      });
-      OnlyWhen<TCoreTargetStatusMessage>([](const TCoreTargetStatusMessage& m) { return IsWarningOrError(m.Status); });
-    }
+    OnlyWhen<TCoreActionStatusMessage>(printsAction);
+    OnlyWhen<TCoreTargetStatusMessage>(printsList);
   }
 
   // Whether the marker record posted after the build's end has been printed through.
   bool Reached(const std::string& marker) const { return FLastMarker == marker; }
 
 private:
-  // What a quiet run prints of status lines.
-  static bool IsWarningOrError(TStatusTag status) { return status == TStatusTag::Error || status == TStatusTag::Warning; }
+  // Whether a status line of this level is printed: a quiet run prints only warnings and errors.
+  static bool Prints(bool quiet, TStatusTag status) {
+    return !quiet || status == TStatusTag::Error || status == TStatusTag::Warning;
+  }
   static std::string StatusText(TKWActionStatus status) {
     switch (status) {
     case bsBreak: return "Paused";
