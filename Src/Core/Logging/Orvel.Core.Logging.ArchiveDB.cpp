@@ -131,6 +131,7 @@ void InsertRows(TSqliteDatabase& db, const TRowsSql& sql, const std::vector<R>& 
   while (done < count) {
     const size_t n = std::min(kRowsPerInsert, count - done);
     auto st = db.CachedFixed(sql.For(n));
+    TSqliteDatabase::THold hold(db);
     int i = 0;
     for (size_t r = done; r < done + n; ++r) bindRow(st, i, rows[r]);
     st.Execute();

@@ -182,6 +182,9 @@ TSqliteStatement TSqliteDatabase::CachedLiteral(const char* sql, size_t length) 
   return st;
 }
 
+TSqliteDatabase::THold::THold(const TSqliteDatabase& db) : FDb(db.FDb) { sqlite3_mutex_enter(sqlite3_db_mutex(FDb)); }
+TSqliteDatabase::THold::~THold() { sqlite3_mutex_leave(sqlite3_db_mutex(FDb)); }
+
 int64_t TSqliteDatabase::LastInsertRowId() const { return sqlite3_last_insert_rowid(FDb); }
 bool TSqliteDatabase::InTransaction() const { return sqlite3_get_autocommit(FDb) == 0; }
 

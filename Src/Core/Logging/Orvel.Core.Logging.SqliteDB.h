@@ -149,6 +149,20 @@ public:
   const std::string& FileName() const { return FFileName; }
   sqlite3* Handle() const { return FDb; }
 
+  // Holds the connection for a run of calls on this thread: each call then enters the connection
+  // it already holds, without the atomic operations of taking it. Take statements from the cache
+  // first (the cache's lock comes before the connection's).
+  class THold {
+  public:
+    explicit THold(const TSqliteDatabase& db);
+    THold(const THold&) = delete;
+    THold& operator=(const THold&) = delete;
+    ~THold();
+
+  private:
+    sqlite3* FDb;
+  };
+
   // Raises the connection's last failure (or `code` with `what` when SQLite has no text for it).
   [[noreturn]] void Fail(int code, const std::string& context) const;
 

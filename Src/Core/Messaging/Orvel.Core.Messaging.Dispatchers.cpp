@@ -132,7 +132,7 @@ void TMessageDispatcherBase::TakeBatch(std::vector<std::shared_ptr<IMessage>>& b
   if (batch.size() > taken) batch.erase(batch.begin(), batch.end() - static_cast<std::ptrdiff_t>(taken));
   // The shared depth is lowered outside the lock: it may wake a producer held back, which then
   // posts here at once.
-  for (size_t i = 0; i < taken; ++i) TMessagingControl::DecrementGlobalQueueDepth();
+  TMessagingControl::DecrementGlobalQueueDepth(static_cast<int32_t>(taken));
 }
 
 void TMessageDispatcherBase::ReleaseSpent() {
@@ -154,7 +154,7 @@ void TMessageDispatcherBase::ReleaseQueue() {
     spent.swap(FSpent);
     FCount.store(0);
   }
-  for (size_t i = 0; i < dropped.size(); ++i) TMessagingControl::DecrementGlobalQueueDepth();
+  TMessagingControl::DecrementGlobalQueueDepth(static_cast<int32_t>(dropped.size()));
 }
 
 // ---- Threaded ----------------------------------------------------------------------------------

@@ -58,7 +58,7 @@ protected:
   void Teardown();
 
 private:
-  mutable std::mutex FLock;
+  mutable TBriefLock FLock;
   std::deque<std::shared_ptr<IMessage>> FQueue;
   std::vector<std::shared_ptr<IMessage>> FSpent; // delivered, for the next posts to let go of
   std::shared_ptr<const TMessageIdFilter> FHandled; // what the target handles, when it says

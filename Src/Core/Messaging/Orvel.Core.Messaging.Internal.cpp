@@ -21,8 +21,11 @@ void TMessagingControl::IncrementGlobalQueueDepth() {
   if (gQueueDepth.fetch_add(1) + 1 == kHighWater) Gate().ResetEvent();
 }
 
-void TMessagingControl::DecrementGlobalQueueDepth() {
-  if (gQueueDepth.fetch_sub(1) - 1 == kLowWater) Gate().SetEvent();
+void TMessagingControl::DecrementGlobalQueueDepth(int32_t count) {
+  if (count <= 0) return;
+  const int32_t before = gQueueDepth.fetch_sub(count);
+  // Opened when the depth falls to the low water or passes it.
+  if (before > kLowWater && before - count <= kLowWater) Gate().SetEvent();
 }
 
 void TMessagingControl::PushbackIfNeeded() {

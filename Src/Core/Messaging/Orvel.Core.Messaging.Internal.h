@@ -46,7 +46,8 @@ public:
   static constexpr int32_t kLowWater = 50;
 
   static void IncrementGlobalQueueDepth();
-  static void DecrementGlobalQueueDepth();
+  // Lowers the depth by `count` messages taken at once, with one change of the shared count.
+  static void DecrementGlobalQueueDepth(int32_t count = 1);
   static void PushbackIfNeeded();
   static int32_t GetGlobalQueueDepth();
   // 600000 ms unless a test sets another.

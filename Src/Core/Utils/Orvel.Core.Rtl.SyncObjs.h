@@ -2,6 +2,8 @@
 // Waitable events and a clearable cancellation signal. A TEvent is backed by an eventfd so that
 // a thread can wait for it together with other descriptors (a process's pidfd, a pipe) in one
 // poll; WaitForAny does that.
+#include <pthread.h>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -12,6 +14,29 @@ namespace Orvel {
 enum class TWaitResult { wrSignaled, wrTimeout, wrAbandoned, wrError };
 
 constexpr uint32_t INFINITE = 0xFFFFFFFFu;
+
+// A lock for sections of a few instructions that two threads take often, as a queue's: a thread
+// that finds it held spins for a moment before it sleeps, since the holder is about to let go.
+// Meets std::lock_guard and std::unique_lock.
+class TBriefLock {
+public:
+  TBriefLock() {
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ADAPTIVE_NP);
+    pthread_mutex_init(&FMutex, &attr);
+    pthread_mutexattr_destroy(&attr);
+  }
+  ~TBriefLock() { pthread_mutex_destroy(&FMutex); }
+  TBriefLock(const TBriefLock&) = delete;
+  TBriefLock& operator=(const TBriefLock&) = delete;
+  void lock() { pthread_mutex_lock(&FMutex); }
+  bool try_lock() { return pthread_mutex_trylock(&FMutex) == 0; }
+  void unlock() { pthread_mutex_unlock(&FMutex); }
+
+private:
+  pthread_mutex_t FMutex;
+};
 
 // A manual-reset event stays signalled until ResetEvent; an auto-reset event releases one
 // waiter and clears itself.
@@ -43,7 +68,7 @@ private:
   bool FManualReset;
   std::atomic<uint64_t> FSets{0};
   // A manual-reset event's state, as its descriptor has it.
-  std::mutex FStateLock;
+  TBriefLock FStateLock;
   bool FStateSet = false;
 
   friend int WaitForAny(const std::vector<TEvent*>& events, const std::vector<int>& fds, uint32_t timeoutMs);

@@ -61,6 +61,24 @@ protected:
   void TearDown() override { TMessagingControl::SetPushbackTimeout(600000); }
 };
 
+// A holding dispatcher on a channel, and a worker thread that posts `count` records to it and
+// counts them as they go.
+struct THeldWorker {
+  explicit THeldWorker(int count) {
+    Holder->SetChannel(Channel);
+    Worker = std::jthread([this, count, queue = Channel->GetQueue()]() mutable {
+      for (int i = 0; i < count; ++i) {
+        queue.PostMessage(Progress(i));
+        ++Posted;
+      }
+    });
+  }
+  std::shared_ptr<IMessageChannel> Channel = TMessageChannelFactory::CreateChannel();
+  std::shared_ptr<THoldingDispatcher> Holder = MakeObject<THoldingDispatcher>();
+  std::atomic<int> Posted{0};
+  std::jthread Worker;
+};
+
 } // namespace
 
 TEST(MessagesTest, RecordsCarryIdTimeAndCompoundIds) {
@@ -93,18 +111,10 @@ TEST(MessagesTest, RecordsCarryIdTimeAndCompoundIds) {
 }
 
 TEST_F(MessagingTest, WorkerIsHeldAt100UntilTheCountFallsTo50MainThreadNever) {
-  auto channel = TMessageChannelFactory::CreateChannel();
-  auto holder = MakeObject<THoldingDispatcher>();
-  holder->SetChannel(channel);
-  auto queue = channel->GetQueue();
-
-  std::atomic<int> posted{0};
-  std::jthread worker([&] {
-    for (int i = 0; i < 150; ++i) {
-      queue.PostMessage(Progress(i));
-      ++posted;
-    }
-  });
+  THeldWorker run(150);
+  auto& holder = run.Holder;
+  auto& posted = run.Posted;
+  auto queue = run.Channel->GetQueue();
   ASSERT_TRUE(WaitUntil([&] { return posted.load() == 100; }));
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(posted.load(), 100) << "the post after the 100th waits";
@@ -120,10 +130,30 @@ TEST_F(MessagingTest, WorkerIsHeldAt100UntilTheCountFallsTo50MainThreadNever) {
   EXPECT_EQ(posted.load(), 100);
   holder->DequeueAtMost(1); // 50: the gate opens
   ASSERT_TRUE(WaitUntil([&] { return posted.load() == 150; }));
-  worker.join();
+  run.Worker.join();
   holder->SetChannel(nullptr);
   holder.reset();
   EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0) << "a dispatcher that goes releases what it held";
+}
+
+// A dispatcher lowers the depth once for a whole batch: one that takes it from above the low
+// water to below it in one step still opens the gate.
+TEST_F(MessagingTest, ABatchThatTakesTheCountPast50OpensTheGate) {
+  THeldWorker run(120);
+  auto& holder = run.Holder;
+  auto& posted = run.Posted;
+  ASSERT_TRUE(WaitUntil([&] { return posted.load() == 100; }));
+  run.Channel->GetQueue().PostMessage(Progress(-1)); // the main thread: 101
+  holder->DequeueAtMost(40);       // 61: still held
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(posted.load(), 100);
+  holder->DequeueAtMost(30); // 31 in one step
+  ASSERT_TRUE(WaitUntil([&] { return posted.load() == 120; }));
+  run.Worker.join();
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 51);
+  holder->SetChannel(nullptr);
+  holder.reset();
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0);
 }
 
 TEST_F(MessagingTest, AHeldPosterGivesUpAfterTheTimeOutAndOpensTheGate) {
