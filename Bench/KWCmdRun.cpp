@@ -1,17 +1,21 @@
 // The built kwcmd run as a user runs it, on generated projects, side by side with the machine's own
 // peers in one run: 1,000 and 10,000 Set Variable actions (archive on, -q) against Ant on the same
 // count of <property> tasks, and 1,000 Execute Program actions of /bin/true against a bash loop of
-// 1,000 /bin/true runs. Each command runs three times; the counters are the medians:
+// 1,000 /bin/true runs. Each command runs five times, in turn with its peer; the counters are the
+// medians, and the ratio is the median of the rounds' ratios:
 //   kw_us_per_action   kwcmd's wall time over the action count (start-up and loading included)
 //   kw_cpu_us          its user and system time over the action count
 //   kw_peak_MB         its peak resident memory
 //   ant_us_per_task    Ant's wall time over the task count (JVM start included), when ant is installed
 //   ratio              kwcmd's wall time over the peer's
+//   sqlite_cpu_us      for 10,000: the CPU SQLite alone spends an action writing the rows of the last
+//                      build into a fresh file of the same tables, journal and commit size
 // Targets: 10,000 Set Variable actions in at most 0.3 s (30 us an action, ahead of Ant), at most
 // 20 us of CPU an action, at most 50 MB, scaling linearly from 1,000; /bin/true within 1.05x of bash.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -98,15 +103,36 @@ public:
     return figures;
   }
 
-  // The median of three runs, field by field.
-  TRunFigures Median(const std::vector<std::string>& args) const {
-    std::vector<TRunFigures> runs;
-    for (int i = 0; i < 3; ++i) runs.push_back(Run(args));
+  // Runs the two commands in turn, kRounds times each, so that a change in the machine's load falls
+  // on both alike. The figures are the medians, field by field; the ratio is the median of the
+  // rounds' own ratios of wall time.
+  struct TPairFigures {
+    TRunFigures Ours, Peer;
+    double Ratio = 0;
+  };
+  static constexpr int kRounds = 5;
+  TPairFigures Alternate(const std::vector<std::string>& ours, const std::vector<std::string>& peer) const {
+    std::vector<TRunFigures> a, b;
+    std::vector<double> ratios;
+    for (int i = 0; i < kRounds; ++i) {
+      a.push_back(Run(ours));
+      if (peer.empty()) continue;
+      b.push_back(Run(peer));
+      ratios.push_back(a.back().Wall / b.back().Wall);
+    }
+    if (peer.empty()) return {Median(a), {}, 0};
+    return {Median(a), Median(b), MedianOf(ratios)};
+  }
+
+  static double MedianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  }
+  static TRunFigures Median(const std::vector<TRunFigures>& runs) {
     auto middle = [&](double TRunFigures::*field) {
       std::vector<double> values;
       for (const auto& r : runs) values.push_back(r.*field);
-      std::sort(values.begin(), values.end());
-      return values[1];
+      return MedianOf(std::move(values));
     };
     return {middle(&TRunFigures::Wall), middle(&TRunFigures::Cpu), middle(&TRunFigures::PeakMB)};
   }
@@ -152,6 +178,104 @@ std::string Which(const std::string& program) {
   return {};
 }
 
+// What the archive's rows cost SQLite by itself: the last build's log and message rows, read from
+// the archive kwcmd wrote, are inserted one statement each into a fresh file made from the same
+// tables and indices, in write-ahead mode with the archive's commit size. The CPU of this thread
+// over the rows' action count, in seconds.
+double SqliteReplayCpu(const std::string& archive, int count) {
+  struct TValue {
+    int Type = SQLITE_NULL;
+    sqlite3_int64 Int = 0;
+    double Real = 0;
+    std::string Text;
+  };
+  using TRow = std::vector<TValue>;
+  auto check = [](int rc, sqlite3* db) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+  };
+  auto rows = [&](sqlite3* db, const char* sql) {
+    std::vector<TRow> out;
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      TRow row(sqlite3_column_count(st));
+      for (int c = 0; c < int(row.size()); ++c) {
+        TValue& v = row[c];
+        v.Type = sqlite3_column_type(st, c);
+        if (v.Type == SQLITE_INTEGER) v.Int = sqlite3_column_int64(st, c);
+        if (v.Type == SQLITE_FLOAT) v.Real = sqlite3_column_double(st, c);
+        if (v.Type == SQLITE_TEXT) v.Text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+      }
+      out.push_back(std::move(row));
+    }
+    sqlite3_finalize(st);
+    return out;
+  };
+  sqlite3* src = nullptr;
+  check(sqlite3_open_v2(archive.c_str(), &src, SQLITE_OPEN_READONLY, nullptr), src);
+  const char* build = "(SELECT BuildID FROM KWBuildHistory ORDER BY rowid DESC LIMIT 1)";
+  auto logs = rows(src, (std::string("SELECT * FROM KWLog WHERE BuildID = ") + build + " ORDER BY LogID").c_str());
+  auto messages = rows(src, (std::string("SELECT m.* FROM KWMessages m JOIN KWLog l ON l.LogID = m.ParentID "
+                                         "WHERE l.BuildID = ") + build + " ORDER BY m.MessageID").c_str());
+  std::vector<std::string> schema;
+  for (auto& row : rows(src, "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name <> 'sqlite_sequence'"))
+    schema.push_back(row[0].Text);
+  sqlite3_close(src);
+
+  const std::string file = archive + ".replay";
+  for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((file + suffix).c_str());
+  sqlite3* db = nullptr;
+  check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db);
+  for (const auto& sql : schema) check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db);
+  check(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr), db);
+  auto insert = [&](const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr), db);
+    return st;
+  };
+  sqlite3_stmt* logInsert = insert("INSERT INTO KWLog VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+  sqlite3_stmt* messageInsert = insert("INSERT INTO KWMessages VALUES (?,?,?,?)");
+  auto cpu = [] {
+    rusage u{};
+    ::getrusage(RUSAGE_THREAD, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  };
+  auto put = [&](sqlite3_stmt* st, const TRow& row) {
+    for (int c = 0; c < int(row.size()); ++c) {
+      const TValue& v = row[c];
+      if (v.Type == SQLITE_INTEGER) sqlite3_bind_int64(st, c + 1, v.Int);
+      else if (v.Type == SQLITE_FLOAT) sqlite3_bind_double(st, c + 1, v.Real);
+      else if (v.Type == SQLITE_TEXT) sqlite3_bind_text(st, c + 1, v.Text.data(), int(v.Text.size()), SQLITE_STATIC);
+      else sqlite3_bind_null(st, c + 1);
+    }
+    check(sqlite3_step(st), db);
+    sqlite3_reset(st);
+  };
+  std::multimap<sqlite3_int64, const TRow*> byParent; // in the order they were written
+  for (const auto& m : messages) byParent.emplace(m[1].Int, &m);
+  const double start = cpu();
+  size_t written = 0, sinceCommit = 0;
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  for (const auto& log : logs) {
+    put(logInsert, log);
+    ++sinceCommit;
+    auto [first, last] = byParent.equal_range(log[0].Int);
+    for (; first != last; ++first, ++written, ++sinceCommit) put(messageInsert, *first->second);
+    if (sinceCommit >= 8192) {
+      sqlite3_exec(db, "COMMIT; BEGIN", nullptr, nullptr, nullptr);
+      sinceCommit = 0;
+    }
+  }
+  check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  sqlite3_finalize(logInsert);
+  sqlite3_finalize(messageInsert);
+  sqlite3_close(db);
+  const double spent = cpu() - start;
+  for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((file + suffix).c_str());
+  if (written != messages.size()) throw std::runtime_error("the replay lost message rows");
+  return spent / count;
+}
+
 void Report(benchmark::State& state, int count, const TRunFigures& kw) {
   state.counters["kw_us_per_action"] = kw.Wall * 1e6 / count;
   state.counters["kw_cpu_us"] = kw.Cpu * 1e6 / count;
@@ -164,13 +288,18 @@ void BM_SetVariableAgainstAnt(benchmark::State& state) {
   const std::string ant = Which("ant");
   const std::string build = ant.empty() ? std::string() : AntBuildFile(count);
   for (auto _ : state) {
-    TRunFigures kw = Workspace().Median({Kwcmd(), "-q", project});
-    state.SetIterationTime(kw.Wall);
-    Report(state, count, kw);
+    std::vector<std::string> peer;
+    if (!ant.empty()) peer = {ant, "-q", "-f", build};
+    auto figures = Workspace().Alternate({Kwcmd(), "-q", project}, peer);
+    state.SetIterationTime(figures.Ours.Wall);
+    Report(state, count, figures.Ours);
     if (!ant.empty()) {
-      TRunFigures peer = Workspace().Median({ant, "-q", "-f", build});
-      state.counters["ant_us_per_task"] = peer.Wall * 1e6 / count;
-      state.counters["ratio"] = kw.Wall / peer.Wall;
+      state.counters["ant_us_per_task"] = figures.Peer.Wall * 1e6 / count;
+      state.counters["ratio"] = figures.Ratio;
+    }
+    if (count == 10000) {
+      std::string archive = project.substr(0, project.size() - 5) + ".kwl8";
+      state.counters["sqlite_cpu_us"] = SqliteReplayCpu(archive, count) * 1e6;
     }
   }
   if (ant.empty()) state.SetLabel("ant is not installed: no peer figures");
@@ -185,12 +314,11 @@ void BM_ExecuteTrueAgainstBash(benchmark::State& state) {
   const std::string project = WriteProject("true-" + std::to_string(count) + ".kwp8", actions);
   const std::string loop = "for ((i = 0; i < " + std::to_string(count) + "; i++)); do /bin/true; done";
   for (auto _ : state) {
-    TRunFigures kw = Workspace().Median({Kwcmd(), "-q", project});
-    TRunFigures bash = Workspace().Median({"/bin/bash", "-c", loop});
-    state.SetIterationTime(kw.Wall);
-    Report(state, count, kw);
-    state.counters["bash_us_per_run"] = bash.Wall * 1e6 / count;
-    state.counters["ratio"] = kw.Wall / bash.Wall;
+    auto figures = Workspace().Alternate({Kwcmd(), "-q", project}, {"/bin/bash", "-c", loop});
+    state.SetIterationTime(figures.Ours.Wall);
+    Report(state, count, figures.Ours);
+    state.counters["bash_us_per_run"] = figures.Peer.Wall * 1e6 / count;
+    state.counters["ratio"] = figures.Ratio;
   }
 }
 BENCHMARK(BM_ExecuteTrueAgainstBash)->Arg(1000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

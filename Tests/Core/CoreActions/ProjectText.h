@@ -48,8 +48,11 @@ inline void Write(std::string& out, const TNode& node, int indent) {
   for (const auto& [name, value] : node.Props) {
     // A value of several lines is written as the writer writes it: quoted lines joined by "+".
     std::string quoted, rest = value;
-    for (size_t at; (at = rest.find("\r\n")) != std::string::npos; rest.erase(0, at + 2))
-      quoted += "\"" + Escape(rest.substr(0, at)) + "\" +\r\n" + pad + "    ";
+    for (size_t at; (at = rest.find("\r\n")) != std::string::npos; rest.erase(0, at + 2)) {
+      quoted += '"';
+      quoted += Escape(rest.substr(0, at));
+      quoted.append("\" +\r\n").append(pad).append("    ");
+    }
     out += pad + "  " + name + " = " + quoted + "\"" + Escape(rest) + "\"\r\n";
   }
   for (const auto& child : node.Children) Write(out, child, indent + 2);
