@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -345,4 +347,33 @@ TEST(EventTest, WaitsTogetherWithDescriptorsAndCancellationClears) {
   signal.Clear();
   EXPECT_FALSE(signal.IsCancelled());
   EXPECT_FALSE(signal.WaitFor(0));
+}
+
+// A call of a pure virtual function ends in the core's handler (the loader finds it before the C++
+// library's), which does what the library's does: it says so on standard error and terminates.
+TEST(PureVirtualTest, TheCoresHandlerIsTheOneFoundAndTerminatesWithTheLibrarysWords) {
+  void* found = dlsym(RTLD_DEFAULT, "__cxa_pure_virtual");
+  ASSERT_NE(found, nullptr);
+  Dl_info where{};
+  ASSERT_NE(dladdr(found, &where), 0);
+  EXPECT_NE(std::string(where.dli_fname).find("libOrvel.Core.so"), std::string::npos) << where.dli_fname;
+
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(out[1], STDERR_FILENO);
+    reinterpret_cast<void (*)()>(found)();
+    _exit(0);
+  }
+  close(out[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status;
+  EXPECT_NE(text.find("pure virtual method called"), std::string::npos) << text;
 }
