@@ -341,18 +341,11 @@ private:
     h ^= at(0) | at(n > 1 ? 1 : 0) << 8 | at(n - 1) << 16 | at(n > 1 ? n - 2 : 0) << 24;
     return h ^ (h >> 7) ^ (h >> 15);
   }
-  static bool SameFolded(std::string_view name, const std::string& lower) {
-    if (name.size() != lower.size()) return false;
-    if (name == lower) return true; // as the writers write names
-    for (size_t i = 0; i < name.size(); ++i)
-      if (AsciiLower(name[i]) != lower[i]) return false;
-    return true;
-  }
   // The slot that holds the name, or the free slot where it would go.
   const TSlot& SlotOf(std::string_view name) const {
     for (size_t i = Hash(name) & FMask;; i = (i + 1) & FMask) {
       const TSlot& slot = FSlots[i];
-      if (!slot.Prop || SameFolded(name, slot.Name)) return slot;
+      if (!slot.Prop || SameTextAsLower(name, slot.Name)) return slot;
     }
   }
   TSlot& SlotOf(std::string_view name) { return const_cast<TSlot&>(std::as_const(*this).SlotOf(name)); }

@@ -43,6 +43,15 @@ std::string UpperCase(std::string_view s);
 int CompareText(std::string_view a, std::string_view b);
 int CompareStr(std::string_view a, std::string_view b);
 bool SameText(std::string_view a, std::string_view b);
+// SameText against a text already in lower case: only `s` is folded, and an `s` that is in lower
+// case already (as writers write names and keywords) is one compare.
+constexpr bool SameTextAsLower(std::string_view s, std::string_view lower) {
+  if (s.size() != lower.size()) return false;
+  if (s == lower) return true;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (AsciiLower(s[i]) != lower[i]) return false;
+  return true;
+}
 bool StartsText(std::string_view prefix, std::string_view s);
 bool EndsText(std::string_view suffix, std::string_view s);
 

@@ -105,6 +105,9 @@ bool SevenBitReadsAsAscii(int codePage) {
   return same;
 }
 
+// Whether the bytes read in the code page as they stand: 7-bit text, mostly.
+bool ReadsAsItStands(int codePage, std::string_view bytes) { return IsSevenBit(bytes) && SevenBitReadsAsAscii(codePage); }
+
 } // namespace
 
 bool IsSupportedCodePage(int codePage) {
@@ -123,7 +126,7 @@ void SetAnsiCodePage(int codePage) {
 
 std::string CodePageToUtf8(int codePage, std::string_view bytes) {
   // Project and INI files are mostly 7-bit: a copy instead of a conversion per byte.
-  if (IsSevenBit(bytes) && SevenBitReadsAsAscii(codePage)) return std::string(bytes);
+  if (ReadsAsItStands(codePage, bytes)) return std::string(bytes);
   if (codePage == CP_UTF8_CODEPAGE) {
     // Malformed input becomes U+FFFD as every other code page's unmapped bytes do.
     std::string out;
@@ -175,7 +178,7 @@ std::string AnsiToUtf8(std::string_view ansi) { return CodePageToUtf8(GetAnsiCod
 
 void AnsiToUtf8InPlace(std::string& text) {
   const int codePage = GetAnsiCodePage();
-  if (IsSevenBit(text) && SevenBitReadsAsAscii(codePage)) return;
+  if (ReadsAsItStands(codePage, text)) return;
   text = CodePageToUtf8(codePage, text);
 }
 

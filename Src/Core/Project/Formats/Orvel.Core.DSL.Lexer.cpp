@@ -9,34 +9,23 @@ namespace Orvel {
 
 template class TBaseLexer<TDSLTokenKind>;
 
-namespace {
-
-// Whether the word is the keyword (lower case, of the word's length) in any case.
-constexpr bool IsKeyword(std::string_view word, std::string_view keyword) {
-  for (size_t i = 0; i < keyword.size(); ++i)
-    if (AsciiLower(word[i]) != keyword[i]) return false;
-  return true;
-}
-
-} // namespace
-
 TDSLTokenKind GetKeyword(std::string_view word, bool allowProject) {
   // Five keywords: a direct compare is cheaper than a table.
   switch (word.size()) {
     case 3:
-      if (IsKeyword(word, "end")) return TDSLTokenKind::tkEnd;
+      if (SameTextAsLower(word, "end")) return TDSLTokenKind::tkEnd;
       break;
     case 5:
-      if (IsKeyword(word, "begin")) return TDSLTokenKind::tkBegin;
+      if (SameTextAsLower(word, "begin")) return TDSLTokenKind::tkBegin;
       break;
     case 7:
-      if (allowProject && IsKeyword(word, "project")) return TDSLTokenKind::tkProject;
+      if (allowProject && SameTextAsLower(word, "project")) return TDSLTokenKind::tkProject;
       break;
     case 9:
-      if (IsKeyword(word, "endscript")) return TDSLTokenKind::tkEndScript;
+      if (SameTextAsLower(word, "endscript")) return TDSLTokenKind::tkEndScript;
       break;
     case 11:
-      if (IsKeyword(word, "beginscript")) return TDSLTokenKind::tkBeginScript;
+      if (SameTextAsLower(word, "beginscript")) return TDSLTokenKind::tkBeginScript;
       break;
     default:
       break;
@@ -113,6 +102,15 @@ size_t PlainQuoteClose(std::string_view text, size_t open) {
   return close < text.size() && text[close] == '"' ? close : 0;
 }
 
+// The byte at `i`, or 0 past the end.
+unsigned char ByteAt(std::string_view text, size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; }
+
+// Where the line end at `i` ends (CR LF is one), or 0 when there is none.
+size_t LineEndAfter(std::string_view text, size_t i) {
+  if (ByteAt(text, i) == '\r') return ByteAt(text, i + 1) == '\n' ? i + 2 : i + 1;
+  return ByteAt(text, i) == '\n' ? i + 1 : 0;
+}
+
 } // namespace
 
 void TDSLLexer::ReadBlanks() {
@@ -181,9 +179,8 @@ bool TDSLLexer::LexPlain(TTokenType& token) {
     return false;
   const std::string_view text = FDirect->GetContent();
   const size_t size = text.size();
-  auto byteAt = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   if (const auto first = static_cast<size_t>(FDirect->GetByteOffset());
-      first < size && (byteAt(first) == ' ' || byteAt(first) == '\t')) {
+      ByteAt(text, first) == ' ' || ByteAt(text, first) == '\t') {
     // The blanks belong to no token: the next one starts after them.
     FDirect->ReadBlanks();
     FState.TokenStartOffset_1B = FDirect->GetOffset();
@@ -196,11 +193,10 @@ bool TDSLLexer::LexPlain(TTokenType& token) {
   auto moveTo = [&](size_t byte, int32_t line) {
     FDirect->SetMark({at.Offset + static_cast<int32_t>(byte - start), line, static_cast<int64_t>(byte)});
   };
-  switch (const unsigned char c = byteAt(start)) {
+  switch (const unsigned char c = ByteAt(text, start)) {
     case '\r': case '\n': {
       // A CR counts a line for the reader; CR LF is one line end.
-      const size_t end = c == '\r' && start + 1 < size && text[start + 1] == '\n' ? start + 2 : start + 1;
-      moveTo(end, c == '\r' ? at.Line + 1 : at.Line);
+      moveTo(LineEndAfter(text, start), c == '\r' ? at.Line + 1 : at.Line);
       token = CreateToken(TDSLTokenKind::tkLineEnd, true, "CRLF");
       FState.CurrentLineStartOffset_1B = FDirect->GetOffset();
       FState.TokenLineStartOffest_1B = FState.CurrentLineStartOffset_1B;
@@ -223,7 +219,7 @@ bool TDSLLexer::LexPlain(TTokenType& token) {
       ++FState.TokenStartByte;
       moveTo(close, at.Line);
       token = CreateToken(TDSLTokenKind::tkQuotedText, false, "");
-      const bool lineFeedNext = close + 1 < size && text[close + 1] == '\n';
+      const bool lineFeedNext = ByteAt(text, close + 1) == '\n';
       moveTo(close + 1, lineFeedNext ? at.Line - 1 : at.Line);
       ++FState.TokenStartOffset_1B;
       ++FState.TokenStartByte;
@@ -267,24 +263,22 @@ bool TDSLLexer::ReadPlainPropertyLine(std::string_view& name, std::string_view& 
 
 bool TDSLLexer::ReadValueLineFrom(size_t from, int passed, std::string_view& value, TTokenType& lineEnd) {
   const std::string_view text = FDirect->GetContent();
-  const size_t size = text.size();
   const TTextReaderMark at = FDirect->GetMark();
   const auto start = static_cast<size_t>(at.ByteOffset);
-  auto byteAt = [&](size_t i) { return i < size ? static_cast<unsigned char>(text[i]) : 0; };
   size_t i = BlanksEnd(text, from);
-  if (byteAt(i) != '=') return false;
+  if (ByteAt(text, i) != '=') return false;
   i = BlanksEnd(text, i + 1);
   // The value: a quoted run (the token is what lies between the quotes) or a word that is no
   // keyword, as LexPlain reads them.
   size_t valueEnd = 0, next = 0;
   bool lineFeedAfterQuote = false;
-  if (byteAt(i) == '"') {
+  if (ByteAt(text, i) == '"') {
     valueEnd = PlainQuoteClose(text, i);
     if (!valueEnd) return false;
     value = text.substr(i + 1, valueEnd - i - 1);
     next = valueEnd + 1;
     // QuotedTextProc has the reader take a line back for a line feed right after the quote.
-    lineFeedAfterQuote = byteAt(next) == '\n';
+    lineFeedAfterQuote = ByteAt(text, next) == '\n';
   } else {
     valueEnd = PlainWordAt(text, i);
     if (!valueEnd) return false;
@@ -293,7 +287,7 @@ bool TDSLLexer::ReadValueLineFrom(size_t from, int passed, std::string_view& val
     next = valueEnd;
   }
   const size_t end = BlanksEnd(text, next);
-  if (byteAt(end) != '\r' && byteAt(end) != '\n') return false;
+  if (!LineEndAfter(text, end)) return false;
   // The tokens before the line end (the name's, if passed, "=" and the value) end on this line
   // and leave the token start at the line end: only their count remains of them. The line end is
   // then read as LexPlain reads it.
@@ -308,30 +302,23 @@ bool TDSLLexer::ReadValueLineFrom(size_t from, int passed, std::string_view& val
 bool TDSLLexer::ReadBlockStart(TTokenType& lineEnd) {
   if (!AtPlainTokenStart()) return false;
   const std::string_view text = FDirect->GetContent();
-  const size_t size = text.size();
   const TTextReaderMark at = FDirect->GetMark();
   const auto start = static_cast<size_t>(at.ByteOffset);
-  auto byteAt = [&](size_t i) { return i < size ? static_cast<unsigned char>(text[i]) : 0; };
-  auto skipBlanks = [&](size_t i) { return BlanksEnd(text, i); }; // indentation, mostly
-  // Where the line end at `i` ends (CR LF is one), or 0 when there is none.
-  auto lineEndAfter = [&](size_t i) -> size_t {
-    if (byteAt(i) == '\r') return byteAt(i + 1) == '\n' ? i + 2 : i + 1;
-    return byteAt(i) == '\n' ? i + 1 : 0;
-  };
-  size_t i = skipBlanks(start);
-  if (!lineEndAfter(i)) return false;
-  while (const size_t next = lineEndAfter(i)) i = skipBlanks(next);
+  // Blanks before a line end or "begin" are indentation, mostly.
+  size_t i = BlanksEnd(text, start);
+  if (!LineEndAfter(text, i)) return false;
+  while (const size_t next = LineEndAfter(text, i)) i = BlanksEnd(text, next);
   const size_t begin = i;
   const size_t beginEnd = PlainWordAt(text, begin);
-  if (beginEnd != begin + 5 || !IsKeyword(text.substr(begin, 5), "begin")) return false;
+  if (beginEnd != begin + 5 || !SameTextAsLower(text.substr(begin, 5), "begin")) return false;
   // The offsets below count bytes: everything passed is 7-bit.
   auto offsetAt = [&](size_t byte) { return at.Offset + static_cast<int32_t>(byte - start); };
-  if (!lineEndAfter(skipBlanks(beginEnd))) return false;
+  if (!LineEndAfter(text, BlanksEnd(text, beginEnd))) return false;
   // The line ends before "begin" and "begin" itself, passed as LexPlain would read them.
   int32_t line = at.Line;
-  for (i = skipBlanks(start); i < begin; i = skipBlanks(i)) {
-    const size_t next = lineEndAfter(i);
-    if (byteAt(i) == '\r') ++line; // the reader counts a line for a CR
+  for (i = BlanksEnd(text, start); i < begin; i = BlanksEnd(text, i)) {
+    const size_t next = LineEndAfter(text, i);
+    if (ByteAt(text, i) == '\r') ++line; // the reader counts a line for a CR
     FDirect->SetMark({offsetAt(next), line, static_cast<int64_t>(next)});
     PassToken(true);
     FState.CurrentLineStartOffset_1B = FDirect->GetOffset();
