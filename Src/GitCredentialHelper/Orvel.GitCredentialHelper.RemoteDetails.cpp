@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -23,8 +24,18 @@ constexpr const char* kProtocolHelp = "https://git-scm.com/docs/git-credential#I
 // Details shorter than this are taken as not set.
 constexpr size_t kMinDetailsLength = 25;
 
-bool EndsWith(const std::vector<char>& data, size_t size, std::string_view tail) {
-  return size >= tail.size() && std::string_view(data.data() + size - tail.size(), tail.size()) == tail;
+// Git's requests are a few short lines; input that runs on past this without ending its request
+// is refused rather than held in memory.
+constexpr size_t kMaxRequestBytes = size_t(1) << 20;
+
+// Whether the bytes from `from` to `size` complete an empty line ("\n\n" or "\n\r\n"), which
+// ends the request.
+bool EndsRequest(const std::vector<char>& data, size_t from, size_t size) {
+  for (size_t i = from > 0 ? from : 1; i < size; ++i) {
+    if (data[i] != '\n') continue;
+    if (data[i - 1] == '\n' || (i >= 2 && data[i - 1] == '\r' && data[i - 2] == '\n')) return true;
+  }
+  return false;
 }
 
 // Length of the UTF-8 sequence that starts with `lead`, 0 for a byte that cannot start one.
@@ -62,14 +73,18 @@ void TRemoteDetails::ReadStdIn(int fd) {
   std::vector<char> buffer(4096);
   size_t size = 0;
   for (;;) {
-    if (size == buffer.size()) buffer.resize(buffer.size() * 2);
+    // Never more than one byte past the limit, so the buffer stays bounded.
+    if (size == buffer.size()) buffer.resize(std::min(buffer.size() * 2, kMaxRequestBytes + 1));
     const ssize_t n = ::read(fd, buffer.data() + size, buffer.size() - size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
+    const size_t before = size;
     size += static_cast<size_t>(n);
     if ((size == 1 || size == 2) && buffer[size - 1] == '\n')
       throw EInvalidOperation(std::string("Invalid input, please see \"") + kProtocolHelp + "\".");
-    if (EndsWith(buffer, size, "\n\n") || EndsWith(buffer, size, "\r\n\r\n")) break;
+    if (EndsRequest(buffer, before, size)) break;
+    if (size > kMaxRequestBytes)
+      throw EInvalidOperation("Invalid input: the request on standard input is larger than 1 MiB.");
   }
   ParseRequest(DecodeUtf8Lenient(std::string_view(buffer.data(), size)));
 }
@@ -77,16 +92,18 @@ void TRemoteDetails::ReadStdIn(int fd) {
 void TRemoteDetails::ParseRequest(std::string_view text) {
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(pos, end - pos);
-    pos = end;
-    if (pos < text.size() && text[pos] == '\r') ++pos;
-    if (pos < text.size() && text[pos] == '\n' && (pos == end || text[end] == '\r')) ++pos;
+    // Only LF ends a line (a lone CR is part of the value); a CR just before it is dropped.
+    size_t end = text.find('\n', pos);
+    const bool ended = end != std::string_view::npos;
+    if (!ended) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = ended ? end + 1 : end;
+    if (ended && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) break;
     FLog->WriteLine("Line : " + std::string(line));
+    // The value is all after the first '=', so a password may hold '=' too.
     const size_t eq = line.find('=');
-    if (eq == std::string_view::npos || line.find('=', eq + 1) != std::string_view::npos) continue;
+    if (eq == std::string_view::npos) continue;
     const std::string key(line.substr(0, eq));
     const std::string value(line.substr(eq + 1));
     FLog->WriteLine("key : " + key);

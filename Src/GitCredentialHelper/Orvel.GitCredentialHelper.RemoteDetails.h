@@ -18,9 +18,10 @@ class TRemoteDetails {
 public:
   explicit TRemoteDetails(std::shared_ptr<ILogger> log);
 
-  // Reads the request from the descriptor up to its blank line or the end of input.
+  // Reads the request from the descriptor up to its blank line or the end of input; more than
+  // 1 MiB without the blank line raises.
   void ReadStdIn(int fd = 0);
-  // The attribute lines of a request text, up to the first empty line.
+  // The attribute lines of a request text (ended by LF), up to the first empty line.
   void ParseRequest(std::string_view text);
   // True when the details of the environment variable were usable.
   bool SetCredentials(const std::string& identifier);

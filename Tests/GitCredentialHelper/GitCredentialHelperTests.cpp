@@ -121,7 +121,7 @@ TEST(GitCredentialHelper, AnswersGetWithTheRequestAndUsableDetails) {
        "protocol=\nhost=h\npath=\nusername=abcdefghijklmnopqrstuvwxy\npassword=given\nquit=true\n"},
       {"details of another key", "host=h\n\n", TCryptoUtils::EncryptStringWithKey(TCryptoAlgorithm::Blowfish, kUser + ":" + kPass, "other"),
        "protocol=\nhost=h\npath=\nquit=true\n"},
-      {"a value with '=', a key in another case, lines after the blank line",
+      {"the last line of a key wins, a key in another case, lines after the blank line",
        "protocol=https\nhost=a=b\nHost=upper\nhost=real\n\nhost=late\n", "",
        "protocol=https\nhost=real\npath=\nquit=true\n"},
       {"malformed UTF-8 does not fail", "host=h\xff\n\n", "", "protocol=\nhost=h\xEF\xBF\xBD\npath=\nquit=true\n"},
@@ -131,6 +131,41 @@ TEST(GitCredentialHelper, AnswersGetWithTheRequestAndUsableDetails) {
     EXPECT_EQ(run.Status, 0) << c.Name << "\n" << run.Err;
     EXPECT_EQ(run.Out, c.Answer) << c.Name;
     EXPECT_EQ(run.Err, "") << c.Name;
+  }
+}
+
+// How the request is cut into lines and values, and how much of it is read: only LF ends a line,
+// a value is all after the first '=', the stored pair splits at its first ':', and input that
+// runs past 1 MiB without ending its request is refused on standard error.
+TEST(GitCredentialHelper, RequestLinesValuesAndTheBoundOfTheInput) {
+  const size_t mib = size_t(1) << 20;
+  const std::string filler(mib - std::string("host=h\npath=\n\n").size(), 'p');
+  const std::string tooLarge = "EInvalidOperation: Invalid input: the request on standard input is larger than 1 MiB.\r\n";
+  struct TCase {
+    const char* Name;
+    std::string Request;
+    std::string Details;
+    int Status;
+    std::string Answer;
+    std::string Err;
+  };
+  const TCase cases[] = {
+      {"a lone CR is part of the value", "host=h\rusername=evil\n\n", "", 0,
+       "protocol=\nhost=h\rusername=evil\npath=\nquit=true\n", ""},
+      {"a password holding '='", "host=h\nusername=me\npassword==a=b=\n\n", "", 0,
+       "protocol=\nhost=h\npath=\nusername=me\npassword==a=b=\nquit=true\n", ""},
+      {"a stored password holding ':' and '='", "host=h\n\n", Details("builder:=pa:ss=word:longer"), 0,
+       "protocol=\nhost=h\npath=\nusername=builder\npassword==pa:ss=word:longer\nquit=true\n", ""},
+      {"a request of exactly 1 MiB", "host=h\npath=" + filler + "\n\n", "", 0,
+       "protocol=\nhost=h\npath=" + filler + "\nquit=true\n", ""},
+      {"1 MiB and one byte without an end", std::string(mib + 1, 'x'), "", 3, "", tooLarge},
+      {"a request that runs on far past 1 MiB", "host=h\npath=" + std::string(16 * mib, 'p'), "", 3, "", tooLarge},
+  };
+  for (const auto& c : cases) {
+    auto run = Helper({"get", "--key", kKey}, c.Request, c.Details);
+    EXPECT_EQ(run.Status, c.Status) << c.Name << "\n" << run.Err;
+    EXPECT_EQ(run.Out, c.Answer) << c.Name;
+    EXPECT_EQ(run.Err, c.Err) << c.Name;
   }
 }
 
