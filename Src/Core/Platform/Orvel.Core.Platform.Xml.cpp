@@ -1,12 +1,7 @@
 #include "Core/Platform/Orvel.Core.Platform.Xml.h"
 
-#include <fcntl.h>
 #include <iconv.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <climits>
 #include <cctype>
 #include <cstdarg>
@@ -37,6 +32,7 @@
 #include <libxslt/xsltutils.h>
 
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Utils.Files.h"
 
 namespace Orvel {
 
@@ -548,49 +544,15 @@ std::string XMLEncodeText(const std::string& utf8, const std::string& encoding, 
 }
 
 void XMLWriteFileAtomically(const std::string& fileName, const std::string& bytes) {
-  std::string target = fileName;
-  char resolved[PATH_MAX];
-  struct stat st {};
-  bool exists = ::stat(fileName.c_str(), &st) == 0;
-  if (exists && ::realpath(fileName.c_str(), resolved)) target = resolved;
-  size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  static std::atomic<unsigned> counter{0};
-  std::string tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = dir + "/." + base + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  auto fail = [&](int err) {
-    if (fd >= 0) ::close(fd);
-    if (!tmp.empty()) ::unlink(tmp.c_str());
-    throw EXMLDOMError(Format("Error saving %s: %s", {fileName, std::strerror(err)}));
+  // The writers' own replacement (link followed, mode kept), so that a save also clears the
+  // temporaries that earlier saves, killed before their rename, left beside the file.
+  TFileReplacement file(fileName);
+  auto check = [&](int err) {
+    if (err) throw EXMLDOMError(Format("Error saving %s: %s", {fileName, std::strerror(err)}));
   };
-  if (fd < 0) {
-    int err = errno;
-    tmp.clear();
-    fail(err);
-  }
-  if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) fail(errno);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    fd = -1;
-    fail(errno);
-  }
-  fd = -1;
-  if (::rename(tmp.c_str(), target.c_str()) != 0) fail(errno);
+  check(file.Open());
+  check(file.Write(bytes));
+  check(file.Commit(TFileReplacement::NewFileMode()));
 }
 
 namespace {

@@ -80,13 +80,6 @@ TRenameHook& RenameHook() {
   return hook;
 }
 
-// Mode of a new file under the process's umask.
-mode_t NewFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 // The writers' replacement with their errors: a read-only file stays read-only, as when it is
 // opened for writing.
 class TAtomicFile {
@@ -101,7 +94,7 @@ public:
   }
   void Commit() {
     struct stat st{};
-    mode_t mode = ::stat(FFile.Target().c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
+    mode_t mode = ::stat(FFile.Target().c_str(), &st) == 0 ? (st.st_mode & 07777) : TFileReplacement::NewFileMode();
     if (int err = FFile.Commit(mode, false)) RaiseCreateError(FName, err);
   }
 
@@ -210,6 +203,12 @@ int TFileReplacement::RemoveStaleTemporaries(const std::string& target) {
   }
   ::closedir(dir);
   return removed;
+}
+
+mode_t TFileReplacement::NewFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 void TFileReplacement::SetBeforeRenameHook(std::function<void(const std::string& temporary)> hook) {

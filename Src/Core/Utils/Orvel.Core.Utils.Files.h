@@ -114,6 +114,8 @@ public:
   const std::string& Target() const { return FTarget; }
   const std::string& TemporaryName() const { return FTemp; }
 
+  // The mode of a new file under the process's umask.
+  static mode_t NewFileMode();
   // The temporaries of `target` that no live writer holds are removed; their number.
   static int RemoveStaleTemporaries(const std::string& target);
   // Runs once a temporary is complete and flushed, just before its rename (tests end a save

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "Core/Actions/Orvel.Core.Actions.BreakPoint.h"
 #include "Core/Project/Orvel.Core.Project.DebuggingInfo.h"
 #include "Core/Project/Orvel.Core.Project.Info.h"
+#include "Core/Utils/KilledSave.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/TempFolder.h"
 #include "Core/Variables/Orvel.Core.Variables.AntiRecursion.h"
@@ -374,4 +376,29 @@ TEST_F(SideFiles, KillDuringSaveLeavesOldOrNewFile) {
     const std::string mark = last.substr(0, 3);
     EXPECT_EQ(loaded.ActionRetrieveValue("{A0}", "Value"), mark + "0");
   }
+}
+
+// A save killed just before its rename leaves its temporary; the next save of that side file
+// removes it, as the project file's own save does.
+TEST_F(SideFiles, TheNextSaveRemovesTheTemporaryOfAKilledSave) {
+  TKWProjectInfo info(ProjectFile);
+  info.ActionPersistValue("{A}", "x", "1");
+  TProjectDebuggingInfo breakpoints(ProjectFile);
+  auto list = std::make_shared<TActionBreakPointList>();
+  list->AddNewBreakPoint()->SetActionID("{A}");
+  breakpoints.SetBreakpoints(list);
+  const struct {
+    std::string File;
+    std::function<void()> Save;
+  } sideFiles[] = {{InfoFile, [&] { info.Save(); }}, {BreakFile, [&] { breakpoints.Save(); }}};
+  for (const auto& side : sideFiles) {
+    side.Save();
+    ASSERT_TRUE(KWTest::SaveKilledBeforeRename(side.Save)) << side.File;
+    EXPECT_EQ(KWTest::TemporariesBeside(side.File).size(), 1u) << side.File;
+    side.Save();
+    EXPECT_EQ(KWTest::TemporariesBeside(side.File), std::vector<std::string>{}) << side.File;
+  }
+  TKWProjectInfo loaded(ProjectFile);
+  loaded.Load(false);
+  EXPECT_EQ(loaded.ActionRetrieveValue("{A}", "x"), "1");
 }
