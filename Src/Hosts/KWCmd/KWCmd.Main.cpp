@@ -648,6 +648,7 @@ void LoadActionDefinitions(const KWCmd::TOptions& options) {
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN); // a write past the file-size limit fails with EFBIG instead
   KWCmd::TOptions options;
   std::string error;
   if (!KWCmd::ParseCommandLine(argc, argv, options, error)) return Fail(rcInvalidArgs, error);

@@ -8,6 +8,7 @@
 #include <linux/capability.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,6 +107,10 @@ protected:
         ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
         ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
       }
+      if (FileSizeLimit != RLIM_INFINITY) {
+        const struct rlimit limit{FileSizeLimit, FileSizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
       ::dup2(out[1], 1);
       ::dup2(err[1], 2);
       ::chdir(Dir.c_str());
@@ -145,6 +150,8 @@ protected:
   std::string Dir;
   // Set for the runs that test what kwcmd says about files it may not read or write.
   bool WithoutPermissionOverride = false;
+  // The largest file kwcmd may write, in bytes (as "ulimit -f" sets it).
+  rlim_t FileSizeLimit = RLIM_INFINITY;
   // NAME=value entries added to kwcmd's environment.
   std::vector<std::string> ExtraEnvironment;
 };

@@ -234,6 +234,29 @@ TEST_F(KWCmdProjectTest, CopyFilesCopiesATreeAndKeepsModificationTimes) {
   EXPECT_TRUE(Has(run, "[Error] Error Copy into itself")) << run.Out;
 }
 
+// A copy that runs into the file-size limit ("ulimit -f 1000") fails as a write error: kwcmd is
+// not ended by the signal, and neither the copy's temporary nor the project's lock stays.
+TEST_F(KWCmdProjectTest, ACopyPastTheFileSizeLimitFailsWithoutKillingKwcmd) {
+  WithFilePackage();
+  fs::create_directories(Path("src"));
+  std::ofstream(Path("src/big.bin"), std::ios::binary) << std::string(3 << 20, 'b');
+  auto project = Write("limit.kwp8", ProjectText({{"Default",
+                                               {A("action.files.copy", {{"description", "Copy big"},
+                                                                        {"filespec", "%KWPROJECTDIR%/src/big.bin"},
+                                                                        {"target", "%KWPROJECTDIR%/out/"},
+                                                                        {"force", "true"}})}}}));
+  FileSizeLimit = 1000 * 1024;
+  auto run = Kwcmd({project});
+  EXPECT_EQ(run.Status, 1) << "an exit code, not a signal\n" << run.Out << run.Err;
+  EXPECT_NE(run.Out.find("File too large"), std::string::npos) << run.Out << run.Err;
+  EXPECT_FALSE(fs::exists(Path("out/big.bin")));
+  for (const auto& e : fs::recursive_directory_iterator(Dir)) {
+    const std::string name = e.path().filename().string();
+    EXPECT_EQ(name.find(".kwcopy."), std::string::npos) << e.path();
+    EXPECT_NE(e.path().extension(), ".kw8lck") << e.path();
+  }
+}
+
 TEST_F(KWCmdProjectTest, ExecuteProgramShowsItsOutputAndJudgesTheExitCode) {
   WithFilePackage();
   auto project = Write("exec.kwp8", ProjectText({{"Default",
