@@ -14,13 +14,16 @@ IOVCLRHost::~IOVCLRHost() = default;
 ECLRException::ECLRException(const TManagedExceptionInfo& info)
     : Exception(info.BaseText.empty() ? info.Text : info.Text + "\r\n" + info.BaseText), FInfo(info),
       FStackTrace(info.BaseStackTrace.empty() ? info.StackTrace : info.StackTrace + "\r\n" + info.BaseStackTrace),
-      FSource(info.Source) {}
+      FSource(info.Source), FSummary(info.Summary.empty() ? Message() : info.Summary) {}
 
 ECLRException::~ECLRException() = default;
 
 ECLRException ECLRException::Clone(const std::string& text) const {
   ECLRException copy(*this);
-  if (!text.empty()) copy.SetMessage(Message() + " " + text);
+  if (!text.empty()) {
+    copy.SetMessage(Message() + " " + text);
+    copy.FSummary += " " + text;
+  }
   return copy;
 }
 

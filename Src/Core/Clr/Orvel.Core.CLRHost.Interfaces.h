@@ -22,6 +22,8 @@ enum TCLRRuntimeType { rtWorkstation = 0, rtServer = 1 };
 // What a managed exception says, as the run time describes it.
 struct TManagedExceptionInfo {
   std::string TypeName, Message, Source, StackTrace, Text, BaseText, BaseStackTrace, FileName;
+  // The text form of the exception and its inner ones without their stack traces.
+  std::string Summary;
   HRESULT HResult = 0;
 };
 
@@ -34,13 +36,16 @@ public:
   // The same exception with " " + text appended to the message (nothing when text is empty).
   ECLRException Clone(const std::string& text = {}) const;
   const std::string& StackTrace() const noexcept { return FStackTrace; }
+  // The message without the stack traces that the text form holds, for the logs that give
+  // StackTrace on a line of its own.
+  const std::string& Summary() const noexcept { return FSummary; }
   const std::string& Source() const noexcept { return FSource; }
   const std::string& ToString() const noexcept { return FInfo.Text; }
   const TManagedExceptionInfo& Info() const noexcept { return FInfo; }
 
 private:
   TManagedExceptionInfo FInfo;
-  std::string FStackTrace, FSource;
+  std::string FStackTrace, FSource, FSummary;
 };
 
 struct IOVCLRHost : virtual IInterface {

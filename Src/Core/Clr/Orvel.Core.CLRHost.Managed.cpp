@@ -151,6 +151,7 @@ MonoObject* CallHost(const TMonoApi& a, const char* name, void** params) {
     info.BaseStackTrace = part(6);
     info.HResult = static_cast<HRESULT>(StrToIntDef(part(7), 0));
     info.FileName = part(8);
+    if (a.array_length(parts) > 9) info.Summary = part(9);
   }
   if (info.HResult == COR_E_APPDOMAINUNLOADED) {
     std::function<void()> handler;

@@ -340,7 +340,7 @@ namespace Orvel.ManagedScriptHost.NativeBridge
 
         // What the engine reports of an exception: type, message, source, stack trace, text form,
         // the base exception's text form and stack trace (empty when it is the exception itself),
-        // the result code and, for a missing file, its name.
+        // the result code, for a missing file its name, and the text form without stack traces.
         public static string[] Describe(Exception e)
         {
             while (e is TargetInvocationException && e.InnerException != null) e = e.InnerException;
@@ -350,8 +350,22 @@ namespace Orvel.ManagedScriptHost.NativeBridge
             return new string[] {
                 e.GetType().FullName, e.Message ?? "", e.Source ?? "", e.StackTrace ?? "", e.ToString(),
                 own ? "" : b.ToString(), own ? "" : (b.StackTrace ?? ""), e.HResult.ToString(),
-                fnf != null ? (fnf.FileName ?? "") : ""
+                fnf != null ? (fnf.FileName ?? "") : "", Summary(e)
             };
+        }
+
+        // The chain's types and messages as the text form has them, for a log that gives the stack
+        // trace on a line of its own.
+        static string Summary(Exception e)
+        {
+            var text = new System.Text.StringBuilder();
+            for (Exception x = e; x != null; x = x.InnerException)
+            {
+                if (text.Length > 0) text.Append(" ---> ");
+                text.Append(x.GetType().FullName);
+                if (!string.IsNullOrEmpty(x.Message)) text.Append(": ").Append(x.Message);
+            }
+            return text.ToString();
         }
 
         public static long HandleOf(object o)

@@ -85,8 +85,9 @@ TEST_F(DotNetActionTest, ValidationGoesThroughTheObjectAndReportsWhatFails) {
       {kLogAndSet, "", false, {"Text=Text is required"}},
       {kNoClass, "", false, {"Unable to create an instance of =Samples.NoSuchClass"}},
       {kMissing, "", false, {"Unable to create an instance of =Samples.LogAndSet"}},
-      {kThrower, "", false, {"Error executing Action=System.InvalidOperationException: invalid state", "Source=SampleActions",
-                             "StackTrace="}},
+      {kThrower, "", false,
+       {"Error executing Action=System.InvalidOperationException: invalid state ---> System.FormatException: bad check",
+        "Source=SampleActions", "StackTrace="}},
       {kNotAnAction, "", false, {"Error executing Action=Action does not implement the IKWCustomAction interface"}},
   };
   for (const auto& c : cases) {
@@ -108,4 +109,20 @@ TEST_F(DotNetActionTest, InvokeAssemblyMethodNeedsTheDefinition) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Could not find ActionDef for this action.");
   }
+}
+
+// The stack trace of a failure that wraps another is given once, on its own line: the message
+// line holds the chain's types and messages only.
+TEST_F(DotNetActionTest, AValidationFailureGivesItsStackTraceOnce) {
+  bool valid = true;
+  auto errors = Errors(*Bound(kThrower), valid);
+  EXPECT_FALSE(valid);
+  std::string all;
+  for (const auto& line : errors) all += line + "\n";
+  size_t frames = 0;
+  for (size_t at = all.find("Samples.Thrower.Check"); at != std::string::npos; at = all.find("Samples.Thrower.Check", at + 1))
+    ++frames;
+  EXPECT_EQ(frames, 1u) << all;
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0].find(" at "), std::string::npos) << errors[0];
 }

@@ -1,5 +1,6 @@
 // .NET custom actions the tests compile with mcs against KW80CustomActionInterfaces.dll.
 using System;
+using System.Runtime.CompilerServices;
 using System.Threading;
 using KW80CustomActionInterfaces;
 
@@ -89,9 +90,23 @@ namespace Samples
         public bool IsVariableCompulsory(ICustomActionExecuteContext context) { return true; }
     }
 
+    // Fails: Execute with one exception, Validate with one that wraps another.
     public class Thrower : ICustomAction
     {
-        public bool Validate(ICustomActionValidateContext context) { throw new InvalidOperationException("invalid state"); }
+        public bool Validate(ICustomActionValidateContext context)
+        {
+            try
+            {
+                Check();
+            }
+            catch (FormatException e)
+            {
+                throw new InvalidOperationException("invalid state", e);
+            }
+            return true;
+        }
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static void Check() { throw new FormatException("bad check"); }
         public bool Execute(ICustomActionExecuteContext context) { throw new InvalidOperationException("boom"); }
         public bool CanTerminate { get { return false; } }
         public void Terminate(ICustomActionExecuteContext context) { }

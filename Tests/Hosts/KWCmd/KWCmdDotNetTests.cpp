@@ -95,6 +95,13 @@ TEST_F(KWCmdDotNetTest, AManagedExceptionFailsTheActionWithItsSourceAndStackTrac
       << run.Out;
   EXPECT_TRUE(Has(run, "[Running] Error Throw: Source     : SampleActions")) << run.Out;
   EXPECT_NE(run.Out.find("[Running] Error Throw: StackTrace : "), std::string::npos) << run.Out;
+  EXPECT_TRUE(Has(run, "[Running] Error Throw: Error executing Action : System.InvalidOperationException: boom"))
+      << "the stack trace has its own line only\n" << run.Out;
+  size_t frames = 0;
+  for (size_t at = run.Out.find("Samples.Thrower.Execute"); at != std::string::npos;
+       at = run.Out.find("Samples.Thrower.Execute", at + 1))
+    ++frames;
+  EXPECT_EQ(frames, 1u) << run.Out;
 }
 
 TEST_F(KWCmdDotNetTest, AMissingAssemblyOrInterfaceFailsTheActionWithItsReason) {

@@ -69,8 +69,10 @@ void TKWDotNetOutput::Deliver(TKWDotNetInstance& instance, const char* member, c
 }
 
 void LogManagedFailure(TKWAction& action, const std::exception& e) {
-  action.SendMessage(std::string("Error executing Action : ") + e.what(), TStatusTag::Error);
-  if (const auto* clr = dynamic_cast<const ECLRException*>(&e)) {
+  const auto* clr = dynamic_cast<const ECLRException*>(&e);
+  // The stack trace has its own line, so the message line goes without it.
+  action.SendMessage("Error executing Action : " + (clr ? clr->Summary() : std::string(e.what())), TStatusTag::Error);
+  if (clr) {
     action.SendMessage("Source     : " + clr->Source(), TStatusTag::Error);
     if (!clr->StackTrace().empty()) action.SendMessage("StackTrace : " + clr->StackTrace(), TStatusTag::Error);
   }
@@ -79,12 +81,17 @@ void LogManagedFailure(TKWAction& action, const std::exception& e) {
 void AddManagedValidationErrors(const std::shared_ptr<ICustomActionValidateContext>& context, const std::exception& e,
                                 const std::string& otherTitle) {
   if (const auto* clr = dynamic_cast<const ECLRException*>(&e)) {
-    context->AddError("Error executing Action", clr->Message());
+    context->AddError("Error executing Action", clr->Summary());
     context->AddError("Source", clr->Source());
     if (!clr->StackTrace().empty()) context->AddError("StackTrace", clr->StackTrace());
   } else {
     context->AddError(otherTitle, e.what());
   }
+}
+
+std::string ManagedFailureText(const std::string& lead, const ECLRException& e) {
+  return lead + e.Summary() + "\r\nSource : " + e.Source() + "\r\n" +
+         (e.StackTrace().empty() ? std::string() : "StackTrace : " + e.StackTrace());
 }
 
 Variant ContextArg(const std::shared_ptr<IInterface>& context) { return context ? Variant(context) : Variant(); }
@@ -469,8 +476,7 @@ void TKWDotNetCustomAction::DesignTimeCall(const char* member, const char* lead,
   } catch (const EAssemblyLoadException&) {
     if (!swallowLoadFailure) throw;
   } catch (const ECLRException& e) {
-    throw Exception(std::string(lead) + e.Message() + "\r\nSource : " + e.Source() + "\r\n" +
-                    (e.StackTrace().empty() ? std::string() : "StackTrace : " + e.StackTrace()));
+    throw Exception(ManagedFailureText(lead, e));
   } catch (const std::exception& e) {
     throw Exception(std::string(lead) + e.what());
   }

@@ -70,6 +70,9 @@ void LogManagedFailure(TKWAction& action, const std::exception& e);
 // The same as validation errors of the context.
 void AddManagedValidationErrors(const std::shared_ptr<ICustomActionValidateContext>& context, const std::exception& e,
                                 const std::string& otherTitle);
+// The error a failed design-time call raises: lead, message, "Source : " and "StackTrace : ", the
+// stack trace only once.
+std::string ManagedFailureText(const std::string& lead, const ECLRException& e);
 // A context as the value a managed call takes.
 Variant ContextArg(const std::shared_ptr<IInterface>& context);
 

@@ -12,9 +12,16 @@ IKWActionMailbox::~IKWActionMailbox() = default;
 
 namespace {
 bool AsBool(const Variant& v) { return !v.IsEmptyOrNull() && v.AsBoolean(); }
-std::string OneLine(std::string text) {
-  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1)) text.replace(at, 2, " ");
-  return text;
+// Each CR LF a blank.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool lineBreak = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+    out += lineBreak ? ' ' : text[i];
+    if (lineBreak) ++i;
+  }
+  return out;
 }
 } // namespace
 
@@ -214,8 +221,7 @@ void DesignTimeCall(const std::string& lead, F&& call) {
   try {
     call();
   } catch (const ECLRException& e) {
-    throw Exception(lead + e.Message() + "\r\nSource : " + e.Source() + "\r\n" +
-                    (e.StackTrace().empty() ? std::string() : "StackTrace : " + e.StackTrace()));
+    throw Exception(ManagedFailureText(lead, e));
   } catch (const EBackingAssemblyLoadException&) {
     throw;
   } catch (const std::exception& e) {
