@@ -3,6 +3,10 @@
 #include "ClrTestSupport.h"
 
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
+#include "Core/Project/Formats/Orvel.Core.Project.DSL.h"
+#include "Core/Project/Formats/Orvel.Core.Project.XML.h"
+#include "Core/Project/Orvel.Core.Project.h"
+#include "Support/ProjectBuild.h"
 
 using namespace Orvel;
 using namespace KWClrTest;
@@ -14,6 +18,7 @@ const char* const kThrower = "{6A1F0C2B-1D3E-4F50-8A61-9B72C83D94E5}";
 const char* const kMissing = "{6A1F0C2B-1D3E-4F50-8A61-9B72C83D94E6}";
 const char* const kNotAnAction = "{6A1F0C2B-1D3E-4F50-8A61-9B72C83D94E7}";
 const char* const kNoClass = "{6A1F0C2B-1D3E-4F50-8A61-9B72C83D94E8}";
+const char* const kCounter = "{6A1F0C2B-1D3E-4F50-8A61-9B72C83D94EA}";
 
 class DotNetActionTest : public testing::Test {
 protected:
@@ -125,4 +130,51 @@ TEST_F(DotNetActionTest, AValidationFailureGivesItsStackTraceOnce) {
   EXPECT_EQ(frames, 1u) << all;
   ASSERT_FALSE(errors.empty());
   EXPECT_EQ(errors[0].find(" at "), std::string::npos) << errors[0];
+}
+
+// An integer property stored as text that is no integer would reach the object as 0: reading it
+// is a warning that names the action and the property, and the property keeps its default.
+TEST_F(DotNetActionTest, AStoredIntegerThatIsNoIntegerIsALoadWarningAndKeepsTheDefault) {
+  KWTest::TTempFolder folder;
+  const struct {
+    const char* Stored;
+    const char* Read;
+    bool Warned;
+  } cases[] = {{"seven", "5", true}, {"12", "12", false}, {"-3", "-3", false}};
+  for (const auto& c : cases)
+    for (const std::string extension : {".kwp8", ".kwx8"}) {
+      auto project = MakeObject<TKWProject>();
+      auto root = project->GetActionLists()->GetStartActionList()->GetRootAction();
+      auto action = Bound(kCounter);
+      action->SetParent(root);
+      action->SetRootObject(root->GetRootObject());
+      action->SetDescription("Count them");
+      action->GetPropertyStore()->ItemByName("Times")->SetValueAsText(c.Stored);
+      const std::string file = folder / ("counter" + extension);
+      KWTest::WriteProjectFile(project, file);
+
+      std::shared_ptr<IKWProject> loaded;
+      std::vector<std::string> warnings;
+      if (extension == ".kwp8") {
+        auto reader = std::make_shared<TDSLProjectReader>(kw8);
+        loaded = reader->LoadFromFile(file);
+        warnings = reader->Warnings();
+      } else {
+        auto reader = std::make_shared<TXMLProjectReader>(kw8);
+        loaded = reader->LoadFromFile(file);
+        warnings = reader->Warnings();
+      }
+      ASSERT_TRUE(loaded) << extension;
+      auto read = std::dynamic_pointer_cast<TKWDotNetCustomAction>(
+          loaded->GetActionLists()->GetStartActionList()->GetRootAction()->GetChildAction(0));
+      ASSERT_TRUE(read) << extension;
+      EXPECT_EQ(read->GetPropertyStore()->ItemByName("Times")->GetValueAsText(), c.Read) << c.Stored << extension;
+      if (!c.Warned) {
+        EXPECT_EQ(warnings, std::vector<std::string>{}) << c.Stored << extension;
+        continue;
+      }
+      ASSERT_EQ(warnings.size(), 1u) << extension;
+      for (const char* part : {"Action \"Count them\"", "property Times", "\"seven\"", "keeps \"5\""})
+        EXPECT_NE(warnings[0].find(part), std::string::npos) << part << " in " << warnings[0];
+    }
 }

@@ -112,6 +112,19 @@ namespace Samples
         public void Terminate(ICustomActionExecuteContext context) { }
     }
 
+    // Logs its integer "Times" as the object reads it.
+    public class Counter : ICustomAction
+    {
+        public bool Validate(ICustomActionValidateContext context) { return true; }
+        public bool Execute(ICustomActionExecuteContext context)
+        {
+            context.SendLogMessage("times " + context.Properties.GetIntegerValue("Times"), StatusTag.Information);
+            return true;
+        }
+        public bool CanTerminate { get { return false; } }
+        public void Terminate(ICustomActionExecuteContext context) { }
+    }
+
     public class NotAnAction
     {
     }

@@ -57,6 +57,7 @@ protected:
   const std::string Shell = "{6A1F0C2B-1D3E-4F50-8A61-9B72C83D94E3}";
   const std::string Items = "{6A1F0C2B-1D3E-4F50-8A61-9B72C83D94E4}";
   const std::string Thrower = "{6A1F0C2B-1D3E-4F50-8A61-9B72C83D94E5}";
+  const std::string Counter = "{6A1F0C2B-1D3E-4F50-8A61-9B72C83D94EA}";
 };
 
 } // namespace
@@ -102,6 +103,16 @@ TEST_F(KWCmdDotNetTest, AManagedExceptionFailsTheActionWithItsSourceAndStackTrac
        at = run.Out.find("Samples.Thrower.Execute", at + 1))
     ++frames;
   EXPECT_EQ(frames, 1u) << run.Out;
+}
+
+// The object reads an integer property that was stored as no integer with the default.
+TEST_F(KWCmdDotNetTest, AnIntegerPropertyThatIsNoIntegerRunsWithItsDefault) {
+  for (const auto& [stored, line] : std::vector<std::pair<std::string, std::string>>{
+           {"seven", "[Running] Information Count: times 5"}, {"12", "[Running] Information Count: times 12"}}) {
+    auto run = Run(Project("count.kwp8", {DotNet("counter", Counter, "Count", {{"Times", stored}})}));
+    EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+    EXPECT_TRUE(Has(run, line)) << stored << "\n" << run.Out;
+  }
 }
 
 TEST_F(KWCmdDotNetTest, AMissingAssemblyOrInterfaceFailsTheActionWithItsReason) {

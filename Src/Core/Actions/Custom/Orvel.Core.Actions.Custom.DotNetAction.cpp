@@ -541,6 +541,25 @@ void TKWDotNetCustomAction::NotifyUnloadPending() {
   FCustomActionContext.reset();
 }
 
+void TKWDotNetCustomAction::UpdateProperty(const std::string& name, const std::string& value) {
+  auto p = GetIsValid() ? GetPropertyStore()->ItemByName(name) : nullptr;
+  if (!p || p->TypeCode() != static_cast<int>(TCustomPropertyType::ptInteger)) {
+    TKWBaseUserAction::UpdateProperty(name, value);
+    return;
+  }
+  const Variant before = p->GetValue();
+  TKWBaseUserAction::UpdateProperty(name, value);
+  const std::string text = p->GetValueAsText();
+  int number = 0;
+  if (text.empty() || TryStrToInt(text, number)) return;
+  p->SetValue(before);
+  // Values of an encrypted property are never quoted.
+  const bool quote = !p->GetEncrypted();
+  throw Exception("Action \"" + GetDescription() + "\": the integer property " + p->Name() + " cannot take " +
+                  (quote ? "\"" + text + "\"" : std::string("its stored value")) + "; it keeps " +
+                  (quote && !before.IsEmptyOrNull() ? "\"" + VarToStr(before) + "\"" : std::string("its value")) + ".");
+}
+
 void TKWDotNetCustomAction::ReloadFromActionDef() {
   TKWBaseUserAction::ReloadFromActionDef();
   // Every .NET action loads its assembly again.

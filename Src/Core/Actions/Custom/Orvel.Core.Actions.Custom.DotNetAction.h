@@ -98,6 +98,10 @@ public:
   std::shared_ptr<IKWAction> GetNextAction(const std::shared_ptr<IKWAction>& action) override;
   using TKWAction::GetNextAction;
   void ReloadFromActionDef() override;
+  // An integer property whose stored text is no integer keeps its value (the default, while the
+  // action is read) and raises, which the readers keep as a load warning: the object would read
+  // it as 0.
+  void UpdateProperty(const std::string& name, const std::string& value) override;
 
   // IKWIteratorAction, IKWActionNeedsRuntimeReset, IActionRenameVariableReferences.
   void ExitLoop() override { FExitLoop = true; }
