@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "Core/Process/Orvel.Core.Utils.RunProcess.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Path.h"
@@ -80,7 +81,7 @@ void TKWExecuteAbstractAction::OnFailure(int64_t exitCode) {
 }
 
 void TKWExecuteAbstractAction::OnExeNotFound(const std::string& programFile) {
-  SendMessage("Exe : " + programFile + " - does not exist!", TStatusTag::Error);
+  SendMessage(MissingProgramText(programFile), TStatusTag::Error);
 }
 
 void TKWExecuteAbstractAction::OnStdOutData(const std::shared_ptr<IProcess>&, const std::string& text) {
@@ -167,7 +168,7 @@ bool TKWExecuteAbstractAction::Execute() {
   std::string fullPath = TPathUtils::ExpandRelativePath(programFile, startDir, false);
   if (FileExists(fullPath)) programFile = fullPath;
   // A bare name is left to the search path; a name with a folder part must exist.
-  if (programFile.find('/') != std::string::npos && !FileExists(programFile)) {
+  if (ProgramFileMissing(programFile)) {
     OnExeNotFound(programFile);
     return false;
   }

@@ -76,6 +76,20 @@ bool TextMember(const TDescriptorPtr& self, std::string_view name, bool keepNonT
   return true;
 }
 
+// The length of a function's result, taken when it is read: the function gets its arguments
+// only after the whole reference is parsed ('%S.SubString(2,3).Length%').
+class TResultLengthDescriptor : public TNumericDescriptor {
+public:
+  explicit TResultLengthDescriptor(TDescriptorPtr function) : TNumericDescriptor(0), FFunction(std::move(function)) {}
+  Variant GetValue() override { return Variant(NumericValue()); }
+  double NumericValue() const override {
+    return static_cast<double>(Utf16Length(DescriptorValueText(FFunction->GetValue())));
+  }
+
+private:
+  TDescriptorPtr FFunction;
+};
+
 } // namespace
 
 // ---- Float -------------------------------------------------------------------------------------
@@ -177,7 +191,7 @@ bool TFunctionDescriptor::TryGetMember(std::string_view name, TDescriptorPtr& d)
   Variant v = GetValue();
   if (!v.IsString()) return false; // members only while the value is text
   if (SameText(name, "Length")) {
-    d = std::make_shared<TNumericDescriptor>(static_cast<double>(Utf16Length(v.AsString())));
+    d = std::make_shared<TResultLengthDescriptor>(Self());
     return true;
   }
   return TextMember(Self(), name, true, d);

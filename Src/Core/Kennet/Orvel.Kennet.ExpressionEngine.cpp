@@ -410,8 +410,8 @@ bool TExpressionEngine::TryValueOfReferences(std::string_view text, const std::s
       i = end + 1;
       continue;
     }
-    // "Name.Function()" or "Name.Function": resolved as the parser resolves it (the name hinted as
-    // a namespace, the member as a function of what it named); any other outcome is parsed.
+    // "Name.Member()" or "Name.Member": resolved as the parser resolves it (the name hinted as a
+    // namespace, the member as a function of what it named); any other outcome is parsed.
     const char closing = isPercent ? '%' : ')';
     size_t member = end + 1, memberEnd = member;
     while (memberEnd < n && !EndsName(text[memberEnd])) ++memberEnd;
@@ -507,9 +507,11 @@ std::shared_ptr<IDescriptor> TExpressionEngine::ResolveCall(std::string_view nam
       !descriptor->AsVariableDescriptor())
     return nullptr;
   kind = N::FunctionExpression;
-  std::shared_ptr<IDescriptor> function;
-  if (!FResolver->Resolve(member, {}, FAntiRecursion, kind, function) || kind != N::FunctionExpression || !function) return nullptr;
-  return function;
+  std::shared_ptr<IDescriptor> found;
+  if (!FResolver->Resolve(member, {}, FAntiRecursion, kind, found) ||
+      (kind != N::FunctionExpression && kind != N::ObjectProperty) || !found)
+    return nullptr;
+  return found;
 }
 
 std::shared_ptr<IDescriptor> TExpressionEngine::ValueOfText(std::string_view text,
@@ -582,6 +584,7 @@ std::shared_ptr<IDescriptor> TExpressionEngine::ValueOfVariableReference(const T
       }
       return Text(NodeAs<TVariableNameNode>(*last).GetName());
     }
+    case N::ObjectProperty: return NodeAs<TObjectPropertyNode>(*last).GetDescriptor();
     case N::FunctionExpression: return NodeAs<TFunctionExpressionNode>(*last).GetDescriptor();
     default: return Text(std::string());
   }

@@ -83,8 +83,8 @@ private:
   }
   // Parses a text that may hold references and joins its pieces (one piece stays as it is); the
   // parse errors are added to the message.
-  // The function that "name.member" calls, resolved as the parser resolves that reference; nothing
-  // when the names stand for anything else.
+  // The member (a function or a value) that "name.member" reads, resolved as the parser resolves
+  // that reference; nothing when the names stand for anything else.
   std::shared_ptr<IDescriptor> ResolveCall(std::string_view name, std::string_view member);
   bool TryValueOfReferences(std::string_view text, const std::shared_ptr<IVariableAntiRecursion>& antiRecursion,
                             std::shared_ptr<IDescriptor>& value);

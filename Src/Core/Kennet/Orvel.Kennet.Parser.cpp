@@ -444,25 +444,7 @@ TKennetParser::TRule TKennetParser::ObjectMembers(const TNodeBasePtr& expression
       ReportError(E::UnknownProperty);
       return Fail();
     }
-    if (kind == N::FunctionExpression) {
-      auto function = std::make_shared<TFunctionExpressionNode>(std::string(Current().Text()));
-      function->SetStartTextPosition(Current().StartPosition());
-      function->SetEndTextPosition(CurrentEnd());
-      function->SetDescriptor(std::move(descriptor));
-      AddChild(expression, function);
-      AdvanceToNext();
-      if (IsOpener(Current())) {
-        TRule rule = ParameterList(function);
-        if (rule != TRule::Ok) return rule;
-      }
-    } else {
-      auto property = std::make_shared<TObjectPropertyNode>();
-      property->SetStartTextPosition(Current().StartPosition());
-      property->SetEndTextPosition(CurrentEnd());
-      property->SetDescriptor(std::move(descriptor));
-      AddChild(expression, property);
-      AdvanceToNext();
-    }
+    if (TRule rule = MemberNode(expression, kind, std::move(descriptor), false); rule != TRule::Ok) return rule;
     if (Current().IsKind(K::tkDot)) {
       AdvanceToNext();
       if (Current().IsKind(closing)) return TRule::Ok;
@@ -476,6 +458,39 @@ TKennetParser::TRule TKennetParser::ObjectMembers(const TNodeBasePtr& expression
     ReportError(E::ExpectedPeriod);
     return Fail();
   }
+}
+
+// A function member takes its argument list; any other member takes no arguments. A member of a
+// variable's value reads alike with or without an empty pair of parentheses: '%S.Length%' and
+// '%S.Length()%', as '%S.Trim%' and '%S.Trim()%'.
+TKennetParser::TRule TKennetParser::MemberNode(const TNodeBasePtr& expression, N kind, std::shared_ptr<IDescriptor> descriptor,
+                                               bool emptyArguments) {
+  if (kind == N::FunctionExpression) {
+    auto function = std::make_shared<TFunctionExpressionNode>(std::string(Current().Text()));
+    function->SetStartTextPosition(Current().StartPosition());
+    function->SetEndTextPosition(CurrentEnd());
+    function->SetDescriptor(std::move(descriptor));
+    AddChild(expression, function);
+    AdvanceToNext();
+    return IsOpener(Current()) ? ParameterList(function) : TRule::Ok;
+  }
+  auto property = std::make_shared<TObjectPropertyNode>();
+  property->SetStartTextPosition(Current().StartPosition());
+  property->SetEndTextPosition(CurrentEnd());
+  property->SetDescriptor(std::move(descriptor));
+  AddChild(expression, property);
+  AdvanceToNext();
+  if (!emptyArguments || !IsOpener(Current())) return TRule::Ok;
+  const K closer = Current().IsKind(K::tkOpenBracket) ? K::tkCloseBracket : K::tkCloseParenthesis;
+  AdvanceToNext();
+  SkipWhiteSpace();
+  if (!Current().IsKind(closer)) {
+    ReportError(E::ExpectedClosingToken, closer == K::tkCloseBracket ? "]" : ")");
+    return Fail();
+  }
+  AdvanceToNext();
+  property->SetEndTextPosition(PrevEnd());
+  return TRule::Ok;
 }
 
 bool TKennetParser::NamespaceForm(const TNodeBasePtr& parent, K closing, const TTextPosition& start) {
@@ -570,7 +585,8 @@ TKennetParser::TRule TKennetParser::VariableTail(const std::shared_ptr<TVariable
     return Fail();
   }
 
-  // The dotted tail: functions of the value ('%S.Trim()%'), or a variable whose name holds dots.
+  // The dotted tail: members of the value ('%S.Trim()%', '%S.Length%'), or a variable whose name
+  // holds dots. A member is preferred: a dotted variable is looked for where none is found.
   std::string accumulated = name;
   bool lastResolved = resolved;
   AdvanceToNext();
@@ -586,17 +602,8 @@ TKennetParser::TRule TKennetParser::VariableTail(const std::shared_ptr<TVariable
     if (lastResolved) {
       N kind = N::FunctionExpression;
       std::shared_ptr<IDescriptor> member;
-      if (Resolve(segment, kind, member) && kind == N::FunctionExpression) {
-        auto function = std::make_shared<TFunctionExpressionNode>(std::string(segment));
-        function->SetStartTextPosition(Current().StartPosition());
-        function->SetEndTextPosition(CurrentEnd());
-        function->SetDescriptor(std::move(member));
-        AddChild(expression, function);
-        AdvanceToNext();
-        if (IsOpener(Current())) {
-          TRule rule = ParameterList(function);
-          if (rule != TRule::Ok) return rule;
-        }
+      if (Resolve(segment, kind, member) && (kind == N::FunctionExpression || kind == N::ObjectProperty)) {
+        if (TRule rule = MemberNode(expression, kind, std::move(member), true); rule != TRule::Ok) return rule;
         segmentResolved = true;
       }
     }
@@ -604,9 +611,10 @@ TKennetParser::TRule TKennetParser::VariableTail(const std::shared_ptr<TVariable
       N kind = N::VariableName;
       std::shared_ptr<IDescriptor> dotted;
       if (Resolve(accumulated, kind, dotted) && kind == N::VariableName) {
-        // The calls read so far belonged to the name.
+        // The members read so far belonged to the name.
         TASTNodeList<N>& children = expression->GetChildNodes();
-        while (children.Count() > 0 && children.Last()->IsType(N::FunctionExpression)) children.Delete(children.Count() - 1);
+        while (children.Count() > 0 && (children.Last()->IsType(N::FunctionExpression) || children.Last()->IsType(N::ObjectProperty)))
+          children.Delete(children.Count() - 1);
         nameNode->SetName(accumulated);
         nameNode->SetEndTextPosition(CurrentEnd());
         AttachVariable(*expression, dotted, inNamespace);

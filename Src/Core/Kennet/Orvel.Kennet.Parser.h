@@ -95,6 +95,10 @@ private:
   bool ObjectForm(const TNodeBasePtr& parent, TTokenKind closing, const TTextPosition& start,
                   std::shared_ptr<IDescriptor> descriptor);
   TRule ObjectMembers(const TNodeBasePtr& expression, TTokenKind closing);
+  // Adds the member at the current token (resolved as `kind`) to the expression; with
+  // `emptyArguments`, a member that is not a function may be followed by an empty argument list.
+  TRule MemberNode(const TNodeBasePtr& expression, TKennetASTNodeType kind, std::shared_ptr<IDescriptor> descriptor,
+                   bool emptyArguments);
   bool NamespaceForm(const TNodeBasePtr& parent, TTokenKind closing, const TTextPosition& start);
   bool VariableForm(const TNodeBasePtr& parent, TTokenKind closing, const TTextPosition& start, bool resolved,
                     std::shared_ptr<IDescriptor> descriptor, bool expand);

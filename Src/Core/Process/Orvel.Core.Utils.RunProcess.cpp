@@ -49,6 +49,14 @@ std::string ReadTextFile(const std::string& path) {
 
 } // namespace
 
+bool ProgramFileMissing(const std::string& programFile) {
+  if (programFile.find('/') == std::string::npos) return false;
+  struct stat st {};
+  return stat(programFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode);
+}
+
+std::string MissingProgramText(const std::string& programFile) { return "Exe : " + programFile + " - does not exist!"; }
+
 std::string RunProcessCommandLine(const std::string& program, const std::string& parameters) {
   bool plain = program.find(' ') == std::string::npos || program.find_first_of("\"'") != std::string::npos;
   return (plain ? program : "\"" + program + "\"") + " " + parameters;

@@ -22,4 +22,10 @@ int32_t RunProcess(const std::string& program, const std::string& parameters, bo
 // The command line RunProcess starts.
 std::string RunProcessCommandLine(const std::string& program, const std::string& parameters);
 
+// Whether a program that an action is about to start is missing: a path with a folder part that
+// names no file (a bare name is left to the search path). Actions check before they start it, and
+// report MissingProgramText as their error, naming the file.
+bool ProgramFileMissing(const std::string& programFile);
+std::string MissingProgramText(const std::string& programFile);
+
 } // namespace Orvel

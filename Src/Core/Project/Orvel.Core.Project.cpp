@@ -1,5 +1,6 @@
 #include "Core/Project/Orvel.Core.Project.h"
 
+#include "Core/ActionLists/Orvel.Core.ActionLists.Target.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Service.h"
@@ -151,8 +152,9 @@ void TKWProject::GetChildren(const TSerializeChildProc& proc) {
 void TKWProject::AddChildObject(const std::shared_ptr<ISerializable>& child) {
   if (!child) return;
   if (auto list = Supports<ITarget>(child)) {
-    // The empty "Default" list a new project starts with gives way to the lists of the file.
-    if (auto pristine = FPristineDefaultList.lock()) {
+    // The empty "Default" list a new project starts with gives way to the file's "Default" list
+    // only: a file without one keeps it, so the project still has its main list.
+    if (auto pristine = FPristineDefaultList.lock(); pristine && SameText(list->GetListName(), cDefaultActionListName)) {
       FPristineDefaultList.reset();
       if (pristine->GetActionCount() == 0 && pristine != list) FActionLists->RemoveActionList(pristine);
     }

@@ -1,5 +1,7 @@
 #include "Core/Stepping/Orvel.Core.Stepping.Project.Runner.h"
 
+#include <exception>
+
 namespace Orvel {
 
 ORVEL_DEFINE_EXCEPTION(EProjectRunnerException);
@@ -94,7 +96,21 @@ void TProjectRunner::SkipPauseInterval() {
   if (FState.CanProcessCommands()) Send(StepperMsg::SkipPauseInterval);
 }
 
-void TProjectRunner::Pump(uint32_t waitMs) { FEventMonitor->ProcessMessages(waitMs); }
+void TProjectRunner::Pump(uint32_t waitMs) {
+  // A reply that raises (the build's exception) leaves the ones behind it queued, the end of
+  // command processing among them: they are delivered too before the exception is raised again,
+  // or a host that sleeps until its next wake-up would wait for an end that was already posted.
+  std::exception_ptr failure;
+  for (uint32_t wait = waitMs;; wait = 0) {
+    try {
+      FEventMonitor->ProcessMessages(wait);
+      break;
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
 void TProjectRunner::SetOnReplyPosted(std::function<void()> handler) { FEventMonitor->SetOnPosted(std::move(handler)); }
 
 void TProjectRunner::Shutdown() {

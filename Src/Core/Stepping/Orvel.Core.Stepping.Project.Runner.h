@@ -54,7 +54,8 @@ public:
   void Stop();
   void TerminateAction();
   void SkipPauseInterval();
-  // Delivers the worker's pending replies on this thread, waiting up to `waitMs` for a first one.
+  // Delivers the worker's pending replies on this thread, waiting up to `waitMs` for a first one;
+  // the build's exception is raised again once every pending reply is delivered.
   void Pump(uint32_t waitMs = 0);
   // Called on the worker's thread whenever a reply waits to be pumped (a host that sleeps on
   // another wait wakes itself with it).

@@ -119,6 +119,8 @@ void TProjectTask::SetupForRunTargets(const std::vector<std::shared_ptr<ITarget>
   if (GetTargetRunner() && (RunnerIs(asStopped) || RunnerIs(asPaused))) {
     auto lists = ProjectTargetCollection(Project());
     auto start = lists ? lists->GetStartActionList() : nullptr;
+    // Named lists run also in a project without a main list: the run starts from the first.
+    if (!start && !targets.empty()) start = targets.front();
     std::lock_guard guard(FLock);
     FRunFromActionList = start;
     FRunFromAction = FirstExecutable(start);

@@ -37,7 +37,9 @@ bool TCustomBorlandResourceCompilerAction::Execute() {
   if (FCompilerVersion < 0 || FCompilerVersion >= kCompilerVersionCount)
     throw EArgumentOutOfRangeException("Invalid compiler version : " + IntToStr(FCompilerVersion));
   const auto version = static_cast<TCompilerVersion>(FCompilerVersion);
-  const std::string root = ExpandExpression("%" + CompilerVersionToVariablePrefix(version) + "DIR%", true);
+  // An IDE that is not installed defines no variables: its root is as unknown as an empty one.
+  const std::string rootVariable = CompilerVersionToVariablePrefix(version) + "DIR";
+  const std::string root = IsVariableDefined(rootVariable) ? ExpandExpression("%" + rootVariable + "%", true) : std::string();
   if (root.empty()) {
     SendMessage("Unable to locate resource compiler", TStatusTag::Error);
     return false;

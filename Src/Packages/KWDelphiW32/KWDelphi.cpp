@@ -654,22 +654,21 @@ bool TCustomDelphiCompilerAction::SelectCompiler(TRun& run) {
     run.CompilerExe = path;
     run.NotFoundText = "Delphi compiler not found. Please make sure you have specified the correct Delphi compiler version";
   }
-  SendMessage("Compiler selected is : " + run.CompilerExe, TStatusTag::Information);
-  if (run.CompilerExe.rfind("\\\\", 0) == 0 || Exists(run.CompilerExe)) return true;
+  // The compiler is named once it is found: a version that is not installed names none.
+  auto selected = [&](const std::string& exe) {
+    run.CompilerExe = exe;
+    SendMessage("Compiler selected is : " + exe, TStatusTag::Information);
+    return true;
+  };
+  if (run.CompilerExe.rfind("\\\\", 0) == 0 || Exists(run.CompilerExe)) return selected(run.CompilerExe);
   if (!FUseEurekaLogCompiler) {
     SendMessage(run.NotFoundText, TStatusTag::Error);
     return false;
   }
   std::string el = ELCompiler(GetHighestInstalledEurekalogVersion(), CompilerToEurekaCompilerVersion(FDelphiVersion), ipDelphi);
-  if (Exists(el)) {
-    run.CompilerExe = el;
-    return true;
-  }
+  if (Exists(el)) return selected(el);
   std::string found;
-  if (TPathUtils::SearchPath(GetVariableAsString("PATH"), "ecc32.exe", found)) {
-    run.CompilerExe = found;
-    return true;
-  }
+  if (TPathUtils::SearchPath(GetVariableAsString("PATH"), "ecc32.exe", found)) return selected(found);
   SendMessage(run.NotFoundText, TStatusTag::Error);
   return false;
 }

@@ -581,6 +581,12 @@ bool TKWManagedCompilerAction::ProjectCommandLine(ICommandLineBuilder& builder, 
   std::string file;
   if (!TryExpandExpression("ProjectFile", FProjectFile, file, true)) return false;
   file = TPathUtils::ExpandRelativePath(KWDotNetUtils::StripDoubleQuotes(Trim(file)), "", false);
+  // A project file that is not there is a setup problem to name, not a file the readers fail on.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    SendMessage("Project File : " + file + " - does not exist!", TStatusTag::Error);
+    return false;
+  }
   const bool loaded = LoadProjectFile(file);
   if (IsCompactFramework())
     for (const char* name : compactSwitches) builder.AddArgument(name, "", qtDouble);

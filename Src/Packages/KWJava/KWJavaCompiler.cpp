@@ -113,7 +113,8 @@ bool TCustomJavaCompilerAction::Execute() {
   const bool result = adapter->Execute(FCompilerSettings, output, TerminateEvent());
   std::string text;
   for (int i = 0; i < output.Count(); ++i) text += (i ? "\r\n" : "") + output[i];
-  SendMessage(text, TStatusTag::Information);
+  // A compiler that could not be started has said why already, and has no output.
+  if (output.Count() > 0) SendMessage(text, TStatusTag::Information);
   return result;
 }
 

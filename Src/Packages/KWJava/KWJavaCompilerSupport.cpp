@@ -152,6 +152,10 @@ bool TKWDefaultCompilerAdapter::Execute(const std::shared_ptr<IKWJavaCompilerSet
   std::string arguments;
   GetCommandLine(settings, fileLines, arguments);
   const std::string exe = Expand(*FAction, ActionJDK(*FAction)->getJDKDir() + "/" + CompilerExe(), "Error expanding JDKDir : ");
+  if (ProgramFileMissing(exe)) {
+    FAction->SendMessage(MissingProgramText(exe), TStatusTag::Error);
+    return false;
+  }
   std::string argumentFile;
   bool result = false;
   try {

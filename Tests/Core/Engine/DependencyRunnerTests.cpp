@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Target.DependencyResolver.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Target.DependencyRunner.h"
@@ -289,6 +291,8 @@ TEST_F(DependencyRunnerTest, RunTargetRunsItsListAfterTheListsDependencies) {
     Run();
     EXPECT_EQ(Journal(), c.Journal) << Trace();
     EXPECT_EQ(Runner->GetRunResult(), !c.SubFails);
+    const auto lines = Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Information Running Target : Sub"), lines.end()) << Trace();
     if (c.SubFails) {
       EXPECT_EQ(call->GetErrors(), "Sub failed");
     }

@@ -103,8 +103,9 @@ TEST_F(ProjectRunnerTest, AStartListWithoutAnExecutableActionEndsWithTheExceptio
   Bind();
   Runner.Run();
   PumpUntilCompleted();
-  // 99 comes first (raised from Pump before 20 is delivered), then 20.
-  EXPECT_EQ(Raised, (std::vector<std::string>{"ProcessInitialStepMode - first action is nil"}));
+  // 99 comes first, then 20; Pump raises 99's exception once 20 is delivered too, so a host that
+  // waits for its next wake-up after a failure is not left waiting for an end already posted.
+  EXPECT_EQ(Raised, (std::vector<std::string>{"ProcessInitialStepMode - first action is nil after 20"}));
   EXPECT_EQ(Completed, 1);
   EXPECT_TRUE(Journal().empty());
 }
@@ -168,6 +169,20 @@ TEST_F(ProjectRunnerTest, NamedListsRunOneAfterAnother) {
   int starts = 0;
   for (auto id : App->Actions->Ids()) starts += id == TCoreBuildStartMessage::kMsgID;
   EXPECT_EQ(starts, 1);
+}
+
+TEST_F(ProjectRunnerTest, ANamedListRunsInAProjectWithoutAStartList) {
+  Project->Lists()->RemoveActionList(Start);
+  auto other = Project->Lists()->AddNewActionList("Other");
+  AddAction<TRecordAction>(other->GetRootAction(), "other");
+  Bind();
+  Runner.SetTargetsToRun({other});
+  Runner.Run();
+  PumpUntilCompleted();
+  EXPECT_EQ(Completed, 1);
+  EXPECT_TRUE(Raised.empty()) << Raised.front();
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"ran other"}));
+  EXPECT_TRUE(Runner.GetRunResult());
 }
 
 TEST_F(ProjectRunnerTest, EveryBuildStartsWithItsErrorCountersAtZero) {

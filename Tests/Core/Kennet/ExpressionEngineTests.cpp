@@ -85,6 +85,42 @@ TEST_F(ExpressionEngineTest, ExpandsTheTableOfReferences) {
   EXPECT_EQ(TExpressionExpander::SafeExpandExpression(nullptr, Ns, "pw=%P%", true), "pw=*****");
 }
 
+// Every member a value offers is read from a variable, with or without parentheses where it takes
+// no arguments; where a dotted name is both a member and a variable, the member is read.
+TEST_F(ExpressionEngineTest, MembersOfAVariablesValue) {
+  Add("Dt", "", btDateTime)->SetAsVariant(Variant::FromDate(EncodeDateTime(2016, 5, 1, 10, 20, 30, 0)));
+  Add("S.Length", "hidden by the member");
+  Add("Q.Length", "a dotted name");
+  struct Case {
+    const char* text;
+    const char* expanded;
+    const char* type;
+  };
+  const Case cases[] = {{"%S.Length%", "6", "integer"},
+                        {"%S.length()%", "6", "integer"},
+                        {"$(S.Length)", "6", "integer"},
+                        {"%N.Trim().Length%", "3", "float"},
+                        {"%S.SubString(2,3).Length%", "3", "float"},
+                        {"%S.SubString(2,3).Length.Round()%", "3", "integer"},
+                        {"%N.Trim%", "abc", "string"},
+                        {"%Dt.Day%", "1", "float"},
+                        {"%Dt.Year%", "2016", "float"},
+                        {"%Dt.Second()%", "30", "float"},
+                        {"%Dt.Format(yyyy-mm-dd)%", "2016-05-01", "string"},
+                        {"%Q.Length%", "a dotted name", "string"},
+                        {"%S.Length% of %S%", "6 of abcdef", "string"}};
+  for (const auto& c : cases) {
+    std::shared_ptr<IDescriptor> d;
+    std::string message;
+    ASSERT_TRUE(Engine()->TryExpand(c.text, Guard, d, message)) << c.text << ": " << message;
+    ASSERT_TRUE(d) << c.text;
+    EXPECT_EQ(d->ToString(), c.expanded) << c.text;
+    EXPECT_EQ(d->GetObjectTypeName(), c.type) << c.text;
+  }
+  // A member that is not a function takes no arguments.
+  EXPECT_EQ(ErrorOf("%S.Length(2)%").rfind("[Expression Error]: Expected ) but got \"2\".", 0), 0u) << ErrorOf("%S.Length(2)%");
+}
+
 TEST_F(ExpressionEngineTest, BadReferencesFailWithTheirMessages) {
   EXPECT_EQ(ErrorOf("%My Var%"), "[Expression Error]: Expected . or % but got \" \". [%My\u2038 Var%]");
   EXPECT_EQ(ErrorOf("%"), "[Expression Error]: Empty Variable Reference. [\u2038%]");
@@ -202,7 +238,8 @@ TEST_F(ExpressionEngineTest, PlainReferencesLookedUpGiveTheWholeParsesResults) {
                          "%B",          "$(B",           "$(B%",          "%!!B%",           "%N.Trim()%|%N%",
                          "%Project%",   "%B% %Project.X%", "\xC3\xA9%B%\xF0\x9F\x98\x80", "%S.Nope()% %B%", "$(S.Length)",
                          "%N.Trim()%-%N.Trim%-$(N.ToUpper())", "%Count.Round()%", "%N.Trim( )%", "%M.Trim()%", "%P.Trim()%",
-                         "%Unknown.Trim()%", "%Project.B%x", "%N.Trim().ToUpper()%", "%N.Length%", "%B.Trim()x%", "%B.Trim(%"};
+                         "%Unknown.Trim()%", "%Project.B%x", "%N.Trim().ToUpper()%", "%N.Length%", "%B.Trim()x%", "%B.Trim(%",
+                         "%N.Length()%", "%S.SubString(2,3).Length%", "%S.Length(2)%"};
   for (const char* text : texts) {
     for (bool mask : {false, true}) {
       auto parsed = Engine(mask);

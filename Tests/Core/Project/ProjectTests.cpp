@@ -112,6 +112,21 @@ TEST_F(ProjectTest, StoredFormRoundTrips) {
   EXPECT_EQ(read->GetProjectGlobalScript(0)->GetScriptLanguage(), "JavaScript");
 }
 
+TEST_F(ProjectTest, OnlyAStoredDefaultListReplacesTheEmptyOneOfANewProject) {
+  Lists()->GetStartActionList()->SetListName("Other");
+  AddAction<TPlainAction>(Lists()->GetListByName("Other")->GetRootAction(), "only");
+  auto read = std::dynamic_pointer_cast<TKWProject>(Read(Write(Project), nullptr, nullptr));
+  ASSERT_TRUE(read);
+  auto lists = read->GetActionLists();
+  ASSERT_EQ(lists->GetCount(), 2);
+  auto main = lists->GetStartActionList();
+  ASSERT_TRUE(main);
+  EXPECT_TRUE(main->GetIsMain());
+  EXPECT_FALSE(main->HasActions());
+  ASSERT_TRUE(lists->GetListByName("Other"));
+  EXPECT_TRUE(lists->GetListByName("Other")->HasActions());
+}
+
 TEST_F(ProjectTest, EditPasswordIsKeptEncrypted) {
   Project->SetEditPassword("open sesame");
   EXPECT_NE(Project->GetEncryptedEditPassword(), "");

@@ -74,6 +74,29 @@ protected:
   }
 };
 
+// An IDE version that is not installed defines none of its variables: the actions say which tool
+// they cannot find, as setup problems, not as unhandled exceptions.
+TEST_F(KWCmdDelphiCompileTest, ToolsOfAnIDEThatIsNotInstalledAreNotFound) {
+  KnowPackage();
+  const std::string project = Path("App.dpr");
+  std::ofstream(project) << "program App;\nbegin\nend.\n";
+  std::ofstream(Path("app.rc")) << "1 RCDATA { 1 }\n";
+  Save(Path("none.kwp8"),
+       ProjectText({{"Default",
+                     {Compile({{"projectfile", project}, {"delphiversion", "Delphi7"}, {"ignorefailure", "True"}}),
+                      A("tborlandresourcecompileraction",
+                        {{"description", "Resources"}, {"scriptfile", Path("app.rc")}, {"compilerversion", "12"}})}}}));
+  auto run = Kwcmd({Path("none.kwp8")});
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Error Build: Delphi compiler not found. Please make sure you have specified the correct "
+                       "Delphi compiler version"))
+      << run.Out;
+  EXPECT_TRUE(Has(run, "[Running] Error Resources: Unable to locate resource compiler")) << run.Out;
+  EXPECT_EQ(run.Out.find("Compiler selected is"), std::string::npos) << run.Out;
+  EXPECT_EQ(run.Out.find("Please report this error"), std::string::npos) << run.Out;
+  EXPECT_EQ(run.Out.find("Unhandled Exception"), std::string::npos) << run.Out;
+}
+
 const char* const kAppDproj =
     "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">"
     "<PropertyGroup Condition=\"'$(Base)'!=''\"><DCC_Define>REL;X</DCC_Define><DCC_ExeOutput>out bin</DCC_ExeOutput>"

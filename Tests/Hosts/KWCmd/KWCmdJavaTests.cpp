@@ -82,6 +82,15 @@ TEST_F(KWCmdJavaTest, UnknownJDKAndCompilerWithoutAdapterFailBeforeJavacStarts) 
   EXPECT_FALSE(fs::exists(Path("classes")));
 }
 
+TEST_F(KWCmdJavaTest, AJDKHomeWithoutItsCompilerIsAnErrorNamingTheMissingFile) {
+  WriteOptions("[JDK]\nName0=Moved\nHome0=" + Path("moved-jdk") + "\nCompilerType0=Oracle Javac 1.8\nIsDefault0=1\n");
+  auto run = RunActions({Compile({{"jdk", "Moved"}, {"sourcefiles", "src/demo/Greeter.java"}})});
+  EXPECT_NE(run.Status, 0);
+  EXPECT_TRUE(Has(run, "Error Compile: Exe : " + Path("moved-jdk") + "/bin/javac - does not exist!")) << run.Out;
+  EXPECT_FALSE(Has(run, "Failed to execute program")) << run.Out;
+  EXPECT_FALSE(fs::exists(Path("classes")));
+}
+
 TEST_F(KWCmdJavaTest, ScriptsReachTheJDKsThroughTheOptionsMethods) {
   WriteOptions("[JDK]\nName0=Old\nHome0=/old\nCompilerType0=Sun Javac 1.6\nName1=New\nHome1=/new\n"
                "CompilerType1=Oracle Javac 1.8\nIsDefault1=1\n");

@@ -112,6 +112,17 @@ TEST_F(KWCmdProjectTest, RunActionListPassesParametersAndOutVariables) {
   EXPECT_TRUE(Has(run, "[Running] Information Set RESULT: Variable RESULT set to: sent, checked")) << run.Out;
 }
 
+// A project read from a file keeps its main list unless the file has one: the named list runs,
+// and a run that nothing can start still ends.
+TEST_F(KWCmdProjectTest, ANamedListRunsInAProjectWithoutAMainList) {
+  auto project = Write("other.kwp8", ProjectText({{"Other", {SetVar("RESULT", "ran")}}}, {{"RESULT", ""}}));
+  auto run = Kwcmd({"--list", "Other", project});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Information Set RESULT: Variable RESULT set to: ran")) << run.Out;
+  EXPECT_EQ(run.Out.find("FRunFromActionList"), std::string::npos) << run.Out;
+  EXPECT_EQ(run.Err.find("FRunFromActionList"), std::string::npos) << run.Err;
+}
+
 TEST_F(KWCmdProjectTest, IncludeProjectRunsAnotherProjectAndRefusesARecursion) {
   const std::string recursion =
       "Recursion detected, a project cannot include itself. Use Run Target to run a different target.";

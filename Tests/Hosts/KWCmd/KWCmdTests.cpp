@@ -85,8 +85,8 @@ TEST_F(KWCmdTest, BadInputGivesOneErrorLineAndItsCode) {
   fs::create_directories(Path("ro"));
   ::chmod(Path("ro").c_str(), 0555);
   std::ofstream(Path("bytes.kwp8"), std::ios::binary) << std::string("\0\x1B[2J\xFF\xFE\r\nproject\0\n", 16);
-  // Lists under other names only, one with a block of an unregistered type whose name holds an
-  // escape sequence.
+  // A list under another name only (the project keeps its empty "Default" list), with a block of an
+  // unregistered type whose name holds an escape sequence.
   std::ofstream(Path("nomain.kwp8")) << "project\r\nbegin\r\n  target\r\n  begin\r\n    name = Build\r\n"
                                      << "    target.dependencies.\x1B[2J\r\n    begin\r\n    end\r\n  end\r\nend\r\n";
   // Control characters and invalid UTF-8 that kwcmd quotes come out escaped.
@@ -110,10 +110,10 @@ TEST_F(KWCmdTest, BadInputGivesOneErrorLineAndItsCode) {
       {{project, "--list"}, 2, {"kwcmd: option --list needs a value"}},
       {{"--list", "Nope", project}, 2, {"kwcmd: unknown action list \"Nope\" in " + project}},
       {{"--list", "x\x1B[31m\xFF\x7F", project}, 2, {"kwcmd: unknown action list \"x\\x1B[31m\\xFF\\x7F\" in " + project}},
-      {{Path("nomain.kwp8")},
+      {{"--list", "Nope", Path("nomain.kwp8")},
        2,
        {"kwcmd: warning: \"target.dependencies.\\x1B[2j\" is not registered (is its package loaded?); it is left out",
-        "kwcmd: project " + Path("nomain.kwp8") + " has no main action list (\"Default\"); name the lists to run with --list"}},
+        "kwcmd: unknown action list \"Nope\" in " + Path("nomain.kwp8")}},
       // Not a regular file; a FIFO is not opened, so kwcmd does not wait for a writer.
       {{Path("adir.kwp8")}, 9, {"kwcmd: unable to load project " + Path("adir.kwp8") + ": not a regular file (it is a directory)"}},
       {{Path("fifo.kwp8")}, 9, {"kwcmd: unable to load project " + Path("fifo.kwp8") + ": not a regular file (it is a FIFO)"}},

@@ -96,14 +96,24 @@ TEST_F(DelphiCompile, TheCommandLineAndTheCompilerChoice) {
   }
 }
 
+// A compiler missing from an installed IDE, or an IDE that is not installed (no variables at all),
+// is the not-found text; the compiler is named only once it is found.
 TEST_F(DelphiCompile, AMissingCompilerIsNamed) {
+  for (bool installed : {true, false}) {
+    SCOPED_TRACE(installed ? "installed" : "not installed");
+    if (installed) Install(Delphi11);
+    auto a = Action(Project(), installed ? Delphi11 : Delphi7, Win64);
+    EXPECT_FALSE(Run(a));
+    EXPECT_FALSE(LoggedStarting("Compiler selected is : ", TStatusTag::Information)) << Dump();
+    EXPECT_TRUE(Logged("Delphi compiler not found. Please make sure you have specified the correct Delphi compiler version",
+                       TStatusTag::Error))
+        << Dump();
+    EXPECT_FALSE(LoggedStarting("Please report this error", TStatusTag::Error)) << Dump();
+  }
   Install(Delphi11);
-  auto a = Action(Project(), Delphi11, Win64);
-  EXPECT_FALSE(Run(a));
+  auto tool = Compiler("DELPHI11WIN64");
+  EXPECT_TRUE(Run(Action(Project(), Delphi11, Win64))) << Dump();
   EXPECT_TRUE(Logged("Compiler selected is : " + Value("DELPHI11WIN64"), TStatusTag::Information)) << Dump();
-  EXPECT_TRUE(Logged("Delphi compiler not found. Please make sure you have specified the correct Delphi compiler version",
-                     TStatusTag::Error))
-      << Dump();
 }
 
 // Each version reads its own kind of settings file beside the project.

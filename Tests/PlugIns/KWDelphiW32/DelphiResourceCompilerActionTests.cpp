@@ -102,13 +102,15 @@ TEST_F(DelphiResourceCompilerAction, FailuresOfTheRun) {
   fake.SetExitCode(3);
   EXPECT_FALSE(Run(a));
 
+  // A version that is not installed (no root variable) is a setup problem, as an empty root is.
   auto none = Action(Delphi2009, rc, script);
-  EXPECT_FALSE(Run(none));
-  EXPECT_TRUE(LoggedStarting("[Expression Error]: Variable\\Object \"DELPHI2009DIR\" does not exist!", TStatusTag::Error))
-      << "an undefined root reaches the engine\n" << Dump();
-  Define("DELPHI2009DIR", "");
-  EXPECT_FALSE(Run(none));
-  EXPECT_TRUE(Logged("Unable to locate resource compiler", TStatusTag::Error)) << Dump();
+  for (bool defined : {false, true}) {
+    if (defined) Define("DELPHI2009DIR", "");
+    EXPECT_FALSE(Run(none));
+    EXPECT_TRUE(Logged("Unable to locate resource compiler", TStatusTag::Error)) << defined << "\n" << Dump();
+    EXPECT_FALSE(LoggedStarting("Please report this error", TStatusTag::Error)) << defined << "\n" << Dump();
+    EXPECT_FALSE(LoggedStarting("[Expression Error]", TStatusTag::Error)) << defined << "\n" << Dump();
+  }
 }
 
 // A tool that announces its start through a pipe and then waits: terminating the action ends it.

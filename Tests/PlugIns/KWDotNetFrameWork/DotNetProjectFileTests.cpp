@@ -144,6 +144,27 @@ TEST_F(FakeProjectTest, FilesThatCannotBeLoadedStopBeforeTheCompiler) {
   }
 }
 
+// A project file that is not there is named as missing by each project compiler, before any
+// reader runs (no "obj" folder appears beside it) and without an unhandled exception.
+TEST_F(FakeProjectTest, AMissingProjectFileIsNamedBeforeAnythingIsRead) {
+  auto csc = Tool("csc.exe");
+  const fs::path folder = Dir / "gone";
+  const std::vector<std::pair<std::string, std::shared_ptr<TKWManagedCompilerAction>>> cases = {
+      {"App.csproj", Compiler<TKWCSProjCompilerAction>((folder / "App.csproj").string())},
+      {"App.vbproj", Compiler<TKWVBProjCompilerAction>((folder / "App.vbproj").string())},
+      {"App.vjsproj", Compiler<TKWJSProjCompilerAction>((folder / "App.vjsproj").string())},
+      {"App.bdsproj", Compiler<TKWBorlandCSBuilderProjCompilerAction>((folder / "App.bdsproj").string())}};
+  for (const auto& [name, action] : cases) {
+    SCOPED_TRACE(name);
+    Context = std::make_shared<TRecordingContext>();
+    EXPECT_FALSE(Run(action));
+    EXPECT_TRUE(Logged("Project File : " + (folder / name).string() + " - does not exist!", TStatusTag::Error)) << Dump();
+    EXPECT_FALSE(LoggedContaining("Please report this error")) << Dump();
+    EXPECT_FALSE(fs::exists(folder)) << Dump();
+  }
+  EXPECT_TRUE(csc->Calls().empty());
+}
+
 TEST_F(FakeProjectTest, AParseErrorNamesItsReasonAndLine) {
   auto csc = Tool("csc.exe");
   const std::string file = Project("App.csproj", "<VisualStudioProject>\n<CSHARP>\n</VisualStudioProject>\n");

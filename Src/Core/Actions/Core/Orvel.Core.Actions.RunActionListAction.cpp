@@ -103,6 +103,7 @@ bool TRunActionListAction::Execute() {
   runner->SetParamValues(FParamValues);
   if (caller) runner->SetSyncMethod(caller->GetSyncMethod());
   SetErrorsInfo("", "");
+  SendMessage("Running Target : " + list->GetListName(), TStatusTag::Information);
   stepper->ProcessCommands(runner->GetDebugTarget(), TSteppingMode::None, nullptr);
   auto state = runner->GetStepState();
   // A called list that stopped the build has done what it was asked: the stop itself (and its
