@@ -1021,8 +1021,10 @@ bool TKWAction::OnRetryAllows() {
   return allow && allow->GetValue().AsBoolean();
 }
 
-void TKWAction::EndAction(bool /*actionResult*/) {
+void TKWAction::EndAction(bool actionResult) {
   FLogBuffer.reset();
+  // Only a failure needs its reason: a project of many actions keeps no output of those that passed.
+  if (actionResult) ForgetRecentOutput();
   std::lock_guard guard(FActionLock);
   FContext.reset();
 }
@@ -1123,6 +1125,7 @@ void TKWAction::ResetBuildStatus() {
     FErrorCount = 0;
     FErrors.clear();
   }
+  ForgetRecentOutput();
   FActionStatus = bsReady;
   FFiltered = false;
   FLastProgress = 254;
@@ -1157,6 +1160,41 @@ void TKWAction::SetErrors(const std::string& value) {
   FErrors = value;
 }
 
+void TKWAction::ForgetRecentOutput() {
+  std::lock_guard guard(FMessageLock);
+  FRecentOutputCount = 0;
+  for (auto& line : FRecentOutput) std::string().swap(line);
+  std::string().swap(FOutputNamingError);
+}
+
+void TKWAction::KeepRecentOutput(const std::string& text) {
+  // Each line of a message counts on its own, blank lines not at all.
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = Trim(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+    if (line.empty()) continue;
+    if (LowerCase(line).find("error") != std::string::npos) FOutputNamingError = line;
+    FRecentOutput[FRecentOutputCount++ % FRecentOutput.size()] = std::move(line);
+  }
+}
+
+std::string TKWAction::GetFailureReason() const {
+  std::lock_guard guard(FMessageLock);
+  // A group's errors may be its children's, collected by an override.
+  if (std::string errors = GetErrors(); !errors.empty()) return errors;
+  if (!FOutputNamingError.empty()) return FOutputNamingError;
+  std::string reason;
+  const size_t kept = std::min(FRecentOutputCount, FRecentOutput.size());
+  for (size_t i = FRecentOutputCount - kept; i < FRecentOutputCount; ++i) {
+    if (!reason.empty()) reason += "\r\n";
+    reason += FRecentOutput[i % FRecentOutput.size()];
+  }
+  return reason;
+}
+
 std::string TKWAction::GetErrorActionDescription() const {
   // The description goes to the log and the host: passwords in it are masked.
   return const_cast<TKWAction*>(this)->SafeExpandExpression(GetDescription(), false);
@@ -1180,6 +1218,8 @@ void TKWAction::SendMessage(const std::string& text, TStatusTag tag) {
     ++FErrorCount;
     if (!FErrors.empty()) FErrors += "\r\n";
     FErrors += text;
+  } else if (tag == TStatusTag::Information) {
+    KeepRecentOutput(text);
   }
   std::string line = text;
   TStatusTag lineTag = tag;

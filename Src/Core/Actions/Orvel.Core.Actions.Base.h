@@ -31,6 +31,7 @@
 // Actions are made by MakeObject<T>() (or the class registry, which uses it): the constructor
 // sets the defaults and Init() runs what needs the finished object (AddActionScripts and the
 // other virtual set-up).
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -315,6 +316,7 @@ public:
   bool GetCanTimeout() const override { return false; }
   int GetErrorCount() const { return FErrorCount; }
   std::string GetErrors() const override;
+  std::string GetFailureReason() const override;
   void SetErrors(const std::string& value);
   std::string GetErrorActionDescription() const override;
   bool GetHasChildErrors() const override;
@@ -525,6 +527,13 @@ private:
   uint32_t FRetryCount = 0;
   int FErrorCount = 0;
   std::string FErrors;
+  // The run's last lines of output and the last one that names an error: the failure's reason
+  // when the action posted no Error of its own.
+  void KeepRecentOutput(const std::string& text);
+  void ForgetRecentOutput();
+  std::array<std::string, 3> FRecentOutput;
+  size_t FRecentOutputCount = 0;
+  std::string FOutputNamingError;
   std::shared_ptr<IKWActionContext> FContext;
   TSharedText FCurrentActionListID;
   std::atomic<bool> FStopSignalled{false};

@@ -631,6 +631,9 @@ struct IKWAction : virtual ISerializable {
   virtual void SetLogToVariable(const std::string& value) = 0;
   virtual bool GetStopSignalled() const = 0;
   virtual bool IsHiddenFromLog() const = 0;
+  // Why the action failed, for a host's last line: its Error messages, or when it posted none, the
+  // last of its output that names an error, else its last lines of output.
+  virtual std::string GetFailureReason() const { return GetErrors(); }
 };
 
 // The root of an action list's tree: it carries the list's variable namespace.

@@ -562,7 +562,7 @@ bool TTargetRunner::StepAction(const std::shared_ptr<IKWAction>& action) {
     }
 
     if (!actionResult && !action->GetIgnoreFailure()) {
-      State()->SetErrorMsgs(action->GetErrors());
+      State()->SetErrorMsgs(action->GetFailureReason());
       // The description leaves the engine: passwords in it are masked.
       State()->SetErrorActionDesc(action->SafeExpandExpression(action->GetErrorActionDescription(), false));
     }

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <iostream>
 #include <unordered_map>
+#include <vector>
 #include <thread>
 
 #include "Core/Actions/Core/Orvel.Core.Actions.MetricsActions.h"
@@ -28,6 +29,7 @@
 #include "Core/Messaging/Orvel.Core.Messaging.Internal.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Secrets.h"
+#include "Core/Options/Orvel.Core.Options.Logging.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Orvel.Core.ReturnCodes.h"
 #include "Core/Scripting/Orvel.Core.TidewellContext.h"
@@ -128,11 +130,34 @@ std::string WithReason(const std::string& what, std::string_view reason) {
   return text.empty() ? what + " (no reason given)" : what + ": " + text;
 }
 
+// Splits `text` at every `separator`.
+std::vector<std::string> SplitAt(const std::string& text, std::string_view separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + separator.size())
+    parts.push_back(text.substr(start, at - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
 // Every error and warning line goes through here: one line on standard error, escaped.
 void ErrorLine(const std::string& text) {
   std::cout.flush();
   // An error of the build may quote a secret it revealed, as its messages may.
   std::cerr << "kwcmd: " << EscapeForLine(TBuildSecrets::Mask(text)) << std::endl;
+}
+
+// The core's report of a problem it dealt with (a corrupt archive moved aside and a fresh one made):
+// one warning line of what happened, without the stack trace and the plea to mail the file.
+void ReportRepairedProblem(const std::string& report) {
+  std::string line;
+  for (const auto& text : SplitAt(report, "\n")) {
+    std::string part = OneLine(text);
+    if (part.empty() || part.rfind("Stack trace", 0) == 0 || part.rfind("Please e-mail", 0) == 0) continue;
+    if (!line.empty()) line += line.back() == '.' ? " " : "; ";
+    line += part;
+  }
+  ErrorLine("warning: " + line);
 }
 
 // Ends the process with `code` without a word more: for OK, and for codes whose reason has already
@@ -227,6 +252,8 @@ private:
     out += EnumName(level);
     if (!action.empty()) out += " " + action;
     if (!text.empty()) out += ": " + text;
+    // A terminal's line ends are LF: the CR of a message's CR LF breaks would show in greps and diffs.
+    for (size_t at = 0; (at = out.find("\r\n", at)) != std::string::npos;) out.erase(at, 1);
     const char* colour = FColour ? ColourOf(level) : "";
     // Flushed after each batch the main thread delivers (see Run), not per line.
     if (*colour)
@@ -313,7 +340,9 @@ std::string LogFolderProblem(const std::string& path) {
 std::string ExportLog(TKWApplication& app, const KWCmd::TLogExport& logExport) {
   const std::string what = "unable to export the log to " + logExport.File;
   try {
-    TKWLogExportOptions exportOptions{eoIncludeActionOutput, eoIncludeSummary, eoIncludeHeading,
+    // What the Export Log action writes by default: one rooted document with its heading and summary,
+    // however many lists ran.
+    TKWLogExportOptions exportOptions{eoIncludeXMLRoot, eoIncludeActionOutput, eoIncludeSummary, eoIncludeHeading,
                                       eoIncludeActionRunTime};
     if (app.ExportCurrentLog(nullptr, logExport.File, logExport.Format, TLogExportHTMLStyle::Flat,
                              TLogExportHtmlTheme::Unset, exportOptions, "", "", "", false))
@@ -325,13 +354,26 @@ std::string ExportLog(TKWApplication& app, const KWCmd::TLogExport& logExport) {
 }
 
 // Why a build that ran to its end failed, as far as the engine keeps it: the action that failed
-// the build and its errors.
+// the build and its errors. Parallel branches that failed each name their action and reason,
+// joined by "; ", in the one line.
 std::string BuildFailure(const TProjectRunner& runner) {
   auto task = runner.GetProjectTask();
   auto lists = task ? task->GetTargetRunner() : nullptr;
   const std::string action = lists ? lists->GetErrorActionDescription() : std::string();
   const std::string errors = lists ? lists->GetErrors() : std::string();
   if (action.empty()) return WithReason("the build failed", errors);
+  // The parallel group's separators between its branches' actions and between their errors.
+  const auto actions = SplitAt(action, "\r\n\n\n");
+  if (actions.size() > 1) {
+    const auto reasons = SplitAt(errors, "\r\n\r\n");
+    std::string line = "the build failed: ";
+    for (size_t i = 0; i < actions.size(); ++i) {
+      if (i) line += "; ";
+      const std::string what = "action \"" + actions[i] + "\" failed";
+      line += reasons.size() == actions.size() ? WithReason(what, reasons[i]) : what;
+    }
+    return reasons.size() == actions.size() ? line : WithReason(line, errors);
+  }
   return WithReason("the build failed: action \"" + action + "\" failed", errors);
 }
 
@@ -487,6 +529,12 @@ int Run(const KWCmd::TOptions& options) {
     return Fail(rcLogFileProblem, message.empty() ? "unable to open the log file (no reason given)" : message);
   }
   auto archive = app->GetLogFile();
+  // How many builds the archive keeps is the logging options' choice.
+  if (auto logOptions = LogOptions()) {
+    auto receiver = app->GetLogReceiver();
+    for (const auto& kept : {archive, receiver ? receiver->GetArchive() : nullptr})
+      if (kept) kept->SetMaxEntries(logOptions->GetLogHistoryCount());
+  }
   if (!options.Quiet && archive && archive->GetIsOpen()) std::cout << "Log: " << archive->GetFileName() << std::endl;
   if (!options.Quiet && !options.CIContext.empty())
     std::cout << "CI context: " << options.CIContext << " (" << TriggerFiles()->GetCount() << " changed files)" << std::endl;
@@ -686,6 +734,7 @@ int main(int argc, char** argv) {
     ErrorLine("warning: \"" + typeName + "\" is not registered (is its package loaded?); it is left out");
   };
   Orvel::SetUIServices(std::make_shared<KWCmd::TConsoleUIServices>(ErrorLine));
+  AssignGlobalErrorReportingProcedure(ReportRepairedProblem);
   WatchSignals();
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

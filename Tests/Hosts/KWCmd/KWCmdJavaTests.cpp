@@ -63,6 +63,15 @@ TEST_F(KWCmdJavaTest, SyntaxErrorFailsTheActionWithJavacsOutput) {
   EXPECT_FALSE(fs::exists(Path("classes/Broken.class")));
 }
 
+// javac names its error only in its output: the failure line quotes it.
+TEST_F(KWCmdJavaTest, AMissingSourceFailsWithJavacsReasonInTheLastLine) {
+  auto run = RunActions({Compile({{"target", "jt18"}, {"sourcefiles", "Nope.java"}})});
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+  auto errors = Lines(run.Err);
+  ASSERT_FALSE(errors.empty()) << run.Out;
+  EXPECT_EQ(errors.back(), "kwcmd: the build failed: action \"Compile\" failed: error: file not found: Nope.java");
+}
+
 TEST_F(KWCmdJavaTest, NewActionsTarget14IsRefusedByJavac17WithItsOwnError) {
   auto run = RunActions({Compile({{"sourcefiles", "src/demo/Greeter.java"}})});
   EXPECT_NE(run.Status, 0);
