@@ -11,9 +11,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.h"
-#include "Core/Scripting/JavaScript/Orvel.Core.Scripting.JavaScript.h"
-#include "Core/Scripting/VBScript/Orvel.VBScript.ActiveScript.h"
+#include "ScriptBench.h"
 
 using namespace Orvel;
 
@@ -43,13 +41,7 @@ const char* kJavaScript =
 
 // Milliseconds of one call of Loop1 in a host opened on the language (the open is not timed).
 double RunLoop(const char* language, const char* text, std::string& answer) {
-  auto host = TOrvelActiveScriptingEngine::Create();
-  host->SetLanguage(language);
-  host->SetDisableDebugger(true);
-  TStringList lines;
-  lines.SetText(text);
-  host->SetScriptText(lines);
-  host->SetActive(true);
+  auto host = OpenScript(language, text);
   Variant result;
   const auto start = std::chrono::steady_clock::now();
   if (!host->DispatchMethod("Loop1", {}, result)) answer = "failed";
@@ -59,8 +51,6 @@ double RunLoop(const char* language, const char* text, std::string& answer) {
 }
 
 void BM_ScriptLoop(benchmark::State& state) {
-  RegisterVBScriptEngineClass();
-  RegisterJavaScriptEngineClass();
   double vb = 1e300, js = 1e300;
   for (auto _ : state) {
     std::string vbAnswer, jsAnswer;

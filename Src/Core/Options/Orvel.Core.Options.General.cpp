@@ -1,5 +1,7 @@
 #include "Core/Options/Orvel.Core.Options.General.h"
 
+#include <algorithm>
+
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Utils/Orvel.Core.Diagnostics.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -100,6 +102,7 @@ void TKWScriptDebuggerOptions::SaveOptions(const std::shared_ptr<IKWOptionsWrite
   writer->WriteBool("OptionExplicit", FOptionExplicit);
   writer->WriteString("PythonLibraryDir", FPythonLibraryDir);
   writer->WriteBool("AddVariablesToGlobalScope", FAddGlobalVars);
+  writer->WriteInteger("ScriptMemoryLimitMB", FMemoryLimitMB);
 }
 
 void TKWScriptDebuggerOptions::LoadOptions(const std::shared_ptr<IKWOptionsReader>& reader) {
@@ -109,6 +112,7 @@ void TKWScriptDebuggerOptions::LoadOptions(const std::shared_ptr<IKWOptionsReade
   FOptionExplicit = reader->ReadBool("OptionExplicit", false);
   FPythonLibraryDir = reader->ReadString("PythonLibraryDir", "");
   FAddGlobalVars = reader->ReadBool("AddVariablesToGlobalScope", true);
+  FMemoryLimitMB = std::max(0, reader->ReadInteger("ScriptMemoryLimitMB", kDefaultMemoryLimitMB));
 }
 
 // ---- Registration and accessors ----------------------------------------------------------------
@@ -135,6 +139,15 @@ std::shared_ptr<IKWScriptOptions> ScriptOptions() {
   auto options = std::dynamic_pointer_cast<IKWScriptOptions>(found);
   if (!options) throw EKWOptionsException("The script options object does not offer IKWScriptOptions");
   return options;
+}
+
+uint64_t ScriptMemoryLimit() {
+  int mb = TKWScriptDebuggerOptions::kDefaultMemoryLimitMB;
+  try {
+    if (auto options = ScriptOptions()) mb = options->GetScriptMemoryLimitMB();
+  } catch (const Exception&) {
+  }
+  return static_cast<uint64_t>(mb) << 20;
 }
 
 } // namespace Orvel

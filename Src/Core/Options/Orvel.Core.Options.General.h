@@ -67,6 +67,10 @@ struct IKWScriptOptions : virtual IInterface {
   virtual bool GetAddVariablesToGlobalScope() const = 0;
   virtual void SetAddVariablesToGlobalScope(bool value) = 0;
   virtual void SetPythonLibraryDir(const std::string& value) = 0;
+  // What one script engine (the VBScript interpreter, a JavaScript heap) may hold, in MiB; 0 is
+  // no limit.
+  virtual int GetScriptMemoryLimitMB() const = 0;
+  virtual void SetScriptMemoryLimitMB(int value) = 0;
 };
 
 class TKWVariableOptions : public TKWOptionsObjectOf<TKWVariableOptions>, public virtual IKWVariableOptions {
@@ -153,12 +157,17 @@ public:
   bool GetAddVariablesToGlobalScope() const override { return Get(FAddGlobalVars); }
   void SetAddVariablesToGlobalScope(bool value) override { Set(FAddGlobalVars, value); }
   void SetPythonLibraryDir(const std::string& value) override { Set(FPythonLibraryDir, value); }
+  int GetScriptMemoryLimitMB() const override { return Get(FMemoryLimitMB); }
+  void SetScriptMemoryLimitMB(int value) override { Set(FMemoryLimitMB, value < 0 ? 0 : value); }
+
+  static constexpr int kDefaultMemoryLimitMB = 1024;
 
 private:
   bool FOptionExplicit = false;
   bool FScriptDebugging = false;
   std::string FPythonLibraryDir;
   bool FAddGlobalVars = true;
+  int FMemoryLimitMB = kDefaultMemoryLimitMB;
 };
 
 // Registers the variable, validation and script settings, in this order.
@@ -169,5 +178,8 @@ std::shared_ptr<IKWVariableOptions> VariableOptions();
 std::shared_ptr<IKWValidateOptions> ValidateOptions();
 // Raises when the object found does not offer IKWScriptOptions.
 std::shared_ptr<IKWScriptOptions> ScriptOptions();
+// The script settings' memory limit of one engine in bytes (0: none); the default when there are
+// no script settings.
+uint64_t ScriptMemoryLimit();
 
 } // namespace Orvel

@@ -225,10 +225,14 @@ void TKWActiveScriptEngine::AppendSection(TStringList& lines, const std::string&
   lines.Add(kCrLf);
 }
 
-std::string TKWActiveScriptEngine::ActionScriptLocation(int globalMark) const {
+int TKWActiveScriptEngine::OwnErrorLine(int headerLines) const {
+  return FErrorLine > headerLines ? FErrorLine - headerLines : 1;
+}
+
+std::string TKWActiveScriptEngine::ActionScriptLocation(int globalMark, int headerLines) const {
   if (FErrorLine == 0) return {};
   std::string where = (globalMark < 0 || FErrorLine <= globalMark)
-                          ? "Line: " + IntToStr(FErrorLine)
+                          ? "Line: " + IntToStr(OwnErrorLine(headerLines))
                           : "In Project Global Script, Line: " + IntToStr(FErrorLine - globalMark);
   if (FErrorChar != 0) where += std::string(kCrLf) + "Char : " + IntToStr(FErrorChar);
   return where;
@@ -238,7 +242,7 @@ std::string TKWActiveScriptEngine::DefinitionLocation(int c1, int c2, int c3) co
   if (FErrorLine == 0) return {};
   const int own = c1 >= 0 ? c1 : (c2 >= 0 ? c2 : c3);
   std::string where;
-  if (FErrorLine <= own) where = "Line: " + IntToStr(FErrorLine);
+  if (FErrorLine <= own) where = "Line: " + IntToStr(OwnErrorLine(kDefinitionHeaderLines));
   else if (c1 >= 0 && FErrorLine <= (c2 >= 0 ? c2 : c3)) where = "In Action CommonScript, Line: " + IntToStr(FErrorLine - c1);
   else if (c2 >= 0 && FErrorLine <= c3) where = "In Package Common Script, Line: " + IntToStr(FErrorLine - c2 - 1);
   else where = "In Project Global Script, Line: " + IntToStr(FErrorLine - c3 - 1);
@@ -246,12 +250,12 @@ std::string TKWActiveScriptEngine::DefinitionLocation(int c1, int c2, int c3) co
   return where;
 }
 
-void TKWActiveScriptEngine::SendFailureLogMessage(const std::string& scriptName, const std::string& message) {
+void TKWActiveScriptEngine::SendFailureLogMessage(const std::string& scriptName, const std::string& message, int headerLines) {
   FCurrentScript.reset();
   SendLogMessage("Error Executing script : " + scriptName, TStatusTag::Error);
   SendLogMessage(message, TStatusTag::Error);
   if (FErrorLine != 0) {
-    SendLogMessage("Line : " + IntToStr(FErrorLine), TStatusTag::Error);
+    SendLogMessage("Line : " + IntToStr(OwnErrorLine(headerLines)), TStatusTag::Error);
     if (FErrorChar != 0) SendLogMessage("Char : " + IntToStr(FErrorChar), TStatusTag::Error);
   }
 }
@@ -275,7 +279,7 @@ bool TKWActiveScriptEngine::ExecuteScript(const std::string& scriptName, Variant
   const std::string language = script->GetScriptLanguage();
   auto params = script->GetParams();
   const bool withParams = params && params->GetCount() > 0;
-  int globalMark = -1;
+  int globalMark = -1, headerLines = 0;
   try {
     const bool javaScript = language == "JavaScript";
     auto isVar = [](const IKWActionScriptParameter& p) { return p.GetParamType() == ptVar; };
@@ -312,6 +316,7 @@ bool TKWActiveScriptEngine::ExecuteScript(const std::string& scriptName, Variant
       const bool reusable = !HasUseUnitMarker(parts.Script) && !HasUseUnitMarker(globalScript);
       std::string text = explicitNames ? "Option Explicit\r\n" : "";
       text += TCoreScripting::Helper()->GetScriptHeader(language, scriptName, params, language == "JavaScript") + kCrLf;
+      FBuiltText.HeaderLines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
       text += parts.Script + kCrLf;
       text += TCoreScripting::Helper()->GetScriptFooter(language);
       text = ProcessUseUnitLines(text, language);
@@ -325,6 +330,7 @@ bool TKWActiveScriptEngine::ExecuteScript(const std::string& scriptName, Variant
       FBuiltText.Valid = reusable;
     }
     globalMark = FBuiltText.GlobalMark;
+    headerLines = FBuiltText.HeaderLines;
     FScripter->SetScriptText(FBuiltText.Lines);
     bool ok;
     if (withParams) {
@@ -339,13 +345,13 @@ bool TKWActiveScriptEngine::ExecuteScript(const std::string& scriptName, Variant
   } catch (const std::exception& e) {
     errorMessage = e.what();
     if (!withParams) {
-      SendFailureLogMessage(scriptName, errorMessage);
+      SendFailureLogMessage(scriptName, errorMessage, headerLines);
       return false;
     }
     FCurrentScript.reset();
     SendLogMessage("Error Executing script : " + scriptName, TStatusTag::Error);
     SendLogMessage(errorMessage, TStatusTag::Error);
-    SendLogMessage(ActionScriptLocation(globalMark), TStatusTag::Error);
+    SendLogMessage(ActionScriptLocation(globalMark, headerLines), TStatusTag::Error);
     return false;
   }
 }
@@ -416,13 +422,13 @@ bool TKWActiveScriptEngine::ExecuteScript(const std::shared_ptr<IKWUserScriptDef
         SendLogMessage(message, TStatusTag::Error);
         SendLogMessage(DefinitionLocation(c1, c2, c3), TStatusTag::Error);
       } else {
-        SendFailureLogMessage(def->GetName(), message);
+        SendFailureLogMessage(def->GetName(), message, kDefinitionHeaderLines);
       }
       return false;
     }
     if (withParams)
       throw Exception("Error Executing script : " + def->GetName() + kCrLf + message + kCrLf + DefinitionLocation(c1, c2, c3));
-    throw Exception("Error Executing script : " + def->GetName() + kCrLf + message + kCrLf + "Line : " + IntToStr(FErrorLine) +
+    throw Exception("Error Executing script : " + def->GetName() + kCrLf + message + kCrLf + "Line : " + IntToStr(OwnErrorLine(kDefinitionHeaderLines)) +
                     kCrLf + "Char : " + IntToStr(FErrorChar));
   }
 }

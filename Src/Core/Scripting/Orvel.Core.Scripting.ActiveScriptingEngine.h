@@ -24,6 +24,8 @@ public:
   static constexpr int kVarParamBase = 10000;
   static constexpr int kPropSetBase = 100000;
   static constexpr int kFileSetBase = 200000;
+  // A user-defined action's script is wrapped in a routine whose header is one line.
+  static constexpr int kDefinitionHeaderLines = 1;
 
   TKWActiveScriptEngine();
   ~TKWActiveScriptEngine() override;
@@ -67,9 +69,12 @@ private:
   std::string ProcessUseUnitLines(const std::string& text, const std::string& language);
   void SetHostText(const std::string& text);
   void AppendSection(TStringList& lines, const std::string& text, const std::string& language, int& mark);
-  std::string ActionScriptLocation(int globalMark) const;
+  // Errors name lines of the user's own text: the lines of the routine header wrapped around it
+  // (headerLines) are not counted.
+  int OwnErrorLine(int headerLines) const;
+  std::string ActionScriptLocation(int globalMark, int headerLines) const;
   std::string DefinitionLocation(int c1, int c2, int c3) const;
-  void SendFailureLogMessage(const std::string& scriptName, const std::string& message);
+  void SendFailureLogMessage(const std::string& scriptName, const std::string& message, int headerLines);
   bool EvaluateText(const std::string& text, const std::string& language);
   void ClearError();
 
@@ -99,6 +104,7 @@ private:
     bool Valid = false; // false when it may not be taken again
     TStringList Lines;
     int GlobalMark = -1;
+    int HeaderLines = 0; // the lines before the user's text
   } FBuiltText; // the action script's routine built last
   bool GlobalVars();
   bool FGlobalVars = true;

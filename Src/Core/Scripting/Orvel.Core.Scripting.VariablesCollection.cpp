@@ -63,6 +63,7 @@ const Variant* FirstArgument(const TDispParams& params) { return params.Args.emp
 
 HRESULT TKWVariablesScriptObject::Read(TDispID id, const TDispParams& params, Variant& value) {
   switch (id) {
+  case DISPID_VALUE: // KWVars("R"): the default member is GetVariable
   case kGetVariable: {
     const Variant* name = FirstArgument(params);
     if (!name) return DISP_E_BADPARAMCOUNT;
@@ -94,6 +95,14 @@ HRESULT TKWVariablesScriptObject::Read(TDispID id, const TDispParams& params, Va
 }
 
 HRESULT TKWVariablesScriptObject::Assign(TDispID id, const TDispParams& params) {
+  if (id == DISPID_VALUE) {
+    // KWVars("R") = 5: the name, then the value (the packet holds the value first).
+    if (params.Args.size() != 2) return DISP_E_BADPARAMCOUNT;
+    auto variable = FNameSpace ? FNameSpace->ResolveVariable(params.Args.back().Deref().AsString()) : nullptr;
+    if (!variable) return E_INVALIDARG;
+    FNameSpace->SetVariableValue(variable->GetName(), params.Args.front().Deref());
+    return S_OK;
+  }
   if (id < kFirstVariable) return E_FAIL;
   if (params.Args.empty()) return DISP_E_BADPARAMCOUNT;
   auto it = FNamesByID.find(id);

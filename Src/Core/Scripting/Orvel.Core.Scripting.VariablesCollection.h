@@ -1,6 +1,7 @@
 #pragma once
 // The variables object of scripts ("KWVariables", "KWVars"): a script reads and writes the build's
-// variables through it, by the three methods or by naming a variable as a member. Every script
+// variables through it, by the three methods, by naming a variable as a member, or by its name
+// given to the default member (KWVars("R") reads R and assigning to it sets R). Every script
 // engine holds its own and binds it to the action it serves.
 #include <memory>
 #include <string>

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
@@ -17,6 +18,8 @@
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Provider.h"
+#include "Core/Stepping/Orvel.Core.Stepping.Stepper.h"
+#include "Core/Utils/Orvel.Core.Rtl.MainThread.h"
 #include "Core/Utils/Orvel.Core.Utils.XML.h"
 #include "Core/Utils/TempFolder.h"
 #include "Support/TestScriptEngine.h"
@@ -131,6 +134,24 @@ protected:
   KWTest::TTempFolder Folder;
   std::vector<TReported> Reported;
   std::vector<std::string> Feedback;
+};
+
+// The base of tests that run builds with custom actions on this (the main) thread, the runner
+// pumping every 5 ms.
+class CustomActionRunTest : public CustomActionTest {
+protected:
+  static void SetUpTestSuite() {
+    Orvel::SetMainThreadID(std::this_thread::get_id());
+    CustomActionTest::SetUpTestSuite();
+    Orvel::TStepper::SetPumpIntervalMs(5);
+  }
+  // Sets the text of a definition's script event.
+  static void Script(const std::shared_ptr<Orvel::IKWUserActionDef>& def, const std::string& name, const std::string& text) {
+    std::shared_ptr<Orvel::IKWUserScriptDef> script;
+    def->FindScript(name, false, script);
+    ASSERT_TRUE(script) << name;
+    script->SetScript(text);
+  }
 };
 
 } // namespace KWCustomTest

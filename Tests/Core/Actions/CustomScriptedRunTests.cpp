@@ -10,19 +10,14 @@
 #include "Support/ScriptedUIRunner.h"
 
 using namespace Orvel;
-using KWCustomTest::CustomActionTest;
+using KWCustomTest::CustomActionRunTest;
 
 namespace {
 
-class ScriptedRunTest : public CustomActionTest {
+class ScriptedRunTest : public CustomActionRunTest {
 protected:
-  static void SetUpTestSuite() {
-    SetMainThreadID(std::this_thread::get_id());
-    CustomActionTest::SetUpTestSuite();
-    TStepper::SetPumpIntervalMs(5);
-  }
   void SetUp() override {
-    CustomActionTest::SetUp();
+    CustomActionRunTest::SetUp();
     // A minute of TimeoutLength lasts 50 ms here.
     TKWBaseUserAction::SetTimeoutMinuteMs(50);
     auto package = Package("Runs", {"Wait", "Checked"});
@@ -51,13 +46,7 @@ protected:
   }
   void TearDown() override {
     TKWBaseUserAction::SetTimeoutMinuteMs(60000);
-    CustomActionTest::TearDown();
-  }
-  static void Script(const std::shared_ptr<IKWUserActionDef>& def, const std::string& name, const std::string& text) {
-    std::shared_ptr<IKWUserScriptDef> script;
-    def->FindScript(name, false, script);
-    ASSERT_TRUE(script) << name;
-    script->SetScript(text);
+    CustomActionRunTest::TearDown();
   }
   std::string WaitID, CheckedID;
 };

@@ -55,7 +55,7 @@ TEST_F(JavaScriptEventTest, AScriptErrorIsLoggedWithItsLine) {
   Js(a, "BeforeAction", "var x = 1;\nnosuch(x);");
   Run();
   EXPECT_TRUE(HasLine("Error Error Executing script : BeforeAction")) << Trace();
-  EXPECT_TRUE(HasLine("Error Line: 3")) << Trace();
+  EXPECT_TRUE(HasLine("Error Line: 2")) << "the line of the event's own text\n" << Trace();
   EXPECT_TRUE(Journal().empty());
 }
 

@@ -61,13 +61,26 @@ TEST_F(CoreOptionsTest, ScriptSettingsFollowTheOlderKeysAndSection) {
   EXPECT_FALSE(options->GetScriptDebugging()) << "EnableScriptDebugging defaults to DebugDisplayScriptError";
   EXPECT_EQ(options->GetPythonLibraryDir(), "/py");
   EXPECT_TRUE(options->GetAddVariablesToGlobalScope());
+  EXPECT_EQ(options->GetScriptMemoryLimitMB(), 1024);
+  EXPECT_EQ(ScriptMemoryLimit(), uint64_t{1} << 30) << "1 GiB per engine unless set";
   OptionsList()->SaveOptions(false, false);
   std::string text = FileText(UserFile);
   EXPECT_EQ(text.find("Kilnworth_General"), std::string::npos);
   EXPECT_NE(text.find("[Scripting]\r\nEnableScriptDebugging=0\r\nOptionExplicit=0\r\nPythonLibraryDir=/py\r\n"
-                      "AddVariablesToGlobalScope=1\r\n"),
+                      "AddVariablesToGlobalScope=1\r\nScriptMemoryLimitMB=1024\r\n"),
             std::string::npos)
       << text;
+}
+
+// The memory limit of a script engine is stored in MiB; 0 (or less) is no limit.
+TEST_F(CoreOptionsTest, TheScriptMemoryLimitIsReadInMiB) {
+  const std::pair<const char*, uint64_t> cases[] = {{"64", uint64_t{64} << 20}, {"0", 0}, {"-5", 0}};
+  for (const auto& [stored, bytes] : cases) {
+    WriteFile(UserFile, std::string("[Scripting]\r\nScriptMemoryLimitMB=") + stored + "\r\n");
+    Reopen();
+    ResetRegisteredOptionsList();
+    EXPECT_EQ(ScriptMemoryLimit(), bytes) << stored;
+  }
 }
 
 TEST_F(CoreOptionsTest, ExportThemeComesFromTheEditorWhenUnset) {

@@ -64,6 +64,22 @@ TEST(DuktapeHeapTest, AnEndlessLoopEndsWhenInterrupted) {
   EXPECT_EQ(Eval(ctx, "1 + 1"), "2") << "the heap stays usable";
 }
 
+// Past its limit an allocation fails: the script ends with the engine's allocation error, what it
+// made is collected, and the heap goes on serving scripts within the limit.
+TEST(DuktapeHeapTest, AScriptPastTheMemoryLimitFailsWithTheAllocationError) {
+  TDukHeap heap;
+  duk_context* ctx = heap.Context();
+  heap.SetMemoryLimit(16 << 20);
+  for (const char* grow : {"var s = 'x'; for (;;) s = s + s;", "var a = []; for (;;) a.push(new Array(1000).join('x') + a.length);"}) {
+    const std::string result = Eval(ctx, grow);
+    EXPECT_EQ(result, "error: Error: alloc failed") << grow;
+    EXPECT_LE(heap.MemoryUsed(), 16u << 20) << grow;
+    duk_gc(ctx, 0);
+  }
+  EXPECT_EQ(Eval(ctx, "s = null; a = null; new Array(100000).join('y').length"), "99999") << "the heap stays usable";
+  EXPECT_GT(heap.MemoryUsed(), 0u);
+}
+
 TEST(DukRealmTest, EveryOpenStartsFromAFreshGlobalEnvironment) {
   TNames names;
   TDukRealm realm(&names);

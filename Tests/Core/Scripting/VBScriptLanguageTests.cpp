@@ -168,3 +168,33 @@ TEST(VBScriptInterpreterTest, ObjectsOfTheRegistryAreCreatedAndWalked) {
   EXPECT_EQ(vb.Evaluate("s").AsString(), "a=3;b=1;c=1;") << "For Each asks the object for its enumerator";
   EXPECT_EQ(vb.Evaluate("n").AsInteger(), 429);
 }
+
+// Past the memory limit a statement raises 7 "Out of memory" before it makes the value: a text or
+// array too big on its own, or one that would not fit beside what the run holds already (globals,
+// locals, array elements). Values made and dropped again do not add up.
+TEST(VBScriptInterpreterTest, TheMemoryLimitEndsAScriptThatHoldsTooMuch) {
+  struct TCase {
+    const char* Text;
+    bool Fails;
+  } cases[] = {
+      {"s = \"x\"\nDo\n  s = s & s\nLoop\n", true},
+      {"Sub Grow\n  Dim s\n  s = \"x\"\n  Do : s = s + s : Loop\nEnd Sub\nGrow\n", true},
+      {"ReDim a(1000)\nFor i = 0 To 1000\n  a(i) = String(100000, \"x\")\nNext\n", true},
+      {"s = Space(100000000)\n", true},
+      {"ReDim a(100000000)\n", true},
+      {"For i = 1 To 100\n  s = String(1000000, \"x\") & i\nNext\n", false},
+      {"ReDim a(1000)\nFor i = 0 To 1000\n  a(i) = String(1000, \"x\")\nNext\n", false},
+  };
+  for (const auto& c : cases) {
+    TVBInterpreter vb;
+    vb.SetMemoryLimit(16 << 20);
+    try {
+      vb.Execute(c.Text);
+      EXPECT_FALSE(c.Fails) << c.Text;
+    } catch (const EVBRuntimeError& e) {
+      EXPECT_TRUE(c.Fails) << c.Text << e.Message();
+      EXPECT_EQ(e.Number(), 7) << c.Text;
+      EXPECT_EQ(e.Message(), "Out of memory") << c.Text;
+    }
+  }
+}

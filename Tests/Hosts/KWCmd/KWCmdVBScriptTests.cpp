@@ -95,3 +95,18 @@ TEST_F(KWCmdVBScriptTest, RunScriptUsesTheObjectsScriptsCreate) {
 }
 
 } // namespace
+
+// KWVars("R") is the variable R through the object's default member, for writing as for reading.
+TEST_F(KWCmdVBScriptTest, AssigningThroughTheVariablesDefaultMemberSetsTheVariable) {
+  const std::string project = Path("defaultmember.kwp8");
+  Save(project, ProjectText({{"Default",
+                              {SetVar("Assign", "S", "set", {Vbs("BeforeAction", "KWVars(\"R\") = 5\r\nKWVars(\"T\") = KWVars(\"R\") * 2")}),
+                               SetVar("Show", "Q", "%R% %T%"),
+                               SetVar("Unknown", "Q", "never", {Vbs("BeforeAction", "KWVars(\"NOSUCH\") = 1")})}}},
+                            {{"R", "0", "btInteger"}, {"T", ""}, {"S", ""}, {"Q", ""}}));
+  auto run = Kwcmd({project});
+  EXPECT_TRUE(Has(run, "[Running] Information Show: Variable Q set to: 5 10")) << run.Out << run.Err;
+  EXPECT_EQ(run.Out.find("Unknown runtime error"), std::string::npos) << run.Out;
+  EXPECT_TRUE(Has(run, "[Running] Error Unknown: Error Executing script : BeforeAction")) << "a name that is no variable fails\n"
+                                                                                          << run.Out;
+}

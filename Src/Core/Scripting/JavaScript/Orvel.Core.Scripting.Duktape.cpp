@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <malloc.h>
+
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeInternals.h"
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeValues.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
@@ -115,8 +117,32 @@ duk_ret_t TrapSet(duk_context* ctx) {
 
 } // namespace
 
+// The heap's blocks are counted by their usable size, which free() gives back as well.
+void* TDukHeap::Allocate(void* heap, duk_size_t size) { return Reallocate(heap, nullptr, size); }
+
+void* TDukHeap::Reallocate(void* heap, void* block, duk_size_t size) {
+  auto& self = *static_cast<TDukHeap*>(heap);
+  const uint64_t old = block ? malloc_usable_size(block) : 0;
+  if (size == 0) {
+    std::free(block);
+    self.FUsed -= old;
+    return nullptr;
+  }
+  if (self.FLimit && size > old && self.FUsed - old + size > self.FLimit) return nullptr;
+  void* grown = std::realloc(block, size);
+  if (!grown) return nullptr;
+  self.FUsed = self.FUsed - old + malloc_usable_size(grown);
+  return grown;
+}
+
+void TDukHeap::Release(void* heap, void* block) {
+  if (!block) return;
+  static_cast<TDukHeap*>(heap)->FUsed -= malloc_usable_size(block);
+  std::free(block);
+}
+
 TDukHeap::TDukHeap() {
-  FContext = duk_create_heap(nullptr, nullptr, nullptr, this, DukFatal);
+  FContext = duk_create_heap(&Allocate, &Reallocate, &Release, this, DukFatal);
   if (!FContext) throw Exception("JavaScript engine failure: cannot create a heap");
 }
 

@@ -33,6 +33,13 @@ public:
   void ClearInterrupt() { FInterrupt.store(false, std::memory_order_relaxed); }
   bool Interrupted() const { return FInterrupt.load(std::memory_order_relaxed); }
 
+  // The bytes the heap may hold (0: no limit). Past it an allocation fails: the engine collects
+  // garbage and tries again, then the script fails with its RangeError. Set on the heap's thread.
+  void SetMemoryLimit(uint64_t bytes) { FLimit = bytes; }
+  uint64_t MemoryLimit() const { return FLimit; }
+  // The bytes the heap holds now.
+  uint64_t MemoryUsed() const { return FUsed; }
+
   // Compiles `code` as a program (or as an expression) on `ctx` and pushes the function, bound to
   // the context's global environment of now; on a syntax error pushes the error and answers
   // non-zero, as duk_pcompile does. The heap keeps what it compiled (every script event compiles
@@ -44,6 +51,12 @@ public:
   int64_t CompileCacheHits() const { return FCacheHits; }
 
 private:
+  static void* Allocate(void* heap, duk_size_t size);
+  static void* Reallocate(void* heap, void* block, duk_size_t size);
+  static void Release(void* heap, void* block);
+
+  uint64_t FLimit = 0;
+  uint64_t FUsed = 0;
   struct TCompiled {
     std::string Key;
     uint32_t Slot; // where the heap stash's table of compiled functions holds it

@@ -1,5 +1,6 @@
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.JavaScript.h"
 
+#include "Core/Options/Orvel.Core.Options.General.h"
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeInternals.h"
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeValues.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
@@ -136,6 +137,7 @@ HRESULT TDukActiveScript::SetScriptSite(const std::shared_ptr<IActiveScriptSite>
 
 HRESULT TDukActiveScript::InitNew() {
   FReusable = false;
+  FRealm.Heap().SetMemoryLimit(ScriptMemoryLimit());
   FRealm.Open();
   FItems.clear();
   FPending.clear();

@@ -1,5 +1,6 @@
 #include "Core/Scripting/VBScript/Orvel.VBScript.ActiveScript.h"
 
+#include "Core/Options/Orvel.Core.Options.General.h"
 #include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Global.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -104,6 +105,7 @@ TVBActiveScript::~TVBActiveScript() = default;
 void TVBActiveScript::NewInterpreter() {
   FInterpreter = std::make_shared<TVBInterpreter>();
   FInterpreter->SetNameResolver(this);
+  FInterpreter->SetMemoryLimit(ScriptMemoryLimit());
   FNameCache.clear();
 }
 

@@ -304,14 +304,20 @@ std::string CharOfArg(const Variant& v) {
   return out;
 }
 
-Variant FnString(TVBCallContext&, TArgs a) {
-  if (IsNullArg(a, 0) || IsNullArg(a, 1)) return Variant::Null();
-  return Variant(Repeated(ToLong(Arg(a, 0)), CharOfArg(Arg(a, 1))));
+// A text of `count` times `unit`, charged before it is made.
+Variant RepeatedText(TVBCallContext& ctx, int32_t count, const std::string& unit) {
+  if (ctx.Charge && count > 0) ctx.Charge(static_cast<uint64_t>(count) * unit.size());
+  return Variant(Repeated(count, unit));
 }
 
-Variant FnSpace(TVBCallContext&, TArgs a) {
+Variant FnString(TVBCallContext& ctx, TArgs a) {
+  if (IsNullArg(a, 0) || IsNullArg(a, 1)) return Variant::Null();
+  return RepeatedText(ctx, ToLong(Arg(a, 0)), CharOfArg(Arg(a, 1)));
+}
+
+Variant FnSpace(TVBCallContext& ctx, TArgs a) {
   if (IsNullArg(a, 0)) return Variant::Null();
-  return Variant(Repeated(ToLong(Arg(a, 0)), " "));
+  return RepeatedText(ctx, ToLong(Arg(a, 0)), " ");
 }
 
 template <bool Wide>

@@ -32,6 +32,9 @@ struct TVBCallContext {
   // callback raises or answers Nothing for an unknown id, which becomes 429).
   std::function<Variant(const std::string& expression)> Eval;
   std::function<Variant(const std::string& progId)> CreateObject;
+  // Set by the interpreter: a built-in about to make a value of this many bytes asks first, and
+  // past the interpreter's memory limit the call raises 7 "Out of memory".
+  std::function<void(uint64_t bytes)> Charge;
   // The caption of message boxes when the script gives none.
   std::string MessageBoxTitle = "VBScript";
   // InputBox goes through this when set (prompt, title, default → the text, or Empty for cancel);

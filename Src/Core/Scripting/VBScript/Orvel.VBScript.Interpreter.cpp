@@ -1,5 +1,8 @@
 #include "Core/Scripting/VBScript/Orvel.VBScript.Interpreter.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <limits>
 
 #include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Interfaces.h"
@@ -189,6 +192,7 @@ HRESULT FillScriptError(TExcepInfo* info, int32_t number, const std::string& des
 TVBInterpreter::TVBInterpreter() : FErr(std::make_shared<TVBErrObject>()) {
   FContext.Eval = [this](const std::string& text) { return Evaluate(text); };
   FContext.CreateObject = [this](const std::string& progId) { return CreateObject(progId); };
+  FContext.Charge = [this](uint64_t bytes) { Charge(bytes); };
 }
 
 TVBInterpreter::~TVBInterpreter() {
@@ -240,10 +244,11 @@ void TVBInterpreter::Check(std::string_view text) {
   ParseProgram(text, scratch);
 }
 
-// Runs a call from the host: the interrupt flag, the budget and the stack limit start afresh, and
-// whatever ends the run leaves as EVBRuntimeError.
+// Runs a call from the host: the interrupt flag, the budget, the stack limit and the heap's
+// measure start afresh, and whatever ends the run leaves as EVBRuntimeError.
 template <class F>
-static auto RunFromHost(int& runDepth, TVBStackLimit& stack, uint64_t& executed, TVBErrObject& err, F&& body) {
+static auto RunFromHost(int& runDepth, TVBStackLimit& stack, uint64_t& executed, bool& heapMeasured, TVBErrObject& err,
+                        F&& body) {
   struct TDepth {
     int& D;
     ~TDepth() { --D; }
@@ -251,6 +256,7 @@ static auto RunFromHost(int& runDepth, TVBStackLimit& stack, uint64_t& executed,
   if (runDepth == 1) {
     stack = TVBStackLimit();
     executed = 0;
+    heapMeasured = false;
     err.Clear();
   }
   try {
@@ -265,7 +271,7 @@ static auto RunFromHost(int& runDepth, TVBStackLimit& stack, uint64_t& executed,
 }
 
 void TVBInterpreter::RunMain(const TVBProcedure& main) {
-  RunFromHost(FRunDepth, FStack, FExecuted, *FErr, [&] {
+  RunFromHost(FRunDepth, FStack, FExecuted, FHeapBaseTaken, *FErr, [&] {
     TVBFrame frame;
     frame.Proc = &main;
     ExecBlock(main.Body, frame);
@@ -276,7 +282,7 @@ void TVBInterpreter::RunMain(const TVBProcedure& main) {
 Variant TVBInterpreter::Evaluate(std::string_view expression) {
   // An expression declares nothing: its tree goes once it is evaluated.
   auto program = ParseExpression(expression, FScope);
-  return RunFromHost(FRunDepth, FStack, FExecuted, *FErr, [&] {
+  return RunFromHost(FRunDepth, FStack, FExecuted, FHeapBaseTaken, *FErr, [&] {
     TVBFrame frame;
     frame.Proc = program->Main.get();
     return Eval(*program->Expression, frame);
@@ -291,7 +297,7 @@ Variant TVBInterpreter::CallRoutine(const std::string& name, std::vector<Variant
   auto it = FScope.Procedures.find(LowerCase(name));
   if (it == FScope.Procedures.end()) throw EVBRuntimeError(eNoSuchMember, ErrorText(eNoSuchMember), kRuntimeErrorSource, 0, 0);
   const TVBProcedure& proc = *it->second;
-  return RunFromHost(FRunDepth, FStack, FExecuted, *FErr, [&] { return CallProcedure(proc, nullptr, args, true); });
+  return RunFromHost(FRunDepth, FStack, FExecuted, FHeapBaseTaken, *FErr, [&] { return CallProcedure(proc, nullptr, args, true); });
 }
 
 void TVBInterpreter::CheckStack() {
@@ -329,6 +335,30 @@ Variant TVBInterpreter::CallProcedure(const TVBProcedure& proc, TVBObject* me, s
 }
 
 [[noreturn]] void TVBInterpreter::Raise(int32_t number) const { throw ScriptError(number); }
+
+// What the process heap holds now (arenas and mapped blocks).
+static uint64_t HeapInUse() {
+  const struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+void TVBInterpreter::Charge(uint64_t bytes) {
+  if (!FMemoryLimit) return;
+  if (bytes > FMemoryLimit) Raise(eOutOfMemory);
+  // Small values only add up; once they make a sixteenth of the limit, or at once for a value
+  // that size, the heap's growth since the run's first such check is measured.
+  const uint64_t step = FMemoryLimit / 16;
+  FCharged += bytes;
+  if (FCharged < step && bytes < step) return;
+  FCharged = 0;
+  const uint64_t now = HeapInUse();
+  if (!FHeapBaseTaken) {
+    FHeapBase = now;
+    FHeapBaseTaken = true;
+  }
+  const uint64_t grown = now > FHeapBase ? now - FHeapBase : 0;
+  if (grown + bytes > FMemoryLimit) Raise(eOutOfMemory);
+}
 
 // ---- Statements ------------------------------------------------------------------------------------
 
@@ -460,6 +490,9 @@ void TVBInterpreter::ExecDim(const TVBStmt& s, TVBFrame& f) {
     for (const auto& b : item.Bounds) bounds.push_back(ToLong(Eval(*b, f)));
     Variant* v = Ref(*item.Target, f, true);
     if (!v) Raise(eIllegalAssignment);
+    uint64_t elements = bounds.empty() ? 0 : 1;
+    for (int32_t b : bounds) elements = std::min<uint64_t>(elements * static_cast<uint64_t>(std::max(b + 1, 0)), 1ull << 32);
+    Charge(elements * sizeof(Variant));
     if (s.Kind == TVBStmtKind::Dim) *v = bounds.empty() ? Variant() : MakeArray(bounds);
     else RedimArray(*v, bounds, s.Preserve);
   }
@@ -758,6 +791,14 @@ const Variant& TVBInterpreter::Operand(const TVBExpr& e, TVBFrame& f, Variant& t
   if (e.Kind == TVBExprKind::Literal) return e.Value;
   if (e.Kind == TVBExprKind::Var && !e.HasArgs)
     if (Variant* v = Slot(e, f)) return *v;
+  // So is a variable the script made by assignment, unless a host name or a procedure of a later
+  // text has the name (they come first, as in Eval).
+  if (e.Kind == TVBExprKind::Late && !e.HasArgs) {
+    std::shared_ptr<IDispatch> object;
+    TDispID id;
+    if (!LateName(e.Name, object, id) && FScope.Procedures.count(LowerCase(e.Name)) == 0)
+      if (Variant* v = LateVariable(e.Name, f)) return *v;
+  }
   temp = Eval(e, f);
   return temp;
 }
@@ -827,6 +868,20 @@ Variant TVBInterpreter::EvalBinary(const TVBExpr& e, TVBFrame& f) {
   const auto op = static_cast<TVBBinaryOp>(e.Op);
   Variant r;
   if (FastBinary(op, a, b, r)) return r;
+  auto plain = [](const Variant& v) { return !v.IsNull() && !v.IsArray() && !v.IsInterface() && !v.IsByRef(); };
+  const bool join = op == TVBBinaryOp::Concat ? plain(a) && plain(b) && (a.IsString() || b.IsString())
+                                              : op == TVBBinaryOp::Add && a.IsString() && b.IsString();
+  if (join) {
+    // Charged before the join is made; a text joined to itself is read once.
+    const bool same = &a == &b;
+    std::string joined = ToText(a);
+    const std::string other = same ? std::string() : ToText(b);
+    const uint64_t size = joined.size() + (same ? joined.size() : other.size());
+    Charge(size);
+    joined.reserve(size);
+    joined.append(same ? joined : other);
+    return Variant(std::move(joined));
+  }
   return BinaryOp(op, a, b);
 }
 
@@ -843,7 +898,17 @@ Variant TVBInterpreter::Invoke(const TVBExpr& e, TVBFrame& f, uint16_t flags) {
       const int n = static_cast<int>(args.size());
       if (n < e.Builtin->MinArgs || (e.Builtin->MaxArgs >= 0 && n > e.Builtin->MaxArgs))
         throw ScriptError(eWrongArguments, e.Builtin->Name);
-      return e.Builtin->Fn(FContext, std::span<Variant>(args));
+      Variant result = e.Builtin->Fn(FContext, std::span<Variant>(args));
+      if (const TVariantArray* array = result.ArrayData()) {
+        Charge(array->Items.size() * sizeof(Variant));
+      } else if (result.IsString()) {
+        // The shared variant tells a text's size only through a copy: the copy is the result.
+        std::string text = result.AsString();
+        result = Variant();
+        Charge(text.size());
+        return Variant(std::move(text));
+      }
+      return result;
     }
     case TVBExprKind::Intrinsic: {
       if (e.Args.size() != 1 || !e.Args[0]) throw ScriptError(eWrongArguments, e.Name);

@@ -97,6 +97,9 @@ public:
   // At most this many statements per run from the host (0: no limit); beyond it the run ends as
   // interrupted. For fuzzing.
   void SetStatementBudget(uint64_t budget) { FBudget = budget; }
+  // The bytes a run from the host may take (0: no limit): a text or array that would take the
+  // heap's growth during the run past it is not made, the statement raises 7 "Out of memory".
+  void SetMemoryLimit(uint64_t bytes) { FMemoryLimit = bytes; }
 
   // Called before each statement whose line is set in `lines` (lines from 1), or at each
   // statement while stepping; answers what to do next.
@@ -156,6 +159,8 @@ private:
   bool LateName(const std::string& name, std::shared_ptr<IDispatch>& object, TDispID& id);
   Variant CreateObject(const std::string& progId);
   void CheckStack();
+  // Before (or as) a value of `bytes` is made: 7 when it would not fit in the memory limit.
+  void Charge(uint64_t bytes);
 
   IVBNameResolver* FResolver = nullptr;
   TVBCallContext FContext;
@@ -167,6 +172,10 @@ private:
   std::shared_ptr<TVBErrObject> FErr;
   std::atomic<bool> FInterrupted{false};
   uint64_t FBudget = 0, FExecuted = 0;
+  uint64_t FMemoryLimit = 0;
+  uint64_t FCharged = 0; // bytes made since the heap was last measured
+  uint64_t FHeapBase = 0; // the heap at the run's first measure
+  bool FHeapBaseTaken = false;
   int FDepth = 0;
   int FRunDepth = 0;
   TVBStackLimit FStack;
