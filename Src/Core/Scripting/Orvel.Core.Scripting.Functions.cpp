@@ -70,6 +70,12 @@ Variant CreateContextObject(const TGUID& clsid) {
 void SetScriptThreadAction(const std::shared_ptr<IKWAction>& action) { tScriptAction = action; }
 std::shared_ptr<IKWAction> ScriptThreadAction() { return tScriptAction.lock(); }
 
+TProgramLineProc ProgramOutputOf(const std::shared_ptr<IKWAction>& action) {
+  return [weak = std::weak_ptr<IKWAction>(action)](const std::string& line, bool stdErr) {
+    if (auto a = weak.lock()) a->SendMessage(line, stdErr ? TStatusTag::Error : TStatusTag::Information);
+  };
+}
+
 THostHook<TSetMainFormCaptionMethod> SetCaptionMethod;
 THostHook<TKWCopyToClipBoard> KWCopyToClipBoardMethod;
 THostHook<TKWGetClipBoardText> KWGetClipBoardTextMethod;
