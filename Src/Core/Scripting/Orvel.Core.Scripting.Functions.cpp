@@ -258,9 +258,12 @@ std::string TFunctions::RunProcess(const std::string& appPath, const std::string
                                    const std::string& startDir) {
   // A terminate of the running action ends the program instead of leaving the script waiting.
   TEvent* cancel = nullptr;
-  if (auto action = std::dynamic_pointer_cast<TKWAction>(ScriptThreadAction())) cancel = action->TerminateEvent();
+  auto action = ScriptThreadAction();
+  if (auto own = std::dynamic_pointer_cast<TKWAction>(action)) cancel = own->TerminateEvent();
   TStringList output;
-  const int32_t code = Orvel::RunProcess(appPath, appParams, hideWin, mustWait, startDir, &output, cancel);
+  // A program not waited for writes into the action's log.
+  const int32_t code =
+      Orvel::RunProcess(appPath, appParams, hideWin, mustWait, startDir, &output, cancel, ProgramOutputOf(action));
   if (code != 0) throw Exception("Error running process, exit code: " + IntToStr(code));
   return output.Text();
 }

@@ -74,6 +74,8 @@ TEST(PythonRuntimeTest, ProgramsTheScriptStartsWriteIntoTheRun) {
       {"import subprocess\nprint(subprocess.check_output(['sh', '-c', 'echo kept; echo shown >&2'], text=True).strip())",
        {"script: kept"}, {"shown"}},
       {"import subprocess\nsubprocess.run(['sh', '-c', 'echo merged >&2'], stderr=subprocess.STDOUT)", {"program: merged"}, {}},
+      {"import subprocess, sys\nsubprocess.run(['sh', '-c', 'echo given; echo also >&2'], stdout=sys.stdout, stderr=sys.stderr)",
+       {"program: given"}, {"also"}},
       {"import os\nprint(os.popen('echo read; echo shown >&2').read().strip())", {"script: read"}, {"shown"}},
       {"import os\nprint(os.spawnlp(os.P_WAIT, 'sh', 'sh', '-c', 'echo spawned; exit 2'))", {"program: spawned", "script: 2"}, {}},
       {"import os\npid = os.posix_spawnp('sh', ['sh', '-c', 'echo posix'], os.environ)\n"

@@ -55,6 +55,13 @@ class _RunStream(io.TextIOBase):
     def isatty(self):
         return False
 
+    # A program handed this stream (stdout=sys.stdout) writes into the run's program pipes.
+    def fileno(self):
+        fds = child_fds()
+        if fds is None:
+            raise io.UnsupportedOperation("fileno")
+        return fds[self._stream]
+
     def write(self, text):
         if not isinstance(text, str):
             raise TypeError("write() argument must be str, not " + type(text).__name__)
@@ -148,14 +155,16 @@ _fork_streams = None
 
 def _before_fork():
     global _fork_streams
+    _fork_streams = None
     # Made here, in the parent: the child must not make pipes of its own.
     _fork_streams = (child_fds(), _stream_identity(1), _stream_identity(2))
 
 def _after_fork_in_child():
-    fds, *inherited = _fork_streams
+    # Without the parent's pipes (they could not be made) the child writes nowhere.
+    fds, *inherited = _fork_streams or (None, None, None)
     for fd, identity in zip((1, 2), inherited):
         # A stream the fork set up itself (the terminal of os.forkpty) stays.
-        if _stream_identity(fd) != identity:
+        if identity is not None and _stream_identity(fd) != identity:
             continue
         if fds is not None:
             os.dup2(fds[fd - 1], fd)
