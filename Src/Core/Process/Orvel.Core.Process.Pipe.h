@@ -1,9 +1,9 @@
 #pragma once
 // Pipes to a started program's standard input, output and error: the pipe wrapper, the line
 // reader that decodes an output stream and cuts it into lines (the process object runs it on its
-// waiting thread), a reader thread for callers that want one per stream, and a writer thread that
-// feeds queued text into the program's input. Threads wait on the pipe and on their own wake-up
-// event, never on fixed sleeps.
+// waiting thread), a reader thread for callers that want one per stream, the output pipes that
+// the programs a script starts share, and a writer thread that feeds queued text into the
+// program's input. Threads wait on the pipe and on their own wake-up event, never on fixed sleeps.
 #include <atomic>
 #include <functional>
 #include <memory>
