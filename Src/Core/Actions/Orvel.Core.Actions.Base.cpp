@@ -18,6 +18,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
+#include "Core/Variables/Orvel.Core.Variables.Utils.h"
 
 namespace Orvel {
 
@@ -1640,18 +1641,27 @@ bool TKWAction::IsVariableDefined(const std::string& name) {
   return ns && ns->IsVariableDefined(name);
 }
 
+// A value read here leaves in the clear (to a script, into another variable): a password's is
+// handed out as an expansion hands it out.
 Variant TKWAction::GetVariableValue(const std::string& variableName) {
   Variant local;
   if (GetLocalVariableValue(variableName, local)) return local;
-  if (IsVariableDefined(variableName)) return GetVariableNameSpace()->GetVariableValue(variableName);
-  return Variant(std::string());
+  if (!IsVariableDefined(variableName)) return Variant(std::string());
+  auto ns = GetVariableNameSpace();
+  Variant value = ns->GetVariableValue(variableName);
+  HandOut(ns->GetVariableType(variableName), value);
+  return value;
 }
 
 std::string TKWAction::GetVariableAsString(const std::string& variableName) {
   std::string local;
   if (GetLocalVariableValueAsString(variableName, local)) return local;
   if (IsVariableDefined(variableName))
-    if (auto v = GetVariableNameSpace()->ResolveVariable(variableName)) return v->GetAsString();
+    if (auto v = GetVariableNameSpace()->ResolveVariable(variableName)) {
+      std::string text = v->GetAsString();
+      HandOut(v->GetVariableType(), Variant(text));
+      return text;
+    }
   return {};
 }
 

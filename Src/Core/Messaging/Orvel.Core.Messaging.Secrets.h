@@ -1,6 +1,7 @@
 #pragma once
-// The secrets a build has revealed: password values that an expansion handed out in the clear (to
-// set a variable, start a program, raise an error). Every record posted to a message channel has
+// The secrets a build has revealed: password values handed out in the clear by an expansion (to
+// set a variable, start a program, raise an error), to a script that read them, or into the
+// environment that programs inherit. Every record posted to a message channel has
 // each occurrence of them in its texts replaced by "*****" before any receiver sees it, so no
 // console line, archive row or export can hold one. A value shorter than kMinInnerLength is
 // masked only where it stands as a word of its own, so a short secret does not blank out parts of

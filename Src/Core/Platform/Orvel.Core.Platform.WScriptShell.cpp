@@ -8,6 +8,8 @@
 
 #include "Core/Platform/Orvel.Core.Platform.Environment.h"
 #include "Core/Platform/Orvel.Core.Platform.Process.h"
+#include "Core/Process/Orvel.Core.Process.Pipe.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Functions.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.MiniReg.h"
@@ -137,6 +139,10 @@ int Run(const std::string& command, bool wait) {
   req.Argv = SplitCommandLine(command);
   if (req.Argv.empty()) RaiseScriptError(kErrInvalidCall);
   req.StdIn = TStdioSetup::Null(); // nobody answers a prompt in a build
+  // What the program writes is the running action's output, never the host's.
+  TKWOutputPipes output(TTextEncoding::OEM(), ProgramOutputOf(ScriptThreadAction()));
+  req.StdOut = TStdioSetup::Of(output.StdOutHandle());
+  req.StdErr = TStdioSetup::Of(output.StdErrHandle());
   TChildProcess child;
   if (int rc = SpawnProgram(req, child)) {
     if (rc == ENOENT) RaiseShellError(kFileNotFoundCode, "The system cannot find the file specified.");
@@ -147,6 +153,8 @@ int Run(const std::string& command, bool wait) {
     return 0;
   }
   child.WaitFor(INFINITE);
+  // Its lines are in the log before the script goes on.
+  output.Sync();
   return child.ExitCode();
 }
 

@@ -3,7 +3,8 @@
 // started with Run, the current directory, and the engine's registry store. Run splits its
 // command text by the Windows rules into an argument vector and starts the program itself,
 // never through a shell: a command text must never gain meaning from a shell it was not
-// written for.
+// written for. The program's output and errors go, line by line, into the log of the action
+// whose script runs it.
 #include "Core/Platform/Orvel.Core.Platform.ScriptObjects.h"
 
 namespace Orvel {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 
@@ -169,6 +170,79 @@ void DiscardInBackground(std::unique_ptr<TKWPipe> pipe) {
     }
   }).detach();
 }
+
+// ---- TKWOutputPipes ----------------------------------------------------------------------------
+
+struct TKWOutputPipes::TState {
+  TState(const TTextEncoding& encoding, TLineProc lineProc)
+      : LineProc(std::move(lineProc)),
+        Lines{TKWLineReader(encoding, [this](const std::string& line) { Deliver(line, false); }),
+              TKWLineReader(encoding, [this](const std::string& line) { Deliver(line, true); })} {}
+
+  void Deliver(const std::string& line, bool stdErr) {
+    if (LineProc) LineProc(line, stdErr);
+  }
+
+  // Until every writer has closed both pipes; the last lines are handed over at the end.
+  void Read() {
+    while (Open[0] || Open[1]) {
+      pollfd fds[2] = {{Open[0] ? Pipes[0]->ReadHandle() : -1, POLLIN, 0}, {Open[1] ? Pipes[1]->ReadHandle() : -1, POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      std::lock_guard guard(Lock);
+      for (int i = 0; i < 2; ++i)
+        if (Open[i] && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) && !Lines[i].ReadWaiting(*Pipes[i], 16)) Open[i] = false;
+    }
+    std::lock_guard guard(Lock);
+    for (auto& lines : Lines) lines.FlushPending();
+  }
+
+  void Sync() {
+    std::lock_guard guard(Lock);
+    for (int i = 0; i < 2; ++i) {
+      if (Open[i]) Lines[i].ReadAvailable(*Pipes[i]);
+      Lines[i].FlushPending();
+    }
+  }
+
+  // Recursive: a line's receiver may start and wait for another program on the same thread.
+  std::recursive_mutex Lock;
+  TLineProc LineProc;
+  std::unique_ptr<TKWPipe> Pipes[2];
+  TKWLineReader Lines[2];
+  // Written by the reader only, under the lock.
+  bool Open[2] = {true, true};
+};
+
+TKWOutputPipes::TKWOutputPipes(const TTextEncoding& encoding, TLineProc lineProc)
+    : FState(std::make_shared<TState>(encoding, std::move(lineProc))) {
+  int* ends[2] = {&FStdOut, &FStdErr};
+  try {
+    for (int i = 0; i < 2; ++i) {
+      auto pipe = TKWPipe::CreateChildPipe(false);
+      // Above the standard descriptors: a program given its end as 1 while it is already 1
+      // would lose it when it starts.
+      *ends[i] = fcntl(pipe->WriteHandle(), F_DUPFD_CLOEXEC, 3);
+      if (*ends[i] < 0) throw EOSError("Could not create pipe handles for redirect : " + SysErrorMessage(errno));
+      pipe->CloseWrite();
+      FState->Pipes[i] = std::move(pipe);
+    }
+    std::thread([state = FState] { state->Read(); }).detach();
+  } catch (...) {
+    CloseFd(FStdOut);
+    CloseFd(FStdErr);
+    throw;
+  }
+}
+
+TKWOutputPipes::~TKWOutputPipes() {
+  CloseFd(FStdOut);
+  CloseFd(FStdErr);
+}
+
+void TKWOutputPipes::Sync() { FState->Sync(); }
 
 // ---- TKWPipeThread -----------------------------------------------------------------------------
 

@@ -1,9 +1,9 @@
 #pragma once
 // Pipes to a started program's standard input, output and error: the pipe wrapper, the line
 // reader that decodes an output stream and cuts it into lines (the process object runs it on its
-// waiting thread), a reader thread for callers that want one per stream, and a writer thread that
-// feeds queued text into the program's input. Threads wait on the pipe and on their own wake-up
-// event, never on fixed sleeps.
+// waiting thread), a reader thread for callers that want one per stream, the output pipes that
+// the programs a script starts share, and a writer thread that feeds queued text into the
+// program's input. Threads wait on the pipe and on their own wake-up event, never on fixed sleeps.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -159,6 +159,37 @@ private:
   TKWLineReader FLines;
   bool FAtEnd = false;
   TEvent FWake{true, false};
+};
+
+// The standard output and error that the programs a script starts share: two pipes whose write
+// ends each program gets as its descriptors 1 and 2, read on a thread of their own until every
+// program has closed them, and cut into lines as TKWLineReader cuts them. A line goes to the line
+// procedure as soon as it is read (so a long program's output shows while it runs), on the
+// reader's thread or in Sync, never two at once. The reader outlives this object while a program
+// still holds the pipes: a program left running keeps its output and never meets a broken pipe.
+class TKWOutputPipes {
+public:
+  using TLineProc = std::function<void(const std::string& line, bool stdErr)>;
+  // Raises EOSError when the pipes cannot be made.
+  TKWOutputPipes(const TTextEncoding& encoding, TLineProc lineProc);
+  // Closes this process's write ends; the reader ends once the programs have closed theirs.
+  ~TKWOutputPipes();
+  TKWOutputPipes(const TKWOutputPipes&) = delete;
+  TKWOutputPipes& operator=(const TKWOutputPipes&) = delete;
+
+  // The write ends to hand a program (close on exec, never 0, 1 or 2). Reading them takes no
+  // lock, so a forked child may ask.
+  int StdOutHandle() const { return FStdOut; }
+  int StdErrHandle() const { return FStdErr; }
+  // Hands over, before it returns, every line the pipes hold now and the last one without its
+  // break: what a program that has ended wrote is all there.
+  void Sync();
+
+private:
+  struct TState;
+  std::shared_ptr<TState> FState;
+  int FStdOut = -1;
+  int FStdErr = -1;
 };
 
 // Writes queued text to a program's standard input. Several writes before it wakes are written

@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "Core/Platform/Orvel.Core.Platform.Environment.h"
 #include "Core/Platform/Orvel.Core.Platform.Process.h"
 #include "Core/Process/Orvel.Core.Process.Interfaces.h"
+#include "Core/Process/Orvel.Core.Process.Pipe.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.AnsiCodePage.h"
@@ -63,7 +65,8 @@ std::string RunProcessCommandLine(const std::string& program, const std::string&
 }
 
 int32_t RunProcess(const std::string& program, const std::string& parameters, bool /*hide*/, bool wait,
-                   const std::string& directory, TStringList* output, TEvent* cancel) {
+                   const std::string& directory, TStringList* output, TEvent* cancel,
+                   std::function<void(const std::string& line, bool stdErr)> uncaptured) {
   const bool capture = output && wait;
   std::string captureFile;
   int fd = -1;
@@ -91,7 +94,18 @@ int32_t RunProcess(const std::string& program, const std::string& parameters, bo
   req.Argv = SplitCommandLine(RunProcessCommandLine(program, parameters));
   req.Directory = directory;
   req.StdIn = TStdioSetup::Null();
-  if (capture) req.StdOut = req.StdErr = TStdioSetup::Of(fd);
+  std::optional<TKWOutputPipes> pipes;
+  if (capture) {
+    req.StdOut = req.StdErr = TStdioSetup::Of(fd);
+  } else {
+    try {
+      pipes.emplace(TTextEncoding::OEM(), std::move(uncaptured));
+    } catch (const Exception&) {
+      return failed(errno ? errno : EMFILE);
+    }
+    req.StdOut = TStdioSetup::Of(pipes->StdOutHandle());
+    req.StdErr = TStdioSetup::Of(pipes->StdErrHandle());
+  }
   TChildProcess child;
   if (int rc = SpawnProgram(req, child)) return failed(rc);
 
@@ -108,6 +122,7 @@ int32_t RunProcess(const std::string& program, const std::string& parameters, bo
     }
   }
   child.Release();
+  if (pipes && wait) pipes->Sync();
 
   if (capture) {
     close(fd);

@@ -70,6 +70,12 @@ Variant CreateContextObject(const TGUID& clsid) {
 void SetScriptThreadAction(const std::shared_ptr<IKWAction>& action) { tScriptAction = action; }
 std::shared_ptr<IKWAction> ScriptThreadAction() { return tScriptAction.lock(); }
 
+TProgramLineProc ProgramOutputOf(const std::shared_ptr<IKWAction>& action) {
+  return [weak = std::weak_ptr<IKWAction>(action)](const std::string& line, bool stdErr) {
+    if (auto a = weak.lock()) a->SendMessage(line, stdErr ? TStatusTag::Error : TStatusTag::Information);
+  };
+}
+
 THostHook<TSetMainFormCaptionMethod> SetCaptionMethod;
 THostHook<TKWCopyToClipBoard> KWCopyToClipBoardMethod;
 THostHook<TKWGetClipBoardText> KWGetClipBoardTextMethod;
@@ -252,9 +258,12 @@ std::string TFunctions::RunProcess(const std::string& appPath, const std::string
                                    const std::string& startDir) {
   // A terminate of the running action ends the program instead of leaving the script waiting.
   TEvent* cancel = nullptr;
-  if (auto action = std::dynamic_pointer_cast<TKWAction>(ScriptThreadAction())) cancel = action->TerminateEvent();
+  auto action = ScriptThreadAction();
+  if (auto own = std::dynamic_pointer_cast<TKWAction>(action)) cancel = own->TerminateEvent();
   TStringList output;
-  const int32_t code = Orvel::RunProcess(appPath, appParams, hideWin, mustWait, startDir, &output, cancel);
+  // A program not waited for writes into the action's log.
+  const int32_t code =
+      Orvel::RunProcess(appPath, appParams, hideWin, mustWait, startDir, &output, cancel, ProgramOutputOf(action));
   if (code != 0) throw Exception("Error running process, exit code: " + IntToStr(code));
   return output.Text();
 }

@@ -52,6 +52,12 @@ struct IKWAction;
 void SetScriptThreadAction(const std::shared_ptr<IKWAction>& action);
 std::shared_ptr<IKWAction> ScriptThreadAction();
 
+// Where a line of a program that a script started goes: into the action's log as its output
+// (standard error as errors, as for a program an action runs), masked as every message is, for
+// as long as the action lives; nowhere without one. Never the host's own output.
+using TProgramLineProc = std::function<void(const std::string& line, bool stdErr)>;
+TProgramLineProc ProgramOutputOf(const std::shared_ptr<IKWAction>& action);
+
 extern THostHook<TSetMainFormCaptionMethod> SetCaptionMethod;
 extern THostHook<TKWCopyToClipBoard> KWCopyToClipBoardMethod;
 extern THostHook<TKWGetClipBoardText> KWGetClipBoardTextMethod;

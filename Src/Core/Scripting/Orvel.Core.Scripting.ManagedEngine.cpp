@@ -4,6 +4,7 @@
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Core/Scripting/Orvel.Core.TriggerFiles.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Variables/Orvel.Core.Variables.Utils.h"
 
 namespace Orvel {
 
@@ -37,7 +38,9 @@ TKWVariablesPSDispatch::~TKWVariablesPSDispatch() = default;
 
 Variant TKWVariablesPSDispatch::GetVariable(const std::string& name) {
   if (!FVariableNameSpace) throw Exception("No variables outside an action");
-  return FVariableNameSpace->GetVariableValue(name);
+  Variant value = FVariableNameSpace->GetVariableValue(name);
+  HandOut(FVariableNameSpace->GetVariableType(name), value);
+  return value;
 }
 
 void TKWVariablesPSDispatch::SetVariable(const std::string& name, const Variant& value) {

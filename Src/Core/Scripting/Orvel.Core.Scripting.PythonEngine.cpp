@@ -1,6 +1,7 @@
 #include "Core/Scripting/Orvel.Core.Scripting.PythonEngine.h"
 
 #include "Core/Options/Orvel.Core.Options.General.h"
+#include "Core/Scripting/Orvel.Core.Scripting.Functions.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Provider.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Core/Scripting/Python/Orvel.Core.Scripting.Python.Runtime.h"
@@ -48,7 +49,8 @@ bool TKWPythonScriptEngine::RunScript(const std::string& scriptText, TOVScriptPa
   TPythonRuntime::AddLibraryPath(libraryDir);
   auto run = std::make_shared<TPythonRun>(TPythonOutput{[this](const std::string& s) { WriteLine(s); },
                                                         [this](const std::string& s) { WriteErrorLine(s); },
-                                                        [this](const std::string& s) { WriteWarningLine(s); }});
+                                                        [this](const std::string& s) { WriteWarningLine(s); },
+                                                        ProgramOutputOf(GetAction())});
   for (const auto& [name, value] : params.Items()) run->SetGlobal(name, value);
   run->SetConstantLookup([](const std::string& name, Variant& value) { return CoreScriptingService()->FindConstant(name, value); });
   run->SetOnInterrupt([this] { TerminateEvent().SetEvent(); });

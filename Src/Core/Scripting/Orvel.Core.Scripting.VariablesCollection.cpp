@@ -3,6 +3,7 @@
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Variables/Orvel.Core.Variables.Utils.h"
 
 namespace Orvel {
 
@@ -70,6 +71,7 @@ HRESULT TKWVariablesScriptObject::Read(TDispID id, const TDispParams& params, Va
     auto variable = FNameSpace ? FNameSpace->ResolveVariable(name->AsString()) : nullptr;
     if (!variable) return E_INVALIDARG;
     value = variable->GetAsVariant();
+    HandOut(variable->GetVariableType(), value);
     return S_OK;
   }
   case kGetVariableByIndex: {
@@ -91,6 +93,7 @@ HRESULT TKWVariablesScriptObject::Read(TDispID id, const TDispParams& params, Va
   auto variable = it != FNamesByID.end() && FNameSpace ? FNameSpace->ResolveVariable(it->second) : nullptr;
   if (!variable) return E_FAIL;
   value = variable->GetAsVariant();
+  HandOut(variable->GetVariableType(), value);
   return S_OK;
 }
 

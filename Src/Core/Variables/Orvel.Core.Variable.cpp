@@ -47,7 +47,10 @@ bool TryScriptDate(const Variant& v, TDateTime& dt) {
   return true;
 }
 
-void WriteEnvironment(const std::string& name, const Variant& value, bool raise) {
+// Every program the build starts inherits the environment: a password written there is handed
+// out in the clear.
+void WriteEnvironment(const std::string& name, TVariableType type, const Variant& value, bool raise) {
+  HandOut(type, value);
   std::string text;
   bool ok;
   if (CanConvertVariantToString(value) && !(text = VarToStr(value)).empty()) ok = TProcessEnvironment::Set(name, text);
@@ -224,7 +227,9 @@ Variant TCustomVariable::InternalGetValue() const {
   return FValue;
 }
 
-void TCustomVariable::MirrorToEnvironment(const Variant& value, bool raise) const { WriteEnvironment(FName, value, raise); }
+void TCustomVariable::MirrorToEnvironment(const Variant& value, bool raise) const {
+  WriteEnvironment(FName, FVariableType, value, raise);
+}
 
 Variant TCustomVariable::GetAsVariant(const TVariableExpanderFunc& expander, IVariableAntiRecursion& antiRecursion,
                                       bool raiseExceptions) {
@@ -425,7 +430,7 @@ Variant TVariableProxy::ReadThrough(IVariableAntiRecursion* antiRecursion, bool 
     TVariableAntiRecursion own;
     FVariable->Reset(FExpanderFunc, antiRecursion ? *antiRecursion : own, raiseExceptions);
     Variant v = Internals().InternalGetValue();
-    if (FVariable->GetMakeEnv()) WriteEnvironment(FVariable->GetName(), v, false);
+    if (FVariable->GetMakeEnv()) WriteEnvironment(FVariable->GetName(), FVariable->GetVariableType(), v, false);
     return v;
   }
   if (FVariable->GetMakeEnv() || FVariableScope == vtEnvironment) {

@@ -1,5 +1,6 @@
 #include "Core/Variables/Orvel.Core.Variables.Utils.h"
 
+#include "Core/Messaging/Orvel.Core.Messaging.Secrets.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
 namespace Orvel {
@@ -27,6 +28,10 @@ Variant CreateDefaultValue(const Variant& value) {
   }
   if (result.IsEmptyOrNull()) return Variant(std::string());
   return result;
+}
+
+void HandOut(TVariableType type, const Variant& value) {
+  if (type == btPassword && !value.IsEmptyOrNull()) TBuildSecrets::Add(VarToStr(value));
 }
 
 } // namespace Orvel

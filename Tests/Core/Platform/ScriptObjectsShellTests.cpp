@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "Core/Platform/Orvel.Core.Platform.Environment.h"
 #include "ScriptObjectsTestSupport.h"
@@ -26,6 +29,37 @@ TEST_F(ScriptObjectsShellTest, RunWaitsForTheExitCodeOnlyWhenAsked) {
   EXPECT_EQ(DispatchCall(*Shell, "Run", {Variant("sh -c \"exit 3\""), Variant(0), Variant(false)}).AsInteger(), 0);
   EXPECT_EQ(DispatchCall(*Shell, "Run", {Variant("sh -c \"exit 3\"")}).AsInteger(), 0) << "wait is off by default";
   EXPECT_EQ(ErrorNumber([&] { DispatchCall(*Shell, "Run", {Variant("kw-no-such-program-here"), Variant(0), Variant(true)}); }), kNotFoundCode);
+}
+
+// The program's output belongs to the running action's log; with no action it goes nowhere, and
+// never into the host's own standard output or error.
+TEST_F(ScriptObjectsShellTest, RunNeverWritesIntoTheHostsOwnStreams) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  int host[2];
+  ASSERT_EQ(::pipe2(host, O_CLOEXEC), 0);
+  const int saved[2] = {::dup(1), ::dup(2)};
+  ::dup2(host[1], 1);
+  ::dup2(host[1], 2);
+  ::close(host[1]);
+  int waited = -1, started = -1;
+  try {
+    waited = DispatchCall(*Shell, "Run", {Variant("sh -c \"echo out; echo err >&2; exit 5\""), Variant(0), Variant(true)}).AsInteger();
+    started = DispatchCall(*Shell, "Run", {Variant("sh -c \"echo later\""), Variant(0), Variant(false)}).AsInteger();
+  } catch (...) {
+  }
+  ::dup2(saved[0], 1);
+  ::dup2(saved[1], 2);
+  ::close(saved[0]);
+  ::close(saved[1]);
+  EXPECT_EQ(waited, 5);
+  EXPECT_EQ(started, 0);
+  // Every end but the programs' own is closed: the read ends when no program holds it.
+  std::string leaked;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(host[0], buffer, sizeof buffer)) > 0;) leaked.append(buffer, static_cast<size_t>(n));
+  ::close(host[0]);
+  EXPECT_EQ(leaked, "");
 }
 
 TEST_F(ScriptObjectsShellTest, RunPassesEachArgumentIntactAndNeverThroughAShell) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "Core/Platform/Orvel.Core.Platform.Process.h"
 #include "Core/Process/Orvel.Core.Process.Pipe.h"
 #include "ProcessTestSupport.h"
 
@@ -151,3 +153,77 @@ TEST(PipeTest, HandlesAndCounts) {
 }
 
 } // namespace
+
+// ---- Output pipes of the programs a script starts ------------------------------------------------
+
+namespace {
+
+// The lines the pipes hand over, "out: text" or "err: text", and a wait for a number of them.
+struct TTaggedLines {
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::vector<std::string> Lines;
+  TKWOutputPipes::TLineProc Proc() {
+    return [this](const std::string& line, bool stdErr) {
+      std::lock_guard guard(Lock);
+      Lines.push_back((stdErr ? "err: " : "out: ") + line);
+      Changed.notify_all();
+    };
+  }
+  bool WaitFor(size_t count) {
+    std::unique_lock guard(Lock);
+    return Changed.wait_for(guard, 20s, [&] { return Lines.size() >= count; });
+  }
+  std::vector<std::string> Taken() {
+    std::lock_guard guard(Lock);
+    return Lines;
+  }
+};
+
+int StartWith(TKWOutputPipes& pipes, const std::string& script, TChildProcess& child, int stdIn = -1) {
+  TSpawnRequest req;
+  req.Argv = {"/bin/sh", "-c", script};
+  req.StdIn = stdIn >= 0 ? TStdioSetup::Of(stdIn) : TStdioSetup::Null();
+  req.StdOut = TStdioSetup::Of(pipes.StdOutHandle());
+  req.StdErr = TStdioSetup::Of(pipes.StdErrHandle());
+  return SpawnProgram(req, child);
+}
+
+} // namespace
+
+// Sync after a program ended leaves nothing of it behind: every line of both streams, the last
+// one without its break too, and a program's grandchildren write into the same pipes.
+TEST(OutputPipesTest, SyncHandsOverAllAProgramThatEndedWrote) {
+  TTaggedLines lines;
+  TKWOutputPipes pipes(TTextEncoding(), lines.Proc());
+  EXPECT_GT(pipes.StdOutHandle(), 2);
+  EXPECT_GT(pipes.StdErrHandle(), 2);
+  TChildProcess child;
+  ASSERT_EQ(StartWith(pipes, "echo one; echo two >&2; sh -c 'echo three'; printf last", child), 0);
+  ASSERT_TRUE(child.WaitFor(INFINITE));
+  pipes.Sync();
+  auto got = lines.Taken();
+  std::vector<std::string> out, err;
+  for (const auto& l : got) (l.rfind("out: ", 0) == 0 ? out : err).push_back(l);
+  EXPECT_EQ(out, (std::vector<std::string>{"out: one", "out: three", "out: last"}));
+  EXPECT_EQ(err, (std::vector<std::string>{"err: two"}));
+}
+
+// A program still running when its starter lets the pipes go keeps writing into them: its later
+// lines are still handed over, and it never meets a broken pipe.
+TEST(OutputPipesTest, AProgramLeftRunningKeepsItsOutput) {
+  TTaggedLines lines;
+  TKWPipe input;
+  TChildProcess child;
+  {
+    TKWOutputPipes pipes(TTextEncoding(), lines.Proc());
+    ASSERT_EQ(StartWith(pipes, "echo early; read word; echo \"late $word\"", child, input.ReadHandle()), 0);
+    input.CloseRead();
+    ASSERT_TRUE(lines.WaitFor(1));
+  }
+  EXPECT_EQ(input.WriteLn("word"), 6);
+  ASSERT_TRUE(lines.WaitFor(2));
+  ASSERT_TRUE(child.WaitFor(INFINITE));
+  EXPECT_EQ(child.ExitCode(), 0);
+  EXPECT_EQ(lines.Taken(), (std::vector<std::string>{"out: early", "out: late word"}));
+}

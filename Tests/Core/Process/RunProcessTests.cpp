@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "Core/Platform/Orvel.Core.Platform.Environment.h"
@@ -80,6 +82,20 @@ TEST_F(RunProcessTest, NotWaitingCapturesNothing) {
   EXPECT_EQ(CaptureFiles(), 0u);
   EXPECT_EQ(out.ToVector(), (std::vector<std::string>{"kept"}));
   EXPECT_TRUE(ProcessTest::WaitUntil([&] { return fs::exists(marker); }));
+}
+
+// Output nobody captures goes to the caller's line procedure, never into this process's streams.
+TEST_F(RunProcessTest, UncapturedOutputGoesToTheLineProcedure) {
+  std::mutex lock;
+  std::vector<std::string> lines;
+  auto proc = [&](const std::string& line, bool stdErr) {
+    std::lock_guard guard(lock);
+    lines.push_back((stdErr ? "err: " : "out: ") + line);
+  };
+  EXPECT_EQ(RunProcess("/bin/sh", "-c \"echo one; echo two >&2; exit 3\"", true, true, "", nullptr, nullptr, proc), 3);
+  std::lock_guard guard(lock);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"err: two", "out: one"}));
 }
 
 TEST_F(RunProcessTest, CancellingLeavesOnlyTheTerminatedLine) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <mutex>
 #include <thread>
 
 #include "Core/Scripting/Python/Orvel.Core.Scripting.Python.Runtime.h"
@@ -17,7 +18,7 @@ struct TCapture {
   std::vector<std::string> Out, Err, Warnings;
   TPythonOutput Output() {
     return {[this](const std::string& s) { Out.push_back(s); }, [this](const std::string& s) { Err.push_back(s); },
-            [this](const std::string& s) { Warnings.push_back(s); }};
+            [this](const std::string& s) { Warnings.push_back(s); }, nullptr};
   }
 };
 
@@ -52,6 +53,55 @@ TEST(PythonRuntimeTest, StreamsBecomeLinesOfTheirKind) {
     EXPECT_EQ(capture.Out, c.Out);
     EXPECT_EQ(capture.Err, c.Err);
     EXPECT_EQ(capture.Warnings, c.Warnings);
+  }
+}
+
+// Whatever way a script starts a program, what the program would have written to the host's
+// streams goes into the run (its stdout in order with the script's own lines), exit codes are as
+// Python gives them, and streams the script captures or merges itself stay as it set them.
+TEST(PythonRuntimeTest, ProgramsTheScriptStartsWriteIntoTheRun) {
+  struct TCase {
+    const char* Script;
+    std::vector<std::string> Out; // "script: " and "program: " lines as they came
+    std::vector<std::string> ProgramErr;
+  };
+  const TCase cases[] = {
+      {"import os\nprint(os.system('echo hi; echo oops >&2; exit 3'))", {"program: hi", "script: 768"}, {"oops"}},
+      {"import subprocess\nprint(subprocess.run('echo ran; exit 4', shell=True).returncode)", {"program: ran", "script: 4"}, {}},
+      {"import subprocess\nr = subprocess.run(['sh', '-c', 'echo cap; echo e >&2'], capture_output=True, text=True)\n"
+       "print(r.returncode, r.stdout.strip(), r.stderr.strip())",
+       {"script: 0 cap e"}, {}},
+      {"import subprocess\nprint(subprocess.check_output(['sh', '-c', 'echo kept; echo shown >&2'], text=True).strip())",
+       {"script: kept"}, {"shown"}},
+      {"import subprocess\nsubprocess.run(['sh', '-c', 'echo merged >&2'], stderr=subprocess.STDOUT)", {"program: merged"}, {}},
+      {"import subprocess, sys\nsubprocess.run(['sh', '-c', 'echo given; echo also >&2'], stdout=sys.stdout, stderr=sys.stderr)",
+       {"program: given"}, {"also"}},
+      {"import os\nprint(os.popen('echo read; echo shown >&2').read().strip())", {"script: read"}, {"shown"}},
+      {"import os\nprint(os.spawnlp(os.P_WAIT, 'sh', 'sh', '-c', 'echo spawned; exit 2'))", {"program: spawned", "script: 2"}, {}},
+      {"import os\npid = os.posix_spawnp('sh', ['sh', '-c', 'echo posix'], os.environ)\n"
+       "print(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))",
+       {"program: posix", "script: 0"}, {}},
+      {"import os\npid = os.fork()\nif pid == 0:\n    os.execvp('sh', ['sh', '-c', 'echo forked'])\n"
+       "print(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))",
+       {"program: forked", "script: 0"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Script);
+    std::mutex lock;
+    std::vector<std::string> out, programErr, err;
+    TPythonRun run(TPythonOutput{[&](const std::string& s) { std::lock_guard g(lock); out.push_back("script: " + s); },
+                                 [&](const std::string& s) { std::lock_guard g(lock); err.push_back(s); }, nullptr,
+                                 [&](const std::string& s, bool stdErr) {
+                                   std::lock_guard g(lock);
+                                   if (stdErr) programErr.push_back(s);
+                                   else out.push_back("program: " + s);
+                                 }});
+    std::string error;
+    EXPECT_TRUE(run.Execute(c.Script, "Test", error)) << error;
+    std::lock_guard g(lock);
+    EXPECT_EQ(out, c.Out);
+    EXPECT_EQ(programErr, c.ProgramErr);
+    EXPECT_EQ(err, std::vector<std::string>{});
   }
 }
 

@@ -10,6 +10,7 @@
 #include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
+#include "Core/Messaging/Orvel.Core.Messaging.Secrets.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.List.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
@@ -370,6 +371,22 @@ TEST_F(VariableActionTest, PasswordValuesNeverAppearInTheLogOrTheStoredPropertie
   EXPECT_FALSE(Run(failed));
   EXPECT_TRUE(Logged("Unable to Set Variable : PWD to : *****", TStatusTag::Error)) << Dump();
   EXPECT_FALSE(AnyLineContains(secret)) << "not even in the conversion error\n" << Dump();
+}
+
+// A value that is one reference to a password is copied in the clear into a plain variable: the
+// copy is masked wherever it is expanded later, as the expansion of the password is.
+TEST_F(VariableActionTest, ACopyOfAPasswordByItsReferenceJoinsTheBuildsSecrets) {
+  const std::string secret = "c0py-of-Secret";
+  Add("PWD", secret, btPassword);
+  Add("TEXT", "");
+  TBuildSecrets::Clear();
+  auto copy = Make<TSetVariableAction>();
+  copy->FVariableName = "TEXT";
+  copy->FNewValue = "%PWD%";
+  ASSERT_TRUE(Run(copy)) << Dump();
+  EXPECT_EQ(Text("TEXT"), secret);
+  EXPECT_EQ(TBuildSecrets::Mask("copied " + secret), "copied *****");
+  TBuildSecrets::Clear();
 }
 
 TEST(SetVariableText, DescriptionsFollowTheSettings) {

@@ -6,6 +6,7 @@
 
 #include "Core/Messaging/Orvel.Core.Messaging.Dispatchers.h"
 #include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Messaging/Orvel.Core.Messaging.Secrets.h"
 #include "Core/Platform/Orvel.Core.Platform.Environment.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Variables/Orvel.Core.Variable.h"
@@ -191,6 +192,20 @@ TEST_F(VariablesTest, MacrosEnvironmentAndPasswords) {
   TVariableAntiRecursion guard;
   pw->Reset(pns->ExpandExpressionFunc(), guard, true);
   EXPECT_EQ(pw->GetAsString(guard, true), "s3cr%Base%");
+}
+
+// Every program the build starts inherits the environment, so a password mirrored into it is
+// handed out in the clear: from then on the build's messages mask it.
+TEST_F(VariablesTest, APasswordMirroredIntoTheEnvironmentJoinsTheBuildsSecrets) {
+  const std::string name = "KW_TEST_PASSWORD_" + std::to_string(getpid());
+  TBuildSecrets::Clear();
+  auto ns = NewNamespace("P", vtProject);
+  auto pw = ns->AddVariable(name, "", btPassword, "", "", true, false, false, "", "");
+  pw->SetAsString("env-S3cret");
+  EXPECT_EQ(TProcessEnvironment::Get(name), "env-S3cret");
+  EXPECT_EQ(TBuildSecrets::Mask("got env-S3cret"), "got *****");
+  TProcessEnvironment::Unset(name);
+  TBuildSecrets::Clear();
 }
 
 TEST_F(VariablesTest, ARecursiveResetIsReportedPlainly) {

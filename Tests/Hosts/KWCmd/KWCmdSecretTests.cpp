@@ -47,7 +47,31 @@ std::vector<std::string> ArchiveTexts(const std::string& file) {
   return texts;
 }
 
-class KWCmdSecretTest : public KWCmdTest {};
+class KWCmdSecretTest : public KWCmdTest {
+protected:
+  // Runs the project with PW set to the secret and the three exports; checks that the console,
+  // kwcmd's errors, the exports and the archive (every text and blob, every file of it) hold the
+  // secret nowhere. Answers the run; `archiveTexts` gets the archive's texts.
+  TRun RunAndExpectTheSecretNowhere(const std::string& project, std::vector<std::string>& archiveTexts) {
+    const std::string text = Path("log.txt"), xml = Path("log.xml"), html = Path("log.html");
+    auto run = Kwcmd({"--var", std::string("PW=") + kSecret, "--export-log", "text:" + text, "--export-log",
+                      "xml:" + xml, "--export-log", "html:" + html, project});
+    auto holds = [](const std::string& what) { return what.find(kSecret) != std::string::npos; };
+    EXPECT_FALSE(holds(run.Out)) << run.Out;
+    EXPECT_FALSE(holds(run.Err)) << run.Err;
+    for (const auto& file : {text, xml, html}) {
+      EXPECT_TRUE(fs::exists(file)) << file << "\n" << run.Err;
+      EXPECT_FALSE(holds(ReadAll(file))) << file;
+    }
+    const std::string archive = fs::path(project).replace_extension(".kwl8").string();
+    archiveTexts = ArchiveTexts(archive);
+    EXPECT_FALSE(archiveTexts.empty());
+    for (const auto& value : archiveTexts) EXPECT_FALSE(holds(value)) << value;
+    for (const auto& file : {archive, archive + "-wal", archive + "-journal"})
+      if (fs::exists(file)) { EXPECT_FALSE(holds(ReadAll(file))) << file; }
+    return run;
+  }
+};
 
 TEST_F(KWCmdSecretTest, ARevealedPasswordReachesNoConsoleExportOrArchive) {
   WithFilePackage();
@@ -62,27 +86,56 @@ TEST_F(KWCmdSecretTest, ARevealedPasswordReachesNoConsoleExportOrArchive) {
                           {},
                           ""}},
                    {{"PW", "", "btPassword"}, {"OUT", ""}}));
-  const std::string text = Path("log.txt"), xml = Path("log.xml"), html = Path("log.html");
-  auto run = Kwcmd({"--var", std::string("PW=") + kSecret, "--export-log", "text:" + text, "--export-log",
-                    "xml:" + xml, "--export-log", "html:" + html, project});
+  std::vector<std::string> texts;
+  auto run = RunAndExpectTheSecretNowhere(project, texts);
   EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
   // The build did reveal it: the program saw the value and the error was raised with it.
   EXPECT_NE(run.Out.find("secret=***** and prefix ***** suffix"), std::string::npos) << run.Out;
   EXPECT_NE(run.Out.find("failed with *****"), std::string::npos) << run.Out;
+}
 
-  auto holds = [](const std::string& what) { return what.find(kSecret) != std::string::npos; };
-  EXPECT_FALSE(holds(run.Out)) << run.Out;
-  EXPECT_FALSE(holds(run.Err)) << run.Err;
-  for (const auto& file : {text, xml, html}) {
-    ASSERT_TRUE(fs::exists(file)) << file << "\n" << run.Err;
-    EXPECT_FALSE(holds(ReadAll(file))) << file;
-  }
-  const std::string archive = Path("secret.kwl8");
-  auto texts = ArchiveTexts(archive);
-  EXPECT_FALSE(texts.empty());
-  for (const auto& value : texts) EXPECT_FALSE(holds(value)) << value;
-  for (const auto& file : {archive, archive + "-wal", archive + "-journal"})
-    if (fs::exists(file)) { EXPECT_FALSE(holds(ReadAll(file))) << file; }
+// Scripts in the three languages read a password no action expanded before, log it, copy it into
+// a plain variable that is logged later, and hand it to programs started through WScript.Shell
+// and os.system, which print it; the last script fails quoting it. Nothing of the build holds the
+// value in the clear, and what the programs printed is in the log and the archive, masked, one
+// message a line, as their actions' output.
+TEST_F(KWCmdSecretTest, APasswordReadByScriptsAndPrintedByTheirProgramsIsMaskedEverywhere) {
+  WithFilePackage();
+  auto script = [](const std::string& description, const std::string& language, const std::string& text) {
+    return A("action.script.run", {{"description", description}},
+             {A("action.script", {{"name", "OnExecute"}, {"script", text}, {"scriptlanguage", language}})});
+  };
+  const std::string js = "WScript.SendLogMessage('js read ' + KWVars.PW);\r\n"
+                         "KWVars.OUT = KWVars.PW;\r\n"
+                         "var sh = new ActiveXObject('WScript.Shell');\r\n"
+                         "sh.Run('sh -c \"echo js-run=$1; echo js-err=$1 >&2\" x ' + KWVariables.GetVariable('PW'), 0, true);";
+  const std::string vbs = "Action.SendLogMessage \"vbs read \" & PW\r\n"
+                          "Set sh = CreateObject(\"WScript.Shell\")\r\n"
+                          "sh.Run \"sh -c \"\"echo vbs-run=$1\"\" x \" & KWVars.PW, 0, True";
+  const std::string py = "import os\r\n"
+                         "pw = KWVariables.GetVariable('PW')\r\n"
+                         "print('py read', pw)\r\n"
+                         "os.system('echo py-system=' + pw + '; echo py-system-err=' + pw + ' >&2')\r\n"
+                         "raise ValueError('py failed with ' + pw)";
+  const std::string project = Path("scripts.kwp8");
+  Save(project, ProjectText({TList{"Default",
+                                   {script("JS", "JavaScript", js),
+                                    A("action.variable.set", {{"description", "Show"}, {"variablename", "LOG"},
+                                                              {"newvalue", "copy is %OUT%"}}),
+                                    script("VBS", "VBScript", vbs), script("PY", "Python", py)},
+                                   {},
+                                   ""}},
+                            {{"PW", "", "btPassword"}, {"OUT", ""}, {"LOG", ""}}));
+  std::vector<std::string> texts;
+  auto run = RunAndExpectTheSecretNowhere(project, texts);
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+  for (const char* line : {"js read *****", "vbs read *****", "py read *****", "Variable LOG set to: copy is *****",
+                           "js-run=*****", "js-err=*****", "vbs-run=*****", "py-system=*****", "py-system-err=*****"})
+    EXPECT_NE(run.Out.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << run.Out;
+  EXPECT_NE(run.Err.find("py failed with *****"), std::string::npos) << run.Err;
+  for (const char* printed : {"js-run=*****", "vbs-run=*****", "py-system=*****"})
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(printed) != std::string::npos; }))
+        << printed;
 }
 
 } // namespace

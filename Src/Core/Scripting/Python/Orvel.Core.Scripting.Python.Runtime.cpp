@@ -55,6 +55,13 @@ class _RunStream(io.TextIOBase):
     def isatty(self):
         return False
 
+    # A program handed this stream (stdout=sys.stdout) writes into the run's program pipes.
+    def fileno(self):
+        fds = child_fds()
+        if fds is None:
+            raise io.UnsupportedOperation("fileno")
+        return fds[self._stream]
+
     def write(self, text):
         if not isinstance(text, str):
             raise TypeError("write() argument must be str, not " + type(text).__name__)
@@ -67,6 +74,106 @@ class _RunStream(io.TextIOBase):
 sys.stdout = sys.__stdout__ = _RunStream(0, "<stdout>")
 sys.stderr = sys.__stderr__ = _RunStream(1, "<stderr>")
 sys.stdin = sys.__stdin__ = io.StringIO()
+
+# Programs a script starts write into the pipes of the starting thread's run, which the engine
+# reads into the build's log, never into the host's own output (a thread without a run: nowhere).
+# Every way a program starts gets them in place of the descriptors it would inherit: Popen (and so
+# os.popen, subprocess.run, asyncio), os.system, os.posix_spawn* and whatever forks (os.spawn*,
+# os.fork). Streams a caller sets itself (PIPE, a file, STDOUT) stay as set. A wait that sees a
+# program end first takes its lines into the log, so they come before what the script writes next.
+import functools, os, subprocess
+
+def _program_streams():
+    fds = child_fds()
+    return fds if fds is not None else (subprocess.DEVNULL, subprocess.DEVNULL)
+
+def _popen_init(init):
+    @functools.wraps(init)
+    def __init__(self, *args, **kwargs):
+        args = list(args)
+        streams = None
+        for position, name, which in ((4, "stdout", 0), (5, "stderr", 1)):
+            given = args[position] if len(args) > position else kwargs.get(name)
+            if given is None:
+                streams = streams or _program_streams()
+                if len(args) > position:
+                    args[position] = streams[which]
+                else:
+                    kwargs[name] = streams[which]
+        init(self, *args, **kwargs)
+    return __init__
+
+def _synced(wait, ended=lambda result: True):
+    @functools.wraps(wait)
+    def synced(*args, **kwargs):
+        result = wait(*args, **kwargs)
+        if ended(result):
+            child_sync()
+        return result
+    return synced
+
+subprocess.Popen.__init__ = _popen_init(subprocess.Popen.__init__)
+subprocess.Popen.wait = _synced(subprocess.Popen.wait)
+subprocess.Popen.poll = _synced(subprocess.Popen.poll, lambda code: code is not None)
+os.waitpid = _synced(os.waitpid, lambda result: result[0] != 0)
+os.wait = _synced(os.wait)
+
+@functools.wraps(os.system)
+def _system(command):
+    try:
+        code = subprocess.Popen(command, shell=True).wait()
+    except OSError:
+        return 127 << 8
+    # The wait status, as the C library's system answers it.
+    return (code & 0xFF) << 8 if code >= 0 else -code
+
+os.system = _system
+
+def _posix_spawn(spawn):
+    @functools.wraps(spawn)
+    def spawn_into_build(path, argv, env, *, file_actions=None, **kwargs):
+        fds = child_fds()
+        if fds is None:
+            first = [(os.POSIX_SPAWN_OPEN, fd, os.devnull, os.O_WRONLY, 0) for fd in (1, 2)]
+        else:
+            first = [(os.POSIX_SPAWN_DUP2, fds[0], 1), (os.POSIX_SPAWN_DUP2, fds[1], 2)]
+        # The caller's own actions come after, so they still decide.
+        return spawn(path, argv, env, file_actions=first + list(file_actions or ()), **kwargs)
+    return spawn_into_build
+
+os.posix_spawn = _posix_spawn(os.posix_spawn)
+os.posix_spawnp = _posix_spawn(os.posix_spawnp)
+
+def _stream_identity(fd):
+    try:
+        st = os.fstat(fd)
+        return (st.st_dev, st.st_ino)
+    except OSError:
+        return None
+
+_fork_streams = None
+
+def _before_fork():
+    global _fork_streams
+    _fork_streams = None
+    # Made here, in the parent: the child must not make pipes of its own.
+    _fork_streams = (child_fds(), _stream_identity(1), _stream_identity(2))
+
+def _after_fork_in_child():
+    # Without the parent's pipes (they could not be made) the child writes nowhere.
+    fds, *inherited = _fork_streams or (None, None, None)
+    for fd, identity in zip((1, 2), inherited):
+        # A stream the fork set up itself (the terminal of os.forkpty) stays.
+        if identity is not None and _stream_identity(fd) != identity:
+            continue
+        if fds is not None:
+            os.dup2(fds[fd - 1], fd)
+        else:
+            null = os.open(os.devnull, os.O_WRONLY)
+            os.dup2(null, fd)
+            os.close(null)
+
+os.register_at_fork(before=_before_fork, after_in_child=_after_fork_in_child)
 
 def _showwarning(message, category, filename, lineno, file=None, line=None):
     write(2, "%s: %s" % (category.__name__, message))
@@ -152,9 +259,36 @@ PyObject* ModuleConstant(PyObject*, PyObject* arg) {
   return Values::ToPython(value);
 }
 
+// The write ends of the run's program pipes as (stdout, stderr), made on first use; None on a
+// thread without a run.
+PyObject* ModuleChildFds(PyObject*, PyObject*) {
+  TPythonRun* run = TPythonRun::Current();
+  if (!run) Py_RETURN_NONE;
+  int out = -1, err = -1;
+  try {
+    run->ProgramHandles(out, err);
+  } catch (const std::exception& e) {
+    PyErr_SetString(PyExc_OSError, e.what());
+    return nullptr;
+  }
+  return Py_BuildValue("(ii)", out, err);
+}
+
+PyObject* ModuleChildSync(PyObject*, PyObject*) {
+  TPythonRun* run = TPythonRun::Current();
+  if (!run) Py_RETURN_NONE;
+  // The lines go to the log without the interpreter lock: a receiver may run Python itself.
+  Py_BEGIN_ALLOW_THREADS
+  run->SyncPrograms();
+  Py_END_ALLOW_THREADS
+  Py_RETURN_NONE;
+}
+
 PyMethodDef gModuleMethods[] = {
     {"write", ModuleWrite, METH_VARARGS, "Output of the calling thread's run."},
     {"constant", ModuleConstant, METH_O, "A registered script constant."},
+    {"child_fds", ModuleChildFds, METH_NOARGS, "The run's pipes for the programs it starts."},
+    {"child_sync", ModuleChildSync, METH_NOARGS, "Takes what the run's programs wrote into the log."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -333,6 +467,17 @@ void TPythonRun::Write(int stream, const std::string& text) {
   pending.erase(0, start);
 }
 
+void TPythonRun::ProgramHandles(int& out, int& err) {
+  if (!FPrograms) FPrograms = std::make_unique<TKWOutputPipes>(TTextEncoding::OEM(), FOutput.ProgramLine);
+  out = FPrograms->StdOutHandle();
+  err = FPrograms->StdErrHandle();
+}
+
+void TPythonRun::SyncPrograms() {
+  // Can throw nothing: the line procedure's receiver is a log.
+  if (FPrograms) FPrograms->Sync();
+}
+
 void TPythonRun::FlushLines() {
   for (int stream = 0; stream < 2; ++stream)
     if (!FPending[stream].empty()) Write(stream, "\n");
@@ -399,6 +544,14 @@ bool TPythonRun::Execute(const std::string& script, const std::string& scriptNam
     } else {
       error = Values::TakeErrorText();
     }
+  }
+  if (FPrograms) {
+    // What its programs wrote goes to the log before the run ends; one still running keeps
+    // writing there.
+    Py_BEGIN_ALLOW_THREADS
+    FPrograms->Sync();
+    FPrograms.reset();
+    Py_END_ALLOW_THREADS
   }
   FlushLines();
   FRunning.store(false);

@@ -3,7 +3,8 @@
 // process, started when the first Python script runs, and the runs of scripts on it. The
 // interpreter is isolated from the process (no PYTHON* variables, no user site folder, no signal
 // handlers, standard input at end of file), so a script can neither take the host's Ctrl-C nor
-// wait for input, and its output reaches the run of its own thread, never the host's streams.
+// wait for input, and its output, and that of the programs it starts, reaches the run of its own
+// thread, never the host's streams.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Core/Process/Orvel.Core.Process.Pipe.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Variants.h"
 
@@ -33,11 +35,14 @@ public:
 };
 
 // Where the lines of one run go: sys.stdout, sys.stderr and the warnings module. A line is
-// delivered without its line break; a last line without one at the end of the run.
+// delivered without its line break; a last line without one at the end of the run. ProgramLine
+// gets the output of the programs the script starts, from a thread of its own, also after the
+// run while a program it left running writes.
 struct TPythonOutput {
   std::function<void(const std::string&)> WriteLine;
   std::function<void(const std::string&)> WriteErrorLine;
   std::function<void(const std::string&)> WriteWarningLine;
+  std::function<void(const std::string& line, bool stdErr)> ProgramLine;
 };
 
 // One script run on the calling thread, in a globals dictionary of its own. The run holds the
@@ -82,6 +87,11 @@ public:
   // Output of the script on the calling thread: 0 stdout, 1 stderr, 2 warning.
   void Write(int stream, const std::string& text);
   bool LookupConstant(const std::string& name, Variant& value) const;
+  // The write ends that the programs the script starts get as standard output and error; the
+  // pipes are made on first use (raises EOSError when they cannot be).
+  void ProgramHandles(int& out, int& err);
+  // Hands what the programs wrote so far to ProgramLine before it returns.
+  void SyncPrograms();
 
 private:
   void FlushLines();
@@ -96,6 +106,7 @@ private:
   std::atomic<bool> FRunning{false};
   std::atomic<bool> FInterrupted{false};
   TPythonRun* FOuter = nullptr;
+  std::unique_ptr<TKWOutputPipes> FPrograms;
 };
 
 // Compiles without running: true when the text has no syntax error, else the error's line and
