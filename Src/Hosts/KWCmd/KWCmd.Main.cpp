@@ -485,6 +485,18 @@ int Run(const KWCmd::TOptions& options) {
     if (!main)
       return Fail(rcInvalidArgs, "project " + options.Project +
                                      " has no main action list (\"Default\"); name the lists to run with --list");
+    // A main list that only the load made (none was stored) holds nothing, while the project's
+    // work stands in other lists: running it would pass without building anything.
+    auto holdsActions = [](const std::shared_ptr<ITarget>& list) {
+      auto root = list ? list->GetRootAction() : nullptr;
+      return root && root->GetChildActionCount() > 0;
+    };
+    bool othersHoldActions = false;
+    for (int i = 0; i < lists->GetCount() && !othersHoldActions; ++i)
+      othersHoldActions = lists->GetListByIndex(i) != main && holdsActions(lists->GetListByIndex(i));
+    if (!holdsActions(main) && othersHoldActions)
+      return Fail(rcInvalidArgs, "project " + options.Project +
+                                     " has no actions in its main action list (\"Default\"); name the lists to run with --list");
     toRun.push_back(main);
   }
   for (const auto& name : options.Lists) {

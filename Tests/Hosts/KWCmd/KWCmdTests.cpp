@@ -89,6 +89,10 @@ TEST_F(KWCmdTest, BadInputGivesOneErrorLineAndItsCode) {
   // unregistered type whose name holds an escape sequence.
   std::ofstream(Path("nomain.kwp8")) << "project\r\nbegin\r\n  target\r\n  begin\r\n    name = Build\r\n"
                                      << "    target.dependencies.\x1B[2J\r\n    begin\r\n    end\r\n  end\r\nend\r\n";
+  // Actions only in a list other than "Default": run without --list it would build nothing.
+  std::ofstream(Path("other.kwp8")) << "project\r\nbegin\r\n  target\r\n  begin\r\n    name = Other\r\n    rootaction\r\n"
+                                    << "    begin\r\n      action.variable.set\r\n      begin\r\n        variablename = V\r\n"
+                                    << "      end\r\n    end\r\n  end\r\nend\r\n";
   // Control characters and invalid UTF-8 that kwcmd quotes come out escaped.
   const std::string escapedName = Path("a\x1B[2Jb.kwp8");
   struct Case {
@@ -114,6 +118,10 @@ TEST_F(KWCmdTest, BadInputGivesOneErrorLineAndItsCode) {
        2,
        {"kwcmd: warning: \"target.dependencies.\\x1B[2j\" is not registered (is its package loaded?); it is left out",
         "kwcmd: unknown action list \"Nope\" in " + Path("nomain.kwp8")}},
+      {{Path("other.kwp8")},
+       2,
+       {"kwcmd: project " + Path("other.kwp8") +
+        " has no actions in its main action list (\"Default\"); name the lists to run with --list"}},
       // Not a regular file; a FIFO is not opened, so kwcmd does not wait for a writer.
       {{Path("adir.kwp8")}, 9, {"kwcmd: unable to load project " + Path("adir.kwp8") + ": not a regular file (it is a directory)"}},
       {{Path("fifo.kwp8")}, 9, {"kwcmd: unable to load project " + Path("fifo.kwp8") + ": not a regular file (it is a FIFO)"}},
