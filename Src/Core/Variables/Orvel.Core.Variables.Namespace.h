@@ -101,6 +101,9 @@ protected:
 private:
   void DoReset(const TVariableExpanderFunc& expander, IVariableAntiRecursion& antiRecursion, bool raiseExceptions,
                TVariableScopes scopeFilter, bool thisNameSpaceOnly, bool includeProxies);
+  // The names in the order they are reset in: each after the variables of the list it refers to.
+  // Raises EKWVariableRecursionException on a cycle of references.
+  std::vector<std::string> DependencyOrder(const std::vector<std::string>& names);
   void PostChange(const std::string& name, const Variant& value, TVariableScope scope, bool isReset);
   // The same on a channel already found, once MayPostChange has said a receiver takes it.
   static bool MayPostChange(IMessageChannel& channel);

@@ -436,3 +436,25 @@ TEST_F(VariablesTest, ParallelSetsAndReadsOfOneVariableSeeWholeValues) {
     EXPECT_TRUE(last == a || last == b) << last;
   }
 }
+
+// Many variables reset whatever their number; a chain of references as long as the namespace
+// (named against its order) resets in dependency order; a cycle anywhere is still reported.
+TEST_F(VariablesTest, ResetsOrderAHundredThousandVariablesAndStillFindCycles) {
+  constexpr int kCount = 100000;
+  auto project = NewNamespace("Project", vtProject);
+  auto name = [](int i) {
+    std::string digits = std::to_string(i);
+    return "V" + std::string(6 - digits.size(), '0') + digits;
+  };
+  // V000000 refers to V000001, and so on: each is reset after the one it refers to.
+  for (int i = 0; i < kCount; ++i) Add(project, name(i), i + 1 < kCount ? "%" + name(i + 1) + "%" : "end");
+  TVariableAntiRecursion guard;
+  project->ResetVariables(project->ExpandExpressionFunc(), guard, true, {}, true);
+  EXPECT_EQ(project->GetVariable(name(0))->GetAsString(), "end");
+  EXPECT_EQ(project->GetVariable(name(kCount / 2))->GetAsString(), "end");
+
+  // The last of the chain now refers back to the middle.
+  project->GetVariable(name(kCount - 1))->SetDefaultValue("%" + name(kCount / 2) + "%");
+  EXPECT_EQ(MessageOf([&] { project->ResetVariables(project->ExpandExpressionFunc(), guard, true, {}, true); }),
+            "Infinite loop in TKWVariablesNameSpace.ResetVariables - probably a recursive variable reference!");
+}
