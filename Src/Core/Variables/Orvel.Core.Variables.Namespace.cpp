@@ -258,19 +258,37 @@ void TVariableNamespace::AnnounceSet(IVariable& v, const Variant& value) {
 }
 
 void TVariableNamespace::AppendToVariable(const std::string& variableName, const std::string& separator, const Variant& value) {
+  UpdateVariable(variableName, [&](IVariable& v) {
+    std::string text = v.GetAsString();
+    if (!text.empty()) text += separator;
+    double a, b;
+    if (!value.IsString() && value.IsNumeric() && TryStrToFloat(text, a) && (b = value.AsDouble(), true))
+      return Variant(FloatToStr(a + b));
+    return Variant(text + VarToStr(value));
+  });
+}
+
+bool TVariableNamespace::UpdateVariable(const std::string& variableName, const std::function<Variant(IVariable&)>& update) {
   auto v = ResolveLocked(variableName);
-  if (!v) return;
-  std::string text = v->GetAsString();
-  if (!text.empty()) text += separator;
-  std::string combined;
-  double a, b;
-  if (!value.IsString() && value.IsNumeric() && TryStrToFloat(text, a) && (b = value.AsDouble(), true))
-    combined = FloatToStr(a + b);
-  else
-    combined = text + VarToStr(value);
-  const Variant appended(combined);
-  v->SetAsVariant(appended);
-  AnnounceSet(*v, appended);
+  if (!v) return false;
+  // Branches reach one variable through namespaces of their own, so the variable's own value lock
+  // is what keeps their updates apart. The change is announced once it is free again: the
+  // announcement evaluates macros, whose resets take their locks before those they refer to.
+  Variant value;
+  {
+    std::lock_guard exclusive(ValueLockOf(*v));
+    value = update(*v);
+    v->SetAsVariant(value);
+  }
+  AnnounceSet(*v, value);
+  return true;
+}
+
+bool UpdateVariable(IVariableNameSpace& nameSpace, const std::string& variableName,
+                    const std::function<Variant(IVariable&)>& update) {
+  auto* own = dynamic_cast<TVariableNamespace*>(&nameSpace);
+  ORVEL_ASSERT(own, "A variable namespace is a TVariableNamespace");
+  return own->UpdateVariable(variableName, update);
 }
 
 bool TVariableNamespace::HoldsMacros() {
