@@ -456,6 +456,14 @@ std::shared_ptr<IVariable> TVariableProxy::Clone() const {
 
 std::shared_ptr<IVariable> TVariableProxy::Proxify() { return MakeObject<TVariableProxy>(SharedAs<IVariable>()); }
 
+std::recursive_mutex& ValueLockOf(const IVariable& variable) {
+  const IVariable* held = &variable;
+  while (auto* proxy = dynamic_cast<const TVariableProxy*>(held)) held = proxy->Variable().get();
+  auto* object = dynamic_cast<const TWeakReferencedObject*>(held);
+  ORVEL_ASSERT(object, "A variable is a shared object with a monitor");
+  return object->Monitor();
+}
+
 std::shared_ptr<IVariable> TVariableFactory::Create() {
   // Made directly before the core registered its variables (tools and tests that skip InitCore).
   if (!TCoreIoCRegister::IsRegistered<IVariable>()) return MakeObject<TVariable>();

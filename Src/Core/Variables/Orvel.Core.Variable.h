@@ -2,6 +2,7 @@
 // Variables: named, typed values with a default text that is expanded on reset, a scope, and
 // flags for macros, environment mirroring, persistence and path canonicalisation.
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
@@ -204,6 +205,10 @@ private:
   TVariableExpanderFunc FExpanderFunc;
   std::weak_ptr<IVariableNameSpace> FVariableNamespace;
 };
+
+// The lock that guards a variable's value (recursive: the variable's own reads and sets take it
+// too). A proxy shares the lock of the variable it stands for.
+std::recursive_mutex& ValueLockOf(const IVariable& variable);
 
 class TVariableFactory {
 public:

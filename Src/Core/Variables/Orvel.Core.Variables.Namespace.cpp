@@ -258,19 +258,37 @@ void TVariableNamespace::AnnounceSet(IVariable& v, const Variant& value) {
 }
 
 void TVariableNamespace::AppendToVariable(const std::string& variableName, const std::string& separator, const Variant& value) {
+  UpdateVariable(variableName, [&](IVariable& v) {
+    std::string text = v.GetAsString();
+    if (!text.empty()) text += separator;
+    double a, b;
+    if (!value.IsString() && value.IsNumeric() && TryStrToFloat(text, a) && (b = value.AsDouble(), true))
+      return Variant(FloatToStr(a + b));
+    return Variant(text + VarToStr(value));
+  });
+}
+
+bool TVariableNamespace::UpdateVariable(const std::string& variableName, const std::function<Variant(IVariable&)>& update) {
   auto v = ResolveLocked(variableName);
-  if (!v) return;
-  std::string text = v->GetAsString();
-  if (!text.empty()) text += separator;
-  std::string combined;
-  double a, b;
-  if (!value.IsString() && value.IsNumeric() && TryStrToFloat(text, a) && (b = value.AsDouble(), true))
-    combined = FloatToStr(a + b);
-  else
-    combined = text + VarToStr(value);
-  const Variant appended(combined);
-  v->SetAsVariant(appended);
-  AnnounceSet(*v, appended);
+  if (!v) return false;
+  // Branches reach one variable through namespaces of their own, so the variable's own value lock
+  // is what keeps their updates apart. The change is announced once it is free again: the
+  // announcement evaluates macros, whose resets take their locks before those they refer to.
+  Variant value;
+  {
+    std::lock_guard exclusive(ValueLockOf(*v));
+    value = update(*v);
+    v->SetAsVariant(value);
+  }
+  AnnounceSet(*v, value);
+  return true;
+}
+
+bool UpdateVariable(IVariableNameSpace& nameSpace, const std::string& variableName,
+                    const std::function<Variant(IVariable&)>& update) {
+  auto* own = dynamic_cast<TVariableNamespace*>(&nameSpace);
+  ORVEL_ASSERT(own, "A variable namespace is a TVariableNamespace");
+  return own->UpdateVariable(variableName, update);
 }
 
 bool TVariableNamespace::HoldsMacros() {
@@ -500,6 +518,61 @@ void TVariableNamespace::ResetNonProxyVariables(const TVariableExpanderFunc& exp
   DoReset(expander, antiRecursion, raiseExceptions, scopeFilter, thisNameSpaceOnly, false);
 }
 
+std::vector<std::string> TVariableNamespace::DependencyOrder(const std::vector<std::string>& names) {
+  // A depth-first walk in name order: the plain references of a variable that name variables of
+  // the list come out before it (the last reference of its text first), each variable once. A
+  // reference back to a variable whose own references are still being walked is a cycle. The walk
+  // keeps its own stack, so a long chain of references cannot exhaust the thread's.
+  std::unordered_map<std::string_view, size_t> index;
+  index.reserve(names.size());
+  for (size_t i = 0; i < names.size(); ++i) index.emplace(names[i], i);
+  enum : uint8_t { kUnseen, kOpen, kPlaced };
+  std::vector<uint8_t> state(names.size(), kUnseen);
+  struct TFrame {
+    size_t Node;
+    std::vector<size_t> Refs;
+    size_t Next = 0;
+  };
+  std::vector<TFrame> stack;
+  std::vector<std::string> refs;
+  auto open = [&](size_t node) {
+    state[node] = kOpen;
+    TFrame frame{node, {}};
+    auto v = ResolveVariable(names[node]);
+    const std::string text = v ? FixDollarReferences(v->GetDefaultValue(), true) : std::string();
+    if (text.find('%') != std::string::npos) {
+      BuildVariableDependancyList(text, refs);
+      for (auto r = refs.rbegin(); r != refs.rend(); ++r) {
+        auto at = index.find(*r);
+        if (at == index.end() || at->second == node) continue;
+        if (std::find(frame.Refs.begin(), frame.Refs.end(), at->second) == frame.Refs.end()) frame.Refs.push_back(at->second);
+      }
+    }
+    stack.push_back(std::move(frame));
+  };
+  std::vector<std::string> order;
+  order.reserve(names.size());
+  for (size_t root = 0; root < names.size(); ++root) {
+    if (state[root] != kUnseen) continue;
+    open(root);
+    while (!stack.empty()) {
+      TFrame& top = stack.back();
+      if (top.Next == top.Refs.size()) {
+        state[top.Node] = kPlaced;
+        order.push_back(names[top.Node]);
+        stack.pop_back();
+        continue;
+      }
+      const size_t ref = top.Refs[top.Next++];
+      if (state[ref] == kOpen)
+        throw EKWVariableRecursionException(
+            "Infinite loop in TKWVariablesNameSpace.ResetVariables - probably a recursive variable reference!");
+      if (state[ref] == kUnseen) open(ref);
+    }
+  }
+  return order;
+}
+
 void TVariableNamespace::DoReset(const TVariableExpanderFunc& expander, IVariableAntiRecursion& antiRecursion,
                                  bool raiseExceptions, TVariableScopes scopeFilter, bool thisNameSpaceOnly, bool includeProxies) {
   if (!thisNameSpaceOnly) {
@@ -512,35 +585,13 @@ void TVariableNamespace::DoReset(const TVariableExpanderFunc& expander, IVariabl
   filter.Include(vtSystem);
   if (filter.Contains(FNameSpaceScope)) return;
 
-  std::vector<std::string> order;
+  std::vector<std::string> names;
   for (auto& v : Variables()) {
     if (v->GetVariableScope() == vtSystem) continue;
     if (v->GetIsProxy() && !includeProxies) continue;
-    order.push_back(v->GetName());
+    names.push_back(v->GetName());
   }
-  // Dependency ordering: a variable's plain references move before it.
-  int examinations = 0;
-  std::vector<std::string> refs;
-  for (size_t j = 0; j < order.size();) {
-    auto v = ResolveVariable(order[j]);
-    if (++examinations > 1000)
-      throw EKWVariableRecursionException(
-          "Infinite loop in TKWVariablesNameSpace.ResetVariables - probably a recursive variable reference!");
-    std::string text = v ? FixDollarReferences(v->GetDefaultValue(), true) : std::string();
-    bool moved = false;
-    if (text.find('%') != std::string::npos) {
-      BuildVariableDependancyList(text, refs);
-      for (const auto& ref : refs) {
-        auto at = std::find(order.begin() + static_cast<long>(j) + 1, order.end(), ref);
-        if (at == order.end()) continue;
-        std::string name = *at;
-        order.erase(at);
-        order.insert(order.begin() + static_cast<long>(j), name);
-        moved = true;
-      }
-    }
-    if (!moved) ++j;
-  }
+  const std::vector<std::string> order = DependencyOrder(names);
   for (const auto& name : order) {
     auto v = ResolveVariable(name);
     if (!v || filter.Contains(v->GetVariableScope())) continue;

@@ -63,6 +63,10 @@ public:
   Variant GetVariableValue(const std::string& variableName) override;
   void SetVariableValue(const std::string& variableName, const Variant& value) override;
   void AppendToVariable(const std::string& variableName, const std::string& separator, const Variant& value) override;
+  // Sets the variable to what `update` makes of it: no other set or update of the variable comes
+  // between update's reading and the setting. False (and update not called) when no variable has
+  // the name; what update raises leaves the variable as it was.
+  bool UpdateVariable(const std::string& variableName, const std::function<Variant(IVariable&)>& update);
   bool CanConvertToString(const std::string& variableName) override;
   std::shared_ptr<IVariableNameSpace> ThreadSafeClone() override { return DoThreadSafeClone(); }
   std::shared_ptr<IVariableNameSpace> Copy() override;
@@ -101,6 +105,9 @@ protected:
 private:
   void DoReset(const TVariableExpanderFunc& expander, IVariableAntiRecursion& antiRecursion, bool raiseExceptions,
                TVariableScopes scopeFilter, bool thisNameSpaceOnly, bool includeProxies);
+  // The names in the order they are reset in: each after the variables of the list it refers to.
+  // Raises EKWVariableRecursionException on a cycle of references.
+  std::vector<std::string> DependencyOrder(const std::vector<std::string>& names);
   void PostChange(const std::string& name, const Variant& value, TVariableScope scope, bool isReset);
   // The same on a channel already found, once MayPostChange has said a receiver takes it.
   static bool MayPostChange(IMessageChannel& channel);
@@ -129,6 +136,10 @@ private:
   std::weak_ptr<IKWProject> FProject;
   std::shared_ptr<IMessageChannel> FMessageChannel;
 };
+
+// The update above, through a namespace as callers hold it (every namespace is a TVariableNamespace).
+bool UpdateVariable(IVariableNameSpace& nameSpace, const std::string& variableName,
+                    const std::function<Variant(IVariable&)>& update);
 
 // A new namespace from the service container (made directly before the core registered one).
 std::shared_ptr<IVariableNameSpace> NewVariableNamespace();

@@ -103,6 +103,38 @@ TEST(ForLoopTest, BoundsFromVariablesAndTheLoopVariableSteersTheLoop) {
   EXPECT_EQ(w.Errors().back(), "Variable not defined : MISSING");
 }
 
+// A step of 0 would never move the loop value: the loop fails before its first iteration, and
+// at the next one when a step variable turns 0 inside the loop.
+TEST(ForLoopTest, AStepOfZeroFailsTheLoopAtOnce) {
+  struct Case {
+    bool stepVariable;
+    const char* stepBefore;
+    bool bodyZeroesStep;
+    Trail trail;
+    const char* error;
+  } cases[] = {
+      {false, "0", false, {}, "For Loop \"Count up\" has a step of 0: it would never end."},
+      {true, "0", false, {}, "For Loop \"Count up\" has a step of 0 (variable BY): it would never end."},
+      {true, "1", true, {"i"}, "For Loop \"Count up\" has a step of 0 (variable BY): it would never end."},
+  };
+  for (const auto& c : cases) {
+    TFlowWalker w;
+    AddVar(w, "BY", c.stepBefore);
+    auto loop = w.Add<TKWForLoop>();
+    loop->SetDescription("Count up");
+    loop->FToValue = 3;
+    loop->FStepValue = 0;
+    loop->FUseStepVariable = c.stepVariable;
+    loop->FStepVariable = "BY";
+    auto body = w.Mark("i", loop);
+    if (c.bodyZeroesStep) body->Work = [](TMarkAction& a) { a.SetVariable("BY", Variant(0)); };
+    EXPECT_FALSE(w.Run()) << c.error;
+    EXPECT_EQ(w.Trail, c.trail) << c.error;
+    ASSERT_FALSE(w.Errors().empty());
+    EXPECT_EQ(w.Errors().back(), c.error);
+  }
+}
+
 TEST(ForLoopTest, RunsWithoutALoopVariableAndDescribesItself) {
   TFlowWalker w;
   auto loop = w.Add<TKWForLoop>();

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <latch>
+#include <set>
 #include <thread>
 
 #include "Core/Messaging/Orvel.Core.Messaging.Dispatchers.h"
@@ -450,4 +452,72 @@ TEST_F(VariablesTest, ParallelSetsAndReadsOfOneVariableSeeWholeValues) {
     const std::string last = v->GetAsString();
     EXPECT_TRUE(last == a || last == b) << last;
   }
+}
+
+// Branches append to one project variable and update another through namespaces of their own
+// (their locals, a proxy in them, the project's): each read-modify-write is one step, so no
+// item and no increment is lost.
+TEST_F(VariablesTest, ParallelAppendsAndUpdatesOfOneVariableLoseNothing) {
+  constexpr int kThreads = 8, kCalls = 500;
+  auto project = NewNamespace("Project", vtProject);
+  auto list = Add(project, "ACC", "", btString);
+  auto count = Add(project, "COUNT", "0", btInteger);
+  std::vector<std::shared_ptr<IVariableNameSpace>> reach;
+  for (int t = 0; t < kThreads; ++t) {
+    if (t % 3 == 0) {
+      reach.push_back(project);
+      continue;
+    }
+    auto local = NewNamespace("Local" + std::to_string(t), vtLocal, project);
+    if (t % 3 == 2) {
+      local->InsertProxyOf(list, vtLocal);
+      local->InsertProxyOf(count, vtLocal);
+    }
+    reach.push_back(local);
+  }
+  std::latch start(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      start.arrive_and_wait();
+      for (int i = 0; i < kCalls; ++i) {
+        reach[t]->AppendToVariable("ACC", ";", Variant("t" + std::to_string(t) + "." + std::to_string(i)));
+        UpdateVariable(*reach[t], "COUNT", [](IVariable& v) { return Variant(StrToInt64(v.GetAsString()) + 1); });
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  const std::string text = list->GetAsString();
+  std::vector<std::string> items;
+  for (size_t from = 0, at; from <= text.size(); from = at + 1) {
+    at = std::min(text.find(';', from), text.size());
+    items.push_back(text.substr(from, at - from));
+  }
+  EXPECT_EQ(items.size(), static_cast<size_t>(kThreads * kCalls));
+  EXPECT_EQ(std::set<std::string>(items.begin(), items.end()).size(), items.size()) << "each item once";
+  EXPECT_EQ(count->GetAsString(), std::to_string(kThreads * kCalls));
+  EXPECT_FALSE(project->UpdateVariable("Missing", [](IVariable&) -> Variant { throw Exception("not called"); }));
+  EXPECT_THROW(project->UpdateVariable("COUNT", [](IVariable&) -> Variant { throw Exception("refused"); }), Exception);
+  EXPECT_EQ(count->GetAsString(), std::to_string(kThreads * kCalls)) << "a refused update leaves the value";
+}
+
+// Many variables reset whatever their number; a chain of references as long as the namespace
+// (named against its order) resets in dependency order; a cycle anywhere is still reported.
+TEST_F(VariablesTest, ResetsOrderAHundredThousandVariablesAndStillFindCycles) {
+  constexpr int kCount = 100000;
+  auto project = NewNamespace("Project", vtProject);
+  auto name = [](int i) {
+    std::string digits = std::to_string(i);
+    return "V" + std::string(6 - digits.size(), '0') + digits;
+  };
+  // V000000 refers to V000001, and so on: each is reset after the one it refers to.
+  for (int i = 0; i < kCount; ++i) Add(project, name(i), i + 1 < kCount ? "%" + name(i + 1) + "%" : "end");
+  TVariableAntiRecursion guard;
+  project->ResetVariables(project->ExpandExpressionFunc(), guard, true, {}, true);
+  EXPECT_EQ(project->GetVariable(name(0))->GetAsString(), "end");
+  EXPECT_EQ(project->GetVariable(name(kCount / 2))->GetAsString(), "end");
+
+  // The last of the chain now refers back to the middle.
+  project->GetVariable(name(kCount - 1))->SetDefaultValue("%" + name(kCount / 2) + "%");
+  EXPECT_EQ(MessageOf([&] { project->ResetVariables(project->ExpandExpressionFunc(), guard, true, {}, true); }),
+            "Infinite loop in TKWVariablesNameSpace.ResetVariables - probably a recursive variable reference!");
 }

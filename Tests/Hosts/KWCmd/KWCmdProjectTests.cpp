@@ -325,6 +325,68 @@ TEST_F(KWCmdProjectTest, AParallelGroupOfTwoThreadsRunsFiveChildrenTwoAtATime) {
   EXPECT_EQ(most, 2) << "two at a time\n" << run.Out;
 }
 
+// Eight branches append to one project variable and increment another, 1,000 times each: every
+// append and every increment is kept.
+TEST_F(KWCmdProjectTest, EightParallelBranchesAppendingToOneVariableKeepEveryItem) {
+  constexpr int kBranches = 8, kTimes = 1000;
+  std::vector<TNode> branches;
+  for (int b = 1; b <= kBranches; ++b)
+    branches.push_back(A("action.forloop", {{"description", "Branch " + std::to_string(b)}, {"fromvalue", "1"},
+                                            {"tovalue", std::to_string(kTimes)}, {"loopvalueinlogtitle", "false"}},
+                         {A("action.variable.append", {{"description", "Append " + std::to_string(b)}, {"variablename", "ACC"},
+                                                       {"newvalue", std::to_string(b)}}),
+                          SetVar("COUNT", "", {{"modifier", "smIncrement"}, {"applytoexisting", "true"}})}));
+  auto project = Write("append.kwp8",
+                       ProjectText({{"Default", {A("action.group.parallel", {{"description", "Parallel"}}, branches),
+                                                 SetVar("RESULT", "%ACC%", {{"forcetype", "ftString"}}),
+                                                 SetVar("TOTAL", "%COUNT%")}}},
+                                   {{"ACC", ""}, {"COUNT", "0", "btInteger"}, {"RESULT", ""}, {"TOTAL", ""}}));
+  auto run = Kwcmd({project});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  const std::string prefix = "Variable RESULT set to (string): ";
+  std::string result;
+  for (const auto& line : Lines(run.Out))
+    if (auto at = line.find(prefix); at != std::string::npos) result = line.substr(at + prefix.size());
+  ASSERT_EQ(result.size(), static_cast<size_t>(kBranches * kTimes)) << run.Out.substr(0, 2000);
+  for (char b = '1'; b < '1' + kBranches; ++b) EXPECT_EQ(std::count(result.begin(), result.end(), b), kTimes) << b;
+  EXPECT_NE(run.Out.find("Variable TOTAL set to: " + std::to_string(kBranches * kTimes)), std::string::npos);
+}
+
+// A project of 100,000 variables resets them and runs; a ring of references still stops the
+// build before its first action.
+TEST_F(KWCmdProjectTest, AProjectOfAHundredThousandVariablesRuns) {
+  constexpr int kCount = 100000;
+  std::vector<TVar> variables;
+  variables.reserve(kCount + 1);
+  for (int i = 0; i < kCount; ++i) variables.push_back({"V" + std::to_string(i), i % 2 ? "%V" + std::to_string(i - 1) + "%" : "x"});
+  variables.push_back({"RESULT", ""});
+  auto project = Write("many.kwp8", ProjectText({{"Default", {SetVar("RESULT", "%V99999%")}}}, variables));
+  auto run = Kwcmd({project});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Information Set RESULT: Variable RESULT set to: x")) << run.Out;
+
+  // Three variables that refer to each other in a ring.
+  project = Write("ring.kwp8", ProjectText({{"Default", {SetVar("RESULT", "%A%")}}},
+                                           {{"A", "%C%"}, {"B", "%A%"}, {"C", "%B%"}, {"RESULT", ""}}));
+  run = Kwcmd({project});
+  EXPECT_EQ(run.Status, 14) << run.Out << run.Err;
+  EXPECT_NE(run.Err.find("Infinite loop in TKWVariablesNameSpace.ResetVariables - probably a recursive variable reference!"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_EQ(run.Out.find("Set RESULT"), std::string::npos) << "no action ran\n" << run.Out;
+}
+
+TEST_F(KWCmdProjectTest, AForLoopWithAStepOfZeroFailsAtOnce) {
+  auto project = Write("step0.kwp8", ProjectText({{"Default", {A("action.forloop", {{"description", "Forever"}, {"fromvalue", "1"},
+                                                                                   {"tovalue", "3"}, {"stepvalue", "0"}},
+                                                                {SetVar("SEEN", "%SEEN%.")})}}},
+                                                 {{"SEEN", ""}}));
+  auto run = Kwcmd({project});
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Error Forever: For Loop \"Forever\" has a step of 0: it would never end.")) << run.Out;
+  EXPECT_EQ(run.Out.find("Set SEEN"), std::string::npos) << run.Out;
+}
+
 } // namespace
 
 namespace {

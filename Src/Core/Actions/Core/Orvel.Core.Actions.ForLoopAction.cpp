@@ -64,6 +64,11 @@ void TKWForLoop::ReadBounds() {
   if (FUseToVariable && FSubtractOneFromVar && FTo > INT64_MIN) --FTo;
   FFrom = ReadValue(FUseFromVariable, FFromVariable, FFromValue);
   FStep = ReadValue(FUseStepVariable, FStepVariable, FStepValue);
+  // The loop value would never move, and the loop never end.
+  if (FStep == 0)
+    throw EIteratorException("For Loop \"" + GetDescription() + "\" has a step of 0" +
+                             (FUseStepVariable ? " (variable " + FStepVariable + ")" : std::string()) +
+                             ": it would never end.");
 }
 
 int64_t TKWForLoop::GetLoopValue() {
@@ -91,16 +96,14 @@ void TKWForLoop::SetLoopValue(int64_t value) {
 bool TKWForLoop::BeforeFirstIteration() {
   FOverflowed = false;
   ReadBounds();
-  if (FStep != 0) {
-    // floor((To - From) / Step) + 1 without overflow, never below 0.
-    const __int128 span = static_cast<__int128>(FTo) - FFrom;
-    __int128 quotient = span / FStep;
-    if ((span % FStep != 0) && ((span < 0) != (FStep < 0))) --quotient;
-    __int128 count = quotient + 1;
-    if (count < 0) count = 0;
-    if (count > INT_MAX) count = INT_MAX;
-    SetIterationCount(static_cast<int>(count));
-  }
+  // floor((To - From) / Step) + 1 without overflow, never below 0.
+  const __int128 span = static_cast<__int128>(FTo) - FFrom;
+  __int128 quotient = span / FStep;
+  if ((span % FStep != 0) && ((span < 0) != (FStep < 0))) --quotient;
+  __int128 count = quotient + 1;
+  if (count < 0) count = 0;
+  if (count > INT_MAX) count = INT_MAX;
+  SetIterationCount(static_cast<int>(count));
   SetLoopValue(FFrom);
   return true;
 }

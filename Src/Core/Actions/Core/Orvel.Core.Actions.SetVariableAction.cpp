@@ -9,6 +9,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Path.h"
 #include "Core/Utils/Orvel.Core.Utils.Strings.h"
+#include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 
 namespace Orvel {
 
@@ -256,8 +257,16 @@ bool TSetVariableAction::Execute() {
     secret = secret || target->GetVariableType() == btPassword;
 
     std::string source;
+    Variant value;
+    std::string kind;
     if (FApplyToExisting) {
-      source = ExpandExpression("%" + FVariableName + "%", true);
+      // Read, modified and stored with no other change of the variable in between (parallel
+      // branches may modify it at once).
+      if (!UpdateVariable(*ns, FVariableName, [&](IVariable&) {
+            ApplyModifier(ExpandExpression("%" + FVariableName + "%", true), newText);
+            return value = TypedValue(newText, kind);
+          }))
+        throw Exception("Variable " + FVariableName + " no longer defined.");
     } else if (FDoExpandExpression) {
       std::smatch m;
       // Most values are not one reference: the first character says so without the matcher.
@@ -284,20 +293,11 @@ bool TSetVariableAction::Execute() {
       source = FNewValue;
     }
 
-    ApplyModifier(source, newText);
-
-    Variant value;
-    std::string kind;
-    switch (FForceType) {
-    case ftDefault: value = CreateValueType(Variant(newText)); kind = " set to: "; break;
-    case ftString: value = Variant(newText); kind = " set to (string): "; break;
-    case ftInteger: value = Variant(StrToInt(newText)); kind = " set to (integer): "; break;
-    case ftFloat: value = Variant(StrToFloat(newText)); kind = " set to (float): "; break;
-    case ftBoolean: value = Variant(StrToBool(newText)); kind = " set to (boolean): "; break;
-    case ftDateTime: value = Variant::FromDate(StrToDateTime(newText)); kind = " set to (datetime): "; break;
-    case ftPassword: value = Variant(newText); break;
+    if (!FApplyToExisting) {
+      ApplyModifier(source, newText);
+      value = TypedValue(newText, kind);
+      SetVariable(FVariableName, value);
     }
-    SetVariable(FVariableName, value);
     if (FForceType == ftPassword)
       SendMessage("Variable " + FVariableName + " set to (password): ****", TStatusTag::Information);
     else
@@ -316,6 +316,19 @@ bool TSetVariableAction::Execute() {
   }
   SendMessage("Success", TStatusTag::Success);
   return true;
+}
+
+Variant TSetVariableAction::TypedValue(const std::string& text, std::string& kind) const {
+  switch (FForceType) {
+  case ftDefault: kind = " set to: "; return CreateValueType(Variant(text));
+  case ftString: kind = " set to (string): "; return Variant(text);
+  case ftInteger: kind = " set to (integer): "; return Variant(StrToInt(text));
+  case ftFloat: kind = " set to (float): "; return Variant(StrToFloat(text));
+  case ftBoolean: kind = " set to (boolean): "; return Variant(StrToBool(text));
+  case ftDateTime: kind = " set to (datetime): "; return Variant::FromDate(StrToDateTime(text));
+  case ftPassword: break;
+  }
+  return Variant(text);
 }
 
 std::string TSetVariableAction::GetFormattedDescription() const {

@@ -62,6 +62,8 @@ public:
 
 private:
   bool IsPasswordVariable(const std::string& name);
+  // The modified text as a value of the forced type; `kind` is how the log names it.
+  Variant TypedValue(const std::string& text, std::string& kind) const;
 };
 
 } // namespace Orvel

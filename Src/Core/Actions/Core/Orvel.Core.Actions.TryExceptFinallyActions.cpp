@@ -104,12 +104,9 @@ bool TKWExceptAction::Execute() {
     CheckProjectStructure();
     if (FException) {
       if (!FErrorsVariableName.empty()) {
-        std::string value = FErrorText;
-        if (FAppendErrors) {
-          std::string current = GetVariableAsString(FErrorsVariableName);
-          if (!current.empty()) value = current + "\r\n" + FErrorText;
-        }
-        SetVariable(FErrorsVariableName, Variant(value));
+        // Appended in one step: the handlers of parallel branches may add to one variable at once.
+        if (!FAppendErrors) SetVariable(FErrorsVariableName, Variant(FErrorText));
+        else if (auto ns = GetVariableNameSpace()) ns->AppendToVariable(FErrorsVariableName, "\r\n", Variant(FErrorText));
       }
       if (!FErrorActionVariableName.empty()) SetVariable(FErrorActionVariableName, Variant(FErrorActionDescription));
     } else {
