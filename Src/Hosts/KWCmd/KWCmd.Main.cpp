@@ -688,6 +688,8 @@ int main(int argc, char** argv) {
   WatchSignals();
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  // A closed terminal or session ends the build as a terminate does: stopped, and recorded so.
+  std::signal(SIGHUP, OnSignal);
   int code;
   try {
     code = Run(options);

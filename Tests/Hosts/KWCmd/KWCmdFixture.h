@@ -8,6 +8,7 @@
 #include <linux/capability.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
 #include "Core/Project/Orvel.Core.Project.h"
+#include "Core/Logging/LogTestSupport.h"
 #include "Support/ChildOutput.h"
 
 using namespace Orvel;
@@ -43,6 +45,11 @@ struct TRun {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// An archive's rows as SQLite alone reads them, each row's columns joined with "|".
+[[maybe_unused]] std::vector<std::string> ArchiveRows(const std::string& archive, const std::string& sql) {
+  return LogTest::TRawDb(archive).Rows(sql);
 }
 
 class KWCmdTest : public testing::Test {
@@ -106,6 +113,13 @@ protected:
         ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
         ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
       }
+      if (FileSizeLimit != 0) {
+        // No file of kwcmd's may grow past the limit; a write beyond it fails with EFBIG instead of
+        // ending the process.
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{FileSizeLimit, FileSizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
       ::dup2(out[1], 1);
       ::dup2(err[1], 2);
       ::chdir(Dir.c_str());
@@ -147,6 +161,8 @@ protected:
   bool WithoutPermissionOverride = false;
   // NAME=value entries added to kwcmd's environment.
   std::vector<std::string> ExtraEnvironment;
+  // When set, the largest file kwcmd may write (bytes).
+  rlim_t FileSizeLimit = 0;
 };
 
 } // namespace

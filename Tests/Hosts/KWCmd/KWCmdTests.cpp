@@ -201,18 +201,28 @@ TEST_F(KWCmdTest, InterruptTerminatesTheRunAndNamesTheCode) {
                                    << "    rootaction\r\n    begin\r\n      action.doscmd.execute\r\n      begin\r\n"
                                    << "        command = \"sleep 30\"\r\n        description = Wait\r\n"
                                    << "      end\r\n    end\r\n  end\r\nend\r\n";
-  bool sent = false;
-  auto run = Kwcmd({Path("wait.kwp8")}, [&](pid_t pid, const std::string& out) {
-    if (!sent && out.find("[Running] Information Wait\n") != std::string::npos) {
-      sent = true;
-      ::kill(pid, SIGINT);
-    }
-  });
-  ASSERT_TRUE(sent) << run.Out << run.Err;
-  EXPECT_EQ(run.Status, 255) << "9999 does not fit an exit status\n" << run.Out << run.Err;
-  ASSERT_FALSE(Lines(run.Err).empty());
-  EXPECT_EQ(Lines(run.Err), std::vector<std::string>{"kwcmd: the build was interrupted; exit code 9999 (TERMINATED)"});
-  EXPECT_EQ(Lines(run.Out).back(), "Build failed (TERMINATED)");
+  // A hang-up (the session or terminal gone) ends the build as an interrupt and a terminate do.
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    bool sent = false;
+    auto run = Kwcmd({Path("wait.kwp8")}, [&](pid_t pid, const std::string& out) {
+      if (!sent && out.find("[Running] Information Wait\n") != std::string::npos) {
+        sent = true;
+        ::kill(pid, signal);
+      }
+    });
+    ASSERT_TRUE(sent) << run.Out << run.Err;
+    EXPECT_EQ(run.Status, 255) << "9999 does not fit an exit status; " << strsignal(signal) << "\n" << run.Out << run.Err;
+    EXPECT_EQ(Lines(run.Err), std::vector<std::string>{"kwcmd: the build was interrupted; exit code 9999 (TERMINATED)"})
+        << strsignal(signal);
+    ASSERT_FALSE(run.Out.empty());
+    EXPECT_EQ(Lines(run.Out).back(), "Build failed (TERMINATED)") << strsignal(signal);
+    // The history says the build was stopped, not that it succeeded.
+    ASSERT_EQ(Archives().size(), 1u);
+    EXPECT_EQ(ArchiveRows(Archives()[0], "SELECT EndTime IS NOT NULL, Result, BuildStopped FROM KWBuildHistory "
+                                         "ORDER BY StartTime DESC LIMIT 1"),
+              std::vector<std::string>{"1|0|1"})
+        << strsignal(signal);
+  }
 }
 
 TEST_F(KWCmdTest, HelpAndVersionExitZero) {
