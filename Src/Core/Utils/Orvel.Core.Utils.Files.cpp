@@ -81,11 +81,7 @@ TRenameHook& RenameHook() {
 }
 
 // Mode of a new file under the process's umask.
-mode_t NewFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
+mode_t NewFileMode() { return TFileReplacement::UnderUmask(0666); }
 
 // The writers' replacement with their errors: a read-only file stays read-only, as when it is
 // opened for writing.
@@ -185,6 +181,12 @@ int TFileReplacement::Commit(mode_t newMode, bool keepMode) {
   ::close(FFd);
   FFd = -1;
   return 0;
+}
+
+mode_t TFileReplacement::UnderUmask(mode_t mode) {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mode & ~mask;
 }
 
 int TFileReplacement::RemoveStaleTemporaries(const std::string& target) {

@@ -1,5 +1,5 @@
 // kwcmd and its log archive: what the archive keeps of a build when an export fails, and what
-// kwcmd says when the archive cannot be written.
+// kwcmd says when the archive or an export cannot be written.
 #include <sys/mount.h>
 
 #include "KWCmdFixture.h"
@@ -41,6 +41,14 @@ public:
   }
   ~TFullFileSystem() {
     if (Mounted) ::umount2(Folder.c_str(), MNT_DETACH);
+  }
+  // Fills what is left of the tmpfs, so the next write fails.
+  void Fill() const {
+    if (!Mounted) return;
+    std::ofstream filler(Folder + "/filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
   }
   // The limit kwcmd runs under when nothing could be mounted.
   rlim_t Limit(rlim_t bytes) const { return Mounted ? 0 : bytes; }
@@ -102,6 +110,38 @@ TEST_F(KWCmdArchive, ABuildWhoseArchiveCannotBeWrittenRunsOnAndExitsWithTheReaso
   EXPECT_NE(run.Out.find("[Completed] Success Last\n"), std::string::npos) << run.Out.substr(run.Out.size() - 300);
   ASSERT_FALSE(run.Out.empty());
   EXPECT_EQ(Lines(run.Out).back(), "Build succeeded, log archive failed (LOGFILEPROBLEM)");
+}
+
+TEST_F(KWCmdArchive, AnExportThatFailsPartWayLeavesTheOldFileAndNoPart) {
+  WithFilePackage();
+  // One line of output with 30,000 carriage returns: a single row of the archive, but each one
+  // ends a line of the text export, so the export is many times larger than the archive.
+  std::ofstream(Path("crs.txt"), std::ios::binary) << std::string(30000, '\r') << "\n";
+  std::ofstream(Path("crs.kwp8")) << ProjectText({Command("Carriage returns", "cat crs.txt")});
+  TFullFileSystem full(Path("full"), 256 * 1024);
+  const std::string exported = full.Folder + "/log.txt";
+  std::ofstream(exported) << "the last build's log";
+  full.Fill();
+  FileSizeLimit = full.Limit(256 * 1024);
+  // The page of an HTML export stays small (its lines are not indented), so only a file system
+  // that takes nothing more makes it fail.
+  std::vector<std::string> formats{"text"};
+  if (full.Mounted) formats.push_back("html");
+  for (const std::string& format : formats) {
+    auto run = Kwcmd({"--export-log", format + ":" + exported, Path("crs.kwp8")});
+    EXPECT_EQ(run.Status, 5) << format << "\n" << run.Err;
+    auto errors = Lines(run.Err);
+    ASSERT_EQ(errors.size(), 1u) << run.Err;
+    EXPECT_EQ(errors[0].rfind("kwcmd: unable to export the log to " + exported + ": ", 0), 0u) << errors[0];
+    EXPECT_EQ(ReadAll(exported), "the last build's log") << format;
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(full.Folder)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    const std::vector<std::string> kept =
+        full.Mounted ? std::vector<std::string>{"filler", "log.txt"} : std::vector<std::string>{"log.txt"};
+    EXPECT_EQ(left, kept)
+        << format << ": no part of the new export is left";
+  }
 }
 
 } // namespace
