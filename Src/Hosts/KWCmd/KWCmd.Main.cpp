@@ -701,7 +701,9 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   // A closed terminal or session ends the build as a terminate does: stopped, and recorded so.
-  std::signal(SIGHUP, OnSignal);
+  // Started with hang-ups ignored (nohup), the build goes on as asked.
+  struct sigaction hangUp {};
+  if (::sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) std::signal(SIGHUP, OnSignal);
   int code;
   try {
     code = Run(options);

@@ -113,6 +113,7 @@ protected:
         ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
         ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
       }
+      for (int signal : IgnoredSignals) ::signal(signal, SIG_IGN);
       if (FileSizeLimit != 0) {
         // No file of kwcmd's may grow past the limit; a write beyond it fails with EFBIG instead of
         // ending the process.
@@ -132,6 +133,18 @@ protected:
       if (onOutput) onOutput(pid, text);
     });
     return TRun{child.Status, std::move(child.Out), std::move(child.Err)};
+  }
+
+  // Runs kwcmd with `args` and sends it `signal` once its output holds `marker`; `sent` tells
+  // whether it came to that.
+  TRun KwcmdWithSignal(const std::vector<std::string>& args, const std::string& marker, int signal, bool& sent) const {
+    sent = false;
+    return Kwcmd(args, [&](pid_t pid, const std::string& out) {
+      if (!sent && out.find(marker) != std::string::npos) {
+        sent = true;
+        ::kill(pid, signal);
+      }
+    });
   }
 
   // A project whose main list raises an error with the text given (variables expanded).
@@ -163,6 +176,8 @@ protected:
   std::vector<std::string> ExtraEnvironment;
   // When set, the largest file kwcmd may write (bytes).
   rlim_t FileSizeLimit = 0;
+  // Signals kwcmd starts with ignored (as nohup starts a program).
+  std::vector<int> IgnoredSignals;
 };
 
 } // namespace
