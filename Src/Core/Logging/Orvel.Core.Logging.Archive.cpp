@@ -87,11 +87,11 @@ R TKWLogArchive::Counted(R fallback, F&& f) {
   try {
     return f(*FLogArchiveDBImpl);
   } catch (const ELogDatabaseError&) {
+    // Only a failure of the database counts. Any other is the caller's (an export whose file
+    // cannot be written, a build not found), and the running build goes on being written.
     FDBErrorCount.fetch_add(1);
     throw;
   }
-  // Any other failure is the caller's (an export whose file cannot be written, a build not
-  // found): the database is fine and the running build goes on being written.
 }
 
 template <class F>

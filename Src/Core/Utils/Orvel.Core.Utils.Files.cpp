@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
@@ -184,6 +185,17 @@ int TFileReplacement::Commit(mode_t newMode, bool keepMode) {
 }
 
 mode_t TFileReplacement::UnderUmask(mode_t mode) {
+  // Read where the kernel shows it: setting the mask to learn it would leave it at 0 for a moment,
+  // for every file another thread creates then.
+  FILE* status = std::fopen("/proc/self/status", "re");
+  if (status) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return mode & ~static_cast<mode_t>(mask);
+  }
   mode_t mask = ::umask(0);
   ::umask(mask);
   return mode & ~mask;
