@@ -194,14 +194,15 @@ TEST_F(KWCmdTest, ASucceededBuildWhoseExportFailedSaysSo) {
   EXPECT_EQ(Lines(run.Out).back(), "Build succeeded, log export failed (LOGFILEPROBLEM)");
 }
 
-// A project of one program action, "Wait", running `command`.
+// A project of one program action, "Wait", that says "started" and then runs `command`.
 void WriteWaitingProject(const std::string& project, const std::string& command) {
   std::ofstream(project) << "project\r\nbegin\r\n  target\r\n  begin\r\n    name = Default\r\n"
                          << "    rootaction\r\n    begin\r\n      action.doscmd.execute\r\n      begin\r\n"
-                         << "        command = \"" << command << "\"\r\n        description = Wait\r\n"
+                         << "        command = \"echo started; " << command << "\"\r\n        description = Wait\r\n"
                          << "      end\r\n    end\r\n  end\r\nend\r\n";
 }
-const char* const kWaitRuns = "[Running] Information Wait\n";
+// The program's own first line: it runs (the action's start line may come before the program does).
+const char* const kWaitRuns = "[Running] Information Wait: started\n";
 
 TEST_F(KWCmdTest, InterruptTerminatesTheRunAndNamesTheCode) {
   // A known package's action that runs until it is terminated.
