@@ -124,12 +124,15 @@ TEST_F(KWCmdArchive, AnExportThatFailsPartWayLeavesTheOldFileAndNoPart) {
   full.Fill();
   FileSizeLimit = full.Limit(256 * 1024);
   // The page of an HTML export stays small (its lines are not indented), so only a file system
-  // that takes nothing more makes it fail.
-  std::vector<std::string> formats{"text"};
-  if (full.Mounted) formats.push_back("html");
-  for (const std::string& format : formats) {
+  // that takes nothing more makes it fail: at the page, or, with the temporary folder there too,
+  // at the XML it is made from.
+  std::vector<std::pair<std::string, std::string>> cases{{"text", ""}};
+  if (full.Mounted) cases.insert(cases.end(), {{"html", ""}, {"html", "TMPDIR=" + full.Folder}});
+  for (const auto& [format, environment] : cases) {
+    ExtraEnvironment.clear();
+    if (!environment.empty()) ExtraEnvironment.push_back(environment);
     auto run = Kwcmd({"--export-log", format + ":" + exported, Path("crs.kwp8")});
-    EXPECT_EQ(run.Status, 5) << format << "\n" << run.Err;
+    EXPECT_EQ(run.Status, 5) << format << " " << environment << "\n" << run.Err;
     auto errors = Lines(run.Err);
     ASSERT_EQ(errors.size(), 1u) << run.Err;
     EXPECT_EQ(errors[0].rfind("kwcmd: unable to export the log to " + exported + ": ", 0), 0u) << errors[0];
@@ -140,7 +143,7 @@ TEST_F(KWCmdArchive, AnExportThatFailsPartWayLeavesTheOldFileAndNoPart) {
     const std::vector<std::string> kept =
         full.Mounted ? std::vector<std::string>{"filler", "log.txt"} : std::vector<std::string>{"log.txt"};
     EXPECT_EQ(left, kept)
-        << format << ": no part of the new export is left";
+        << format << " " << environment << ": no part of the new export is left";
   }
 }
 

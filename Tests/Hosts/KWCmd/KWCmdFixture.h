@@ -94,7 +94,11 @@ protected:
                                     "KW_REGISTRY_HOME=" + Path("registry"), "KW_INSTANCE_DIR=" + Path("instances"),
                                     "KW_COMMON_APPDATA=" + Path("common"),
                                     "PATH=/usr/bin:/bin",           "TERM=dumb"};
-    env.insert(env.end(), ExtraEnvironment.begin(), ExtraEnvironment.end());
+    for (const auto& extra : ExtraEnvironment) {
+      const std::string name = extra.substr(0, extra.find('=') + 1);
+      std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+      env.push_back(extra);
+    }
     std::vector<char*> argv{program.data()};
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
@@ -172,7 +176,7 @@ protected:
   std::string Dir;
   // Set for the runs that test what kwcmd says about files it may not read or write.
   bool WithoutPermissionOverride = false;
-  // NAME=value entries added to kwcmd's environment.
+  // NAME=value entries added to kwcmd's environment (in place of the fixture's own of that name).
   std::vector<std::string> ExtraEnvironment;
   // When set, the largest file kwcmd may write (bytes).
   rlim_t FileSizeLimit = 0;
