@@ -733,7 +733,14 @@ bool TKWApplication::ExportThrough(const std::shared_ptr<IStringExpand>& expande
   case efHTML: {
     // The XML goes to a file the archive names (output name empty), then becomes HTML.
     std::string xmlFile;
-    bool ok = exportAs(efXML, xmlFile);
+    bool ok = false;
+    try {
+      ok = exportAs(efXML, xmlFile);
+    } catch (...) {
+      // The temporary was made before the export failed (a full temporary folder).
+      if (!xmlFile.empty()) RemoveFile(xmlFile);
+      throw;
+    }
     if (!ok) {
       RemoveFile(xmlFile);
       return false;

@@ -86,7 +86,9 @@ R TKWLogArchive::Counted(R fallback, F&& f) {
   if (!FLogArchiveDBImpl) return fallback;
   try {
     return f(*FLogArchiveDBImpl);
-  } catch (...) {
+  } catch (const ELogDatabaseError&) {
+    // Only a failure of the database counts. Any other is the caller's (an export whose file
+    // cannot be written, a build not found), and the running build goes on being written.
     FDBErrorCount.fetch_add(1);
     throw;
   }
@@ -98,10 +100,25 @@ void TKWLogArchive::Writer(F&& f) {
   if (!FLogArchiveDBImpl || FDBErrorCount.load() != 0) return;
   try {
     f(*FLogArchiveDBImpl);
+  } catch (const ELogDatabaseError& e) {
+    NoteWriteFailure(e.Reason());
+    throw;
+  } catch (const std::exception& e) {
+    NoteWriteFailure(e.what());
+    throw;
   } catch (...) {
-    FDBErrorCount.fetch_add(1);
+    NoteWriteFailure("unknown error");
     throw;
   }
+}
+
+void TKWLogArchive::NoteWriteFailure(const std::string& reason) {
+  if (FDBErrorCount.fetch_add(1) == 0 && FWriteFailure.empty()) FWriteFailure = reason;
+}
+
+std::string TKWLogArchive::GetWriteFailure() const {
+  std::lock_guard<std::recursive_mutex> g(FLock);
+  return FWriteFailure;
 }
 
 // ---- open, close, save as, recovery -------------------------------------------------------------
@@ -118,6 +135,7 @@ bool TKWLogArchive::InnerOpen(const std::string& AFileName, bool AReadOnly, cons
     FLogArchiveDBImpl = std::make_unique<TKWLogArchiveDBImpl>(AFileName, progressCallback, AReadOnly);
     FIsOpen.store(true);
     FDBErrorCount.store(0);
+    FWriteFailure.clear();
     return true;
   } catch (const std::exception& e) {
     FErrorMessage = e.what();
@@ -394,6 +412,7 @@ void TKWLogArchive::Receiver_StartBuild(const std::string& MessageText, TDateTim
   FBuildRunning.store(true);
   if (!FLogArchiveDBImpl) return;
   FDBErrorCount.store(0);
+  FWriteFailure.clear();
   Writer([&](TKWLogArchiveDBImpl& db) {
     db.Receiver_StartBuild(MessageText, ADateTime, isRestart, AServerProjectID, isAutoStart, AStartedBy);
   });

@@ -24,6 +24,7 @@ public:
   static std::string GetSupportAddress();
 
   std::string GetErrorMessage() const override;
+  std::string GetWriteFailure() const override;
   std::string GetFileName() const override;
   int GetLogCount() override;
   int GetMaxEntries() const override { return FMaxEntries.load(); }
@@ -107,10 +108,13 @@ private:
   R Counted(R fallback, F&& f);
   template <class F>
   void Writer(F&& f);
+  // Latches the build's writes; the first failure's reason is kept for GetWriteFailure.
+  void NoteWriteFailure(const std::string& reason);
   std::shared_ptr<IKWBuildHistoryItemPrivate> ItemOf(const std::string& buildID);
 
   std::string FFileName;
   std::string FErrorMessage;
+  std::string FWriteFailure;
   std::atomic<int> FMaxEntries{25};
   mutable std::recursive_mutex FLock;
   std::unique_ptr<TKWLogArchiveDBImpl> FLogArchiveDBImpl;

@@ -282,7 +282,7 @@ void TKWLogArchiveDBImpl::Commit() {
   try {
     FDb->Exec("COMMIT");
   } catch (const ELogDatabaseError& e) {
-    throw EKWLogErrorException(e.what(), e.Code());
+    throw EKWLogErrorException(e.what(), e.Code(), e.Reason());
   }
   FWrittenSinceCommit.store(0, std::memory_order_relaxed);
 }

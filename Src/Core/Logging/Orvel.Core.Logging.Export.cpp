@@ -32,9 +32,15 @@ public:
                            const std::string& encoding)
       : FFileName(fileName), FDeleteOnClose(deleteOnClose), FEncoding(encoding),
         FBufferSize(bufferSize > 0 ? static_cast<size_t>(bufferSize) : 4096) {
-    int flags = O_WRONLY | O_CLOEXEC | (mode == TBufferedFileMode::Create ? O_CREAT | O_TRUNC : 0);
-    FHandle = ::open(fileName.c_str(), flags, 0644);
-    if (FHandle < 0) RaiseLastOSError(errno);
+    if (mode == TBufferedFileMode::Replace) {
+      FReplacement = std::make_unique<TFileReplacement>(fileName);
+      if (int err = FReplacement->Open()) RaiseLastOSError(err);
+      FHandle = FReplacement->Descriptor();
+    } else {
+      int flags = O_WRONLY | O_CLOEXEC | (mode == TBufferedFileMode::Create ? O_CREAT | O_TRUNC : 0);
+      FHandle = ::open(fileName.c_str(), flags, 0644);
+      if (FHandle < 0) RaiseLastOSError(errno);
+    }
     FBuffer.reserve(FBufferSize);
     std::string preamble;
     if (!FEncoding.empty()) preamble = XMLEncodeText("", FEncoding, true);
@@ -43,6 +49,8 @@ public:
   }
 
   ~TBufferedTextFileBuilder() override {
+    // An uncommitted replacement takes its temporary (and descriptor) with it.
+    if (FReplacement) FHandle = -1;
     if (FHandle >= 0) {
       try {
         Flush();
@@ -89,6 +97,12 @@ public:
   }
   void Close() override {
     if (FHandle < 0) return;
+    if (FReplacement) {
+      Flush();
+      FHandle = -1;
+      if (int err = FReplacement->Commit(TFileReplacement::UnderUmask(0644))) RaiseLastOSError(err);
+      return;
+    }
     Flush();
     int rc = ::close(FHandle);
     FHandle = -1;
@@ -126,6 +140,7 @@ private:
     }
   }
 
+  std::unique_ptr<TFileReplacement> FReplacement;
   std::string FFileName;
   bool FDeleteOnClose;
   std::string FEncoding;
@@ -284,11 +299,12 @@ std::vector<int32_t> TKWLogExporter::StartPoints(const std::string& actionID, co
 }
 
 void TKWLogExporter::PrepareOutput(const std::string& fileName) {
-  ::unlink(fileName.c_str());
+  // The export replaces an existing file only once it is complete: one that fails part way (a
+  // full disk) leaves the old file, and no half of the new one.
   struct stat st {};
-  if (::lstat(fileName.c_str(), &st) == 0)
+  if (::stat(fileName.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     throw Exception("Unable to delete existing build history file: " + fileName);
-  FWriter = CreateBufferedTextFileBuilder(fileName, TBufferedFileMode::Create, kExportBufferSize, false, "UTF-8");
+  FWriter = CreateBufferedTextFileBuilder(fileName, TBufferedFileMode::Replace, kExportBufferSize, false, "UTF-8");
 }
 
 bool TKWLogExporter::DoXMLExport(const std::string& logTitle, const std::string& projectFileName,

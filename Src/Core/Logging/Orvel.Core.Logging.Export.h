@@ -32,8 +32,10 @@ struct IBufferedTextFileBuilder : virtual IInterface {
   virtual void Close() = 0;
 };
 
-// The file-open modes the writer knows: a new, empty file, or an existing one opened for writing.
-enum class TBufferedFileMode { Create, OpenWrite };
+// The file-open modes the writer knows: a new, empty file, an existing one opened for writing, or
+// a replacement, written into a temporary beside the file and renamed over it by Close (a writer
+// dropped before Close, or a failed write, leaves the file as it was and no temporary).
+enum class TBufferedFileMode { Create, OpenWrite, Replace };
 
 // Opens the file (EOSError when it cannot be). `encoding` is "UTF-8" (written with its byte-order
 // mark), "UTF-16" (little-endian, with its mark), another iconv name, or empty for the system

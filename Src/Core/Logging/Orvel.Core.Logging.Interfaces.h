@@ -24,10 +24,14 @@ using TDBProgressCallback = std::function<void(const std::string& progressMessag
 // did not come from SQLite). Only storage corruption makes the archive set its file aside.
 class ELogDatabaseError : public Exception {
 public:
-  ELogDatabaseError(std::string message, int code) : Exception(std::move(message)), FCode(code) {}
+  ELogDatabaseError(std::string message, int code) : Exception(message), FCode(code), FReason(std::move(message)) {}
+  // `reason` is what went wrong without the statement it happened in, for a line to the user.
+  ELogDatabaseError(std::string message, int code, std::string reason)
+      : Exception(std::move(message)), FCode(code), FReason(std::move(reason)) {}
   ~ELogDatabaseError() override;
   const char* ClassName() const noexcept override { return "ELogDatabaseError"; }
   int Code() const { return FCode; }
+  const std::string& Reason() const { return FReason; }
   // The file is not a database or its pages are damaged.
   bool IsCorrupt() const;
   // Another process holds the archive.
@@ -35,6 +39,7 @@ public:
 
 private:
   int FCode = 0;
+  std::string FReason;
 };
 
 // A commit of the log database failed.
@@ -161,6 +166,9 @@ struct IKWLogArchive : virtual IInterface {
   ORVEL_INTERFACE(IKWLogArchive);
   ~IKWLogArchive() override;
   virtual std::string GetErrorMessage() const = 0;
+  // Why the writes of the current build stopped (its first failure, e.g. a full disk), or nothing
+  // while they go on. Cleared when a build starts or the file is opened.
+  virtual std::string GetWriteFailure() const = 0;
   virtual std::string GetFileName() const = 0;
   virtual int GetLogCount() = 0;
   virtual int GetMaxEntries() const = 0;

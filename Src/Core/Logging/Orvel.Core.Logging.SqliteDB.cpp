@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <mutex>
 
 namespace Orvel {
@@ -131,10 +132,14 @@ TSqliteDatabase::~TSqliteDatabase() {
 void TSqliteDatabase::Fail(int code, const std::string& context) const {
   int ext = FDb ? sqlite3_extended_errcode(FDb) : code;
   if ((ext & 0xff) != (code & 0xff)) ext = code;
-  std::string msg = FDb ? sqlite3_errmsg(FDb) : sqlite3_errstr(code);
-  if (msg.empty() || msg == "not an error") msg = sqlite3_errstr(code);
-  if (!context.empty()) msg += " : " + context;
-  throw ELogDatabaseError(msg, ext);
+  std::string reason = FDb ? sqlite3_errmsg(FDb) : sqlite3_errstr(code);
+  if (reason.empty() || reason == "not an error") reason = sqlite3_errstr(code);
+  // SQLite's "disk I/O error" alone does not say what the system refused (a file too large, ...).
+  const int primary = ext & 0xff;
+  const int systemError = FDb ? sqlite3_system_errno(FDb) : 0;
+  if (systemError != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN))
+    reason += " (" + std::string(std::strerror(systemError)) + ")";
+  throw ELogDatabaseError(context.empty() ? reason : reason + " : " + context, ext, reason);
 }
 
 void TSqliteDatabase::Exec(const std::string& sql) {

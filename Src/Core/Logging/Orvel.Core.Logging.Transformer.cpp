@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "Core/Logging/Orvel.Core.Logging.HtmlWriter.h"
@@ -13,6 +14,7 @@
 #include "Core/Options/Orvel.Core.Options.Logging.h"
 #include "Core/Platform/Orvel.Core.Platform.Xml.h"
 #include "Core/Utils/Orvel.Core.Resources.h"
+#include "Core/Utils/Orvel.Core.Utils.Files.h"
 #include "Core/Utils/Orvel.Core.Utils.Path.h"
 
 namespace Orvel {
@@ -37,8 +39,8 @@ bool SameTextAscii(const std::string& a, const std::string& b) {
   return true;
 }
 
-[[noreturn]] void OutputFailed(const std::string& outputFileName) {
-  throw ExportIOException("Error createing output file : " + std::string(std::strerror(errno)) + " (" + outputFileName +
+[[noreturn]] void OutputFailed(const std::string& outputFileName, int error) {
+  throw ExportIOException("Error createing output file : " + std::string(std::strerror(error)) + " (" + outputFileName +
                           ")");
 }
 
@@ -122,13 +124,18 @@ bool TKWLogTransformer::Transform(const std::shared_ptr<IStringExpand>& expander
   else if (theme == TLogExportHtmlTheme::Light) parameters.emplace_back("Theme", "Light");
 
   if (!FileExists(xmlFileName)) throw ExportIOException("XML file not found: " + xmlFileName);
+  // The page is written into a temporary beside the output and renamed over it once complete, so
+  // a failure part way (a full disk) leaves the old file and no half of the new one.
   std::ofstream out;
+  std::unique_ptr<TFileReplacement> replacement;
   auto openOutput = [&]() -> std::ostream& {
+    replacement = std::make_unique<TFileReplacement>(outputFileName);
+    if (int err = replacement->Open()) OutputFailed(outputFileName, err);
     try {
       out.exceptions(std::ios::failbit | std::ios::badbit);
-      out.open(outputFileName, std::ios::binary | std::ios::trunc);
+      out.open(replacement->TemporaryName(), std::ios::binary | std::ios::trunc);
     } catch (const std::exception&) {
-      OutputFailed(outputFileName);
+      OutputFailed(outputFileName, errno);
     }
     return out;
   };
@@ -136,8 +143,9 @@ bool TKWLogTransformer::Transform(const std::shared_ptr<IStringExpand>& expander
     try {
       out.close();
     } catch (const std::exception&) {
-      OutputFailed(outputFileName);
+      OutputFailed(outputFileName, errno);
     }
+    if (int err = replacement->Commit(TFileReplacement::UnderUmask(0666))) OutputFailed(outputFileName, err);
   };
 
   std::map<std::string, std::string> given;
@@ -149,7 +157,7 @@ bool TKWLogTransformer::Transform(const std::shared_ptr<IStringExpand>& expander
     try {
       written = WriteShippedLogHTML(xmlFileName, openOutput, *shipped, given);
     } catch (const std::ios_base::failure&) {
-      OutputFailed(outputFileName);
+      OutputFailed(outputFileName, errno);
     }
     if (written) {
       closeOutput();
@@ -184,7 +192,7 @@ bool TKWLogTransformer::Transform(const std::shared_ptr<IStringExpand>& expander
   try {
     result = processor->transform();
   } catch (const std::ios_base::failure&) {
-    OutputFailed(outputFileName);
+    OutputFailed(outputFileName, errno);
   }
   closeOutput();
   return result;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
@@ -180,6 +181,23 @@ int TFileReplacement::Commit(mode_t newMode, bool keepMode) {
   return 0;
 }
 
+mode_t TFileReplacement::UnderUmask(mode_t mode) {
+  // Read where the kernel shows it: setting the mask to learn it would leave it at 0 for a moment,
+  // for every file another thread creates then.
+  FILE* status = std::fopen("/proc/self/status", "re");
+  if (status) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return mode & ~static_cast<mode_t>(mask);
+  }
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mode & ~mask;
+}
+
 int TFileReplacement::RemoveStaleTemporaries(const std::string& target) {
   const std::string prefix = TemporaryPrefix(target);
   DIR* dir = ::opendir(FolderOf(target).c_str());
@@ -203,12 +221,6 @@ int TFileReplacement::RemoveStaleTemporaries(const std::string& target) {
   }
   ::closedir(dir);
   return removed;
-}
-
-mode_t TFileReplacement::NewFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
 }
 
 void TFileReplacement::SetBeforeRenameHook(std::function<void(const std::string& temporary)> hook) {

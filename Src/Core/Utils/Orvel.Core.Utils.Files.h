@@ -113,9 +113,13 @@ public:
   // The file that is really written (the end of the link chain when links are followed).
   const std::string& Target() const { return FTarget; }
   const std::string& TemporaryName() const { return FTemp; }
+  // The open temporary's descriptor (-1 before Open and after Commit); this object closes it.
+  int Descriptor() const { return FFd; }
 
+  // `mode` as a new file gets it under the process's umask.
+  static mode_t UnderUmask(mode_t mode);
   // The mode of a new file under the process's umask.
-  static mode_t NewFileMode();
+  static mode_t NewFileMode() { return UnderUmask(0666); }
   // The temporaries of `target` that no live writer holds are removed; their number.
   static int RemoveStaleTemporaries(const std::string& target);
   // Runs once a temporary is complete and flushed, just before its rename (tests end a save

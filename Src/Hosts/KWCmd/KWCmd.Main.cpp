@@ -640,6 +640,15 @@ int Run(const KWCmd::TOptions& options) {
   std::cout.flush();
   if (auto receiver = app->GetLogReceiver()) receiver->WaitForExportReady(drainID);
 
+  // An archive that could not be written (a full disk) has lost part of the build's record: the
+  // build went on, and the run says so.
+  std::string archiveFailure;
+  if (auto receiver = app->GetLogReceiver())
+    if (auto written = receiver->GetArchive()) {
+      const std::string why = written->GetWriteFailure();
+      if (!why.empty()) archiveFailure = WithReason("unable to write the log archive " + written->GetFileName(), why);
+    }
+
   TRunOutcome outcome;
   outcome.Result = result;
   outcome.Failure = failure;
@@ -662,6 +671,7 @@ int Run(const KWCmd::TOptions& options) {
   } catch (const std::exception& e) {
     ErrorLine(e.what());
   }
+  if (!archiveFailure.empty()) ErrorLine(archiveFailure);
   // Every export is tried, in the order given; each failure has its own line.
   bool exportFailed = false;
   for (const auto& logExport : options.Exports) {
@@ -672,8 +682,10 @@ int Run(const KWCmd::TOptions& options) {
   }
   dispatcher->SetEnabled(false);
   dispatcher->SetChannel(nullptr);
-  if (code == rcOK && exportFailed)
-    std::cout << "Build succeeded, log export failed (" << ReturnCodeToText(rcLogFileProblem) << ")" << std::endl;
+  const bool logFailed = !archiveFailure.empty() || exportFailed;
+  if (code == rcOK && logFailed)
+    std::cout << "Build succeeded, " << (archiveFailure.empty() ? "log export" : "log archive") << " failed ("
+              << ReturnCodeToText(rcLogFileProblem) << ")" << std::endl;
   else
     std::cout << (code == rcOK ? "Build succeeded" : "Build failed") << " (" << ReturnCodeToText(code) << ")"
               << std::endl;
@@ -683,8 +695,8 @@ int Run(const KWCmd::TOptions& options) {
   leftToTheProcessEnd = project;
   app->CloseProject();
   if (code != rcOK) return Fail(code, reason);
-  // A failed export's lines above say why.
-  return ExitWith(exportFailed ? rcLogFileProblem : rcOK);
+  // The lines of a failed archive or export above say why.
+  return ExitWith(logFailed ? rcLogFileProblem : rcOK);
 }
 
 // The action-definition packages, before the project is read: progress as information lines,
@@ -750,6 +762,10 @@ int main(int argc, char** argv) {
   WatchSignals();
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  // A closed terminal or session ends the build as a terminate does: stopped, and recorded so.
+  // Started with hang-ups ignored (nohup), the build goes on as asked.
+  struct sigaction hangUp {};
+  if (::sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) std::signal(SIGHUP, OnSignal);
   int code;
   try {
     code = Run(options);

@@ -133,12 +133,15 @@ TEST_F(LogArchive, AFailedWriteStopsTheBuildUntilTheNextStart) {
                                       1, bsRunning, Now(), false),
                Exception);
   EXPECT_EQ(a.GetDBErrorCount(), 1u);
+  EXPECT_EQ(a.GetWriteFailure().rfind("Unable to find parent id of action.", 0), 0u) << a.GetWriteFailure();
   a.Receiver_StartAction(ActionID(2), ActionID(2), "", kListID, "A", "T", "skipped", 1, 0, 1, bsRunning, Now(), false);
   a.Receiver_EndBuild(true, Now(), false, "", 0);
   TStringList ids;
   a.GetBuildHistoryIDs(true, ids, false);
   EXPECT_EQ(ids.Count(), 0); // also skipped while latched
+  EXPECT_EQ(a.GetWriteFailure().rfind("Unable to find parent id of action.", 0), 0u) << "the first failure is kept";
   WriteBuild(a, "next", 1);
+  EXPECT_EQ(a.GetWriteFailure(), "");
   a.Close();
   TRawDb raw(File());
   EXPECT_EQ(raw.Rows("SELECT BuildTitle, EndTime IS NULL FROM KWBuildHistory ORDER BY rowid"),

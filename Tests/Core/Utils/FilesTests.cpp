@@ -398,3 +398,10 @@ TEST(BitmapUtilsTest, HexTextRoundTrip) {
   EXPECT_EQ(back.Bytes, bmp.Bytes);
   EXPECT_THROW(TBitmapUtils::SetBitmapFromString("4G", back), EConvertError);
 }
+
+TEST(FileReplacementTest, ANewFilesModeFollowsTheUmask) {
+  const mode_t before = ::umask(027);
+  EXPECT_EQ(TFileReplacement::UnderUmask(0666), 0640u);
+  EXPECT_EQ(TFileReplacement::UnderUmask(0644), 0640u);
+  EXPECT_EQ(::umask(before), 027u);
+}

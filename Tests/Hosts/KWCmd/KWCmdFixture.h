@@ -26,6 +26,7 @@
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
 #include "Core/Project/Orvel.Core.Project.h"
+#include "Core/Logging/LogTestSupport.h"
 #include "Support/ChildOutput.h"
 
 using namespace Orvel;
@@ -44,6 +45,11 @@ struct TRun {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// An archive's rows as SQLite alone reads them, each row's columns joined with "|".
+[[maybe_unused]] std::vector<std::string> ArchiveRows(const std::string& archive, const std::string& sql) {
+  return LogTest::TRawDb(archive).Rows(sql);
 }
 
 class KWCmdTest : public testing::Test {
@@ -88,7 +94,11 @@ protected:
                                     "KW_REGISTRY_HOME=" + Path("registry"), "KW_INSTANCE_DIR=" + Path("instances"),
                                     "KW_COMMON_APPDATA=" + Path("common"),
                                     "PATH=/usr/bin:/bin",           "TERM=dumb"};
-    env.insert(env.end(), ExtraEnvironment.begin(), ExtraEnvironment.end());
+    for (const auto& extra : ExtraEnvironment) {
+      const std::string name = extra.substr(0, extra.find('=') + 1);
+      std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+      env.push_back(extra);
+    }
     std::vector<char*> argv{program.data()};
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
@@ -107,6 +117,8 @@ protected:
         ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
         ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
       }
+      for (int signal : IgnoredSignals) ::signal(signal, SIG_IGN);
+      // kwcmd itself must survive a write past the limit: SIGXFSZ keeps its default here.
       if (FileSizeLimit != RLIM_INFINITY) {
         const struct rlimit limit{FileSizeLimit, FileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -123,6 +135,18 @@ protected:
       if (onOutput) onOutput(pid, text);
     });
     return TRun{child.Status, std::move(child.Out), std::move(child.Err)};
+  }
+
+  // Runs kwcmd with `args` and sends it `signal` once its output holds `marker`; `sent` tells
+  // whether it came to that.
+  TRun KwcmdWithSignal(const std::vector<std::string>& args, const std::string& marker, int signal, bool& sent) const {
+    sent = false;
+    return Kwcmd(args, [&](pid_t pid, const std::string& out) {
+      if (!sent && out.find(marker) != std::string::npos) {
+        sent = true;
+        ::kill(pid, signal);
+      }
+    });
   }
 
   // A project whose main list raises an error with the text given (variables expanded).
@@ -152,8 +176,10 @@ protected:
   bool WithoutPermissionOverride = false;
   // The largest file kwcmd may write, in bytes (as "ulimit -f" sets it).
   rlim_t FileSizeLimit = RLIM_INFINITY;
-  // NAME=value entries added to kwcmd's environment.
+  // NAME=value entries added to kwcmd's environment (in place of the fixture's own of that name).
   std::vector<std::string> ExtraEnvironment;
+  // Signals kwcmd starts with ignored (as nohup starts a program).
+  std::vector<int> IgnoredSignals;
 };
 
 } // namespace

@@ -202,25 +202,50 @@ TEST_F(KWCmdTest, ASucceededBuildWhoseExportFailedSaysSo) {
   EXPECT_EQ(Lines(run.Out).back(), "Build succeeded, log export failed (LOGFILEPROBLEM)");
 }
 
+// A project of one program action, "Wait", that says "started" and then runs `command`.
+void WriteWaitingProject(const std::string& project, const std::string& command) {
+  std::ofstream(project) << "project\r\nbegin\r\n  target\r\n  begin\r\n    name = Default\r\n"
+                         << "    rootaction\r\n    begin\r\n      action.doscmd.execute\r\n      begin\r\n"
+                         << "        command = \"echo started; " << command << "\"\r\n        description = Wait\r\n"
+                         << "      end\r\n    end\r\n  end\r\nend\r\n";
+}
+// The program's own first line: it runs (the action's start line may come before the program does).
+const char* const kWaitRuns = "[Running] Information Wait: started\n";
+
 TEST_F(KWCmdTest, InterruptTerminatesTheRunAndNamesTheCode) {
   // A known package's action that runs until it is terminated.
   WithFilePackage();
-  std::ofstream(Path("wait.kwp8")) << "project\r\nbegin\r\n  target\r\n  begin\r\n    name = Default\r\n"
-                                   << "    rootaction\r\n    begin\r\n      action.doscmd.execute\r\n      begin\r\n"
-                                   << "        command = \"sleep 30\"\r\n        description = Wait\r\n"
-                                   << "      end\r\n    end\r\n  end\r\nend\r\n";
+  WriteWaitingProject(Path("wait.kwp8"), "sleep 30");
+  // A hang-up (the session or terminal gone) ends the build as an interrupt and a terminate do.
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    bool sent = false;
+    auto run = KwcmdWithSignal({Path("wait.kwp8")}, kWaitRuns, signal, sent);
+    ASSERT_TRUE(sent) << run.Out << run.Err;
+    EXPECT_EQ(run.Status, 255) << "9999 does not fit an exit status; " << strsignal(signal) << "\n" << run.Out << run.Err;
+    EXPECT_EQ(Lines(run.Err), std::vector<std::string>{"kwcmd: the build was interrupted; exit code 9999 (TERMINATED)"})
+        << strsignal(signal);
+    ASSERT_FALSE(run.Out.empty());
+    EXPECT_EQ(Lines(run.Out).back(), "Build failed (TERMINATED)") << strsignal(signal);
+    // The history says the build was stopped, not that it succeeded.
+    ASSERT_EQ(Archives().size(), 1u);
+    EXPECT_EQ(ArchiveRows(Archives()[0], "SELECT EndTime IS NOT NULL, Result, BuildStopped FROM KWBuildHistory "
+                                         "ORDER BY StartTime DESC LIMIT 1"),
+              std::vector<std::string>{"1|0|1"})
+        << strsignal(signal);
+  }
+}
+
+TEST_F(KWCmdTest, AHangUpThatWasIgnoredAtTheStartLeavesTheBuildRunning) {
+  WithFilePackage();
+  WriteWaitingProject(Path("nohup.kwp8"), "sleep 1");
+  IgnoredSignals = {SIGHUP};
   bool sent = false;
-  auto run = Kwcmd({Path("wait.kwp8")}, [&](pid_t pid, const std::string& out) {
-    if (!sent && out.find("[Running] Information Wait\n") != std::string::npos) {
-      sent = true;
-      ::kill(pid, SIGINT);
-    }
-  });
+  auto run = KwcmdWithSignal({Path("nohup.kwp8")}, kWaitRuns, SIGHUP, sent);
   ASSERT_TRUE(sent) << run.Out << run.Err;
-  EXPECT_EQ(run.Status, 255) << "9999 does not fit an exit status\n" << run.Out << run.Err;
-  ASSERT_FALSE(Lines(run.Err).empty());
-  EXPECT_EQ(Lines(run.Err), std::vector<std::string>{"kwcmd: the build was interrupted; exit code 9999 (TERMINATED)"});
-  EXPECT_EQ(Lines(run.Out).back(), "Build failed (TERMINATED)");
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(run.Err.empty()) << run.Err;
+  ASSERT_FALSE(run.Out.empty());
+  EXPECT_EQ(Lines(run.Out).back(), "Build succeeded (OK)");
 }
 
 TEST_F(KWCmdTest, HelpAndVersionExitZero) {
