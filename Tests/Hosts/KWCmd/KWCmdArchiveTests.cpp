@@ -51,7 +51,7 @@ public:
     }
   }
   // The limit kwcmd runs under when nothing could be mounted.
-  rlim_t Limit(rlim_t bytes) const { return Mounted ? 0 : bytes; }
+  rlim_t Limit(rlim_t bytes) const { return Mounted ? RLIM_INFINITY : bytes; }
   // Why SQLite says a write of the archive fails there.
   std::string Reason() const { return Mounted ? "database or disk is full" : "disk I/O error"; }
 
@@ -80,6 +80,10 @@ TEST_F(KWCmdArchive, AFailedExportLogActionLeavesTheBuildRecordWhole) {
                               "WHERE l.ItemName = 'Export' AND m.Tag = 3");
   ASSERT_FALSE(errors.empty()) << "the export's error is recorded";
   EXPECT_NE(errors[0].find("Error Exporting Log"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("/nonexistent/dir/log.txt"), std::string::npos) << "names the file\n" << errors[0];
+  // A folder that does not exist is the user's setting, not a fault of the engine.
+  EXPECT_EQ(run.Out.find("Unhandled Exception"), std::string::npos) << run.Out;
+  EXPECT_EQ(run.Out.find("Please report"), std::string::npos) << run.Out;
   EXPECT_EQ(ArchiveRows(archive, "SELECT ItemName, Status, EndTime IS NOT NULL FROM KWLog WHERE LogType = 3 ORDER BY LogID"),
             (std::vector<std::string>{"Export|7|1", "After one|5|1", "After two|5|1"}));
   EXPECT_EQ(ArchiveRows(archive, "SELECT EndTime IS NOT NULL, Result, BuildStopped FROM KWBuildHistory"),

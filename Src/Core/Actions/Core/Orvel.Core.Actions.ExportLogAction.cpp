@@ -1,6 +1,7 @@
 #include "Core/Actions/Core/Orvel.Core.Actions.ExportLogAction.h"
 
 #include "Core/Logging/Orvel.Core.Logging.Transformer.h"
+#include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
 namespace Orvel {
@@ -100,6 +101,11 @@ bool TCustomExportLogAction::Execute() {
     }
   } catch (const ExportIOException& e) {
     SendMessage("Error Exporting Log : " + e.Message(), TStatusTag::Error);
+    return false;
+  } catch (const EOSError& e) {
+    // The output file could not be made or written (a missing folder, a full disk): the user's
+    // setting or the machine, not a fault of the engine to report as one.
+    SendMessage("Error Exporting Log : " + e.Message() + " (" + file + ")", TStatusTag::Error);
     return false;
   } catch (const Exception& e) {
     SendMessage("Error Exporting Log : " + e.Message(), TStatusTag::Error);
