@@ -1,4 +1,5 @@
 #include "Core/Project/Legacy/Orvel.Core.Serialization.OVXML.h"
+#include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 
 #include <array>
 #include <istream>
@@ -146,6 +147,7 @@ void TOVXMLWriter::WriteObject(const std::shared_ptr<ISerializable>& obj) {
   TObjectStateScope writing(*obj, osWriting);
   if (!FDocument || !FCurrentElement) return;
   TSerializableObject* impl = obj->GetImplementation();
+  if (auto* kept = dynamic_cast<IKeepsStoredBlock*>(impl)) throw Exception(StoredBlockFormatMismatch(*kept->StoredBlock()));
   auto element = FDocument->createElement(kObject);
   if (obj->GetObjectID().empty()) obj->SetObjectID(NewGUIDString());
   element->setAttribute("Class", Variant(impl->ClassName()));
