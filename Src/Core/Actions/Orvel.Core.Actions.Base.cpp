@@ -1,5 +1,4 @@
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
-#include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "Core/Kennet/Orvel.Kennet.Parser.h"
 #include "Core/Scripting/Orvel.Core.ActionScript.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
+#include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 #include "Core/Utils/Orvel.Core.Diagnostics.h"
 #include "Core/Utils/Orvel.Core.Rtl.Casts.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"

@@ -1,9 +1,9 @@
 #include "Core/Project/Formats/Orvel.Core.DSL.Parser.h"
-#include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 
 #include <cstdio>
 
 #include "Core/Project/Formats/Orvel.Core.Serialization.DSL.h"
+#include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
 #include "Core/Utils/Orvel.Core.Utils.Strings.h"

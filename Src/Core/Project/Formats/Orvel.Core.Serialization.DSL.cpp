@@ -1,11 +1,11 @@
 #include "Core/Project/Formats/Orvel.Core.Serialization.DSL.h"
-#include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 
 #include <fstream>
 #include <ostream>
 #include <sstream>
 
 #include "Core/Parsing/Orvel.Lexing.TextReader.h"
+#include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 #include "Core/Utils/Orvel.Core.Rtl.Streams.h"
 #include "Core/Project/Formats/Orvel.Core.DSL.Parser.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"

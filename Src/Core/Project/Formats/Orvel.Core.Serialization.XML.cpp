@@ -1,5 +1,4 @@
 #include "Core/Project/Formats/Orvel.Core.Serialization.XML.h"
-#include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 
 #include <cstdio>
 #include <functional>
@@ -8,6 +7,7 @@
 #include <unordered_map>
 
 #include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Files.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"

@@ -1,11 +1,11 @@
 #include "Core/Project/Legacy/Orvel.Core.Serialization.OVXML.h"
-#include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 
 #include <array>
 #include <istream>
 #include <ostream>
 #include <sstream>
 
+#include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
 #include "Core/Utils/Orvel.Core.Utils.Strings.h"
