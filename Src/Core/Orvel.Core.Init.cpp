@@ -15,6 +15,7 @@
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "Core/Actions/Orvel.Core.Actions.Registration.h"
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
+#include "Core/Actions/Orvel.Core.Actions.Unregistered.h"
 #include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Logging/Orvel.Core.Logging.Archive.h"
@@ -107,6 +108,7 @@ void InitCore() {
   InitOptionsService();
   InitCustomActionServices();
   RegisterCoreActions();
+  Actions::Unregistered::RegisterTypes();
   PropertySets::Registry::RegisterPropertySetTypes();
   TidewellContext::Register();
   gCoreInitialized.store(true);

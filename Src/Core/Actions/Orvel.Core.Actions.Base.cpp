@@ -13,6 +13,7 @@
 #include "Core/Kennet/Orvel.Kennet.Parser.h"
 #include "Core/Scripting/Orvel.Core.ActionScript.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
+#include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 #include "Core/Utils/Orvel.Core.Diagnostics.h"
 #include "Core/Utils/Orvel.Core.Rtl.Casts.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -673,9 +674,15 @@ bool TKWAction::GetIsRunable() const { return FEnabled && !FFiltered && GetActio
 std::shared_ptr<TSerializableObject> TKWAction::CopyForClone(TSerializableObject& source,
                                                             const std::shared_ptr<ISerializable>& parent,
                                                             const std::shared_ptr<ISerializable>& root) {
+  if (auto* kept = dynamic_cast<IKeepsStoredBlock*>(&source)) {
+    auto copy = KeepStoredBlock(parent, root, kept->StoredBlock());
+    if (!copy) throw Exception("Cannot copy " + source.ClassName());
+    copy->Loaded();
+    return copy;
+  }
   std::string typeName = GetSerializeName(source);
   if (typeName.empty()) throw Exception("No serializationType for " + source.ClassName());
-  auto copy = CreateStoredChild(typeName, parent, root, source.ClassName(), "Cannot copy " + source.ClassName());
+  auto copy = CreateStoredChild(typeName, parent, root, typeName, "Cannot copy " + source.ClassName());
   if (!copy) throw Exception("Cannot copy " + source.ClassName());
   {
     TObjectStateScope reading(*copy, osReading);

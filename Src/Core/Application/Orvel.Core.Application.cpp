@@ -35,7 +35,6 @@ namespace fs = std::filesystem;
 
 namespace Orvel {
 
-ORVEL_DEFINE_EXCEPTION(EDefinitionNotFound);
 
 namespace {
 
@@ -222,22 +221,14 @@ void TKWApplication::OpenProjectLog(TProjectLogMode logMode, const TDBProgressCa
 
 void TKWApplication::CheckForCustomActionsMissingDefn(const std::shared_ptr<IKWAction>& action) {
   if (!action) return;
-  for (int i = 0; i < action->GetChildActionCount();) {
-    auto child = action->GetChildAction(i);
-    try {
-      CheckForCustomActionsMissingDefn(child);
-      ++i;
-    } catch (const EDefinitionNotFound&) {
-      action->RemoveChildAction(child);
-    }
-  }
-  // A custom action read without its definition has no type ID.
+  for (int i = 0; i < action->GetChildActionCount(); ++i) CheckForCustomActionsMissingDefn(action->GetChildAction(i));
+  // A custom action read without its definition has no type ID. It stays with what it was read
+  // with, so that a save writes it back whole; its validation and its run fail.
   if (CastUnlessKnownToFail<TKWBaseUserAction>(action) && action->GetActionTypeID().empty()) {
     bool fail = false;
     std::string name = action->InternalGetActionName();
     if (FKWAPDefnNotFoundProc) FKWAPDefnNotFoundProc(name, fail);
     if (fail) throw Exception("KWAP Definition not found for action: " + name);
-    throw EDefinitionNotFound("Definition not found for : " + name);
   }
 }
 

@@ -23,7 +23,6 @@ struct IXMLDOMDocument2;
 ORVEL_ENUM_CLASS(TProjectLogMode, DontLoad, Load, UseTemp, UseConfig)
 
 // A custom action whose definition is missing; the load removes the action.
-ORVEL_DECLARE_EXCEPTION(EDefinitionNotFound, Exception);
 
 // Asked when a custom action's definition is missing: setting `fail` makes the load fail.
 using TKWAPDefnNotFoundProc = std::function<void(const std::string& actionName, bool& fail)>;

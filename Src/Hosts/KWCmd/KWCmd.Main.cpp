@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <unordered_map>
 #include <vector>
@@ -24,13 +25,16 @@
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
 #include "Core/Clr/Orvel.Core.CLR.AssemblyCache.h"
 #include "Core/Clr/Orvel.Core.CLRHostReg.h"
+#include "Core/Actions/Orvel.Core.Actions.Unregistered.h"
 #include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
 #include "Core/Application/Orvel.Core.Application.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Internal.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Secrets.h"
+#include "Core/Options/Orvel.Core.Options.General.h"
 #include "Core/Options/Orvel.Core.Options.Logging.h"
 #include "Core/Orvel.Core.Init.h"
+#include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.ReturnCodes.h"
 #include "Core/Scripting/Orvel.Core.TidewellContext.h"
 #include "Core/Scripting/Orvel.Core.TriggerFiles.h"
@@ -413,8 +417,8 @@ std::vector<std::shared_ptr<ITidewellContextVariable>> CIVariables(const KWCmd::
 
 // Loads the project. When it holds actions of .NET definitions, which no class reads before .NET
 // hosting is on, hosting is switched on and the project read again; a build without .NET never
-// starts the run time. When hosting cannot start, one warning says why and those actions are left
-// out with the usual warning.
+// starts the run time. When hosting cannot start, one warning says why and those actions count as
+// of types not registered.
 void LoadProjectWithDotNet(TKWApplication& app, const std::string& path) {
   auto services = std::dynamic_pointer_cast<TKWCustomActionServices>(TCoreCustomActions::Services());
   const auto dotNetNames = services && !CustomActionClasses[atDotNet] ? services->SerializeNamesOfImplType(atDotNet)
@@ -453,6 +457,108 @@ void LoadProjectWithDotNet(TKWApplication& app, const std::string& path) {
   }
 }
 
+// The stored type names the readers met and no loaded package registers, in the order met.
+std::vector<std::string> gNotRegistered;
+
+// Walks the actions below `action`, the action itself first.
+void ForEachAction(const std::shared_ptr<IKWAction>& action, const std::function<void(const std::shared_ptr<IKWAction>&)>& visit) {
+  if (!action) return;
+  visit(action);
+  for (int i = 0; i < action->GetChildActionCount(); ++i) ForEachAction(action->GetChildAction(i), visit);
+}
+
+// Why an action cannot run as stored because its type is not there, or nothing.
+std::string UnregisteredTypeProblem(const IKWAction& action) {
+  if (auto* kept = dynamic_cast<const TKWUnregisteredAction*>(&action)) {
+    const std::string id = kept->GetDefinitionID();
+    if (id.empty()) return "action type \"" + kept->GetSerializeAs() + "\" is not registered (is its package loaded?)";
+    const std::string name = kept->StoredBlock()->Value("customactionname");
+    auto services = TCoreCustomActions::Services();
+    const bool defined = services && services->FindActionDef(id);
+    return "action type \"" + kept->GetSerializeAs() + "\" is not registered: its action definition " + id +
+           (name.empty() ? std::string() : " (\"" + name + "\")") +
+           (defined ? " is loaded, but its kind of implementation is not available" : " is not loaded");
+  }
+  auto* custom = dynamic_cast<const TKWBaseUserAction*>(&action);
+  if (!custom || custom->GetIsValid()) return {};
+  const std::string type = GetSerializeName(*custom);
+  if (custom->GetActionTypeID().empty())
+    return "action type \"" + type + "\" is stored without its actiontypeid: Action Definition Missing for this Action!";
+  return "action type \"" + type + "\": its action definition " + custom->GetActionTypeID() + " is not loaded";
+}
+
+// A project that holds actions whose type is not registered does not run: one line for each such
+// type, and true. The other stored objects of unregistered types are left out with a warning.
+bool ReportUnregisteredTypes(IKWProject& project) {
+  std::vector<std::string> types, problems;
+  auto lists = project.GetActionLists();
+  for (int i = 0; lists && i < lists->GetCount(); ++i)
+    ForEachAction(lists->GetListByIndex(i)->GetRootAction(), [&](const std::shared_ptr<IKWAction>& action) {
+      std::string problem = UnregisteredTypeProblem(*action);
+      if (problem.empty()) return;
+      const std::string type = LowerCase(GetSerializeName(*action->GetImplementation()));
+      if (std::find(types.begin(), types.end(), type) != types.end()) return;
+      types.push_back(type);
+      problems.push_back(std::move(problem));
+    });
+  std::vector<std::string> warned;
+  for (const auto& type : gNotRegistered) {
+    if (std::find(types.begin(), types.end(), type) != types.end() ||
+        std::find(warned.begin(), warned.end(), type) != warned.end())
+      continue;
+    warned.push_back(type);
+    ErrorLine("warning: \"" + type + "\" is not registered (is its package loaded?); it is left out");
+  }
+  for (const auto& problem : problems) ErrorLine(problem);
+  return !problems.empty();
+}
+
+// The lists a run of `toRun` runs: those and, before each, the enabled lists it depends on.
+std::vector<std::shared_ptr<ITarget>> ListsOfTheRun(const ITargetCollection& lists, const std::vector<std::shared_ptr<ITarget>>& toRun) {
+  std::vector<std::shared_ptr<ITarget>> found;
+  std::function<void(const std::shared_ptr<ITarget>&)> add = [&](const std::shared_ptr<ITarget>& list) {
+    if (!list || std::any_of(found.begin(), found.end(), [&](const auto& f) { return SameText(f->GetTargetID(), list->GetTargetID()); }))
+      return;
+    found.push_back(list);
+    auto dependencies = list->GetDependencies();
+    for (int i = 0; dependencies && i < dependencies->GetCount(); ++i)
+      if (auto dependency = dependencies->GetItem(i); dependency && dependency->GetEnabled())
+        add(lists.GetListByTargetID(dependency->GetTargetID()));
+  };
+  for (const auto& list : toRun) add(list);
+  return found;
+}
+
+// Validates the lists of the run when the validation settings ask for it: each error in one line
+// (list, action, property, message); true when none was reported.
+bool ValidateBeforeRun(const std::shared_ptr<TKWApplication>& app, const ITargetCollection& lists, const std::vector<std::shared_ptr<ITarget>>& toRun) {
+  auto settings = ValidateOptions();
+  if (settings && !settings->GetValidateOnRun()) return true;
+  auto errors = TCoreIoC::Resolve<IKWActionValidateErrorList>();
+  std::shared_ptr<IInterface> appInstance = std::static_pointer_cast<IKWApplicationInstance>(app);
+  for (const auto& list : ListsOfTheRun(lists, toRun)) {
+    errors->SetActionList(list->GetTargetID(), list->GetListName());
+    list->ValidateActionList(appInstance, errors);
+  }
+  int lines = 0;
+  for (int i = 0; i < errors->GetErrorCount(); ++i) {
+    auto error = errors->GetValidationErrors(i);
+    const std::string where = "validation error: action list \"" + error->GetActionListName() + "\", action \"" +
+                              error->GetActionDescription() + "\"";
+    TStringList& texts = error->GetErrors();
+    for (int k = 0; k < texts.Count(); ++k, ++lines) {
+      const std::string& text = texts[k];
+      const size_t eq = text.find('=');
+      const std::string property = eq == std::string::npos ? std::string() : text.substr(0, eq);
+      const std::string message = eq == std::string::npos ? text : text.substr(eq + 1);
+      ErrorLine(where + (property.empty() ? "" : ", property \"" + property + "\"") + ": " + OneLine(message));
+    }
+  }
+  // An action that answers false without saying why is not held against the run: a script
+  // definition's empty validation event answers nothing.
+  return lines == 0;
+}
+
 struct TRunOutcome {
   bool Result = true;
   std::string Failure;
@@ -475,6 +581,9 @@ int Run(const KWCmd::TOptions& options) {
     return Fail(rcProjectLoadError, CannotLoad(options.Project, ""));
   }
   auto project = app->GetProject();
+  if (ReportUnregisteredTypes(*project))
+    return Fail(rcRequiredPackageNotLoaded, "project " + options.Project +
+                                                " holds actions whose type is not registered; nothing was run");
   auto lists = project->GetActionLists();
 
   // Every list is checked before the archive is opened, so a mistyped name writes nothing.
@@ -574,6 +683,9 @@ int Run(const KWCmd::TOptions& options) {
       return Fail(rcErrorSettingVariable, WithReason("unable to set variable " + name, e.what()));
     }
   }
+
+  if (!ValidateBeforeRun(app, *lists, toRun))
+    return Fail(rcValidationError, "project " + options.Project + " did not pass validation; nothing was run");
 
   // A console has no window to keep painting: batches go to the main thread without a pause.
   TMessagingControl::SetMainThreadYield(0);
@@ -699,6 +811,16 @@ int Run(const KWCmd::TOptions& options) {
   return ExitWith(logFailed ? rcLogFileProblem : rcOK);
 }
 
+// Why the folder named by --action-defs cannot be read, or nothing: a folder that is not there
+// would leave out the actions of its packages without a word.
+std::string ActionDefsFolderProblem(const KWCmd::TOptions& options) {
+  if (options.ActionDefs.empty()) return {};
+  std::error_code ec;
+  if (fs::is_directory(options.ActionDefs, ec)) return {};
+  if (fs::exists(options.ActionDefs, ec)) return "action-definition folder " + options.ActionDefs + " is not a folder";
+  return "action-definition folder " + options.ActionDefs + " does not exist";
+}
+
 // The action-definition packages, before the project is read: progress as information lines,
 // each problem as a warning; none stops the run.
 void LoadActionDefinitions(const KWCmd::TOptions& options) {
@@ -735,6 +857,7 @@ int main(int argc, char** argv) {
   int fileCode = rcOK;
   std::string fileProblem = ProjectFileProblem(options.Project, fileCode);
   if (!fileProblem.empty()) return Fail(fileCode, fileProblem);
+  if (std::string problem = ActionDefsFolderProblem(options); !problem.empty()) return Fail(rcFileNotFound, problem);
 
   SetMainThreadID(std::this_thread::get_id());
   try {
@@ -754,9 +877,7 @@ int main(int argc, char** argv) {
   // A stored object of a type no loaded package registers (an action whose package is missing)
   // is left out of the project as the readers do; kwcmd says so, so a build that passes without
   // it does not pass unnoticed.
-  ClassNotFoundProc() = [](const std::string& typeName, bool&) {
-    ErrorLine("warning: \"" + typeName + "\" is not registered (is its package loaded?); it is left out");
-  };
+  ClassNotFoundProc() = [](const std::string& typeName, bool&) { gNotRegistered.push_back(LowerCase(typeName)); };
   Orvel::SetUIServices(std::make_shared<KWCmd::TConsoleUIServices>(ErrorLine));
   AssignGlobalErrorReportingProcedure(ReportRepairedProblem);
   WatchSignals();

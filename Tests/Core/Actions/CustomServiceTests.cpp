@@ -96,7 +96,10 @@ TEST_F(CustomServiceTest, TheKnownListLosesMissingPackagesAndGainsNewOnes) {
   EXPECT_EQ(Reported[0].Reason, erCustomErrorMessage);
   EXPECT_EQ(Reported[0].Text,
             "WARNING : Package file " + gone + " not found. This package has been removed from the Package Manager.");
-  EXPECT_EQ(Feedback, (std::vector<std::string>{"Loading : Kept package...", "Loading new package from " + freshPath + "..."}));
+  const std::string found = (Folder / "gone.kwap");
+  EXPECT_EQ(Feedback, (std::vector<std::string>{"Loading : Kept package...", "Loading new package from " + freshPath + "...",
+                                                "Loading new package from " + found + "..."}))
+      << "a file of the missing one's name is not kept out by its removal";
   EXPECT_EQ(Services()->FindActionPackage(IdOf(fresh))->GetName(), "Fresh");
 
   auto list = StoredList();
@@ -105,7 +108,8 @@ TEST_F(CustomServiceTest, TheKnownListLosesMissingPackagesAndGainsNewOnes) {
   ASSERT_GE(index, 0);
   EXPECT_EQ(list->GetDescription(index), "Fresh");
   EXPECT_TRUE(list->GetEnabled(index));
-  EXPECT_EQ(list->KnownPackageIndex(Folder / "gone.kwap"), -1) << "the removed package's name is not discovered again";
+  EXPECT_GE(list->KnownPackageIndex(found), 0);
+  EXPECT_FALSE(list->IsRemovedActionDefPackage("gone.kwap")) << "its entry is back";
 }
 
 TEST_F(CustomServiceTest, ADotNetTypeIsFoundInAnyCaseButNotRegistered) {

@@ -60,6 +60,12 @@ protected:
     fs::remove_all(Dir, ec);
   }
   std::string Path(const std::string& name) const { return Dir + "/" + name; }
+  static std::string FileText(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
 
   // A small project file with one action, written in the format of its extension.
   std::string WriteProject(const std::string& name) {
@@ -245,7 +251,7 @@ TEST_F(ApplicationTest, SaveAsMovesTheArchiveUnlessOnlyTheExtensionChanges) {
   EXPECT_EQ(fresh->GetLogFile()->GetFileName(), Path("new.kwl8"));
 }
 
-TEST_F(ApplicationTest, CustomActionsWithoutDefinitionAreRemovedUnlessTheHostFails) {
+TEST_F(ApplicationTest, CustomActionsWithoutDefinitionAreKeptUnlessTheHostFails) {
   auto project = MakeObject<TKWProject>();
   auto root = project->GetActionLists()->GetStartActionList()->GetRootAction();
   auto add = [&](const std::shared_ptr<IKWAction>& parent, const std::string& typeID) {
@@ -268,10 +274,12 @@ TEST_F(ApplicationTest, CustomActionsWithoutDefinitionAreRemovedUnlessTheHostFai
   App->SetKWAPDefnNotFoundProc([&](const std::string& name, bool&) { asked.push_back(name); });
   ASSERT_TRUE(App->LoadProject(file, TProjectLogMode::DontLoad));
   auto loaded = App->GetProject()->GetActionLists()->GetStartActionList()->GetRootAction();
-  ASSERT_EQ(loaded->GetChildActionCount(), 2);
-  EXPECT_EQ(loaded->GetChildAction(0)->GetChildActionCount(), 0) << "both missing children go, one after the other";
-  EXPECT_EQ(loaded->GetChildAction(1)->GetDescription(), "defined");
+  ASSERT_EQ(loaded->GetChildActionCount(), 3);
+  EXPECT_EQ(loaded->GetChildAction(0)->GetChildActionCount(), 2) << "both missing children stay";
+  EXPECT_EQ(loaded->GetChildAction(1)->GetDescription(), "missing");
   EXPECT_EQ(asked.size(), 3u);
+  ASSERT_TRUE(App->SaveProject(Path("again.kwp8"), false));
+  EXPECT_EQ(FileText(Path("again.kwp8")), FileText(file)) << "a save writes them back";
 
   auto strict = std::make_shared<TKWApplication>(true);
   strict->SetKWAPDefnNotFoundProc([](const std::string&, bool& fail) { fail = true; });

@@ -7,12 +7,14 @@
 #include <sstream>
 
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
+#include "Core/Actions/Orvel.Core.Actions.Unregistered.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Project/Formats/Orvel.Core.Project.DSL.h"
 #include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
 #include "Core/Project/Formats/Orvel.Core.Project.XML.h"
 #include "Core/Project/Formats/Orvel.Core.ZipStreams.h"
 #include "Core/Project/Orvel.Core.Project.h"
+#include "Support/FileEncodingScope.h"
 
 using namespace Orvel;
 namespace fs = std::filesystem;
@@ -174,4 +176,42 @@ TEST_F(RealProjectFiles, DefaultEncodingIsTheFrameworks) {
     EXPECT_EQ(Load(Path("p.kwp8"))->GetName(), "Demo Build");
   }
   FileEncoding() = saved;
+}
+
+// An action whose type no package registers keeps its block as read, string lists and scripts
+// included, and is written back unchanged; another format refuses it instead of dropping it.
+TEST_F(RealProjectFiles, AnActionOfAnUnregisteredTypeIsWrittenBackAsRead) {
+  // XML files in UTF-8, so that the test can edit the type name in place.
+  KWTest::TFileEncodingScope utf8("UTF-8");
+  for (const std::string extension : {".kwp8", ".kwx8"}) {
+    SCOPED_TRACE(extension);
+    Save(MakeProject(), Path("p" + extension));
+    std::string text = Bytes(Path("p" + extension));
+    for (size_t at; (at = text.find("action.test.formatlist")) != std::string::npos;) text.replace(at, 22, "action.gone.formatlist");
+    std::ofstream(Path("gone" + extension), std::ios::binary) << text;
+
+    auto read = Load(Path("gone" + extension));
+    auto root = read->GetActionLists()->GetStartActionList()->GetRootAction();
+    ASSERT_EQ(root->GetChildActionCount(), 1);
+    auto kept = std::dynamic_pointer_cast<TKWUnregisteredAction>(root->GetChildAction(0));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->GetSerializeAs(), "action.gone.formatlist");
+    EXPECT_EQ(kept->GetDescription(), "Copy <files> & more");
+    auto errors = read->ValidateProject(nullptr);
+    ASSERT_EQ(errors->GetErrorCount(), 1);
+    EXPECT_EQ(errors->GetValidationErrors(0)->GetErrors()[0],
+              "Action=Action type \"action.gone.formatlist\" is not registered (is its package loaded?)");
+
+    Save(read, Path("again" + extension));
+    EXPECT_EQ(Bytes(Path("again" + extension)), text);
+    const std::string other = Path(extension == ".kwp8" ? "other.kwx8" : "other.kwp8");
+    bool written = false;
+    try {
+      written = TProjectWriterFactory::CreateWriter(other)->WriteToFile(read, other, TEncoding::UTF8());
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("\"action.gone.formatlist\" is not registered"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(fs::exists(other));
+  }
 }

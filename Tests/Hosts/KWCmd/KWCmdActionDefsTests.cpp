@@ -69,7 +69,10 @@ TEST_F(KWCmdActionDefsTest, WithoutThePackageTheSetIsLeftOutWithAWarning) {
 }
 
 TEST_F(KWCmdActionDefsTest, ADuplicatePackageIsAWarningAndTheRunGoesOn) {
-  TRun run = Kwcmd({"--action-defs", Fixture("Duplicate"), Example()});
+  // A project of core actions only: the example's other packages are not loaded here.
+  const std::string project = Path("plain.kwp8");
+  ASSERT_TRUE(TProjectWriterFactory::CreateWriter(project)->WriteToFile(MakeObject<TKWProject>(), project, TEncoding::UTF8()));
+  TRun run = Kwcmd({"--action-defs", Fixture("Duplicate"), project});
   EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
   EXPECT_NE(run.Err.find("kwcmd: WARNING : " + Fixture("Duplicate") + "/DupB.kwap contains actions which are already loaded."),
             std::string::npos)
@@ -81,4 +84,11 @@ TEST_F(KWCmdActionDefsTest, TheOptionNeedsAFolder) {
   TRun run = Kwcmd({"--action-defs=", Example()});
   EXPECT_NE(run.Status, 0);
   EXPECT_NE(run.Err.find("option --action-defs needs a folder"), std::string::npos) << run.Err;
+}
+
+TEST_F(KWCmdActionDefsTest, AFolderThatIsNotThereIsFileNotFound) {
+  TRun run = Kwcmd({"--action-defs", Path("absent"), Example()});
+  EXPECT_EQ(run.Status, 3) << run.Out << run.Err;
+  EXPECT_EQ(run.Err, "kwcmd: action-definition folder " + Path("absent") + " does not exist\n");
+  EXPECT_EQ(run.Out, "");
 }

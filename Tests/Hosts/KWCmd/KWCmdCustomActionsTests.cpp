@@ -3,12 +3,16 @@
 // scripts see through their context and what they log.
 #include <sys/stat.h>
 
+#include "Core/Actions/Core/Orvel.Core.Actions.CommentAction.h"
+#include "Core/Actions/Core/Orvel.Core.Actions.GroupAction.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ComAction.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Types.h"
+#include "Core/Application/Orvel.Core.Application.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "KWCmdFixture.h"
+#include "Support/FileEncodingScope.h"
 
 namespace {
 
@@ -261,6 +265,145 @@ TEST_F(KWCmdCustomActionsTest, AnOnLoadedThatRaisesPrintsOneErrorLineAndTheBuild
 
 namespace {
 
+std::string FileText(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// `text` without the first line or element that holds `part`.
+std::string WithoutLineOf(std::string text, const std::string& part) {
+  const size_t at = text.find(part);
+  if (at == std::string::npos) return text;
+  const size_t start = text.rfind('\n', at) + 1, end = text.find('\n', at);
+  return text.erase(start, end - start + 1);
+}
+
+// The block of `text` that starts with the line or element of `head` and ends with the first
+// line or element after it that starts as `tail` at the same indentation.
+std::string BlockOf(const std::string& text, const std::string& head, const std::string& tail) {
+  const size_t at = text.find(head);
+  if (at == std::string::npos) return {};
+  const size_t start = text.rfind('\n', at) + 1;
+  const std::string indent = text.substr(start, at - start);
+  const size_t end = text.find("\n" + indent + tail, at);
+  return end == std::string::npos ? std::string() : text.substr(start, text.find('\n', end + 1) - start + 1);
+}
+
+} // namespace
+
+// A project holding actions whose type is not registered does not run: one line per type with
+// what it needs, exit REQUIREDPACKAGENOTLOADED.
+TEST_F(KWCmdCustomActionsTest, ActionsOfTypesNotRegisteredStopTheRunNamingTheirType) {
+  auto ids = Package("Js", "JavaScript", SayAndDecide(kJsSay, kJsDecide));
+  NewProject();
+  Add(Root(), ids["Say"], "First", {{"Message", "hello"}});
+  Add(Root(), ids["Say"], "Second", {{"Message", "again"}});
+  const std::string saved = FileText(Save("say.kwp8"));
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    std::string Line;
+  };
+  // The file package is not among the known packages here.
+  std::string fileAction = WithoutLineOf(WithoutLineOf(saved, "actiontypeid"), "customactionname");
+  fileAction.replace(fileAction.find("action.test.js.say"), 18, "action.files.copy");
+  // The last case runs after the package file is gone.
+  const TCase cases[] = {
+      {"package not loaded", fileAction, "kwcmd: action type \"action.files.copy\" is not registered (is its package loaded?)"},
+      {"no actiontypeid", WithoutLineOf(saved, "actiontypeid"),
+       "kwcmd: action type \"action.test.js.say\" is stored without its actiontypeid: Action Definition Missing for this "
+       "Action!"},
+      {"definition missing", saved,
+       "kwcmd: action type \"action.test.js.say\" is not registered: its action definition " + ids["Say"] +
+           " (\"Say\") is not loaded"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (std::string(c.Name) == "definition missing") fs::remove(Path("defs/Js.kwap"));
+    std::ofstream(Path("case.kwp8"), std::ios::binary) << c.Text;
+    TRun run = Kwcmd({"--action-defs", Path("defs"), Path("case.kwp8")});
+    EXPECT_EQ(run.Status, 13) << run.Out << run.Err;
+    const auto lines = Lines(run.Err);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), c.Line), 1) << "one line per type\n" << run.Err;
+    EXPECT_EQ(run.Out.find("[Running]"), std::string::npos) << run.Out;
+  }
+}
+
+// A package found in a folder given relative to the working folder is recorded by its full path:
+// every later run loads it again, and so does a run from the folder at its new place.
+TEST_F(KWCmdCustomActionsTest, ARelativeActionDefsFolderLoadsItsPackageOnEveryRun) {
+  auto ids = Package("Js", "JavaScript", SayAndDecide(kJsSay, kJsDecide));
+  NewProject();
+  Add(Root(), ids["Say"], "First", {{"Message", "hello"}});
+  Save("say.kwp8");
+  // After a move the first run says once that the old place is gone.
+  auto runs = [&](const std::string& folder, int times, const std::string& gone) {
+    for (int i = 1; i <= times; ++i) {
+      SCOPED_TRACE(folder + " run " + std::to_string(i));
+      TRun run = Kwcmd({"--action-defs", folder, "say.kwp8"});
+      EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+      EXPECT_EQ(run.Err, i == 1 && !gone.empty() ? "kwcmd: WARNING : Package file " + gone +
+                                                       " not found. This package has been removed from the Package Manager.\n"
+                                                 : "");
+      EXPECT_NE(run.Out.find("First: Said: hello"), std::string::npos) << run.Out;
+    }
+  };
+  runs("defs", 5, "");
+  fs::rename(Path("defs"), Path("moved"));
+  runs(Path("moved"), 2, Path("defs/Js.kwap"));
+  fs::rename(Path("moved"), Path("defs"));
+  runs("defs", 2, Path("moved/Js.kwap"));
+}
+
+// Loading and saving through the application object keeps the block of an action of a package
+// that is not loaded and of a custom action stored without its actiontypeid as they were read.
+TEST_F(KWCmdCustomActionsTest, SavingKeepsTheBlocksOfActionsWhoseTypeIsNotRegistered) {
+  auto ids = Package("Js", "JavaScript", SayAndDecide(kJsSay, kJsDecide));
+  // XML files in UTF-8, so that the test can edit them in place.
+  KWTest::TFileEncodingScope utf8("UTF-8");
+  for (const std::string extension : {".kwp8", ".kwx8"}) {
+    SCOPED_TRACE(extension);
+    const bool xml = extension == ".kwx8";
+    NewProject();
+    auto group = MakeObject<TGroupAction>();
+    group->SetDescription("Outer");
+    group->SetParent(Root());
+    group->SetRootObject(Root()->GetRootObject());
+    Add(group, ids["Say"], "Untyped", {{"Message", "kept"}});
+    auto comment = MakeObject<TCommentAction>();
+    comment->SetDescription("Foreign");
+    comment->SetParent(group);
+    comment->SetRootObject(Root()->GetRootObject());
+    Add(Root(), ids["Say"], "Typed", {{"Message", "bound"}});
+    std::string text = FileText(Save("keep" + extension));
+    text = WithoutLineOf(text, xml ? "<actiontypeid>" : "actiontypeid");
+    const std::string comments = xml ? "<action.comment>" : "action.comment";
+    text.replace(text.find(comments), comments.size(), xml ? "<action.nowhere.tool>" : "action.nowhere.tool");
+    if (xml) text.replace(text.find("</action.comment>"), 17, "</action.nowhere.tool>");
+    const std::string file = Path("edited" + extension);
+    std::ofstream(file, std::ios::binary) << text;
+    const std::string foreign = xml ? BlockOf(text, "<action.nowhere.tool>", "</action.nowhere.tool>")
+                                    : BlockOf(text, "action.nowhere.tool", "end");
+    const std::string untyped = xml ? BlockOf(text, "<action.test.js.say>", "</action.test.js.say>")
+                                    : BlockOf(text, "action.test.js.say", "end");
+    ASSERT_NE(foreign, "");
+    ASSERT_NE(untyped, "");
+
+    auto app = std::make_shared<TKWApplication>(false);
+    ASSERT_TRUE(app->LoadProject(file, TProjectLogMode::DontLoad));
+    ASSERT_TRUE(app->SaveProject(Path("again" + extension), false));
+    const std::string again = FileText(Path("again" + extension));
+    EXPECT_NE(again.find(foreign), std::string::npos) << again;
+    EXPECT_NE(again.find(untyped), std::string::npos) << again;
+    EXPECT_EQ(again, text) << "nothing else changed either";
+    app->CloseProject();
+  }
+}
+
+namespace {
+
 // A program-running definition driven by its properties: the program, its mode, the live-capture
 // and wait choices of BeforeExecute; each output script logs what it gets.
 TDefinition ProgramDefinition(const std::string& name, bool withStdErr) {
@@ -426,6 +569,8 @@ TEST_F(KWCmdComActionTest, FailuresBeforeTheObjectRunsHaveTheirTexts) {
       {"Plain", "Plain: Action does not implement IKWCustomExecuteAction interface!"},
       {"Unknown", "Unknown: Error executing action : Invalid class string"},
   };
+  // What the run says; validation would stop each one before it.
+  SetValidateOnRun(false);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Line);
     TRun run = RunOne(c.Definition);

@@ -1,7 +1,7 @@
 // kwcmd over .NET custom actions: a project that holds them switches .NET hosting on (Mono) after
 // it is read, and runs a C# class the test compiles into ActionDefs/Assemblies/4.0 of the
 // application base. A project without them never starts the run time; when hosting cannot
-// start, kwcmd warns once and leaves those actions out.
+// start, kwcmd warns once and the project does not run.
 #include <cstdlib>
 
 #include "Core/CoreActions/ProjectText.h"
@@ -89,6 +89,8 @@ TEST_F(KWCmdDotNetTest, StandardDecisionProgramAndIteratorActionsRun) {
 }
 
 TEST_F(KWCmdDotNetTest, AManagedExceptionFailsTheActionWithItsSourceAndStackTrace) {
+  // What the run says; validation would stop it before.
+  SetValidateOnRun(false);
   auto run = Run(Project("throw.kwp8", {DotNet("thrower", Thrower, "Throw")}));
   EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
   EXPECT_NE(run.Out.find("[Running] Error Throw: Error executing Action : System.InvalidOperationException: boom"),
@@ -125,6 +127,7 @@ TEST_F(KWCmdDotNetTest, AMissingAssemblyOrInterfaceFailsTheActionWithItsReason) 
       {"notanaction", "{6A1F0C2B-1D3E-4F50-8A61-9B72C83D94E7}",
        "[Running] Error NotAnAction: Error executing Action : Action does not implement the IKWCustomAction interface"},
   };
+  SetValidateOnRun(false);
   for (const auto& c : cases) {
     std::string description = c.Name == std::string("missing") ? "Missing" : "NotAnAction";
     auto run = Run(Project(std::string(c.Name) + ".kwp8", {DotNet(c.Name, c.ID, description)}));
@@ -171,7 +174,7 @@ TEST_F(KWCmdDotNetTest, WithoutDotNetActionsTheRunTimeIsNeverStarted) {
   EXPECT_NE((dotNet.Out + dotNet.Err).find("Mono"), std::string::npos) << "the setting shows a start\n" << dotNet.Out << dotNet.Err;
 }
 
-TEST_F(KWCmdDotNetTest, WhenHostingCannotStartItWarnsOnceAndLeavesTheActionsOut) {
+TEST_F(KWCmdDotNetTest, WhenHostingCannotStartItWarnsOnceAndTheProjectDoesNotRun) {
   auto project = Project("left.kwp8",
                          {DotNet("logandset", LogAndSet, "Greet", {{"Text", "x"}, {"Target", "RESULT"}}),
                           DotNet("decide", Decide, "Decide"), Show("Plain", "OUT", "plain")},
@@ -179,7 +182,7 @@ TEST_F(KWCmdDotNetTest, WhenHostingCannotStartItWarnsOnceAndLeavesTheActionsOut)
   // An empty install root gives no frameworks, so the registration fails at its first step.
   SetInstallRoot("");
   auto run = Run(project);
-  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_EQ(run.Status, 13) << run.Out << run.Err;
   auto errors = Lines(run.Err);
   EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
                           [](const std::string& l) { return l.find(".NET hosting could not be started") != std::string::npos; }),
@@ -189,9 +192,9 @@ TEST_F(KWCmdDotNetTest, WhenHostingCannotStartItWarnsOnceAndLeavesTheActionsOut)
                          "of the .NET framework."),
             std::string::npos)
       << run.Err;
-  for (const char* type : {"action.dotnet.logandset", "action.dotnet.decide"})
-    EXPECT_NE(run.Err.find(std::string("warning: \"") + type + "\" is not registered (is its package loaded?); it is left out"),
+  for (const auto& [type, id] : {std::pair{"action.dotnet.logandset", LogAndSet}, std::pair{"action.dotnet.decide", Decide}})
+    EXPECT_NE(run.Err.find(std::string("kwcmd: action type \"") + type + "\" is not registered: its action definition " + id),
               std::string::npos)
         << run.Err;
-  EXPECT_TRUE(Has(run, "[Running] Information Plain: Variable OUT set to: plain")) << run.Out;
+  EXPECT_EQ(run.Out.find("[Running]"), std::string::npos) << "nothing runs\n" << run.Out;
 }

@@ -15,10 +15,7 @@ class KWCmdDotNetToolsTest : public KWCmdTest {
 protected:
   void SetUp() override {
     KWCmdTest::SetUp();
-    fs::create_directories(Path("common/Orvel/Kilnworth8"));
-    std::ofstream(Path("common/Orvel/Kilnworth8/Kilnworth8.ini"))
-        << "[KnownPackages]\n" << KW_TEST_BIN_DIR << "/KWFile.so=File actions\n"
-        << KW_TEST_BIN_DIR << "/KWDotNetFrameWork.so=.NET tools\n";
+    WithPackages({{"KWFile.so", "File actions"}, {"KWDotNetFrameWork.so", ".NET tools"}});
   }
   // A ".Net Assembly Numbers" set; a build starts with every set reset, so the numbers are
   // assigned by an action after it.

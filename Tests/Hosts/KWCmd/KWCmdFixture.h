@@ -67,12 +67,21 @@ protected:
   }
   std::string Path(const std::string& name) const { return Dir + "/" + name; }
   static std::string Example() { return std::string(KW_TEST_FIXTURES_DIR) + "/../../Examples/hello.kwp8"; }
-  // kwcmd loads the file package (Execute Program, Run DOS Command, Copy Files).
-  void WithFilePackage() const {
+  // kwcmd loads these packages of the build (file name, description).
+  void WithPackages(const std::vector<std::pair<std::string, std::string>>& packages) const {
     fs::create_directories(Path("common/Orvel/Kilnworth8"));
-    std::ofstream(Path("common/Orvel/Kilnworth8/Kilnworth8.ini"))
-        << "[KnownPackages]\n" << KW_TEST_BIN_DIR << "/KWFile.so=File actions\n";
+    std::ofstream ini(Path("common/Orvel/Kilnworth8/Kilnworth8.ini"));
+    ini << "[KnownPackages]\n";
+    for (const auto& [file, description] : packages) ini << KW_TEST_BIN_DIR << "/" << file << "=" << description << "\n";
   }
+  // The validation setting kwcmd reads from the user option file; a test of what a run itself
+  // says about an invalid action turns it off.
+  void SetValidateOnRun(bool on) const {
+    fs::create_directories(Path("config/Kilnworth8"));
+    std::ofstream(Path("config/Kilnworth8/Kilnworth8.ini")) << "[Validation]\r\nValidateOnRun=" << (on ? 1 : 0) << "\r\n";
+  }
+  // kwcmd loads the file package (Execute Program, Run DOS Command, Copy Files).
+  void WithFilePackage() const { WithPackages({{"KWFile.so", "File actions"}}); }
 
   // Whether kwcmd started with `WithoutPermissionOverride` meets file permissions: a user other
   // than root always does, root only when it can drop its override.

@@ -289,16 +289,18 @@ TEST_F(KWCmdTest, OldVersionProjectUsesATemporaryArchive) {
 
 } // namespace
 
-TEST_F(KWCmdTest, AnActionWhosePackageIsNotLoadedIsLeftOutWithAWarning) {
-  // Without the file package the program action cannot be made: the project loads without it,
-  // and kwcmd says so.
+TEST_F(KWCmdTest, AnActionWhosePackageIsNotLoadedStopsTheRun) {
+  // Without the file package the program action cannot be made: the project does not run, and
+  // kwcmd says which type is missing.
   std::ofstream(Path("nopkg.kwp8")) << "project\r\nbegin\r\n  target\r\n  begin\r\n    name = Default\r\n"
                                     << "    rootaction\r\n    begin\r\n      action.doscmd.execute\r\n      begin\r\n"
                                     << "        command = \"echo ran\"\r\n      end\r\n    end\r\n  end\r\nend\r\n";
   auto run = Kwcmd({Path("nopkg.kwp8")});
-  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
-  EXPECT_EQ(Lines(run.Err), std::vector<std::string>{"kwcmd: warning: \"action.doscmd.execute\" is not registered "
-                                                     "(is its package loaded?); it is left out"});
+  EXPECT_EQ(run.Status, 13) << run.Out << run.Err;
+  EXPECT_EQ(Lines(run.Err), (std::vector<std::string>{
+                                "kwcmd: action type \"action.doscmd.execute\" is not registered (is its package loaded?)",
+                                "kwcmd: project " + Path("nopkg.kwp8") +
+                                    " holds actions whose type is not registered; nothing was run"}));
   EXPECT_EQ(run.Out.find("ran"), std::string::npos) << run.Out;
   WithFilePackage();
   auto loaded = Kwcmd({Path("nopkg.kwp8")});

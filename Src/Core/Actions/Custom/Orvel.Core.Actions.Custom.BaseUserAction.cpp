@@ -196,7 +196,10 @@ void TKWBaseUserAction::ReloadFromActionDef() {
 // ---- Names, description, time-out -------------------------------------------------------------
 
 std::string TKWBaseUserAction::GetSerializeAs() const {
-  return FSerializeAs.empty() ? TSerializationRegistry::FindSerializeName(&ClassType()) : FSerializeAs;
+  if (!FSerializeAs.empty()) return FSerializeAs;
+  // Not bound: the name it was read under, as one class serves every definition of its kind.
+  if (!OriginalClass().empty()) return LowerCase(OriginalClass());
+  return TSerializationRegistry::FindSerializeName(&ClassType());
 }
 
 std::string TKWBaseUserAction::InternalGetActionName() const {

@@ -39,7 +39,8 @@ public:
   void SetActionTypeID(const std::string& value) override;
   bool GetIsValid() const { return FIsValid; }
 
-  // The definition's name; before binding, the name the class is stored under.
+  // The definition's name; before binding, the name it was read under, else the one the class is
+  // stored under.
   std::string GetSerializeAs() const override;
   std::shared_ptr<IPropertyStore> GetPropertyStore() override { return FPropertyStore; }
   void SetPropertyStore(std::shared_ptr<IPropertyStore> store) { FPropertyStore = std::move(store); }

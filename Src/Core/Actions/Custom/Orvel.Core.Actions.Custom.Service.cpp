@@ -180,7 +180,13 @@ void TKWCustomActionServices::Feedback(const std::string& text) const {
 void TKWCustomActionServices::LoadActionPackages(const std::string& folder, bool isIDE, bool showFileNames,
                                                  const std::string& exclusiveList) {
   std::lock_guard host(FHostLock);
+  // Found packages are recorded by their full path: a folder given relative to the working
+  // folder would be read against the program's folder next time.
   std::string dir = folder;
+  if (!dir.empty()) {
+    std::error_code ec;
+    if (fs::path full = fs::absolute(dir, ec); !ec) dir = full.lexically_normal().string();
+  }
   if (dir.empty() || dir.back() != '/') dir += '/';
   TRegistrationBatch batch;
 
@@ -230,8 +236,12 @@ void TKWCustomActionServices::LoadActionPackages(const std::string& folder, bool
   std::sort(found.begin(), found.end());
   for (const auto& path : found) {
     const std::string name = PackageFileName(path);
-    if (list->KnownPackageIndex(path) != -1 || list->KnownPackageIndex(name) != -1 || list->IsRemovedActionDefPackage(name))
-      continue;
+    if (list->KnownPackageIndex(path) != -1 || list->KnownPackageIndex(name) != -1) continue;
+    // A name the user removed in the editor stays removed there; a run loads what its folder
+    // holds, and a package that was only missing at its old place is never kept out by that.
+    const bool missingHere = std::any_of(removed.begin(), removed.end(),
+                                         [&](const std::string& file) { return SameText(PackageFileName(file), name); });
+    if (isIDE && !missingHere && list->IsRemovedActionDefPackage(name)) continue;
     Feedback("Loading new package from " + path + "...");
     if (auto package = LoadPackageFile(path, isIDE, "")) {
       list->AddPackage(path, package->GetName(), true);

@@ -46,6 +46,8 @@ public:
   // A look-ahead leaves the script mode as it was.
   TTokenType PeekNext() override;
   bool ReadingScript() const { return FReadingScript; }
+  // The whole text being read; token texts are views into it.
+  std::string_view Source() const { return ReaderText(); }
   // Outside script blocks a run of blanks then starts the next token instead of being one: the
   // parser skips blanks there anyway, and they are four tokens in ten of a project.
   void SetFoldBlanks(bool value) { FFoldBlanks = value; }

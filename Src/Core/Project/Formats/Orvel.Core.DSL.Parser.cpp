@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Core/Project/Formats/Orvel.Core.Serialization.DSL.h"
+#include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
 #include "Core/Utils/Orvel.Core.Utils.Strings.h"
@@ -72,6 +73,37 @@ namespace {
 // "as." in any case: the prefix of the names a custom property object takes.
 bool IsCustomPropertyName(std::string_view name) {
   return name.size() >= 3 && AsciiLower(name[0]) == 'a' && AsciiLower(name[1]) == 's' && name[2] == '.';
+}
+
+// The lines of the block whose type name starts at byte `from` and whose "end" ends at `to`,
+// each without the indentation of the block's first line, and its own plain values (the lines
+// one level in that read "name = value").
+TStoredBlock TextBlockOf(std::string_view source, size_t from, size_t to) {
+  size_t lineStart = from;
+  while (lineStart > 0 && (source[lineStart - 1] == ' ' || source[lineStart - 1] == '\t')) --lineStart;
+  const size_t indent = from - lineStart;
+  TStoredBlock block;
+  std::string_view text = source.substr(from, to - from);
+  for (bool first = true; !text.empty() || first; first = false) {
+    const size_t eol = text.find_first_of("\r\n");
+    std::string_view line = text.substr(0, eol);
+    text = eol == std::string_view::npos ? std::string_view() : text.substr(eol);
+    if (text.substr(0, 2) == "\r\n") text.remove_prefix(2);
+    else if (!text.empty()) text.remove_prefix(1);
+    if (!first) {
+      size_t blanks = 0;
+      while (blanks < indent && blanks < line.size() && line[blanks] == ' ') ++blanks;
+      line.remove_prefix(blanks);
+    }
+    if (line.size() > 2 && line.substr(0, 2) == "  " && line[2] != ' ')
+      if (const size_t eq = line.find(" = "); eq != std::string_view::npos) {
+        std::string_view value = line.substr(eq + 3);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        block.Values.emplace_back(LowerCase(line.substr(2, eq - 2)), UnEscapeString(value));
+      }
+    block.Lines.emplace_back(line);
+  }
+  return block;
 }
 
 } // namespace
@@ -164,6 +196,7 @@ bool TDSLParser::MatchObjectEnd() {
     ReportError(TDSLParserErrorType::ExpectedEnd);
     return false;
   }
+  FLastEndByte = static_cast<size_t>(CurrentToken().EndPosition().GetByteOffset());
   Advance();
   SkipWhiteSpace();
   if (Kind() == TK::tkEOF) return true;
@@ -358,7 +391,8 @@ bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std:
   if (cls) {
     child = TSerializationRegistry::CreateInstance(cls);
     if (!child) throw Exception("Invalid Implememtation Class : " + cls->Name());
-    child->CreateEx(SelfOf(parent), "");
+    // The name it was read under: a class stored under many names (custom actions) tells by it.
+    child->CreateEx(SelfOf(parent), std::string(name));
     child->SetObjectStates({osReading});
     child->SetRootObject(root);
     if (begun ? MatchObjectBody(*child, root, depth) : MatchObject(*child, root, depth)) {
@@ -370,14 +404,31 @@ bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std:
   }
   const std::string typeName = LowerCase(name);
   bool raise = false;
-  if (auto& proc = ClassNotFoundProc()) proc(typeName, raise);
+  if (FInUnknown == 0)
+    if (auto& proc = ClassNotFoundProc()) proc(typeName, raise);
   if (raise) throw ESerializableClassNotFound(typeName, "class : " + typeName + " not registered");
-  // An unknown block is read to its "end" and thrown away.
+  // An unknown block is read to its "end"; its text is kept where the parent takes a keeper.
+  const std::string_view source = FDSLLexer->Source();
+  const bool inSource = name.data() >= source.data() && name.data() <= source.data() + source.size();
+  const size_t from = inSource ? static_cast<size_t>(name.data() - source.data()) : 0;
   auto placeholder = std::make_shared<TSerializableObject>();
   placeholder->CreateEx(SelfOf(parent), "");
   placeholder->SetObjectStates({osReading});
   placeholder->SetRootObject(root);
-  return begun ? MatchObjectBody(*placeholder, root, depth) : MatchObject(*placeholder, root, depth);
+  bool ok;
+  {
+    struct TDepth {
+      int& N;
+      ~TDepth() { --N; }
+    } inUnknown{FInUnknown};
+    ++FInUnknown;
+    ok = begun ? MatchObjectBody(*placeholder, root, depth) : MatchObject(*placeholder, root, depth);
+  }
+  if (!ok || FInUnknown != 0 || !inSource || FLastEndByte <= from) return ok;
+  auto block = std::make_shared<TStoredBlock>(TextBlockOf(source, from, FLastEndByte));
+  block->TypeName = typeName;
+  if (auto kept = KeepStoredBlock(SelfOf(parent), root, block)) parent.AddChildObject(kept);
+  return ok;
 }
 
 bool TDSLParser::MatchScriptProperty(TSerializableObject& object, const TClassInfo& cls, std::string_view name) {

@@ -119,6 +119,10 @@ private:
   std::string FFoundName;
   TSerializableClass FFoundClass = nullptr;
   std::vector<std::string> FWarnings;
+  // Where the last "end" read ends in the source, and how many blocks of unregistered types are
+  // being read: blocks inside one are kept with it, not on their own.
+  size_t FLastEndByte = 0;
+  int FInUnknown = 0;
 };
 
 } // namespace Orvel

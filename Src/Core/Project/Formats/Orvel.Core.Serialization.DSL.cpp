@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Core/Parsing/Orvel.Lexing.TextReader.h"
+#include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 #include "Core/Utils/Orvel.Core.Rtl.Streams.h"
 #include "Core/Project/Formats/Orvel.Core.DSL.Parser.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -92,6 +93,12 @@ void TDSLWriter::Line(std::string_view text) {
 
 void TDSLWriter::WriteObject(const std::shared_ptr<ISerializable>& object, bool outermost) {
   TSerializableObject* impl = object->GetImplementation();
+  if (auto* kept = dynamic_cast<IKeepsStoredBlock*>(impl)) {
+    const TStoredBlock& block = *kept->StoredBlock();
+    if (block.Format != TStoredBlockFormat::Text) throw Exception(StoredBlockFormatMismatch(block));
+    for (const auto& line : block.Lines) Line(line);
+    return;
+  }
   TObjectStateScope writing(*object, osWriting);
   std::string typeName = GetObjectTypeInfo(*impl).typeName;
   if (typeName.empty()) throw Exception("No serializationType for " + impl->ClassName());

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Files.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
@@ -31,6 +32,25 @@ std::string QualifiedName(TXMLNodeRef element) {
 
 std::string LowerName(TXMLNodeRef element) {
   return element.Prefix().empty() ? LowerCase(element.LocalName()) : LowerCase(QualifiedName(element));
+}
+
+// An element of a project as a block keeps it: project elements hold elements, text and CDATA
+// only. The parser turned the CR LF of a section into LF; the writer wrote CR LF.
+TStoredXMLNode StoredElement(TXMLNodeRef element) {
+  TStoredXMLNode out{TStoredXMLNode::nkElement, QualifiedName(element), {}};
+  for (TXMLNodeRef node = element.FirstChild(); node; node = node.NextSibling()) {
+    if (node.Type() == NODE_ELEMENT) {
+      out.Children.push_back(StoredElement(node));
+    } else if (node.Type() == NODE_CDATA_SECTION || node.Type() == NODE_TEXT) {
+      std::string text;
+      for (char c : node.Content()) {
+        if (c == '\n' && (text.empty() || text.back() != '\r')) text += '\r';
+        text += c;
+      }
+      out.Children.push_back({node.Type() == NODE_TEXT ? TStoredXMLNode::nkText : TStoredXMLNode::nkCData, std::move(text), {}});
+    }
+  }
+  return out;
 }
 
 } // namespace
@@ -72,6 +92,19 @@ void TXMLWriter::WriteObject(const std::shared_ptr<ISerializable>& object) {
   TSerializableObject* impl = object->GetImplementation();
   TObjectStateScope writing(*object, osWriting);
   if (!FDocument || !FCurrentElement) return;
+  if (auto* kept = dynamic_cast<IKeepsStoredBlock*>(impl)) {
+    const TStoredBlock& block = *kept->StoredBlock();
+    if (block.Format != TStoredBlockFormat::XML) throw Exception(StoredBlockFormatMismatch(block));
+    std::function<std::shared_ptr<IXMLDOMNode>(const TStoredXMLNode&)> make = [&](const TStoredXMLNode& node) {
+      if (node.Kind == TStoredXMLNode::nkCData) return std::shared_ptr<IXMLDOMNode>(FDocument->createCDATASection(node.Text));
+      if (node.Kind == TStoredXMLNode::nkText) return std::shared_ptr<IXMLDOMNode>(FDocument->createTextNode(node.Text));
+      std::shared_ptr<IXMLDOMNode> element = FDocument->createElement(node.Text);
+      for (const auto& child : node.Children) element->appendChild(make(child));
+      return element;
+    };
+    FCurrentElement->appendChild(make(block.Element));
+    return;
+  }
   std::string typeName = GetSerializeName(*impl);
   if (typeName.empty()) throw Exception("No SerializeName for " + impl->ClassName());
   auto element = FDocument->createElement(typeName);
@@ -307,7 +340,7 @@ void TXMLReader::ReadObject(TSerializableObject& object, TXMLNodeRef element, co
     }
     if (TSerializableClass cls = TSerializationRegistry::FindClass(name)) {
       if (!self) self = object.SelfSerializable(); // cast once for all the children
-      auto made = TSerializationRegistry::CreateObject(cls, self, "");
+      auto made = TSerializationRegistry::CreateObject(cls, self, name);
       made->SetRootObject(root);
       ReadObject(*made, node, root);
       object.AddChildObject(made);
@@ -317,6 +350,16 @@ void TXMLReader::ReadObject(TSerializableObject& object, TXMLNodeRef element, co
     bool raise = false;
     if (auto& proc = ClassNotFoundProc()) proc(name, raise);
     if (raise) throw ESerializableClassNotFound(name, "class : " + name + " not registered");
+    // Kept as it stands where the parent takes a keeper, else skipped.
+    auto block = std::make_shared<TStoredBlock>();
+    block->TypeName = name;
+    block->Format = TStoredBlockFormat::XML;
+    block->Element = StoredElement(node);
+    for (TXMLNodeRef value = node.FirstChild(); value; value = value.NextSibling())
+      if (value.Type() == NODE_ELEMENT && value.FirstChild().Type() != NODE_ELEMENT)
+        block->Values.emplace_back(LowerName(value), ReadValue(value));
+    if (!self) self = object.SelfSerializable();
+    if (auto kept = KeepStoredBlock(self, root, block)) object.AddChildObject(kept);
   }
 }
 

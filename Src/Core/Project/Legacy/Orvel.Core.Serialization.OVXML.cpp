@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
 #include "Core/Utils/Orvel.Core.Utils.Strings.h"
@@ -146,6 +147,7 @@ void TOVXMLWriter::WriteObject(const std::shared_ptr<ISerializable>& obj) {
   TObjectStateScope writing(*obj, osWriting);
   if (!FDocument || !FCurrentElement) return;
   TSerializableObject* impl = obj->GetImplementation();
+  if (auto* kept = dynamic_cast<IKeepsStoredBlock*>(impl)) throw Exception(StoredBlockFormatMismatch(*kept->StoredBlock()));
   auto element = FDocument->createElement(kObject);
   if (obj->GetObjectID().empty()) obj->SetObjectID(NewGUIDString());
   element->setAttribute("Class", Variant(impl->ClassName()));
