@@ -316,7 +316,7 @@ void TXMLReader::ReadObject(TSerializableObject& object, TXMLNodeRef element, co
       continue;
     }
     if (name.find('.') == std::string::npos) {
-      FWarnings.UnknownProperty(object, node.LocalName());
+      FWarnings.UnknownProperty(object, QualifiedName(node));
       continue;
     }
     bool raise = false;
