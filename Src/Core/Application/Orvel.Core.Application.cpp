@@ -148,6 +148,7 @@ bool TKWApplication::LoadProject(const std::string& fileName, TProjectLogMode lo
                                  const TDBProgressCallback& progressCallback) {
   if (!FileExists(fileName)) throw Exception("File : " + fileName + " - does not exist!");
   FProjectLoaded = false;
+  FLoadWarnings.clear();
   FProjectIsReadOnly = FileIsReadOnly(fileName);
   FUseTemporaryLogFile = logMode == TProjectLogMode::UseTemp;
   TProjectFileVersion version = kw8;
@@ -159,6 +160,7 @@ bool TKWApplication::LoadProject(const std::string& fileName, TProjectLogMode lo
       FProject = reader->LoadFromFile(fileName);
     }
     if (!FProject) throw Exception("Unable to read project file: " + fileName);
+    FLoadWarnings = reader->GetLoadWarnings();
     FProject->SetModified(reader->GetIsModified());
     version = reader->GetProjectVersion();
     FProject->SetFileName(fileName);

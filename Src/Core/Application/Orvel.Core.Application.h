@@ -12,6 +12,7 @@
 #include "Core/Messaging/Orvel.Core.Messaging.h"
 #include "Core/Orvel.Core.Interfaces.h"
 #include "Core/Orvel.Core.Types.h"
+#include "Core/Project/Formats/Orvel.Core.Project.LoadWarnings.h"
 #include "Core/Utils/Orvel.Core.Classes.WeakReference.h"
 #include "Core/Utils/Orvel.Core.Rtl.Classes.h"
 
@@ -61,6 +62,8 @@ public:
   bool GetProjectIsReadOnly() const { return FProjectIsReadOnly; }
   bool GetLogIsReadOnly() const { return FLogIsReadOnly; }
   bool GetProjectLoaded() const { return FProjectLoaded; }
+  // What the reader of the loaded project went on past (values not taken, unknown names).
+  const std::vector<TLoadWarning>& GetLoadWarnings() const { return FLoadWarnings; }
   std::string GetProjectFileName() const { return FFileName; }
   void SetProjectFileName(const std::string& value) { FFileName = value; }
   std::string GetEntryActionListID() const { return FEntryActionListID; }
@@ -181,6 +184,7 @@ private:
   bool FSaving = false;
   std::string FEntryActionListID;
   bool FProjectLoaded = false;
+  std::vector<TLoadWarning> FLoadWarnings;
   TProjectFileVersion FLoadedVersion = kw8;
 };
 

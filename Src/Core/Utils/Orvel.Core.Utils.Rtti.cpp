@@ -109,6 +109,45 @@ std::string GetPropAsString(const TObject& instance, const TPropInfo* prop) {
   }
 }
 
+namespace {
+
+// A float's text as the current settings read it: "." is the decimal point, NAN and INF read as 0.
+std::string FloatText(const std::string& text) {
+  std::string t = text;
+  if (SameText(Trim(t), "NAN") || SameText(Trim(t), "INF")) t = "0.0";
+  auto dot = t.find('.');
+  if (dot != std::string::npos) t[dot] = FormatSettings().DecimalSeparator;
+  return t;
+}
+
+} // namespace
+
+bool PropTextConverts(const TPropInfo* prop, const std::string& text) {
+  if (!prop) return true;
+  switch (prop->Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkInt64: {
+      long long value;
+      return text.empty() || TryStrToInt64(text, value);
+    }
+    case TTypeKind::tkEnumeration: {
+      if (!prop->Enum) return true;
+      bool b;
+      if (prop->Enum->IsBoolean()) return TryStrToBool(text, b);
+      return prop->Enum->ValueOf(prop->Enum->ValueAlias(text)) >= 0;
+    }
+    case TTypeKind::tkFloat: {
+      double value;
+      return TryStrToFloat(FloatText(text), value, FormatSettings());
+    }
+    case TTypeKind::tkSet: {
+      uint64_t bits;
+      return !prop->Enum || TryStringToSetBits(*prop->Enum, text, bits);
+    }
+    default: return true;
+  }
+}
+
 void SetPropAsString(TObject& instance, const TPropInfo* prop, const std::string& text) {
   if (!prop) return;
   switch (prop->Kind) {
@@ -134,16 +173,9 @@ void SetPropAsString(TObject& instance, const TPropInfo* prop, const std::string
       if (ord >= 0) prop->SetOrd(instance, ord);
       break;
     }
-    case TTypeKind::tkFloat: {
-      if (!prop->SetFloat) break;
-      std::string t = text;
-      if (SameText(Trim(t), "NAN") || SameText(Trim(t), "INF")) t = "0.0";
-      const TFormatSettings& fs = FormatSettings();
-      auto dot = t.find('.');
-      if (dot != std::string::npos) t[dot] = fs.DecimalSeparator;
-      prop->SetFloat(instance, StrToFloat(t, fs));
+    case TTypeKind::tkFloat:
+      if (prop->SetFloat) prop->SetFloat(instance, StrToFloat(FloatText(text), FormatSettings()));
       break;
-    }
     case TTypeKind::tkString:
     case TTypeKind::tkLString:
     case TTypeKind::tkWString:

@@ -37,6 +37,10 @@ bool IsBoolType(const TPropInfo* prop);
 std::string GetPropAsString(const TObject& instance, const TPropInfo* prop);
 // Raises only for an invalid floating-point text (EConvertError).
 void SetPropAsString(TObject& instance, const TPropInfo* prop, const std::string& text);
+// Whether SetPropAsString takes the text as a value of the property's type: false for a number
+// that is none (an empty integer reads as 0), an enumeration's unknown name, a set's unknown
+// element, a text that is no Boolean; other kinds take any text.
+bool PropTextConverts(const TPropInfo* prop, const std::string& text);
 // Looks the property up by name (without regard to case).
 std::string GetPropAsString(const TObject& instance, std::string_view name);
 void SetPropAsString(TObject& instance, std::string_view name, const std::string& text);

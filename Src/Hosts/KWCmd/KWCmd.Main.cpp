@@ -559,6 +559,19 @@ bool ValidateBeforeRun(const std::shared_ptr<TKWApplication>& app, const ITarget
   return lines == 0;
 }
 
+// Prints each warning of the project's load on a line of its own. A value an action cannot take
+// leaves it with one nobody wrote: with validation on, such a project does not run.
+int CheckLoadWarnings(const TKWApplication& app, const std::string& path) {
+  const auto& warnings = app.GetLoadWarnings();
+  for (const auto& warning : warnings) ErrorLine("warning: " + warning.Text);
+  if (!HasValueWarnings(warnings)) return rcOK;
+  auto options = ValidateOptions();
+  if (options && !options->GetValidateOnRun()) return rcOK;
+  return Fail(rcValidationError, "project " + path +
+                                     " holds values its actions cannot take (see the warnings); it does not run while "
+                                     "validation is on (ValidateOnRun)");
+}
+
 struct TRunOutcome {
   bool Result = true;
   std::string Failure;
@@ -580,6 +593,7 @@ int Run(const KWCmd::TOptions& options) {
   } catch (...) {
     return Fail(rcProjectLoadError, CannotLoad(options.Project, ""));
   }
+  if (int code = CheckLoadWarnings(*app, options.Project); code != rcOK) return code;
   auto project = app->GetProject();
   if (ReportUnregisteredTypes(*project))
     return Fail(rcRequiredPackageNotLoaded, "project " + options.Project +

@@ -308,6 +308,25 @@ TEST(DSLFormat, RejectedAndUndecryptableValuesAreSkippedWithAWarning) {
   EXPECT_NE(reader.Warnings()[0].find("Rejecting refuses bad"), std::string::npos);
 }
 
+// Objects that are no actions are named by their stored type; the property keeps its value.
+TEST(DSLFormat, ValuesNotOfThePropertysTypeAreSkippedWithAWarningNamingTheObject) {
+  TDSLReader reader(&TFmtProject::StaticClassInfo());
+  auto p = ReadText("project\r\nbegin\r\n  count = 1.5\r\n  enabled = maybe\r\n  test.variable\r\n  begin\r\n"
+                    "    variabletype = btBogus\r\n  end\r\nend",
+                    &reader);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->Count, 0);
+  EXPECT_TRUE(p->Enabled);
+  EXPECT_EQ(p->Child<TFmtVariable>(0)->VariableType, btString);
+  EXPECT_EQ(reader.Warnings(),
+            (std::vector<std::string>{
+                "project: the integer property Count cannot take \"1.5\"; it keeps \"0\".",
+                "project: the Boolean property Enabled cannot take \"maybe\"; it keeps \"True\".",
+                "test.variable: the enumeration property VariableType cannot take \"btBogus\" (one of btVariant, "
+                "btString, btInteger, btDouble, btDateTime, btBoolean, btPassword); it keeps \"btString\"."}));
+  EXPECT_TRUE(HasValueWarnings(reader.LoadWarnings()));
+}
+
 TEST(DSLFormat, EncryptedValuesFollowTheProjectAlgorithm) {
   for (int level : {0, 1}) {
     auto p = std::make_shared<TFmtProject>();

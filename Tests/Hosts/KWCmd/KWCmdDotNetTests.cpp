@@ -107,11 +107,21 @@ TEST_F(KWCmdDotNetTest, AManagedExceptionFailsTheActionWithItsSourceAndStackTrac
   EXPECT_EQ(frames, 1u) << run.Out;
 }
 
-// The object reads an integer property that was stored as no integer with the default.
-TEST_F(KWCmdDotNetTest, AnIntegerPropertyThatIsNoIntegerRunsWithItsDefault) {
+// An integer property stored as no integer stops the run while validation is on; without it the
+// object reads the default.
+TEST_F(KWCmdDotNetTest, AnIntegerPropertyThatIsNoIntegerRunsWithItsDefaultOnlyWithoutValidation) {
+  const std::string project = Project("count.kwp8", {DotNet("counter", Counter, "Count", {{"Times", "seven"}})});
+  auto run = Run(project);
+  EXPECT_EQ(run.Status, 11) << run.Out << run.Err;
+  EXPECT_NE(run.Err.find("kwcmd: warning: Action \"Count\" in list \"Default\": the integer property Times cannot take "
+                         "\"seven\"; it keeps \"5\"."),
+            std::string::npos)
+      << run.Err;
+  fs::create_directories(Path("config/Kilnworth8"));
+  std::ofstream(Path("config/Kilnworth8/Kilnworth8.ini")) << "[Validation]\nValidateOnRun=0\n";
   for (const auto& [stored, line] : std::vector<std::pair<std::string, std::string>>{
            {"seven", "[Running] Information Count: times 5"}, {"12", "[Running] Information Count: times 12"}}) {
-    auto run = Run(Project("count.kwp8", {DotNet("counter", Counter, "Count", {{"Times", stored}})}));
+    run = Run(Project("count.kwp8", {DotNet("counter", Counter, "Count", {{"Times", stored}})}));
     EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
     EXPECT_TRUE(Has(run, line)) << stored << "\n" << run.Out;
   }

@@ -555,7 +555,8 @@ void TKWDotNetCustomAction::UpdateProperty(const std::string& name, const std::s
   p->SetValue(before);
   // Values of an encrypted property are never quoted.
   const bool quote = !p->GetEncrypted();
-  throw Exception("Action \"" + GetDescription() + "\": the integer property " + p->Name() + " cannot take " +
+  // The reader names the action.
+  throw Exception("the integer property " + p->Name() + " cannot take " +
                   (quote ? "\"" + text + "\"" : std::string("its stored value")) + "; it keeps " +
                   (quote && !before.IsEmptyOrNull() ? "\"" + VarToStr(before) + "\"" : std::string("its value")) + ".");
 }

@@ -49,7 +49,7 @@ void TDSLParser::DoParse(IParseData<TDSLASTNodeType, TDSLParserErrorType>& parse
   FSelfOf = nullptr;
   FSelf.reset();
   FFoundClass = nullptr;
-  FWarnings.clear();
+  FWarnings.Clear();
   struct TFinish {
     TDSLParser& P;
     IParseData<TDSLASTNodeType, TDSLParserErrorType>& Data;
@@ -156,14 +156,17 @@ bool TDSLParser::MatchObjectBody(TSerializableObject& object, const std::shared_
   // Whatever the outcome, the object hears that its reading has ended.
   struct TLoaded {
     TSerializableObject& Obj;
+    TLoadWarningCollector& Warnings;
     ~TLoaded() {
       try {
         Obj.Loaded();
       } catch (...) {
       }
       Obj.SetObjectStates({});
+      Warnings.Leave(Obj);
     }
-  } loaded{object};
+  } loaded{object, FWarnings};
+  FWarnings.Enter(object);
   const TClassInfo& cls = object.ClassType();
   while (Kind() != TK::tkEOF) {
     // "begin" is mostly followed by plain property lines: read whole.
@@ -309,14 +312,19 @@ bool TDSLParser::TakePropertyValue(TSerializableObject& object, const TClassInfo
           try {
             custom->UpdateProperty(lower, value);
           } catch (const std::exception& e) {
-            FWarnings.push_back("as." + lower + ": " + e.what());
+            FWarnings.Add(object, TLoadWarningKind::lwValue, e.what());
           }
+        } else {
+          FWarnings.UnknownProperty(object, name);
         }
         return true;
       }
     }
     const TPropInfo* prop = FLookup.Find(cls, key);
-    if (!prop) return true;
+    if (!prop) {
+      if (ok) FWarnings.UnknownProperty(object, name);
+      return true;
+    }
     if (!ok) return false;
     SetProperty(object, prop, std::move(value));
     return true;
@@ -345,20 +353,14 @@ void TDSLParser::SetProperty(TSerializableObject& object, const TPropInfo* prop,
         value = key.empty() ? TCryptoUtils::DecryptString(Algorithm(), value) : DecryptStringWithKey(value, key);
       } catch (const std::exception&) {
         if (!enc->PlainWhenUndecryptable()) {
-          FWarnings.push_back("The value of " + prop->Name + " could not be decrypted");
+          FWarnings.Add(object, TLoadWarningKind::lwOther, "the value of " + prop->Name + " could not be decrypted.");
           value.clear();
         }
       }
     }
   }
-  try {
-    SetPropAsString(object, prop, value);
-  } catch (const std::exception& e) {
-    // The value is skipped and reading goes on; the message is kept for the caller too.
-    std::printf("%s\n", e.what());
-    std::fflush(stdout);
-    FWarnings.push_back(prop->Name + ": " + e.what());
-  }
+  // A value that is not taken is skipped and reading goes on; the caller hears of it.
+  FWarnings.SetProperty(object, prop, value);
 }
 
 TSerializableClass TDSLParser::FindClass(std::string_view name) {
@@ -435,15 +437,8 @@ bool TDSLParser::MatchScriptProperty(TSerializableObject& object, const TClassIn
   Advance();
   std::string value;
   if (!ReadScriptProperty(value)) return false;
-  if (const TPropInfo* prop = FLookup.Find(cls, name)) {
-    try {
-      SetPropAsString(object, prop, value);
-    } catch (const std::exception& e) {
-      std::printf("%s\n", e.what());
-      std::fflush(stdout);
-      FWarnings.push_back(prop->Name + ": " + e.what());
-    }
-  }
+  if (const TPropInfo* prop = FLookup.Find(cls, name)) FWarnings.SetProperty(object, prop, value);
+  else FWarnings.UnknownProperty(object, name);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "Core/Parsing/Orvel.Parsing.ASTNode.h"
 #include "Core/Parsing/Orvel.Parsing.BaseParser.h"
 #include "Core/Project/Formats/Orvel.Core.DSL.Lexer.h"
+#include "Core/Project/Formats/Orvel.Core.Project.LoadWarnings.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"
 
@@ -49,8 +50,10 @@ public:
   explicit TDSLParser(TSerializableClass rootClass = nullptr) : FRootClass(rootClass) {}
 
   std::string GetErrorString(TDSLParserErrorType kind, std::string_view text1, std::string_view text2) const override;
-  // Property values that were read but not taken (rejected by the property, not decryptable).
-  const std::vector<std::string>& Warnings() const { return FWarnings; }
+  // Property values that were read but not taken (not of the property's type, rejected by the
+  // property, not decryptable) and names of properties an action does not have.
+  const std::vector<TLoadWarning>& LoadWarnings() const { return FWarnings.Items(); }
+  std::vector<std::string> Warnings() const { return LoadWarningTexts(FWarnings.Items()); }
 
 protected:
   std::shared_ptr<ILexer<TDSLTokenKind>> CreateLexer(const std::shared_ptr<ITextReader>& reader) override;
@@ -118,7 +121,7 @@ private:
   std::shared_ptr<ISerializable> FSelf;
   std::string FFoundName;
   TSerializableClass FFoundClass = nullptr;
-  std::vector<std::string> FWarnings;
+  TLoadWarningCollector FWarnings;
   // Where the last "end" read ends in the source, and how many blocks of unregistered types are
   // being read: blocks inside one are kept with it, not on their own.
   size_t FLastEndByte = 0;

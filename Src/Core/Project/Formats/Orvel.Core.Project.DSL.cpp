@@ -31,7 +31,7 @@ std::shared_ptr<IKWProject> TDSLProjectReader::LoadFromFile(const std::string& f
 std::shared_ptr<IKWProject> TDSLProjectReader::LoadFromStream(std::istream& stream) {
   TDSLReader reader(FRootClass);
   auto root = reader.LoadFromStream(stream);
-  FWarnings = reader.Warnings();
+  FWarnings = reader.LoadWarnings();
   return AsLoadedProject(root);
 }
 

@@ -17,13 +17,13 @@ public:
   TProjectFileVersion GetProjectVersion() override { return FProjectVersion; }
   std::shared_ptr<IKWProject> LoadFromFile(const std::string& fileName) override;
   std::shared_ptr<IKWProject> LoadFromStream(std::istream& stream) override;
-  // Values of the last load that were skipped (rejected by their property, not decryptable).
-  const std::vector<std::string>& Warnings() const { return FWarnings; }
+  std::vector<TLoadWarning> GetLoadWarnings() override { return FWarnings; }
+  std::vector<std::string> Warnings() const { return LoadWarningTexts(FWarnings); }
 
 private:
   TProjectFileVersion FProjectVersion;
   TSerializableClass FRootClass;
-  std::vector<std::string> FWarnings;
+  std::vector<TLoadWarning> FWarnings;
 };
 
 class TDSLProjectWriter : public TWeakReferencedObject, public virtual IProjectWriter {

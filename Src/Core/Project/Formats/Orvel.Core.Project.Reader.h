@@ -9,6 +9,7 @@
 
 #include "Core/Orvel.Core.Interfaces.h"
 #include "Core/Orvel.Core.Types.h"
+#include "Core/Project/Formats/Orvel.Core.Project.LoadWarnings.h"
 #include "Core/Utils/Orvel.Core.Rtl.Encoding.h"
 
 namespace Orvel {
@@ -25,6 +26,8 @@ struct IProjectReader : virtual IInterface {
   // The text reader reads from the stream's position, the XML and old-version readers from its
   // start.
   virtual std::shared_ptr<IKWProject> LoadFromStream(std::istream& stream) = 0;
+  // What the last load went on past: values not taken, property names an action does not have.
+  virtual std::vector<TLoadWarning> GetLoadWarnings() { return {}; }
 };
 
 // Writes a project in one format. `encoding` null means the framework's default file encoding.

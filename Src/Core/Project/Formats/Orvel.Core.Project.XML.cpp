@@ -21,7 +21,7 @@ std::shared_ptr<IKWProject> TXMLProjectReader::LoadFromStream(std::istream& stre
   reader.SetRootClass(FRootClass);
   if (!reader.LoadFromStream(stream)) throw Exception("Error loading project: " + reader.GetErrorString());
   auto root = reader.Deserialize(nullptr);
-  FWarnings = reader.Warnings();
+  FWarnings = reader.LoadWarnings();
   if (!root) throw Exception("Error loading project: the file holds no project");
   return AsLoadedProject(root);
 }

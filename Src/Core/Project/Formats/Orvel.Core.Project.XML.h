@@ -18,12 +18,13 @@ public:
   std::shared_ptr<IKWProject> LoadFromFile(const std::string& fileName) override;
   // Text that is no well-formed XML raises with the parser's reason, line and column.
   std::shared_ptr<IKWProject> LoadFromStream(std::istream& stream) override;
-  const std::vector<std::string>& Warnings() const { return FWarnings; }
+  std::vector<TLoadWarning> GetLoadWarnings() override { return FWarnings; }
+  std::vector<std::string> Warnings() const { return LoadWarningTexts(FWarnings); }
 
 private:
   TProjectFileVersion FProjectVersion;
   TSerializableClass FRootClass;
-  std::vector<std::string> FWarnings;
+  std::vector<TLoadWarning> FWarnings;
 };
 
 class TXMLProjectWriter : public TWeakReferencedObject, public virtual IProjectWriter {

@@ -15,6 +15,7 @@ public:
   std::shared_ptr<IKWProject> LoadFromFile(const std::string& fileName) override;
   // The stream must already hold the unzipped content.
   std::shared_ptr<IKWProject> LoadFromStream(std::istream& stream) override { return FReader->LoadFromStream(stream); }
+  std::vector<TLoadWarning> GetLoadWarnings() override { return FReader->GetLoadWarnings(); }
   const std::shared_ptr<IProjectReader>& Inner() const { return FReader; }
 
 private:

@@ -205,7 +205,7 @@ std::shared_ptr<ISerializable> TDSLReader::Parse(const std::shared_ptr<ITextRead
   RefuseNul(reader->GetContent());
   TDSLParser parser(FRootClass);
   auto result = parser.Parse(reader);
-  FWarnings = parser.Warnings();
+  FWarnings = parser.LoadWarnings();
   if (result->HasErrors()) {
     std::string text;
     const auto& errors = result->Errors();

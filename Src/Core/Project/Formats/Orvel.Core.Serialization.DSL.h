@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Project/Formats/Orvel.Core.Project.LoadWarnings.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Rtl.Encoding.h"
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"
@@ -54,14 +55,16 @@ public:
   // From the stream's position to its end, decoded by its byte-order mark (ANSI without one).
   std::shared_ptr<ISerializable> LoadFromStream(std::istream& stream);
   std::shared_ptr<ISerializable> LoadFromFile(const std::string& fileName);
-  // Values of the last load that were skipped: rejected by their property or not decryptable.
-  const std::vector<std::string>& Warnings() const { return FWarnings; }
+  // What the last load skipped: values not of their property's type, rejected by their property
+  // or not decryptable, and names of properties an action does not have.
+  const std::vector<TLoadWarning>& LoadWarnings() const { return FWarnings; }
+  std::vector<std::string> Warnings() const { return LoadWarningTexts(FWarnings); }
 
 private:
   std::shared_ptr<ISerializable> Parse(const std::shared_ptr<class ITextReader>& reader);
 
   TSerializableClass FRootClass;
-  std::vector<std::string> FWarnings;
+  std::vector<TLoadWarning> FWarnings;
 };
 
 } // namespace Orvel

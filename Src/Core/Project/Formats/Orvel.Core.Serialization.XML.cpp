@@ -224,6 +224,7 @@ bool TXMLReader::LoadFromXMLDoc(std::shared_ptr<IXMLDOMDocument> document) {
 }
 
 std::shared_ptr<ISerializable> TXMLReader::Deserialize(const std::shared_ptr<ISerializable>& root) {
+  FWarnings.Clear();
   if (!FDocument) return nullptr;
   auto docElement = FDocument->documentElement();
   if (!docElement) return nullptr;
@@ -263,25 +264,23 @@ std::string TXMLReader::ReadValue(TXMLNodeRef element) {
 }
 
 void TXMLReader::ReadProperty(TSerializableObject& object, const TPropInfo* prop, TXMLNodeRef element) {
-  try {
-    std::string value = ReadValue(element);
-    if (prop->Kind == TTypeKind::tkEnumeration && prop->Enum)
-      value = TSerializationRegistry::GetEnumValueAlias(*prop->Enum, value);
-    if (auto* enc = prop->GetAttribute<SerializeEncryptedAttribute>(); enc && !value.empty()) {
-      const std::string key = enc->Key();
-      try {
-        value = key.empty() ? TCryptoUtils::DecryptString(FCryptoAlgorithm, value)
-                            : TCryptoUtils::DecryptStringWithKey(FCryptoAlgorithm, value, key);
-      } catch (const std::exception&) {
-        if (!enc->PlainWhenUndecryptable()) throw;
+  std::string value = ReadValue(element);
+  if (prop->Kind == TTypeKind::tkEnumeration && prop->Enum)
+    value = TSerializationRegistry::GetEnumValueAlias(*prop->Enum, value);
+  if (auto* enc = prop->GetAttribute<SerializeEncryptedAttribute>(); enc && !value.empty()) {
+    const std::string key = enc->Key();
+    try {
+      value = key.empty() ? TCryptoUtils::DecryptString(FCryptoAlgorithm, value)
+                          : TCryptoUtils::DecryptStringWithKey(FCryptoAlgorithm, value, key);
+    } catch (const std::exception&) {
+      if (!enc->PlainWhenUndecryptable()) {
+        FWarnings.Add(object, TLoadWarningKind::lwOther, "the value of " + prop->Name + " could not be decrypted.");
+        return;
       }
     }
-    SetPropAsString(object, prop, value);
-  } catch (const std::exception& e) {
-    std::printf("%s\n", e.what());
-    std::fflush(stdout);
-    FWarnings.push_back(prop->Name + ": " + e.what());
   }
+  // A value that is not taken is skipped and reading goes on; the caller hears of it.
+  FWarnings.SetProperty(object, prop, value);
 }
 
 void TXMLReader::ReadObject(TSerializableObject& object, TXMLNodeRef element, const std::shared_ptr<ISerializable>& root) {
@@ -292,14 +291,17 @@ void TXMLReader::ReadObject(TSerializableObject& object, TXMLNodeRef element, co
   object.SetObjectStates({osReading});
   struct TLoaded {
     TSerializableObject& Obj;
+    TLoadWarningCollector& Warnings;
     ~TLoaded() {
       try {
         Obj.Loaded();
       } catch (...) {
       }
       Obj.SetObjectStates({});
+      Warnings.Leave(Obj);
     }
-  } loaded{object};
+  } loaded{object, FWarnings};
+  FWarnings.Enter(object);
   TXMLNodeRef node = element.FirstChild();
   if (!node) return;
   ICustomPropertyObject* custom = nullptr;
@@ -328,7 +330,7 @@ void TXMLReader::ReadObject(TSerializableObject& object, TXMLNodeRef element, co
         try {
           custom->UpdateProperty(key, ReadValue(node));
         } catch (const std::exception& e) {
-          FWarnings.push_back(key + ": " + e.what());
+          FWarnings.Add(object, TLoadWarningKind::lwValue, e.what());
         }
         continue;
       }
@@ -346,7 +348,10 @@ void TXMLReader::ReadObject(TSerializableObject& object, TXMLNodeRef element, co
       object.AddChildObject(made);
       continue;
     }
-    if (name.find('.') == std::string::npos) continue;
+    if (name.find('.') == std::string::npos) {
+      FWarnings.UnknownProperty(object, QualifiedName(node));
+      continue;
+    }
     bool raise = false;
     if (auto& proc = ClassNotFoundProc()) proc(name, raise);
     if (raise) throw ESerializableClassNotFound(name, "class : " + name + " not registered");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Project/Formats/Orvel.Core.Project.LoadWarnings.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"
 
@@ -70,8 +71,10 @@ public:
   // The object under the document element, nothing when there is none. Raises "Invalid project
   // file" when the document element is not "kilnworth".
   std::shared_ptr<ISerializable> Deserialize(const std::shared_ptr<ISerializable>& root);
-  // Values that were read but not taken (rejected by their property, not decryptable).
-  const std::vector<std::string>& Warnings() const { return FWarnings; }
+  // Values that were read but not taken (not of their property's type, rejected by their
+  // property, not decryptable) and names of properties an action does not have.
+  const std::vector<TLoadWarning>& LoadWarnings() const { return FWarnings.Items(); }
+  std::vector<std::string> Warnings() const { return LoadWarningTexts(FWarnings.Items()); }
 
 private:
   // A new document made for reading, loaded by `load`.
@@ -88,7 +91,7 @@ private:
   TCryptoAlgorithm FCryptoAlgorithm = TCryptoAlgorithm::Blowfish;
   bool FHaveProject = false;
   std::string FErrorString;
-  std::vector<std::string> FWarnings;
+  TLoadWarningCollector FWarnings;
   TReaderPropertyLookup FLookup;
 };
 
