@@ -61,7 +61,9 @@ TEST_F(KWFileTest, AStoredValueItsPropertyCannotTakeIsALoadWarningAndKeepsTheDef
       ASSERT_TRUE(loaded.Action);
       auto fresh = MakeStored(c.Type);
       // Dates default to the time of making: only their kind of value is compared then.
-      if (std::string(c.Prop) != "TheDate") EXPECT_EQ(Text(loaded.Action, c.Prop), GetPropAsString(*fresh, FindPropInfo(*fresh, c.Prop)));
+      if (std::string(c.Prop) != "TheDate") {
+        EXPECT_EQ(Text(loaded.Action, c.Prop), GetPropAsString(*fresh, FindPropInfo(*fresh, c.Prop)));
+      }
       ASSERT_EQ(loaded.Warnings.size(), 1u);
       EXPECT_EQ(loaded.Warnings[0].Kind, TLoadWarningKind::lwValue);
       for (const std::string& part : KWTest::UntakenValueWarningParts(c, "Build"))
