@@ -22,7 +22,6 @@ namespace {
 
 // The burner string: the libburn address of the recorder, a blank and its product.
 constexpr const char* kBurnerPattern = R"((/dev/\S+|stdio:\S+)\s(.*))";
-constexpr const char* kUdfRefused = "UDF file systems cannot be written on this platform";
 constexpr int64_t kWriteBackBytes = 8 << 20;
 
 // Closes a descriptor when the scope ends.
@@ -144,13 +143,6 @@ bool TKWCDBurnerBaseAction::CheckMedia() {
   return true;
 }
 
-void TKWCDBurnerBaseAction::WarnVerification(TIMAPI2BurnVerificationLevel level) {
-  // libburn does not verify what it wrote.
-  if (level != None)
-    SendMessage("BurnVerification Level could not be set - Is \"Windows Feature Pack for Storage 1.0\" installed?",
-                TStatusTag::Warning);
-}
-
 bool TKWCDBurnerBaseAction::Execute() {
   if (!InitBurner()) return false;
   bool result = false;
@@ -164,7 +156,8 @@ bool TKWCDBurnerBaseAction::Execute() {
   return result;
 }
 
-bool TKWCDBurnerBaseAction::BurnJob(IKWDiscJob& job, const std::atomic<bool>& aborting) {
+bool TKWCDBurnerBaseAction::BurnJob(IKWDiscJob& job, const std::atomic<bool>& aborting,
+                                    TIMAPI2BurnVerificationLevel level) {
   int lastStep = 7;
   bool cancelled = false;
   SendProgress("Starting Burn...", 0);
@@ -189,6 +182,14 @@ bool TKWCDBurnerBaseAction::BurnJob(IKWDiscJob& job, const std::atomic<bool>& ab
           lastStep = u.Step;
         }
       });
+      if (level != None && !aborting) {
+        std::string text;
+        TIMAPI2Utils::FormatDataWriteActionToString(kStepVerifying, text);
+        SendProgress(text, 100);
+        SendMessage("STATUS : " + text, TStatusTag::Information);
+        const std::string checked = FRecorder->Verify(job, level == Full);
+        SendMessage("Verification successful : " + checked, TStatusTag::Success);
+      }
     } catch (const std::exception& e) {
       // A write cancelled on a terminate ends as aborted below, not as a failed burn.
       if (!aborting) {
@@ -239,8 +240,8 @@ ORVEL_DEFINE_CLASS(TKWCDImageAction, b) {
 TKWCDImageAction::TKWCDImageAction() = default;
 
 bool TKWCDImageAction::Execute() {
-  // No library here writes UDF into an image: refused before any work.
-  if (FUDFFS) {
+  // A UDF choice that cannot be written is refused before any work.
+  if (UdfRefused()) {
     SendMessage(std::string("Error : ") + kUdfRefused, TStatusTag::Error);
     return false;
   }
@@ -251,7 +252,7 @@ bool TKWCDImageAction::Validate(const std::shared_ptr<IKWActionValidationError>&
   bool ok = TKWCDBurnerBaseAction::Validate(error);
   ok = Require(error, !FUseFileSet && FFileListStr.Count() == 0, "Files list", "No files have been specified") && ok;
   ok = Require(error, FUseFileSet && FFileSetName.empty(), "FileSet", "No FileSet has been specified") && ok;
-  ok = Require(error, FUDFFS, "UDF file system", kUdfRefused) && ok;
+  ok = Require(error, UdfRefused(), "UDF file system", kUdfRefused) && ok;
   return ok;
 }
 
@@ -360,13 +361,13 @@ bool TKWCDBurnCDAction::DoAction() {
   if (PrepareParams(volume, boot)) {
     auto* recorder = Recorder();
     if (CheckRecorder()) {
-      WarnVerification(FBurnVerificationLevel);
       if (CheckMedia()) {
         FParams.recorder = recorder;
         FParams.MultiSessionInterfaces = FImportSession && !recorder->MediaHeuristicallyBlank();
         FParams.FileSystems = kFsISO9660 | (FJolietFS ? kFsJoliet : 0);
         FParams.MaxImageSize = FMaxImageSize;
-        if (BuildImage()) result = BurnJob(*FParams.DataStream, FParams.Aborting);
+        FParams.RecordMd5 = FBurnVerificationLevel != None;
+        if (BuildImage()) result = BurnJob(*FParams.DataStream, FParams.Aborting, FBurnVerificationLevel);
       }
     }
   }
@@ -461,8 +462,9 @@ bool TKWCDCreateISOAction::WriteImage(const std::string& file) {
       got += n;
     }
     if (got < want) {
+      const std::string why = stream.Failure();
       SendMessage("Error reading the image : " + std::to_string(written + got) + " of " + std::to_string(total) +
-                      " bytes read",
+                      " bytes read" + (why.empty() ? "" : "\r\n" + why),
                   TStatusTag::Error);
       return false;
     }
@@ -554,9 +556,8 @@ bool TKWCDBurnISOAction::DoAction() {
   }
   TFd closer(fd);
   if (!CheckRecorder() || !CheckMedia()) return false;
-  WarnVerification(FBurnVerificationLevel);
   auto job = Recorder()->PrepareFile(fd, st.st_size);
-  return BurnJob(*job, FAborting);
+  return BurnJob(*job, FAborting, FBurnVerificationLevel);
 }
 
 void TKWCDBurnISOAction::GetPropertyAlias(TStringList& list) const {
