@@ -83,9 +83,12 @@ TEST_F(KWCDDriveTest, BurnFilesToThePseudoDriveAndImportTheFirstSessionIntoTheSe
   EXPECT_EQ(burn.back(), "Burn successful.");
   EXPECT_NE(Listing(disc).find("'first-session-file.txt'"), std::string::npos);
 
-  ASSERT_TRUE(Run(BurnFiles("Pseudo", {Selection("FILE", P("second.txt"), "", false, "\\")}, {{"ImportSession", "True"}})))
+  // The second session is verified where it starts, after the first.
+  ASSERT_TRUE(Run(BurnFiles("Pseudo", {Selection("FILE", P("second.txt"), "", false, "\\")},
+                            {{"ImportSession", "True"}, {"BurnVerificationLevel", "Full"}})))
       << Dump();
   EXPECT_TRUE(Logged("Importing previous sessions...done", TStatusTag::Information)) << Dump();
+  EXPECT_TRUE(LoggedStart("Verification successful : ")) << Dump();
   const std::string both = Listing(disc);
   EXPECT_NE(both.find("'first-session-file.txt'"), std::string::npos) << both;
   EXPECT_NE(both.find("'second.txt'"), std::string::npos) << both;

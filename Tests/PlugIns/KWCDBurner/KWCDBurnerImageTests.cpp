@@ -142,16 +142,19 @@ TEST_F(KWCDImageTest, AFailingWriteLeavesTheOlderIsoAsItWas) {
   EXPECT_EQ(IsoFolder(), std::vector<std::string>{"out.iso"});
 }
 
+// Both writers: libisofs's and genisoimage's (UDF), which is stopped.
 TEST_F(KWCDImageTest, ATerminateWhileWritingLeavesNoPartialFile) {
   WriteFile(Dir / "out.iso", "an older image");
-  WriteFile(Dir / "data.bin", std::string(4 * 1024 * 1024, 'd'));
-  auto a = CreateIso({Selection("FILE", P("data.bin"), "", false, "\\")});
-  EXPECT_FALSE(Run(a, std::make_shared<TTerminateOnMessage>("Writing to file...")));
-  const auto texts = TextsFrom("Writing to file...");
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Waiting to abort..."), texts.end()) << Dump();
-  EXPECT_TRUE(Logged("Aborted", TStatusTag::Error)) << Dump();
-  EXPECT_EQ(ReadFile(Dir / "out.iso"), "an older image");
-  EXPECT_EQ(IsoFolder(), std::vector<std::string>{"out.iso"});
+  WriteFile(Dir / "data.bin", std::string(16 * 1024 * 1024, 'd'));
+  for (const char* udf : {"False", "True"}) {
+    auto a = CreateIso({Selection("FILE", P("data.bin"), "", false, "\\")}, {{"UDFFS", udf}});
+    EXPECT_FALSE(Run(a, std::make_shared<TTerminateOnMessage>("Writing to file..."))) << udf;
+    const auto texts = TextsFrom("Writing to file...");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Waiting to abort..."), texts.end()) << udf << Dump();
+    EXPECT_TRUE(Logged("Aborted", TStatusTag::Error)) << udf << Dump();
+    EXPECT_EQ(ReadFile(Dir / "out.iso"), "an older image") << udf;
+    EXPECT_EQ(IsoFolder(), std::vector<std::string>{"out.iso"}) << udf;
+  }
 }
 
 TEST_F(KWCDImageTest, FoldersAreCreatedOnceAndReportedFilesLandWhereAsked) {
