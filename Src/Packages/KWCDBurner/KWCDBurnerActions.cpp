@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "Core/Actions/Orvel.Core.Actions.Types.h"
@@ -448,6 +449,7 @@ bool TKWCDCreateISOAction::WriteImage(const std::string& file) {
   TFd writeBack(::open(out.TemporaryName().c_str(), O_WRONLY | O_CLOEXEC));
   int64_t flushedTo = 0;
   SendMessage("Writing to file...", TStatusTag::Information);
+  if (stream.CanWriteInto()) return WriteImageByItself(stream, out, writeBack.Fd, total);
   // Read in runs of whole blocks (4 MB): one system call per 2048 bytes would slow big images down.
   constexpr int kBlocksPerRead = 2048;
   std::vector<unsigned char> buffer(static_cast<size_t>(FParams.BlockSize) * kBlocksPerRead);
@@ -489,6 +491,39 @@ bool TKWCDCreateISOAction::WriteImage(const std::string& file) {
       SendMessage("Aborted", TStatusTag::Error);
       return false;
     }
+  }
+  if (int error = out.Commit(0644, true)) {
+    SendMessage("Error writing ISO file : " + SysErrorMessage(error), TStatusTag::Error);
+    return false;
+  }
+  SendMessage("ISO file writtten.", TStatusTag::Success);
+  return true;
+}
+
+// The generator writes into the temporary itself; its progress drives ours, the abort and the
+// write-back.
+bool TKWCDCreateISOAction::WriteImageByItself(TKWImageStream& stream, TFileReplacement& out, int writeBack, int64_t total) {
+  int lastPercent = -1;
+  const bool ok = stream.WriteInto(out.TemporaryName(), [&](int percent) {
+    if (percent != lastPercent) {
+      SendProgress("Writing...", percent);
+      lastPercent = percent;
+    }
+    if (writeBack >= 0) ::sync_file_range(writeBack, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return !FParams.Aborting;
+  });
+  if (FParams.Aborting) {
+    SendMessage("Aborted", TStatusTag::Error);
+    return false;
+  }
+  std::error_code ec;
+  const auto size = static_cast<int64_t>(std::filesystem::file_size(out.TemporaryName(), ec));
+  if (!ok || ec || size != total) {
+    const std::string why = stream.Failure();
+    SendMessage("Error writing ISO file : " + std::to_string(ec ? 0 : size) + " of " + std::to_string(total) + " bytes written" +
+                    (why.empty() ? "" : "\r\n" + why),
+                TStatusTag::Error);
+    return false;
   }
   if (int error = out.Commit(0644, true)) {
     SendMessage("Error writing ISO file : " + SysErrorMessage(error), TStatusTag::Error);

@@ -14,6 +14,8 @@
 
 namespace Orvel {
 
+class TFileReplacement;
+
 ORVEL_ENUM(TCheckDiscActionType, cdatNothing, cdatEject, cdatLoad, cdatWait5sec, cdatWait10sec, cdatWait30sec,
            cdatWait60sec, cdatCheckDiscReady_Fail, cdatCheckDiscReady_NoFail)
 
@@ -127,6 +129,7 @@ protected:
 
 private:
   bool WriteImage(const std::string& file);
+  bool WriteImageByItself(TKWImageStream& stream, TFileReplacement& out, int writeBack, int64_t total);
 };
 
 class TKWCDBurnISOAction : public TKWCDBurnerBaseAction {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -337,16 +338,22 @@ void ListTree(IsoDir* dir, const std::string& path, const std::string& emptyFold
 }
 
 // Starts the program with its messages into `errors` and its output on a pipe, whose reading end
-// `output` gets; the process ID.
-pid_t Spawn(const std::vector<std::string>& args, const std::string& errors, int& output) {
+// `output` gets; with `messagesOnPipe` its messages go on the pipe instead and its output nowhere.
+// The process ID.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& errors, int& output, bool messagesOnPipe = false) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) throw EKWDiscError(std::string("Cannot create a pipe: ") + std::strerror(errno));
   const int out = ends[1];
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out, 1);
-  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (messagesOnPipe) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out, 2);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -375,44 +382,85 @@ std::string Contents(const fs::path& file) {
   return Trim(text.str());
 }
 
-// The program's image on a pipe, read as it is written; its work folder (path list, empty folder,
-// messages) goes when the stream does.
+// The program's image, written by it into the target file, or read from its output as it is
+// written; its work folder (path list, empty folder, messages) goes when the stream does.
 class TUdfImageStream : public TKWImageStream {
 public:
-  TUdfImageStream(int64_t bytes, pid_t pid, int fd, fs::path work)
-      : TKWImageStream(bytes), FPid(pid), FFd(fd), FWork(std::move(work)) {}
+  TUdfImageStream(int64_t bytes, std::vector<std::string> args, fs::path work)
+      : TKWImageStream(bytes), FArgs(std::move(args)), FWork(std::move(work)) {}
   ~TUdfImageStream() override {
-    ::close(FFd);
-    // An image read whole lets the program end by itself; otherwise it is stopped.
-    if (FPid > 0) {
-      if (FRead < FBytes) ::kill(FPid, SIGTERM);
-      Reap(FPid);
-    }
+    Stop(FRead < FBytes);
     std::error_code ec;
     fs::remove_all(FWork, ec);
   }
   int Read(unsigned char* buffer, int size) override {
+    if (FPid == 0 && FRead == 0 && FExit == 0) {
+      FPid = Spawn(FArgs, Errors(), FFd);
+      // A larger pipe lets the program run ahead of the reader.
+      ::fcntl(FFd, F_SETPIPE_SZ, 1 << 20);
+    }
     ssize_t n;
     do n = ::read(FFd, buffer, static_cast<size_t>(size));
     while (n < 0 && errno == EINTR);
     if (n > 0) FRead += n;
-    if (n == 0 && FPid > 0) {
-      FExit = Reap(FPid);
-      FPid = 0;
-    }
+    if (n == 0) Stop(false);
     return n == 0 && FExit != 0 ? -1 : static_cast<int>(n);
   }
   std::string Failure() override {
-    const std::string text = Contents(FWork / "errors");
+    const std::string text = FMessages.empty() ? Contents(Errors()) : Trim(FMessages);
     return text.empty() && FExit > 0 ? std::string(kUdfWriter) + " ended with exit code " + std::to_string(FExit) : text;
+  }
+  bool CanWriteInto() const override { return true; }
+  // Its messages say how far it is ("12.34% done, estimate finish ..."); the others are kept for
+  // a failure.
+  bool WriteInto(const std::string& file, const std::function<bool(int percent)>& progress) override {
+    std::vector<std::string> args = FArgs;
+    args.erase(std::find(args.begin(), args.end(), "-quiet"));
+    args.insert(args.begin() + 1, {"-o", file});
+    int messages = -1;
+    FPid = Spawn(args, "", messages, true);
+    FFd = messages;
+    std::string pending;
+    char chunk[4096];
+    bool stopped = false;
+    for (ssize_t n; !stopped && (n = ::read(FFd, chunk, sizeof chunk)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      pending.append(chunk, static_cast<size_t>(n));
+      for (size_t eol; !stopped && (eol = pending.find_first_of("\r\n")) != std::string::npos; pending.erase(0, eol + 1)) {
+        const std::string line = pending.substr(0, eol);
+        const size_t done = line.find("% done");
+        if (done != std::string::npos) stopped = !progress(static_cast<int>(std::strtod(line.c_str(), nullptr)));
+        else if (!Trim(line).empty()) FMessages += line + "\n";
+      }
+    }
+    Stop(stopped);
+    if (!stopped && FExit == 0) {
+      FRead = FBytes;
+      return progress(100);
+    }
+    return false;
   }
 
 private:
-  pid_t FPid;
-  int FFd;
+  std::string Errors() const { return (FWork / "errors").string(); }
+  // Ends the program (stopped first with `kill`) and closes its pipe.
+  void Stop(bool kill) {
+    if (FFd >= 0) ::close(FFd);
+    FFd = -1;
+    if (FPid <= 0) return;
+    if (kill) ::kill(FPid, SIGTERM);
+    FExit = Reap(FPid);
+    FPid = 0;
+  }
+
+  std::vector<std::string> FArgs;
   fs::path FWork;
+  pid_t FPid = 0;
+  int FFd = -1;
   int64_t FRead = 0;
   int FExit = 0;
+  std::string FMessages;
 };
 
 // The image of the tree as an ISO 9660 + Joliet + UDF bridge, sized first by a dry run.
@@ -466,12 +514,8 @@ std::unique_ptr<TKWImageStream> CreateUdfImage(const TCreateFileSystemParams& p,
     const std::string why = Contents(errors);
     throw EKWDiscError(std::string(kUdfWriter) + " cannot write the UDF image" + (why.empty() ? "" : ": " + why));
   }
-  int imageOutput = -1;
-  pid = Spawn(args, errors.string(), imageOutput);
-  // A larger pipe lets the program run ahead of the file writes.
-  ::fcntl(imageOutput, F_SETPIPE_SZ, 1 << 20);
   cleanup.Keep = true;
-  return std::make_unique<TUdfImageStream>(static_cast<int64_t>(blocks) * kBlockSize, pid, imageOutput, work);
+  return std::make_unique<TUdfImageStream>(static_cast<int64_t>(blocks) * kBlockSize, std::move(args), work);
 }
 
 struct TImageRef {

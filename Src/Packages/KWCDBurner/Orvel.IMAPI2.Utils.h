@@ -6,6 +6,7 @@
 // writer steps and media states that the actions log.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,15 @@ public:
   virtual int Read(unsigned char* buffer, int size) = 0;
   // Why the generator failed, when it says; empty otherwise.
   virtual std::string Failure() { return {}; }
+  // A generator that writes the whole image into a file itself, faster than its stream is read
+  // and copied. WriteInto reports the percent done to `progress`, which answers false to stop
+  // it; false when it failed or was stopped.
+  virtual bool CanWriteInto() const { return false; }
+  virtual bool WriteInto(const std::string& file, const std::function<bool(int percent)>& progress) {
+    (void)file;
+    (void)progress;
+    return false;
+  }
 
 protected:
   int64_t FBytes;
