@@ -492,6 +492,10 @@ bool TKWCDCreateISOAction::WriteImage(const std::string& file) {
       return false;
     }
   }
+  return CommitImage(out);
+}
+
+bool TKWCDCreateISOAction::CommitImage(TFileReplacement& out) {
   if (int error = out.Commit(0644, true)) {
     SendMessage("Error writing ISO file : " + SysErrorMessage(error), TStatusTag::Error);
     return false;
@@ -525,12 +529,7 @@ bool TKWCDCreateISOAction::WriteImageByItself(TKWImageStream& stream, TFileRepla
                 TStatusTag::Error);
     return false;
   }
-  if (int error = out.Commit(0644, true)) {
-    SendMessage("Error writing ISO file : " + SysErrorMessage(error), TStatusTag::Error);
-    return false;
-  }
-  SendMessage("ISO file writtten.", TStatusTag::Success);
-  return true;
+  return CommitImage(out);
 }
 
 void TKWCDCreateISOAction::GetPropertyAlias(TStringList& list) const {

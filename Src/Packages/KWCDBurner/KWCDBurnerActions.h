@@ -130,6 +130,8 @@ protected:
 private:
   bool WriteImage(const std::string& file);
   bool WriteImageByItself(TKWImageStream& stream, TFileReplacement& out, int writeBack, int64_t total);
+  // Flushes and renames the finished temporary over the ISO file.
+  bool CommitImage(TFileReplacement& out);
 };
 
 class TKWCDBurnISOAction : public TKWCDBurnerBaseAction {
