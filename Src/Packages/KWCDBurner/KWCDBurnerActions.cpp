@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "Core/Actions/Orvel.Core.Actions.Types.h"
@@ -22,7 +23,6 @@ namespace {
 
 // The burner string: the libburn address of the recorder, a blank and its product.
 constexpr const char* kBurnerPattern = R"((/dev/\S+|stdio:\S+)\s(.*))";
-constexpr const char* kUdfRefused = "UDF file systems cannot be written on this platform";
 constexpr int64_t kWriteBackBytes = 8 << 20;
 
 // Closes a descriptor when the scope ends.
@@ -144,13 +144,6 @@ bool TKWCDBurnerBaseAction::CheckMedia() {
   return true;
 }
 
-void TKWCDBurnerBaseAction::WarnVerification(TIMAPI2BurnVerificationLevel level) {
-  // libburn does not verify what it wrote.
-  if (level != None)
-    SendMessage("BurnVerification Level could not be set - Is \"Windows Feature Pack for Storage 1.0\" installed?",
-                TStatusTag::Warning);
-}
-
 bool TKWCDBurnerBaseAction::Execute() {
   if (!InitBurner()) return false;
   bool result = false;
@@ -164,7 +157,8 @@ bool TKWCDBurnerBaseAction::Execute() {
   return result;
 }
 
-bool TKWCDBurnerBaseAction::BurnJob(IKWDiscJob& job, const std::atomic<bool>& aborting) {
+bool TKWCDBurnerBaseAction::BurnJob(IKWDiscJob& job, const std::atomic<bool>& aborting,
+                                    TIMAPI2BurnVerificationLevel level) {
   int lastStep = 7;
   bool cancelled = false;
   SendProgress("Starting Burn...", 0);
@@ -189,6 +183,14 @@ bool TKWCDBurnerBaseAction::BurnJob(IKWDiscJob& job, const std::atomic<bool>& ab
           lastStep = u.Step;
         }
       });
+      if (level != None && !aborting) {
+        std::string text;
+        TIMAPI2Utils::FormatDataWriteActionToString(kStepVerifying, text);
+        SendProgress(text, 100);
+        SendMessage("STATUS : " + text, TStatusTag::Information);
+        const std::string checked = FRecorder->Verify(job, level == Full);
+        SendMessage("Verification successful : " + checked, TStatusTag::Success);
+      }
     } catch (const std::exception& e) {
       // A write cancelled on a terminate ends as aborted below, not as a failed burn.
       if (!aborting) {
@@ -239,8 +241,8 @@ ORVEL_DEFINE_CLASS(TKWCDImageAction, b) {
 TKWCDImageAction::TKWCDImageAction() = default;
 
 bool TKWCDImageAction::Execute() {
-  // No library here writes UDF into an image: refused before any work.
-  if (FUDFFS) {
+  // A UDF choice that cannot be written is refused before any work.
+  if (UdfRefused()) {
     SendMessage(std::string("Error : ") + kUdfRefused, TStatusTag::Error);
     return false;
   }
@@ -251,7 +253,7 @@ bool TKWCDImageAction::Validate(const std::shared_ptr<IKWActionValidationError>&
   bool ok = TKWCDBurnerBaseAction::Validate(error);
   ok = Require(error, !FUseFileSet && FFileListStr.Count() == 0, "Files list", "No files have been specified") && ok;
   ok = Require(error, FUseFileSet && FFileSetName.empty(), "FileSet", "No FileSet has been specified") && ok;
-  ok = Require(error, FUDFFS, "UDF file system", kUdfRefused) && ok;
+  ok = Require(error, UdfRefused(), "UDF file system", kUdfRefused) && ok;
   return ok;
 }
 
@@ -360,13 +362,13 @@ bool TKWCDBurnCDAction::DoAction() {
   if (PrepareParams(volume, boot)) {
     auto* recorder = Recorder();
     if (CheckRecorder()) {
-      WarnVerification(FBurnVerificationLevel);
       if (CheckMedia()) {
         FParams.recorder = recorder;
         FParams.MultiSessionInterfaces = FImportSession && !recorder->MediaHeuristicallyBlank();
         FParams.FileSystems = kFsISO9660 | (FJolietFS ? kFsJoliet : 0);
         FParams.MaxImageSize = FMaxImageSize;
-        if (BuildImage()) result = BurnJob(*FParams.DataStream, FParams.Aborting);
+        FParams.RecordMd5 = FBurnVerificationLevel != None;
+        if (BuildImage()) result = BurnJob(*FParams.DataStream, FParams.Aborting, FBurnVerificationLevel);
       }
     }
   }
@@ -447,6 +449,7 @@ bool TKWCDCreateISOAction::WriteImage(const std::string& file) {
   TFd writeBack(::open(out.TemporaryName().c_str(), O_WRONLY | O_CLOEXEC));
   int64_t flushedTo = 0;
   SendMessage("Writing to file...", TStatusTag::Information);
+  if (stream.CanWriteInto()) return WriteImageByItself(stream, out, writeBack.Fd, total);
   // Read in runs of whole blocks (4 MB): one system call per 2048 bytes would slow big images down.
   constexpr int kBlocksPerRead = 2048;
   std::vector<unsigned char> buffer(static_cast<size_t>(FParams.BlockSize) * kBlocksPerRead);
@@ -461,8 +464,9 @@ bool TKWCDCreateISOAction::WriteImage(const std::string& file) {
       got += n;
     }
     if (got < want) {
+      const std::string why = stream.Failure();
       SendMessage("Error reading the image : " + std::to_string(written + got) + " of " + std::to_string(total) +
-                      " bytes read",
+                      " bytes read" + (why.empty() ? "" : "\r\n" + why),
                   TStatusTag::Error);
       return false;
     }
@@ -488,12 +492,44 @@ bool TKWCDCreateISOAction::WriteImage(const std::string& file) {
       return false;
     }
   }
+  return CommitImage(out);
+}
+
+bool TKWCDCreateISOAction::CommitImage(TFileReplacement& out) {
   if (int error = out.Commit(0644, true)) {
     SendMessage("Error writing ISO file : " + SysErrorMessage(error), TStatusTag::Error);
     return false;
   }
   SendMessage("ISO file writtten.", TStatusTag::Success);
   return true;
+}
+
+// The generator writes into the temporary itself; its progress drives ours, the abort and the
+// write-back.
+bool TKWCDCreateISOAction::WriteImageByItself(TKWImageStream& stream, TFileReplacement& out, int writeBack, int64_t total) {
+  int lastPercent = -1;
+  const bool ok = stream.WriteInto(out.TemporaryName(), [&](int percent) {
+    if (percent != lastPercent) {
+      SendProgress("Writing...", percent);
+      lastPercent = percent;
+    }
+    if (writeBack >= 0) ::sync_file_range(writeBack, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return !FParams.Aborting;
+  });
+  if (FParams.Aborting) {
+    SendMessage("Aborted", TStatusTag::Error);
+    return false;
+  }
+  std::error_code ec;
+  const auto size = static_cast<int64_t>(std::filesystem::file_size(out.TemporaryName(), ec));
+  if (!ok || ec || size != total) {
+    const std::string why = stream.Failure();
+    SendMessage("Error writing ISO file : " + std::to_string(ec ? 0 : size) + " of " + std::to_string(total) + " bytes written" +
+                    (why.empty() ? "" : "\r\n" + why),
+                TStatusTag::Error);
+    return false;
+  }
+  return CommitImage(out);
 }
 
 void TKWCDCreateISOAction::GetPropertyAlias(TStringList& list) const {
@@ -554,9 +590,8 @@ bool TKWCDBurnISOAction::DoAction() {
   }
   TFd closer(fd);
   if (!CheckRecorder() || !CheckMedia()) return false;
-  WarnVerification(FBurnVerificationLevel);
   auto job = Recorder()->PrepareFile(fd, st.st_size);
-  return BurnJob(*job, FAborting);
+  return BurnJob(*job, FAborting, FBurnVerificationLevel);
 }
 
 void TKWCDBurnISOAction::GetPropertyAlias(TStringList& list) const {

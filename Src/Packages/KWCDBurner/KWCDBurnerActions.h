@@ -14,6 +14,8 @@
 
 namespace Orvel {
 
+class TFileReplacement;
+
 ORVEL_ENUM(TCheckDiscActionType, cdatNothing, cdatEject, cdatLoad, cdatWait5sec, cdatWait10sec, cdatWait30sec,
            cdatWait60sec, cdatCheckDiscReady_Fail, cdatCheckDiscReady_NoFail)
 
@@ -47,10 +49,10 @@ protected:
   // The recorder and medium checks of the writing actions, each logging why it failed.
   bool CheckRecorder();
   bool CheckMedia();
-  void WarnVerification(TIMAPI2BurnVerificationLevel level);
   // The write of an image or file to the recorder with IMAPI2's update handler (progress,
-  // "STATUS : " lines, cancel on abort), then "Aborted." or "Burn successful." and the eject.
-  bool BurnJob(IKWDiscJob& job, const std::atomic<bool>& aborting);
+  // "STATUS : " lines, cancel on abort), its verification at `level` (a mismatch fails as a failed
+  // write), then "Aborted." or "Burn successful." and the eject.
+  bool BurnJob(IKWDiscJob& job, const std::atomic<bool>& aborting, TIMAPI2BurnVerificationLevel level);
 
 private:
   std::unique_ptr<IKWDiscRecorder> FRecorder;
@@ -77,6 +79,9 @@ public:
   bool FPreserveFileDateTime = false;
 
 protected:
+  // The file-system choice holds UDF that cannot be written: UDF goes only into images, as a
+  // bridge beside ISO 9660 and Joliet.
+  virtual bool UdfRefused() const { return FUDFFS; }
   // Expands the volume label and boot image, collects the input list and fills the record
   // (without recorder and file systems); false with the reason logged.
   bool PrepareParams(std::string& volume, std::string& boot);
@@ -119,8 +124,14 @@ public:
   std::string FISOFile;
   int FMaxImageSize = 0;
 
+protected:
+  bool UdfRefused() const override { return FUDFFS && !FJolietFS; }
+
 private:
   bool WriteImage(const std::string& file);
+  bool WriteImageByItself(TKWImageStream& stream, TFileReplacement& out, int writeBack, int64_t total);
+  // Flushes and renames the finished temporary over the ISO file.
+  bool CommitImage(TFileReplacement& out);
 };
 
 class TKWCDBurnISOAction : public TKWCDBurnerBaseAction {

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <stdio.h>
+#include <unistd.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -20,6 +21,8 @@ struct kw_burn_job {
   struct burn_source* source; /* a file job's own source */
   long long blocks;
   int is_image;
+  int fd;        /* a file job's image file */
+  int start_lba; /* where the write began */
 };
 
 static void last_message(char* error, int size, const char* fallback) {
@@ -154,7 +157,7 @@ static long long disc_blocks(struct burn_disc* disc) {
   return tracks < 1 ? 0 : burn_track_get_sectors(t[tracks - 1]);
 }
 
-kw_burn_job* kw_burn_prepare_image(kw_burn_drive* drive, IsoImage* image, int joliet, char* error, int size) {
+kw_burn_job* kw_burn_prepare_image(kw_burn_drive* drive, IsoImage* image, int joliet, int md5, char* error, int size) {
   (void)image; /* isoburn keeps the image it read for the drive */
   struct isoburn_imgen_opts* opts = NULL;
   if (isoburn_igopt_new(&opts, 0) <= 0) {
@@ -162,7 +165,7 @@ kw_burn_job* kw_burn_prepare_image(kw_burn_drive* drive, IsoImage* image, int jo
     return NULL;
   }
   isoburn_igopt_set_level(opts, 2);
-  isoburn_igopt_set_extensions(opts, joliet ? isoburn_igopt_joliet : 0);
+  isoburn_igopt_set_extensions(opts, (joliet ? isoburn_igopt_joliet : 0) | (md5 ? isoburn_igopt_session_md5 : 0));
   kw_burn_job* job = calloc(1, sizeof *job);
   if (!job || isoburn_prepare_disc(drive->drive, &job->disc, opts) <= 0) {
     last_message(error, size, "Cannot prepare the session");
@@ -180,6 +183,7 @@ kw_burn_job* kw_burn_prepare_file(kw_burn_drive* drive, int fd, long long bytes,
   (void)drive;
   kw_burn_job* job = calloc(1, sizeof *job);
   if (!job) return NULL;
+  job->fd = fd;
   job->source = burn_fd_source_new(fd, -1, (off_t)bytes);
   if (!job->source) {
     last_message(error, size, "Cannot read the image file");
@@ -216,6 +220,13 @@ int kw_burn_start(kw_burn_drive* drive, kw_burn_job* job, int close_disc, char* 
     burn_write_opts_set_multi(opts, 0);
     burn_write_opts_auto_write_type(opts, job->disc, reasons, 0);
   }
+  int lba = 0, nwa = 0;
+  if (job->is_image) {
+    if (isoburn_disc_track_lba_nwa(drive->drive, opts, 0, &lba, &nwa) <= 0) nwa = 0;
+  } else if (burn_disc_track_lba_nwa(drive->drive, opts, 0, &lba, &nwa) <= 0) {
+    nwa = 0;
+  }
+  job->start_lba = nwa;
   if (job->is_image) isoburn_disc_write(opts, job->disc);
   else burn_disc_write(opts, job->disc);
   burn_write_opts_free(opts);
@@ -251,6 +262,122 @@ void kw_burn_job_free(kw_burn_job* job) {
   if (job->disc) burn_disc_free(job->disc);
   if (job->source) burn_source_free(job->source);
   free(job);
+}
+
+enum { kBlock = 2048, kChunkBlocks = 32, kSuperblockSearch = 64 };
+
+/* Reads the blocks [lba, lba + count) of the medium; 0 when they cannot be read. */
+static int read_blocks(kw_burn_drive* drive, long long lba, int count, char* buffer) {
+  off_t got = 0;
+  return burn_read_data(drive->drive, (off_t)lba * kBlock, buffer, (off_t)count * kBlock, &got, 2) > 0 &&
+         got == (off_t)count * kBlock;
+}
+
+static const char* tag_name(int type) {
+  switch (type) {
+  case 1: return "session";
+  case 2: return "superblock";
+  default: return "directory tree";
+  }
+}
+
+/* 1: the tags matched; 0: a mismatch or a missing tag (reason in `what`); -1: the session has no
+   superblock tag at all. */
+static int verify_tags(kw_burn_drive* drive, kw_burn_job* job, int full, char* what, int size) {
+  char block[kBlock], md5[16], sum[16];
+  int type = 0;
+  uint32_t pos = 0, range_start = 0, range_size = 0, next_tag = 0;
+  long long lba = job->start_lba;
+  int found = 0;
+  for (int i = 0; i < kSuperblockSearch && !found; ++i, ++lba) {
+    if (!read_blocks(drive, lba, 1, block)) break;
+    found = iso_util_decode_md5_tag(block, &type, &pos, &range_start, &range_size, &next_tag, md5, 2) == 1 &&
+            pos == (uint32_t)lba;
+  }
+  if (!found) return -1;
+  void* ctx = NULL;
+  char* chunk = NULL;
+  if (iso_md5_start(&ctx) < 0) {
+    snprintf(what, (size_t)size, "%s", "Cannot compute MD5 checksums");
+    return 0;
+  }
+  /* Tags follow in this order; each covers every block from the session start up to itself. */
+  const int want[] = {2, 3, 1};
+  const int tags = full ? 3 : 2;
+  int seen = 0, result = 0;
+  const long long end = (long long)range_start + job->blocks + kSuperblockSearch;
+  chunk = malloc((size_t)kChunkBlocks * kBlock);
+  if (!chunk) goto done;
+  for (long long at = range_start; at < end && seen < tags; at += kChunkBlocks) {
+    const int count = end - at < kChunkBlocks ? (int)(end - at) : kChunkBlocks;
+    if (!read_blocks(drive, at, count, chunk)) {
+      snprintf(what, (size_t)size, "The medium cannot be read at block %lld", at);
+      goto done;
+    }
+    for (int b = 0; b < count && seen < tags; ++b) {
+      char* data = chunk + (size_t)b * kBlock;
+      const long long here = at + b;
+      const int r = iso_util_decode_md5_tag(data, &type, &pos, &range_start, &range_size, &next_tag, md5, 0);
+      if (r < 0 || (r == 1 && pos == (uint32_t)here && type != want[seen])) {
+        snprintf(what, (size_t)size, "The checksum tag at block %lld is damaged or out of order", here);
+        goto done;
+      }
+      if (r == 1 && pos == (uint32_t)here) {
+        void* copy = NULL;
+        if (iso_md5_clone(ctx, &copy) < 0 || iso_md5_end(&copy, sum) < 0 || !iso_md5_match(sum, md5)) {
+          snprintf(what, (size_t)size, "The MD5 checksum of the %s (blocks %u to %lld) does not match its tag",
+                   tag_name(type), range_start, here - 1);
+          goto done;
+        }
+        ++seen;
+      }
+      iso_md5_compute(ctx, data, kBlock);
+    }
+  }
+  if (seen < tags) {
+    snprintf(what, (size_t)size, "The %s checksum tag was not found", tag_name(want[seen]));
+    goto done;
+  }
+  snprintf(what, (size_t)size, "%s", full ? "the MD5 checksums of the whole session match its tags"
+                                          : "the MD5 checksums of the volume descriptors and the directory tree match their tags");
+  result = 1;
+done:
+  free(chunk);
+  if (ctx) iso_md5_end(&ctx, sum);
+  return result;
+}
+
+/* A whole image file without tags, block for block against what the medium holds now. */
+static int compare_with_file(kw_burn_drive* drive, kw_burn_job* job, char* what, int size) {
+  char* medium = malloc((size_t)2 * kChunkBlocks * kBlock);
+  if (!medium) return 0;
+  char* file = medium + (size_t)kChunkBlocks * kBlock;
+  int result = 1;
+  for (long long at = 0; at < job->blocks && result; at += kChunkBlocks) {
+    const int count = job->blocks - at < kChunkBlocks ? (int)(job->blocks - at) : kChunkBlocks;
+    memset(file, 0, (size_t)kChunkBlocks * kBlock);
+    const ssize_t got = pread(job->fd, file, (size_t)count * kBlock, (off_t)at * kBlock);
+    if (got < 0 || !read_blocks(drive, job->start_lba + at, count, medium)) {
+      snprintf(what, (size_t)size, "The %s cannot be read at block %lld", got < 0 ? "image file" : "medium", at);
+      result = 0;
+    }
+    for (int b = 0; b < count && result; ++b)
+      if (memcmp(medium + (size_t)b * kBlock, file + (size_t)b * kBlock, kBlock) != 0) {
+        snprintf(what, (size_t)size, "Block %lld on the medium differs from the image file", at + b);
+        result = 0;
+      }
+  }
+  free(medium);
+  if (result) snprintf(what, (size_t)size, "%s", "the medium holds the image file byte for byte (the image has no MD5 tags)");
+  return result;
+}
+
+int kw_burn_verify(kw_burn_drive* drive, kw_burn_job* job, int full, char* what, int size) {
+  const int r = verify_tags(drive, job, full, what, size);
+  if (r >= 0) return r;
+  if (!job->is_image) return compare_with_file(drive, job, what, size);
+  snprintf(what, (size_t)size, "%s", "The session written carries no MD5 checksum tags");
+  return 0;
 }
 
 int kw_burn_start_erase(kw_burn_drive* drive, int fast, char* error, int size) {

@@ -43,9 +43,11 @@ int kw_burn_load(kw_burn_drive* drive, char* error, int size);
 
 /* The file-system image of the medium's last session, or an empty image; null on failure. */
 IsoImage* kw_burn_read_image(kw_burn_drive* drive, int import_session, char* error, int size);
-/* A write job of an image read from the drive, as a new session (ISO level 2; Joliet on request). */
-kw_burn_job* kw_burn_prepare_image(kw_burn_drive* drive, IsoImage* image, int joliet, char* error, int size);
-/* A write job of a whole image file. */
+/* A write job of an image read from the drive, as a new session (ISO level 2; Joliet on request;
+   libisofs's MD5 tags with `md5`). */
+kw_burn_job* kw_burn_prepare_image(kw_burn_drive* drive, IsoImage* image, int joliet, int md5, char* error, int size);
+/* A write job of a whole image file (the descriptor stays the caller's and is read again by a
+   verification). */
 kw_burn_job* kw_burn_prepare_file(kw_burn_drive* drive, int fd, long long bytes, char* error, int size);
 long long kw_burn_job_blocks(kw_burn_job* job);
 /* Starts writing in libburn's own thread. */
@@ -56,6 +58,11 @@ void kw_burn_cancel(kw_burn_drive* drive);
 /* After the drive went idle: 1 when the job was written whole (and its session made current). */
 int kw_burn_finish(kw_burn_drive* drive, kw_burn_job* job, char* error, int size);
 void kw_burn_job_free(kw_burn_job* job);
+/* Reads back what the finished job wrote. A session with libisofs's MD5 tags is checked against
+   them: up to the directory tree's tag, or with `full` up to the session's tag. A whole image file
+   without tags is compared with the file. 1 when everything matched (`what` says what was
+   checked), else 0 with the reason in `what`. */
+int kw_burn_verify(kw_burn_drive* drive, kw_burn_job* job, int full, char* what, int size);
 /* Starts blanking (fast) or a full erase. */
 int kw_burn_start_erase(kw_burn_drive* drive, int fast, char* error, int size);
 

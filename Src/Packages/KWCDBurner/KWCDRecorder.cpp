@@ -58,9 +58,9 @@ public:
     if (!image) Raise(error);
     return image;
   }
-  std::unique_ptr<IKWDiscJob> PrepareImage(IsoImage* image, bool joliet) override {
+  std::unique_ptr<IKWDiscJob> PrepareImage(IsoImage* image, bool joliet, bool md5Tags) override {
     char error[kErrorSize] = {0};
-    kw_burn_job* job = kw_burn_prepare_image(FDrive, image, joliet ? 1 : 0, error, sizeof error);
+    kw_burn_job* job = kw_burn_prepare_image(FDrive, image, joliet ? 1 : 0, md5Tags ? 1 : 0, error, sizeof error);
     if (!job) Raise(error);
     return std::make_unique<TLibBurnJob>(job);
   }
@@ -89,6 +89,11 @@ public:
   void CancelWrite() override {
     FCancelled = true;
     kw_burn_cancel(FDrive);
+  }
+  std::string Verify(IKWDiscJob& job, bool full) override {
+    char what[kErrorSize] = {0};
+    if (!kw_burn_verify(FDrive, dynamic_cast<TLibBurnJob&>(job).Job(), full ? 1 : 0, what, sizeof what)) Raise(what);
+    return what;
   }
   void Erase(bool full, const TKWEraseUpdateProc& update) override {
     char error[kErrorSize] = {0};

@@ -24,7 +24,7 @@ constexpr int kMediaTypeDisk = 12;
 
 // Data-writer steps as IMAPI2 numbers them (0 "Validating Media" to 7 "Verifying").
 constexpr int kStepValidating = 0, kStepFormatting = 1, kStepInitializing = 2, kStepWriting = 4, kStepFinalizing = 5,
-              kStepCompleted = 6;
+              kStepCompleted = 6, kStepVerifying = 7;
 
 // A session or image ready to write: its size in 2048-byte blocks.
 class IKWDiscJob {
@@ -59,8 +59,9 @@ public:
   // The file-system image of the medium's last session (imported) or an empty one; the caller
   // owns one reference.
   virtual IsoImage* NewImage(bool importSession) = 0;
-  // The image as the medium's next session.
-  virtual std::unique_ptr<IKWDiscJob> PrepareImage(IsoImage* image, bool joliet) = 0;
+  // The image as the medium's next session; with `md5Tags` it carries libisofs's MD5 tags, which
+  // Verify checks.
+  virtual std::unique_ptr<IKWDiscJob> PrepareImage(IsoImage* image, bool joliet, bool md5Tags) = 0;
   // A whole image file (the descriptor stays the caller's).
   virtual std::unique_ptr<IKWDiscJob> PrepareFile(int fd, int64_t bytes) = 0;
   // Writes the job, calling `update` while it runs (on the calling thread); returns when the
@@ -68,6 +69,10 @@ public:
   virtual void Write(IKWDiscJob& job, bool closeDisc, const TKWWriteUpdateProc& update) = 0;
   // Called from inside `update`: the write ends as soon as the drive allows.
   virtual void CancelWrite() = 0;
+  // Reads back what the job wrote (after Write): the MD5 tags of its session up to the directory
+  // tree's, with `full` up to the session's; an image file without tags against the file. Returns
+  // what was checked; raises EKWDiscError with the mismatch.
+  virtual std::string Verify(IKWDiscJob& job, bool full) = 0;
   virtual void Erase(bool full, const TKWEraseUpdateProc& update) = 0;
 };
 

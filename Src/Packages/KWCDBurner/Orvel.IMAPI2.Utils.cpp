@@ -1,13 +1,22 @@
 #include "Orvel.IMAPI2.Utils.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
+#include <vector>
 
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Forms/FileSelections.h"
@@ -286,6 +295,229 @@ bool SetBootImage(TCreateFileSystemParams& p, IsoImage* image) {
   return true;
 }
 
+// ---- UDF bridge images through genisoimage
+
+constexpr const char* kUdfWriter = "genisoimage";
+
+// A path of the program's path list: "=" splits the image path from the file, so both escape it.
+std::string GraftEscaped(const std::string& path) {
+  if (path.find('\n') != std::string::npos)
+    throw EKWDiscError("A name holding a line break cannot be written into a UDF image: " + path);
+  std::string out;
+  for (char c : path) {
+    if (c == '\\' || c == '=') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// The visible tree libisofs was given, as the program's path list: one line per file, and one per
+// empty folder grafted from an empty folder of our own.
+void ListTree(IsoDir* dir, const std::string& path, const std::string& emptyFolder, std::ostream& list) {
+  IsoDirIter* it = nullptr;
+  if (iso_dir_get_children(dir, &it) < 0) throw EKWDiscError("Cannot list the image's folder " + path);
+  IsoNode* node = nullptr;
+  bool empty = true;
+  while (iso_dir_iter_next(it, &node) == 1) {
+    // The boot image and its catalog are hidden; the program is told about them by its options.
+    if (iso_node_get_hidden(node) != 0) continue;
+    empty = false;
+    const std::string child = path + "/" + iso_node_get_name(node);
+    if (iso_node_get_type(node) == LIBISO_DIR) {
+      ListTree(reinterpret_cast<IsoDir*>(node), child, emptyFolder, list);
+    } else if (iso_node_get_type(node) == LIBISO_FILE) {
+      char* source = iso_stream_get_source_path(iso_file_get_stream(reinterpret_cast<IsoFile*>(node)), 0);
+      if (!source) continue;
+      const std::string file = source;
+      std::free(source);
+      list << GraftEscaped(child) << "=" << GraftEscaped(file) << "\n";
+    }
+  }
+  iso_dir_iter_free(it);
+  if (empty && !path.empty()) list << GraftEscaped(path) << "/=" << GraftEscaped(emptyFolder) << "\n";
+}
+
+// Starts the program with its messages into `errors` and its output on a pipe, whose reading end
+// `output` gets; with `messagesOnPipe` its messages go on the pipe instead and its output nowhere.
+// The process ID.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& errors, int& output, bool messagesOnPipe = false) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) throw EKWDiscError(std::string("Cannot create a pipe: ") + std::strerror(errno));
+  const int out = ends[1];
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (messagesOnPipe) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out, 2);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int r = ::posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out);
+  if (r != 0) ::close(ends[0]);
+  else output = ends[0];
+  if (r != 0) throw EKWDiscError(std::string(kUdfWriter) + ", which writes UDF images, cannot be started: " + std::strerror(r));
+  return pid;
+}
+
+// 0 when the process ended well.
+int Reap(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return Trim(text.str());
+}
+
+// The program's image, written by it into the target file, or read from its output as it is
+// written; its work folder (path list, empty folder, messages) goes when the stream does.
+class TUdfImageStream : public TKWImageStream {
+public:
+  TUdfImageStream(int64_t bytes, std::vector<std::string> args, fs::path work)
+      : TKWImageStream(bytes), FArgs(std::move(args)), FWork(std::move(work)) {}
+  ~TUdfImageStream() override {
+    Stop(FRead < FBytes);
+    std::error_code ec;
+    fs::remove_all(FWork, ec);
+  }
+  int Read(unsigned char* buffer, int size) override {
+    if (FPid == 0 && FRead == 0 && FExit == 0) {
+      FPid = Spawn(FArgs, Errors(), FFd);
+      // A larger pipe lets the program run ahead of the reader.
+      ::fcntl(FFd, F_SETPIPE_SZ, 1 << 20);
+    }
+    ssize_t n;
+    do n = ::read(FFd, buffer, static_cast<size_t>(size));
+    while (n < 0 && errno == EINTR);
+    if (n > 0) FRead += n;
+    if (n == 0) Stop(false);
+    return n == 0 && FExit != 0 ? -1 : static_cast<int>(n);
+  }
+  std::string Failure() override {
+    const std::string text = FMessages.empty() ? Contents(Errors()) : Trim(FMessages);
+    return text.empty() && FExit > 0 ? std::string(kUdfWriter) + " ended with exit code " + std::to_string(FExit) : text;
+  }
+  bool CanWriteInto() const override { return true; }
+  // Its messages say how far it is ("12.34% done, estimate finish ..."); the others are kept for
+  // a failure.
+  bool WriteInto(const std::string& file, const std::function<bool(int percent)>& progress) override {
+    std::vector<std::string> args = FArgs;
+    args.erase(std::find(args.begin(), args.end(), "-quiet"));
+    args.insert(args.begin() + 1, {"-o", file});
+    int messages = -1;
+    FPid = Spawn(args, "", messages, true);
+    FFd = messages;
+    std::string pending;
+    char chunk[4096];
+    bool stopped = false;
+    for (ssize_t n; !stopped && (n = ::read(FFd, chunk, sizeof chunk)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      pending.append(chunk, static_cast<size_t>(n));
+      for (size_t eol; !stopped && (eol = pending.find_first_of("\r\n")) != std::string::npos; pending.erase(0, eol + 1)) {
+        const std::string line = pending.substr(0, eol);
+        const size_t done = line.find("% done");
+        if (done != std::string::npos) stopped = !progress(static_cast<int>(std::strtod(line.c_str(), nullptr)));
+        else if (!Trim(line).empty()) FMessages += line + "\n";
+      }
+    }
+    Stop(stopped);
+    if (!stopped && FExit == 0) {
+      FRead = FBytes;
+      return progress(100);
+    }
+    return false;
+  }
+
+private:
+  std::string Errors() const { return (FWork / "errors").string(); }
+  // Ends the program (stopped first with `kill`) and closes its pipe.
+  void Stop(bool kill) {
+    if (FFd >= 0) ::close(FFd);
+    FFd = -1;
+    if (FPid <= 0) return;
+    if (kill) ::kill(FPid, SIGTERM);
+    FExit = Reap(FPid);
+    FPid = 0;
+  }
+
+  std::vector<std::string> FArgs;
+  fs::path FWork;
+  pid_t FPid = 0;
+  int FFd = -1;
+  int64_t FRead = 0;
+  int FExit = 0;
+  std::string FMessages;
+};
+
+// The image of the tree as an ISO 9660 + Joliet + UDF bridge, sized first by a dry run.
+std::unique_ptr<TKWImageStream> CreateUdfImage(const TCreateFileSystemParams& p, IsoImage* image) {
+  std::string pattern = (fs::temp_directory_path() / "kw-udf-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw EKWDiscError(std::string("Cannot create a work folder: ") + std::strerror(errno));
+  const fs::path work = pattern;
+  struct TCleanup {
+    fs::path Work;
+    bool Keep = false;
+    ~TCleanup() {
+      std::error_code ec;
+      if (!Keep) fs::remove_all(Work, ec);
+    }
+  } cleanup{work};
+  const fs::path emptyFolder = work / "empty", list = work / "paths", errors = work / "errors";
+  fs::create_directory(emptyFolder);
+  {
+    std::ofstream out(list, std::ios::binary);
+    // Always one path, so an image of nothing but missing files is still written.
+    out << "/=" << GraftEscaped(emptyFolder.string()) << "\n";
+    ListTree(iso_image_get_root(image), "", emptyFolder.string(), out);
+    if (!out.flush()) throw EKWDiscError("Cannot write the path list of the UDF image");
+  }
+  std::vector<std::string> args = {kUdfWriter, "-quiet", "-udf", "-iso-level", "2", "-input-charset", "utf-8",
+                                   "-f", "-graft-points", "-path-list", list.string()};
+  if (p.FileSystems & kFsJoliet) args.push_back("-J");
+  if (!p.VolumeName.empty()) args.insert(args.end(), {"-V", p.VolumeName});
+  if (!p.BootImageFile.empty()) {
+    const std::string boot = kBootImage + 1, catalog = kBootCatalog + 1;
+    args.insert(args.end(), {"-b", boot, "-c", catalog, "-no-emul-boot", "-boot-load-size", "4", "-hide", boot,
+                             "-hide-joliet", boot, "-hide", catalog, "-hide-joliet", catalog,
+                             GraftEscaped(boot) + "=" + GraftEscaped(fs::absolute(p.BootImageFile).string())});
+  }
+  std::vector<std::string> dryRun = args;
+  dryRun.insert(dryRun.begin() + 1, "-print-size");
+  int sizeOutput = -1;
+  pid_t pid = Spawn(dryRun, errors.string(), sizeOutput);
+  std::string printed;
+  char chunk[256];
+  for (ssize_t n; (n = ::read(sizeOutput, chunk, sizeof chunk)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    printed.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(sizeOutput);
+  const int exit = Reap(pid);
+  char* end = nullptr;
+  const long long blocks = std::strtoll(Trim(printed).c_str(), &end, 10);
+  if (exit != 0 || blocks <= 0 || !end || *end) {
+    const std::string why = Contents(errors);
+    throw EKWDiscError(std::string(kUdfWriter) + " cannot write the UDF image" + (why.empty() ? "" : ": " + why));
+  }
+  cleanup.Keep = true;
+  return std::make_unique<TUdfImageStream>(static_cast<int64_t>(blocks) * kBlockSize, std::move(args), work);
+}
+
 struct TImageRef {
   IsoImage* Image = nullptr;
   ~TImageRef() {
@@ -308,16 +540,17 @@ void ExtractFirstPath(std::string& path, std::string& segment) {
 
 int RoundPercent(double value) { return static_cast<int>(std::nearbyint(value)); }
 
-TKWImageStream::TKWImageStream(struct burn_source* source) : FSource(source), FBytes(source->get_size(source)) {}
+TKWIsoImageStream::TKWIsoImageStream(struct burn_source* source)
+    : TKWImageStream(source->get_size(source)), FSource(source) {}
 
-TKWImageStream::~TKWImageStream() {
+TKWIsoImageStream::~TKWIsoImageStream() {
   // The generator thread runs until the image is read or cancelled.
   if (FRead < FBytes && FSource->cancel) FSource->cancel(FSource);
   FSource->free_data(FSource);
   std::free(FSource);
 }
 
-int TKWImageStream::Read(unsigned char* buffer, int size) {
+int TKWIsoImageStream::Read(unsigned char* buffer, int size) {
   const int n = FSource->read_xt(FSource, buffer, size);
   if (n > 0) FRead += n;
   return n;
@@ -334,7 +567,9 @@ bool TIMAPI2Utils::CreateMediaFileSystem(TCreateFileSystemParams& p) {
     p.SendMessage("No files selected to burn!", TStatusTag::Error);
     return false;
   }
-  if (p.FileSystems & kFsUDF) throw EKWDiscError("UDF file systems cannot be written here");
+  // UDF is written as a bridge beside ISO 9660 (Joliet is built on it); UDF alone is not.
+  const bool udf = (p.FileSystems & kFsUDF) != 0;
+  if (udf && (p.recorder || !(p.FileSystems & (kFsISO9660 | kFsJoliet)))) throw EKWDiscError(kUdfRefused);
   char error[1024] = {0};
   if (!kw_burn_initialize(error, sizeof error)) throw EKWDiscError(error);
   TImageRef image;
@@ -358,7 +593,9 @@ bool TIMAPI2Utils::CreateMediaFileSystem(TCreateFileSystemParams& p) {
   const bool joliet = (p.FileSystems & kFsJoliet) != 0;
   std::unique_ptr<IKWDiscJob> stream;
   if (p.recorder) {
-    stream = p.recorder->PrepareImage(image.Image, joliet);
+    stream = p.recorder->PrepareImage(image.Image, joliet, p.RecordMd5);
+  } else if (udf) {
+    stream = CreateUdfImage(p, image.Image);
   } else {
     IsoWriteOpts* opts = nullptr;
     int r = iso_write_opts_new(&opts, 0);
@@ -371,7 +608,7 @@ bool TIMAPI2Utils::CreateMediaFileSystem(TCreateFileSystemParams& p) {
     r = iso_image_create_burn_source(image.Image, opts, &source);
     iso_write_opts_free(opts);
     if (r < 0) throw EKWDiscError(IsoError(r));
-    stream = std::make_unique<TKWImageStream>(source);
+    stream = std::make_unique<TKWIsoImageStream>(source);
   }
   const int64_t size = stream->Blocks() * kBlockSize;
   if (p.FailIfImageTooBig && p.MaxImageSize * 1024 * 1024 < size) {

@@ -6,6 +6,7 @@
 // writer steps and media states that the actions log.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,20 +22,41 @@ ORVEL_ENUM(TIMAPI2BurnVerificationLevel, None, Quick, Full)
 // File systems to create, as IMAPI2 numbers them.
 constexpr int kFsISO9660 = 1, kFsJoliet = 2, kFsUDF = 4;
 
-// The image of a create-ISO run: the stream libisofs generates, read front to back.
+// The image of a create-ISO run, read front to back: the stream libisofs generates, or the
+// output of genisoimage for images with UDF.
 class TKWImageStream : public IKWDiscJob {
 public:
-  // Takes over libisofs's burn source.
-  explicit TKWImageStream(struct burn_source* source);
-  ~TKWImageStream() override;
+  explicit TKWImageStream(int64_t bytes) : FBytes(bytes) {}
   int64_t Blocks() const override { return FBytes / 2048; }
   int64_t Bytes() const { return FBytes; }
   // Up to `size` bytes; 0 at the end, negative on a failure of the generator.
-  int Read(unsigned char* buffer, int size);
+  virtual int Read(unsigned char* buffer, int size) = 0;
+  // Why the generator failed, when it says; empty otherwise.
+  virtual std::string Failure() { return {}; }
+  // A generator that writes the whole image into a file itself, faster than its stream is read
+  // and copied. WriteInto reports the percent done to `progress`, which answers false to stop
+  // it; false when it failed or was stopped.
+  virtual bool CanWriteInto() const { return false; }
+  virtual bool WriteInto(const std::string& file, const std::function<bool(int percent)>& progress) {
+    (void)file;
+    (void)progress;
+    return false;
+  }
+
+protected:
+  int64_t FBytes;
+};
+
+// The stream of libisofs's burn source.
+class TKWIsoImageStream : public TKWImageStream {
+public:
+  // Takes over the burn source.
+  explicit TKWIsoImageStream(struct burn_source* source);
+  ~TKWIsoImageStream() override;
+  int Read(unsigned char* buffer, int size) override;
 
 private:
   struct burn_source* FSource;
-  int64_t FBytes;
   int64_t FRead = 0;
 };
 
@@ -61,6 +83,8 @@ struct TCreateFileSystemParams {
   int64_t TotalBlocks = 0;
   std::string BootImageFile;
   bool PreserveFileDateTime = false;
+  // The session written to a recorder carries libisofs's MD5 tags (for its verification).
+  bool RecordMd5 = false;
 
   void SendMessage(const std::string& text, TStatusTag tag) const { Action->SendMessage(text, tag); }
   void SendProgress(const std::string& text, int progress) const { Action->SendProgress(text, progress); }
@@ -81,6 +105,9 @@ public:
   static void FormatDataWriteActionToString(int step, std::string& text);
   static int GetBurnVerificationLevel(TIMAPI2BurnVerificationLevel level) { return static_cast<int>(level); }
 };
+
+// The refusal of a file-system choice that no writer here can make (UDF without ISO 9660).
+constexpr const char* kUdfRefused = "UDF file systems cannot be written on this platform";
 
 // Splits the text before the first "\" off `path`; without one the whole path is the segment.
 void ExtractFirstPath(std::string& path, std::string& segment);

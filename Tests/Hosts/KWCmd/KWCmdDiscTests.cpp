@@ -1,5 +1,5 @@
-// kwcmd running the disc-burning actions: images built through libisofs and checked with
-// xorriso, burns to libburn's "stdio:" pseudo-drive.
+// kwcmd running the disc-burning actions: images built through libisofs (with UDF through
+// genisoimage) and checked with xorriso and udfinfo, burns to libburn's "stdio:" pseudo-drive.
 #include <sys/resource.h>
 
 #include "Core/CoreActions/ProjectText.h"
@@ -121,6 +121,42 @@ TEST_F(KWCmdDiscTest, CreateIsoFromAFileSetPlacesFilesByTheirFolderBelowTheBase)
   EXPECT_NE(tree.find("'/top.txt'"), std::string::npos) << tree;
   EXPECT_NE(tree.find("'/sub/inner.txt'"), std::string::npos) << tree;
   EXPECT_EQ(tree.find("skip.log"), std::string::npos) << tree;
+}
+
+// A bootable UDF bridge image, then burnt to a pseudo-drive and verified against the image.
+TEST_F(KWCmdDiscTest, UdfBridgeImageBootsAndItsVerifiedBurnMatches) {
+  Write("src/Büro dokument.txt", "text");
+  Write("boot.img", std::string(4096, 'B'));
+  const std::string disc = Path("disc.iso");
+  Options("BurnerAlias0=Pseudo\nBurner0=stdio:" + disc + " WARP DRIVE\n");
+  const std::string project = Write(
+      "udf.kwp8",
+      ProjectText({{"Default",
+                    {A("TKWCDCreateISOAction", {{"description", "Create ISO"},
+                                                {"fileliststr", Selection("FOLDER", Path("src"), "*.*", true, "\\", false)},
+                                                {"isofile", Path("udf.iso")},
+                                                {"udffs", "true"},
+                                                {"volumelabel", "UDFDISC"},
+                                                {"bootimage", Path("boot.img")}}),
+                     A("TKWCDBurnISOAction", {{"description", "Burn ISO"},
+                                              {"cdburner", "Pseudo"},
+                                              {"isofile", Path("udf.iso")},
+                                              {"burnverificationlevel", "Full"}})}}}));
+  auto run = Kwcmd({project});
+  ASSERT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "ISO file writtten.")) << run.Out;
+  EXPECT_TRUE(Has(run, "Verification successful : ")) << run.Out;
+  EXPECT_FALSE(Has(run, "Windows Feature Pack")) << run.Out;
+  const std::string udf = Path("udfinfo.out");
+  ASSERT_EQ(std::system(("udfinfo '" + Path("udf.iso") + "' > '" + udf + "' 2>&1").c_str()), 0);
+  std::ifstream in(udf);
+  std::stringstream info;
+  info << in.rdbuf();
+  EXPECT_NE(info.str().find("label=UDFDISC"), std::string::npos) << info.str();
+  EXPECT_NE(Xorriso("-indev " + Path("udf.iso") + " -find / --").find("'/Büro dokument.txt'"), std::string::npos);
+  const std::string boot = Xorriso("-indev " + Path("udf.iso") + " -report_el_torito plain");
+  EXPECT_NE(boot.find("El Torito boot img :   1  BIOS  y   none"), std::string::npos) << boot;
+  EXPECT_EQ(fs::file_size(disc), fs::file_size(Path("udf.iso")));
 }
 
 } // namespace

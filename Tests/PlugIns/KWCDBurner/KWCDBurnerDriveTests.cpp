@@ -6,6 +6,53 @@
 
 namespace {
 
+// libburn's drives, with every occurrence of a marker in the pseudo-drive's file changed once a
+// write is done: what a medium that lost a byte looks like to the verification after it.
+class TDamagingRecorder : public IKWDiscRecorder {
+public:
+  TDamagingRecorder(std::unique_ptr<IKWDiscRecorder> inner, std::string marker)
+      : I(std::move(inner)), FMarker(std::move(marker)) {}
+  std::string VolumePath() const override { return I->VolumePath(); }
+  std::string ProductId() const override { return I->ProductId(); }
+  bool IsRecorderSupported() override { return I->IsRecorderSupported(); }
+  bool IsCurrentMediaSupported() override { return I->IsCurrentMediaSupported(); }
+  int CurrentPhysicalMediaType() override { return I->CurrentPhysicalMediaType(); }
+  bool MediaHeuristicallyBlank() override { return I->MediaHeuristicallyBlank(); }
+  void EjectMedia() override { I->EjectMedia(); }
+  void CloseTray() override { I->CloseTray(); }
+  IsoImage* NewImage(bool import) override { return I->NewImage(import); }
+  std::unique_ptr<IKWDiscJob> PrepareImage(IsoImage* image, bool joliet, bool md5) override {
+    return I->PrepareImage(image, joliet, md5);
+  }
+  std::unique_ptr<IKWDiscJob> PrepareFile(int fd, int64_t bytes) override { return I->PrepareFile(fd, bytes); }
+  void Write(IKWDiscJob& job, bool closeDisc, const TKWWriteUpdateProc& update) override {
+    I->Write(job, closeDisc, update);
+    if (FMarker.empty()) return;
+    const std::string file = VolumePath().substr(6);
+    std::string data = ReadFile(file);
+    for (size_t at = data.find(FMarker); at != std::string::npos; at = data.find(FMarker, at + 1)) data[at] ^= 1;
+    std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out).write(data.data(), static_cast<std::streamsize>(data.size()));
+  }
+  void CancelWrite() override { I->CancelWrite(); }
+  std::string Verify(IKWDiscJob& job, bool full) override { return I->Verify(job, full); }
+  void Erase(bool full, const TKWEraseUpdateProc& update) override { I->Erase(full, update); }
+
+private:
+  std::unique_ptr<IKWDiscRecorder> I;
+  std::string FMarker;
+};
+
+class TDamagingMaster : public TLibBurnDiscMaster {
+public:
+  explicit TDamagingMaster(std::string marker) : FMarker(std::move(marker)) {}
+  std::unique_ptr<IKWDiscRecorder> OpenRecorder(const std::string& address) override {
+    return std::make_unique<TDamagingRecorder>(TLibBurnDiscMaster::OpenRecorder(address), FMarker);
+  }
+
+private:
+  std::string FMarker;
+};
+
 class KWCDDriveTest : public KWCDBurnerTest {
 protected:
   // The pseudo-drive writes into `file`; libburn names its product "WARP DRIVE".
@@ -36,9 +83,12 @@ TEST_F(KWCDDriveTest, BurnFilesToThePseudoDriveAndImportTheFirstSessionIntoTheSe
   EXPECT_EQ(burn.back(), "Burn successful.");
   EXPECT_NE(Listing(disc).find("'first-session-file.txt'"), std::string::npos);
 
-  ASSERT_TRUE(Run(BurnFiles("Pseudo", {Selection("FILE", P("second.txt"), "", false, "\\")}, {{"ImportSession", "True"}})))
+  // The second session is verified where it starts, after the first.
+  ASSERT_TRUE(Run(BurnFiles("Pseudo", {Selection("FILE", P("second.txt"), "", false, "\\")},
+                            {{"ImportSession", "True"}, {"BurnVerificationLevel", "Full"}})))
       << Dump();
   EXPECT_TRUE(Logged("Importing previous sessions...done", TStatusTag::Information)) << Dump();
+  EXPECT_TRUE(LoggedStart("Verification successful : ")) << Dump();
   const std::string both = Listing(disc);
   EXPECT_NE(both.find("'first-session-file.txt'"), std::string::npos) << both;
   EXPECT_NE(both.find("'second.txt'"), std::string::npos) << both;
@@ -51,7 +101,8 @@ TEST_F(KWCDDriveTest, TestWriteBuildsTheImageButWritesNothing) {
   ASSERT_TRUE(Run(BurnFiles("Pseudo", {Selection("FILE", P("a.txt"), "", false, "\\")},
                             {{"TestWrite", "True"}, {"BurnVerificationLevel", "Quick"}})))
       << Dump();
-  EXPECT_TRUE(LoggedStart("BurnVerification Level could not be set")) << Dump();
+  EXPECT_FALSE(LoggedStart("BurnVerification Level could not be set")) << Dump();
+  EXPECT_FALSE(LoggedStart("Verification successful")) << Dump();
   EXPECT_TRUE(Logged("Test Write mode active.. not actually burning.", TStatusTag::Information)) << Dump();
   EXPECT_TRUE(Logged("Burn successful.", TStatusTag::Success));
   EXPECT_TRUE(!fs::exists(disc) || fs::file_size(disc) == 0);
@@ -195,6 +246,67 @@ TEST_F(KWCDDriveTest, ATerminateWhileWritingCancelsTheWriteAndEndsAborted) {
   const auto tail = TextsFrom("Waiting to abort...");
   EXPECT_EQ(tail, (std::vector<std::string>{"Waiting to abort...", "Aborting burn", "Aborted."})) << Dump();
   EXPECT_FALSE(Logged("Burn successful.", TStatusTag::Success));
+}
+
+// Quick reads back the volume descriptors and the directory tree, Full the whole session; an
+// image file without MD5 tags is compared with the file.
+TEST_F(KWCDDriveTest, VerificationReadsBackWhatWasWrittenAndFailsOnAChangedByte) {
+  const std::string payload = "PAYLOAD-7f3a9c";
+  std::string content;
+  while (content.size() < 200000) content += payload + std::to_string(content.size());
+  WriteFile(Dir / "src/data.bin", content);
+  WriteFile(Dir / "src/sub/small.txt", "small");
+  const std::string selection = Selection("FOLDER", P("src"), "*.*", true, "\\");
+  // Images of the same tree without and with MD5 tags, to burn as files.
+  auto plain = Make<TKWCDCreateISOAction>({{"ISOFile", P("plain.iso")}, {"VolumeLabel", "VOLXYZ"}});
+  plain->FFileListStr.Add(selection);
+  ASSERT_TRUE(Run(plain)) << Dump();
+  Xorriso("-outdev stdio:'" + P("tagged.iso") + "' -md5 on -volid VOLXYZ -map '" + P("src") + "' / -commit");
+
+  const std::string failure = "Error burning : ";
+  struct {
+    std::string Action; // "files" or an image to burn
+    std::string Level;
+    std::string Marker; // changed after the write; empty for none
+    std::string Error;  // expected after failure, empty for success
+  } cases[] = {
+      {"files", "Quick", "", ""},
+      {"files", "Full", "", ""},
+      {"files", "Full", payload, failure + "The MD5 checksum of the session"},
+      {"files", "Quick", payload, ""},
+      {"files", "Quick", "VOLXYZ", failure + "The MD5 checksum of the superblock"},
+      {"plain.iso", "Full", "", ""},
+      {"plain.iso", "Quick", payload, failure + "Block "},
+      {"tagged.iso", "Full", "", ""},
+      {"tagged.iso", "Full", payload, failure + "The MD5 checksum of the session"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string what = c.Action + " " + c.Level + " " + c.Marker;
+    const std::string disc = P("disc" + std::to_string(n++) + ".iso");
+    PseudoDrive("Pseudo", disc);
+    SetDiscMaster(std::make_shared<TDamagingMaster>(c.Marker));
+    std::shared_ptr<TKWAction> action;
+    if (c.Action == "files")
+      action = BurnFiles("Pseudo", {selection}, {{"VolumeLabel", "VOLXYZ"}, {"BurnVerificationLevel", c.Level}});
+    else
+      action = Make<TKWCDBurnISOAction>({{"CDBurner", "Pseudo"}, {"ISOFile", P(c.Action)}, {"BurnVerificationLevel", c.Level}});
+    const bool ok = Run(action);
+    EXPECT_FALSE(LoggedStart("BurnVerification Level could not be set")) << what << Dump();
+    EXPECT_TRUE(Logged("STATUS : Verifying", TStatusTag::Information)) << what << Dump();
+    if (c.Error.empty()) {
+      EXPECT_TRUE(ok) << what << Dump();
+      EXPECT_TRUE(LoggedStart("Verification successful : ")) << what << Dump();
+      EXPECT_TRUE(Logged("Burn successful.", TStatusTag::Success)) << what;
+    } else {
+      EXPECT_FALSE(ok) << what << Dump();
+      EXPECT_TRUE(LoggedStart(c.Error)) << what << Dump();
+      EXPECT_FALSE(LoggedStart("Burn successful.")) << what << Dump();
+    }
+  }
+  // xorriso's own check agrees with an undamaged session.
+  const std::string check = Xorriso("-md5 on -indev stdio:'" + P("disc1.iso") + "' -check_media --");
+  EXPECT_NE(check.find("md5_match"), std::string::npos) << check;
 }
 
 } // namespace

@@ -79,7 +79,7 @@ public:
     iso_image_new("SCRIPTED", &image);
     return image;
   }
-  std::unique_ptr<IKWDiscJob> PrepareImage(IsoImage*, bool) override { return std::make_unique<TScriptedJob>(100); }
+  std::unique_ptr<IKWDiscJob> PrepareImage(IsoImage*, bool, bool) override { return std::make_unique<TScriptedJob>(100); }
   std::unique_ptr<IKWDiscJob> PrepareFile(int, int64_t bytes) override { return std::make_unique<TScriptedJob>(bytes / 2048); }
   void Write(IKWDiscJob&, bool, const TKWWriteUpdateProc& update) override {
     ++S->Writes;
@@ -95,6 +95,7 @@ public:
     if (FCancelled) throw EKWDiscError("cancelled");
   }
   void CancelWrite() override { FCancelled = true; }
+  std::string Verify(IKWDiscJob&, bool) override { return "scripted"; }
   void Erase(bool, const TKWEraseUpdateProc& update) override { update(1, 2); }
 
 private:

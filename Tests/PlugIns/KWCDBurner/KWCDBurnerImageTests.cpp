@@ -1,7 +1,9 @@
-// Create ISO and the image builder: missing inputs, the size limit, UDF, and a write that fails
+// Create ISO and the image builder: missing inputs, the size limit, UDF bridge images, and a write that fails
 // or is terminated, which must leave an older ISO of the same name as it was.
 #include <signal.h>
 #include <sys/resource.h>
+
+#include <map>
 
 #include "KWCDBurnerFixture.h"
 
@@ -61,14 +63,60 @@ TEST_F(KWCDImageTest, TheSizeLimitIsCheckedOnlyWhenAsked) {
   EXPECT_EQ(fs::file_size(P("out.iso")) % 2048, 0u);
 }
 
-TEST_F(KWCDImageTest, UdfIsRefusedByValidationAndBeforeAnyWork) {
+TEST_F(KWCDImageTest, UdfWithoutIsoBesideItIsRefusedByValidationAndBeforeAnyWork) {
   WriteFile(Dir / "a.txt", "a");
-  auto a = CreateIso({Selection("FILE", P("a.txt"), "", false, "\\")}, {{"UDFFS", "True"}});
+  const std::string udfRefused = "UDF file systems cannot be written on this platform";
+  auto burn = Make<TKWCDBurnCDAction>({{"UDFFS", "True"}, {"CDBurner", "Nowhere"}});
+  burn->FFileListStr.Add(Selection("FILE", P("a.txt"), "", false, "\\"));
+  // Create ISO without Joliet asks for UDF alone; burning files writes sessions that hold no UDF.
+  const std::shared_ptr<TKWCDImageAction> refused[] = {
+      CreateIso({Selection("FILE", P("a.txt"), "", false, "\\")}, {{"UDFFS", "True"}, {"JolietFS", "False"}}), burn};
+  for (const auto& a : refused) {
+    auto errors = std::make_shared<TKWActionValidationError>("", "", "", "", 0);
+    EXPECT_FALSE(a->Validate(errors));
+    EXPECT_NE(errors->GetErrors().Text().find(udfRefused), std::string::npos);
+    EXPECT_FALSE(Run(a));
+    EXPECT_EQ(Context->Texts(), std::vector<std::string>{"Error : " + udfRefused});
+  }
+  EXPECT_FALSE(fs::exists(P("out.iso")));
+}
+
+// UDF with Joliet is a bridge image: the same tree in ISO 9660, Joliet and UDF.
+TEST_F(KWCDImageTest, UdfBridgeImageHoldsTheTreeForEveryReader) {
+  const std::map<std::string, std::string> files = {
+      {"top file.txt", "top"},
+      {"Ärger ünd Öl/naïve café.txt", "non-ASCII"},
+      {"Ärger ünd Öl/a=b c.bin", std::string(300000, '\x5a') + "end"},
+      {"deep/er/still/x.txt", "x"}};
+  for (const auto& [name, data] : files) WriteFile(Dir / "src" / name, data);
+  fs::create_directories(Dir / "src/empty folder");
+  auto a = CreateIso({Selection("FOLDER", P("src"), "*.*", true, "\\"), Selection("FILE", P("src/top file.txt"), "", false, "\\copy")},
+                     {{"UDFFS", "True"}, {"VolumeLabel", "BRIDGE"}, {"FailIfBigImage", "True"}, {"MaxImageSize", "2"}});
   auto errors = std::make_shared<TKWActionValidationError>("", "", "", "", 0);
-  EXPECT_FALSE(a->Validate(errors));
-  EXPECT_NE(errors->GetErrors().Text().find("UDF file systems cannot be written on this platform"), std::string::npos);
+  EXPECT_TRUE(a->Validate(errors)) << errors->GetErrors().Text();
+  ASSERT_TRUE(Run(a)) << Dump();
+  EXPECT_TRUE(Logged("ISO file writtten.", TStatusTag::Success)) << Dump();
+  const auto size = fs::file_size(P("out.iso"));
+  EXPECT_TRUE(Logged("Image Size is : " + (size <= 1048576 ? std::to_string(size / 1024) + "KB" : std::to_string(size / 1048576) + "MB"),
+                     TStatusTag::Information))
+      << Dump();
+
+  const std::string udf = P("udfinfo.out");
+  ASSERT_EQ(std::system(("udfinfo '" + P("out.iso") + "' > '" + udf + "' 2>&1").c_str()), 0) << ReadFile(udf);
+  EXPECT_NE(ReadFile(udf).find("label=BRIDGE"), std::string::npos) << ReadFile(udf);
+
+  const std::string listing = Xorriso("-indev '" + P("out.iso") + "' -find / --");
+  for (const auto& [name, data] : files) EXPECT_NE(listing.find("'/" + name + "'"), std::string::npos) << name << listing;
+  EXPECT_NE(listing.find("'/empty folder'"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("'/copy/top file.txt'"), std::string::npos) << listing;
+  Xorriso("-osirrox on -indev '" + P("out.iso") + "' -extract / '" + P("back") + "'");
+  for (const auto& [name, data] : files) EXPECT_EQ(ReadFile(Dir / "back" / name), data) << name;
+
+  // Too big for its limit: refused before anything is written.
+  fs::remove(P("out.iso"));
+  WriteFile(Dir / "src/big.bin", std::string(2200000, 'b'));
   EXPECT_FALSE(Run(a));
-  EXPECT_EQ(Context->Texts(), std::vector<std::string>{"Error : UDF file systems cannot be written on this platform"});
+  EXPECT_TRUE(LoggedStart("Image Size is too big : 3MB - Max set at 2MB")) << Dump();
   EXPECT_FALSE(fs::exists(P("out.iso")));
 }
 
@@ -94,16 +142,19 @@ TEST_F(KWCDImageTest, AFailingWriteLeavesTheOlderIsoAsItWas) {
   EXPECT_EQ(IsoFolder(), std::vector<std::string>{"out.iso"});
 }
 
+// Both writers: libisofs's and genisoimage's (UDF), which is stopped.
 TEST_F(KWCDImageTest, ATerminateWhileWritingLeavesNoPartialFile) {
   WriteFile(Dir / "out.iso", "an older image");
-  WriteFile(Dir / "data.bin", std::string(4 * 1024 * 1024, 'd'));
-  auto a = CreateIso({Selection("FILE", P("data.bin"), "", false, "\\")});
-  EXPECT_FALSE(Run(a, std::make_shared<TTerminateOnMessage>("Writing to file...")));
-  const auto texts = TextsFrom("Writing to file...");
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Waiting to abort..."), texts.end()) << Dump();
-  EXPECT_TRUE(Logged("Aborted", TStatusTag::Error)) << Dump();
-  EXPECT_EQ(ReadFile(Dir / "out.iso"), "an older image");
-  EXPECT_EQ(IsoFolder(), std::vector<std::string>{"out.iso"});
+  WriteFile(Dir / "data.bin", std::string(16 * 1024 * 1024, 'd'));
+  for (const char* udf : {"False", "True"}) {
+    auto a = CreateIso({Selection("FILE", P("data.bin"), "", false, "\\")}, {{"UDFFS", udf}});
+    EXPECT_FALSE(Run(a, std::make_shared<TTerminateOnMessage>("Writing to file..."))) << udf;
+    const auto texts = TextsFrom("Writing to file...");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Waiting to abort..."), texts.end()) << udf << Dump();
+    EXPECT_TRUE(Logged("Aborted", TStatusTag::Error)) << udf << Dump();
+    EXPECT_EQ(ReadFile(Dir / "out.iso"), "an older image") << udf;
+    EXPECT_EQ(IsoFolder(), std::vector<std::string>{"out.iso"}) << udf;
+  }
 }
 
 TEST_F(KWCDImageTest, FoldersAreCreatedOnceAndReportedFilesLandWhereAsked) {
