@@ -60,6 +60,16 @@ TEST_F(KWCmdDotNetCompilerTest, ATypeErrorFailsTheCompilerWithItsCount) {
   EXPECT_FALSE(fs::exists(Source + "bad.exe"));
 }
 
+// mcs names a missing source only in its output: kwcmd's failure line quotes it.
+TEST_F(KWCmdDotNetCompilerTest, AMissingSourceIsNamedInTheFailureLine) {
+  auto run = Run("missing.kwp8", {CSharp("Compile", Source, "Gone.cs", "gone.exe")});
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+  auto errors = Lines(run.Err);
+  ASSERT_FALSE(errors.empty()) << run.Out;
+  EXPECT_EQ(errors.back().rfind("kwcmd: the build failed: action \"Compile\" failed: ", 0), 0u) << errors.back();
+  EXPECT_NE(errors.back().find("CS2001"), std::string::npos) << errors.back() << "\n" << run.Out;
+}
+
 // Each compiler holds the folder's response file from writing it until mcs has read it, so the
 // second cannot overwrite the first's options.
 TEST_F(KWCmdDotNetCompilerTest, TwoCompilersOnOneFolderInParallelEachCompileTheirOwnSources) {

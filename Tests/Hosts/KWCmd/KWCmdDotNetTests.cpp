@@ -143,6 +143,11 @@ TEST_F(KWCmdDotNetTest, AMissingAssemblyOrInterfaceFailsTheActionWithItsReason) 
     auto run = Run(Project(std::string(c.Name) + ".kwp8", {DotNet(c.Name, c.ID, description)}));
     EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
     EXPECT_TRUE(Has(run, c.Line)) << run.Out;
+    // The last line a CI agent reads names the reason too.
+    auto errors = Lines(run.Err);
+    ASSERT_FALSE(errors.empty()) << run.Out;
+    EXPECT_NE(errors.back().find(std::string(c.Line).substr(std::string(c.Line).find(": ") + 2)), std::string::npos)
+        << errors.back();
   }
 }
 

@@ -62,6 +62,18 @@ TEST_F(KWCmdRunnerLinesTest, FailingParallelBranchesNameEachActionAndReasonInOne
   EXPECT_EQ(errors[0], "kwcmd: the build failed: " + (leftFirst ? left + "; " + right : right + "; " + left));
 }
 
+// A list that runs itself: the loop's own text reaches the last line.
+TEST_F(KWCmdRunnerLinesTest, ARunTargetLoopIsNamedInTheFailureLine) {
+  const std::string id = "{5C2D1E0F-3A4B-4C6D-8E9F-0A1B2C3D4E5F}";
+  auto project = Write("loop.kwp8", ProjectText({{"Default", {A("action.target.execute", {{"description", "Again"}, {"actionlistid", id}})}, {}, id}}));
+  auto run = Kwcmd({project});
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+  auto errors = Lines(run.Err);
+  ASSERT_FALSE(errors.empty()) << run.Out;
+  EXPECT_EQ(errors.back().find("no reason given"), std::string::npos) << errors.back() << "\n" << run.Out;
+  EXPECT_EQ(errors.back().rfind("kwcmd: the build failed: action \"Again\" failed: ", 0), 0u) << errors.back();
+}
+
 TEST_F(KWCmdRunnerLinesTest, TheConsolePrintsLineFeedsWhereMessagesHoldCrLf) {
   auto project = Write("lines.kwp8", ProjectText({{"Default", {Raise("Two lines", "first line\r\nsecond line")}}}));
   std::string archive = Path("lines.kwl8");
