@@ -96,9 +96,7 @@ TEST_F(KWCmdFileNamesTest, AFileSetTakesALinkAtItsTargetsSizeAndLeavesOutADangli
   EXPECT_TRUE(Has(run, "[Running] Success List: Logged 2 files")) << run.Out;
   EXPECT_NE(run.Out.find(Path("set/link.bin")), std::string::npos) << run.Out;
   EXPECT_EQ(run.Out.find(Path("set/small.bin")), std::string::npos) << run.Out;
-  EXPECT_TRUE(Has(run, "[Running] Warning Define: Skipping dangling link : " + Path("set/dangling.bin")) ||
-              Has(run, "[Running] Warning List: Skipping dangling link : " + Path("set/dangling.bin")))
-      << run.Out;
+  EXPECT_TRUE(Has(run, "[Running] Warning Define: Skipping dangling link : " + Path("set/dangling.bin"))) << run.Out;
 }
 
 // Four lines written at once, with LF, CR LF and a lone CR between them, are four messages.
