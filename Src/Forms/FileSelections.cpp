@@ -1,10 +1,10 @@
 #include "Forms/FileSelections.h"
 
-#include <fnmatch.h>
 
 #include <filesystem>
 #include <system_error>
 
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
 #include "Core/Utils/Orvel.Core.Rtl.Encoding.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Files.h"
@@ -26,12 +26,6 @@ std::string Quoted(const std::string& field) {
 bool IsYes(const std::string& field) { return SameText(field, "YES"); }
 
 bool IsHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
-
-// The platform's mask rules: case ignored, and "*.*" takes names without an extension too.
-bool MatchesMask(const std::string& name, const std::string& mask) {
-  if (mask == "*.*" || mask == "*") return true;
-  return ::fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
-}
 
 } // namespace
 
@@ -95,7 +89,7 @@ void TFileSelection::ProcessFolder(TStringList* list, const std::string& folder,
       if (recurse && !it->is_symlink(typeError)) subfolders.push_back(dir + name);
       continue;
     }
-    if (expression ? expression->IsMatch(name) : MatchesMask(name, pattern)) list->Add(dir + name);
+    if (expression ? expression->IsMatch(name) : MatchSearchMask(pattern, name)) list->Add(dir + name);
   }
   for (const auto& sub : subfolders) ProcessFolder(list, sub, includeHidden, isRegularExpression, recurse, pattern);
 }

@@ -84,12 +84,23 @@ void TKWExecuteAbstractAction::OnExeNotFound(const std::string& programFile) {
   SendMessage(MissingProgramText(programFile), TStatusTag::Error);
 }
 
+// The process hands over several lines at a time; each line of output is a message of its own.
+void TKWExecuteAbstractAction::SendOutputLines(const std::string& text, TStatusTag tag) {
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+    SendMessage(text.substr(start, i - start), tag);
+    if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+}
+
 void TKWExecuteAbstractAction::OnStdOutData(const std::shared_ptr<IProcess>&, const std::string& text) {
-  SendMessage(text, TStatusTag::Information);
+  SendOutputLines(text, TStatusTag::Information);
 }
 
 void TKWExecuteAbstractAction::OnStdErrData(const std::shared_ptr<IProcess>&, const std::string& text) {
-  SendMessage(text, TStatusTag::Error);
+  SendOutputLines(text, TStatusTag::Error);
 }
 
 bool TKWExecuteAbstractAction::UsesPasswordVariable(const std::string& raw) {

@@ -45,6 +45,8 @@ public:
   void SetOutputEncoding(std::optional<TTextEncoding> encoding) { FOutputEncoding = std::move(encoding); }
 
 protected:
+  // Logs each line of a batch of output as a message of its own.
+  void SendOutputLines(const std::string& text, TStatusTag tag);
   void AddActionScripts() override;
   void InitialiseScriptParams(const std::shared_ptr<IKWActionScript>& script) override;
 

@@ -299,10 +299,6 @@ void TKWLineReader::AddToString(const char* bytes, size_t count) {
 
 void TKWLineReader::FlushPending() {
   Scan(FEncoding.Flush(FCarry));
-  if (FPendingCR) {
-    FCurrentLine += '\r';
-    FPendingCR = false;
-  }
   if (!FCurrentLine.empty()) EmitLine();
 }
 
@@ -314,16 +310,10 @@ void TKWLineReader::EmitLine() {
 void TKWLineReader::Scan(std::string_view text) {
   size_t i = 0;
   const size_t n = text.size();
-  if (FPendingCR && n > 0) {
-    // The CR that ended the previous block.
-    FPendingCR = false;
-    if (text[0] == '\n') {
-      EmitLine();
-      i = 1;
-    } else {
-      FCurrentLine += '\r';
-    }
-  }
+  if (n == 0) return;
+  // The CR that ended the previous block ended its line already; its LF is part of that break.
+  if (FAfterCR && text[0] == '\n') i = 1;
+  FAfterCR = false;
   size_t segment = i;
   for (; i < n; ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
@@ -333,15 +323,10 @@ void TKWLineReader::Scan(std::string_view text) {
     if (c == '\n') {
       EmitLine();
     } else if (c == '\r') {
-      if (i + 1 == n) {
-        FPendingCR = true;
-      } else if (text[i + 1] == '\n') {
-        EmitLine();
-        ++i;
-        segment = i + 1;
-      } else {
-        FCurrentLine += '\r'; // a lone CR does not end the line
-      }
+      // CR LF, or a lone CR, ends the line.
+      EmitLine();
+      if (i + 1 == n) FAfterCR = true;
+      else if (text[i + 1] == '\n') segment = ++i + 1;
     } else if (c == 0) {
       FCurrentLine += ' ';
     }

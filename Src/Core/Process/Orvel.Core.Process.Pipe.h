@@ -106,7 +106,7 @@ private:
 };
 
 // Decodes one output stream and cuts it into lines, handing each to the line procedure. Lines
-// end at LF or CR LF, also when the pair is split across reads; a lone CR stays in the line; NUL
+// end at LF, CR LF or a lone CR, a CR LF pair split across reads ending one line; NUL
 // becomes a blank; TAB stays; the other control characters are dropped. Characters split across
 // reads are carried over whole. The last line is handed over by FlushPending even without a break.
 class TKWLineReader {
@@ -135,7 +135,7 @@ private:
   std::vector<char> FBuffer;
   std::string FCurrentLine;
   std::string FCarry;
-  bool FPendingCR = false;
+  bool FAfterCR = false; // the last block ended in a CR
 };
 
 // A thread that reads one output stream until its end, or until shut down, when it reads what

@@ -44,7 +44,8 @@ std::string EncodeUtf16(std::string_view text, bool bigEndian) {
 
 std::string ReadTextFile(const std::string& fileName, TIniEncoding requested, TIniEncoding& found, bool& hadBOM) {
   std::ifstream in(fileName, std::ios::binary);
-  found = requested == TIniEncoding::Auto ? TIniEncoding::Ansi : requested;
+  // A file that does not exist yet is written in UTF-8.
+  found = requested == TIniEncoding::Auto ? TIniEncoding::UTF8 : requested;
   hadBOM = false;
   if (!in) return {};
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -54,7 +55,8 @@ std::string ReadTextFile(const std::string& fileName, TIniEncoding requested, TI
   if (v.size() >= 3 && v.substr(0, 3) == "\xEF\xBB\xBF") bom = TIniEncoding::UTF8, bomLength = 3;
   else if (v.size() >= 2 && v.substr(0, 2) == "\xFF\xFE") bom = TIniEncoding::UTF16LE, bomLength = 2;
   else if (v.size() >= 2 && v.substr(0, 2) == "\xFE\xFF") bom = TIniEncoding::UTF16BE, bomLength = 2;
-  if (requested == TIniEncoding::Auto && bom != TIniEncoding::Auto) found = bom;
+  // Without a mark, bytes that are valid UTF-8 are UTF-8; anything else is the ANSI code page.
+  if (requested == TIniEncoding::Auto) found = bom != TIniEncoding::Auto ? bom : IsValidUtf8(v) ? TIniEncoding::UTF8 : TIniEncoding::Ansi;
   if (bom == found) {
     hadBOM = true;
     v.remove_prefix(bomLength);
@@ -84,7 +86,10 @@ void WriteTextFileAtomic(const std::string& fileName, std::string_view text, TIn
       bytes += text;
       break;
     default:
-      bytes = Utf8ToAnsi(text);
+      // Never a "?" in place of what the code page lacks: the file stays as it was.
+      if (!TryUtf8ToAnsi(text, bytes))
+        throw EIniFileException("Unable to write to " + fileName +
+                                ": the text holds characters that its code page (Windows-1252) cannot hold");
       break;
   }
   namespace fs = std::filesystem;
@@ -432,6 +437,8 @@ void TIniFile::Write(const TFileText& t) const {
   for (const auto& l : t.Lines) text += l + "\r\n";
   try {
     WriteTextFileAtomic(FFileName, text, t.Encoding, t.HadBOM);
+  } catch (const EIniFileException&) {
+    throw; // names the file already
   } catch (const Exception& e) {
     throw EIniFileException("Unable to write to " + FFileName + ": " + e.Message());
   }

@@ -284,7 +284,7 @@ std::string FirstMatch(const std::string& pattern) {
   std::vector<std::string> names;
   while (dirent* e = ::readdir(dir)) {
     std::string n = e->d_name;
-    if (n != "." && n != ".." && ::fnmatch(mask.c_str(), n.c_str(), FNM_PERIOD) == 0) names.push_back(n);
+    if (n != "." && n != ".." && ::fnmatch(mask.c_str(), n.c_str(), FNM_PERIOD | FNM_CASEFOLD) == 0) names.push_back(n);
   }
   ::closedir(dir);
   if (names.empty()) return {};

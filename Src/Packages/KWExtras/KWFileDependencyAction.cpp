@@ -32,11 +32,6 @@ bool IsFile(const std::string& path) {
   return fs::is_regular_file(path, ec);
 }
 
-// "*.*" takes names without an extension too, as the platform's masks do.
-bool MatchesMask(const std::string& mask, const std::string& name) {
-  return mask == "*.*" || MatchFileMask(mask, name);
-}
-
 TFormatSettings Invariant() {
   TFormatSettings fs = FormatSettings();
   fs.DecimalSeparator = '.';
@@ -252,7 +247,7 @@ std::vector<std::string> TFileDependencyAction::FindMatches(const std::string& p
     if (it->is_directory(typeError)) {
       // Neither hidden folders nor links to folders are walked.
       if (recurse && name.front() != '.' && !it->is_symlink(typeError)) folders.push_back((fs::path(folder) / name / mask).string());
-    } else if (MatchesMask(mask, name)) {
+    } else if (MatchSearchMask(mask, name)) {
       files.push_back((fs::path(folder) / name).string());
     }
   }

@@ -1,7 +1,6 @@
 #include "KWCopyMove.h"
 
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "KWFileUtils.h"
 
@@ -190,12 +190,6 @@ std::string Join(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-bool MatchesMask(const std::string& mask, const std::string& name) {
-  // "*.*" matches every name, with or without an extension.
-  if (mask == "*.*") return true;
-  return ::fnmatch(mask.c_str(), name.c_str(), 0) == 0;
-}
-
 // The names in a folder (sorted, without "." and ".."); nothing for a folder that cannot be read.
 std::vector<std::string> ListFolder(const std::string& dir) {
   std::vector<std::string> names;
@@ -220,6 +214,21 @@ bool IsRealDirectory(const std::string& path) {
 bool EntryExists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Creates the folder and those above it that are missing; the folders it made, outermost first.
+std::vector<std::string> MakeFolders(const std::string& folder) {
+  std::vector<std::string> missing;
+  for (fs::path p = WithoutTrailingDelimiter(folder); !p.empty() && !EntryExists(p.string()); p = p.parent_path()) {
+    missing.push_back(p.string());
+    if (p == p.parent_path()) break;
+  }
+  std::vector<std::string> made;
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::mkdir(it->c_str(), 0777) != 0) break;
+    made.push_back(*it);
+  }
+  return made;
 }
 
 // Whether `inner` is `outer` or lies below it, comparing the folders as the system resolves them.
@@ -344,7 +353,7 @@ bool TCustomCopyFilesAction::DoRecursiveCopyMove(const std::string& pattern, con
   std::vector<std::string> matches;
   if (wildcard) {
     for (const auto& name : ListFolder(dir))
-      if (MatchesMask(mask, name)) matches.push_back(name);
+      if (MatchSearchMask(mask, name)) matches.push_back(name);
   } else if (!mask.empty() && EntryExists(Join(dir, mask))) {
     matches.push_back(mask);
   }
@@ -355,10 +364,13 @@ bool TCustomCopyFilesAction::DoRecursiveCopyMove(const std::string& pattern, con
     return true;
   }
 
+  // A destination that ends in a delimiter names a folder, whatever TargetIsDir says.
+  const bool intoFolder = FTargetIsDir || (!target.empty() && target.back() == '/');
   for (const auto& name : matches) {
     const std::string sourceFile = Join(dir, name);
     if (IsDirectoryFollowingLinks(sourceFile)) continue;
-    const std::string destination = FTargetIsDir ? Join(WithoutTrailingDelimiter(target), name) : target;
+    const std::string destination = intoFolder ? Join(WithoutTrailingDelimiter(target), name) : target;
+    std::vector<std::string> made;
     if (FForce) {
       auto slash = destination.find_last_of('/');
       std::string destDir = slash == std::string::npos ? std::string() : destination.substr(0, slash);
@@ -369,10 +381,13 @@ bool TCustomCopyFilesAction::DoRecursiveCopyMove(const std::string& pattern, con
                     TStatusTag::Error);
         return false;
       }
-      std::error_code ec;
-      fs::create_directories(destDir, ec); // a folder that cannot be made fails the copy itself
+      made = MakeFolders(destDir); // a folder that cannot be made fails the copy itself
     }
-    if (!ProcessFile(sourceFile, destination)) return false;
+    if (!ProcessFile(sourceFile, destination)) {
+      // A failed copy leaves no folder it made (one that holds anything stays).
+      for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
+      return false;
+    }
   }
 
   if (FRecurse && result) {

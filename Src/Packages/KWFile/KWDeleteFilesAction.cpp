@@ -1,13 +1,13 @@
 #include "KWDeleteFilesAction.h"
 
 #include <dirent.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
 
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "KWFileUtils.h"
 
@@ -41,7 +41,7 @@ bool TCustomDeleteFilesAction::DeleteMatches(const std::string& pattern, int& co
   std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(dir.c_str()), ::closedir);
   if (!stream) return true;
   while (dirent* entry = ::readdir(stream.get())) {
-    if (::fnmatch(mask.c_str(), entry->d_name, 0) != 0) continue;
+    if (!MatchSearchMask(mask, entry->d_name)) continue;
     const std::string path = dir + entry->d_name;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) continue;

@@ -35,8 +35,7 @@ std::vector<TFolderEntry> ListFolder(const std::string& folder) {
 bool Returned(const TFolderEntry& e, const std::string& mask, uint32_t attributes) {
   if (e.Hidden && !(attributes & faHidden)) return false;
   if (e.Directory && !(attributes & faDirectory)) return false;
-  // "*.*" finds every name, with a dot or without.
-  return mask == "*" || mask == "*.*" || MatchFileMask(mask, e.Name);
+  return MatchSearchMask(mask, e.Name);
 }
 
 std::vector<TFolderEntry> SearchFolder(const std::string& folder, const std::string& mask, uint32_t attributes) {

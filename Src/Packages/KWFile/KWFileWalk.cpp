@@ -1,8 +1,9 @@
 #include "KWFileWalk.h"
 
+#include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
+
 #include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -29,10 +30,8 @@ void Each(const std::string& dir, F&& f) {
 
 std::vector<TEntry> Matches(const std::string& dir, const std::string& mask) {
   std::vector<TEntry> out;
-  // "*.*" is every name, as the Windows search has it.
-  const std::string pattern = mask == "*.*" ? "*" : mask;
   Each(dir, [&](const std::string& name, const struct stat& st) {
-    if (::fnmatch(pattern.c_str(), name.c_str(), 0) != 0) return;
+    if (!MatchSearchMask(mask, name)) return;
     out.push_back({name, S_ISDIR(st.st_mode), S_ISREG(st.st_mode), static_cast<int64_t>(st.st_size)});
   });
   return out;

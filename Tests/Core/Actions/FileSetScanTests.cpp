@@ -123,6 +123,26 @@ TEST_F(FileSetScanTest, SymbolicLinkLoopEndsTheScan) {
   EXPECT_EQ(all, V{"src/loop"});
 }
 
+// Names equal but for case are two files; a link counts at its target's size (in the total too),
+// and one that leads nowhere is left out with a warning.
+TEST_F(FileSetScanTest, CaseDistinctNamesAndLinksAtTheirTargetsSize) {
+  Write("set/a.txt", "x");
+  Write("set/A.TXT", "x");
+  Write("set/big.bin", std::string(5000, 'b'));
+  fs::create_symlink(Root / "set" / "big.bin", Root / "set" / "link.bin");
+  fs::create_symlink(Root / "set" / "gone", Root / "set" / "dangling.bin");
+  TScanRequest req;
+  req.BaseDirectory = (Root / "set").string();
+  req.Include = {{"*.TXT", false, TIncludedAttributes::FilesOnly}, {"*.bin", false, TIncludedAttributes::FilesOnly}};
+  TScanResult res;
+  ScanFileSet(req, res);
+  ASSERT_EQ(Relative(res), (V{"set/A.TXT", "set/a.txt", "set/big.bin", "set/link.bin"}));
+  EXPECT_EQ(res.Entries[3].Rec.Size, 5000);
+  EXPECT_EQ(res.Entries[3].Rec.Time, res.Entries[2].Rec.Time);
+  EXPECT_EQ(res.TotalSize, 2 + 10000);
+  EXPECT_EQ(res.Warnings, V{"Skipping dangling link : " + (Root / "set" / "dangling.bin").string()});
+}
+
 TEST_F(FileSetScanTest, StopEndsEarlyAndKeepsWhatWasFound) {
   TScanRequest req;
   req.BaseDirectory = Root.string();

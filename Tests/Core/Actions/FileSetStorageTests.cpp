@@ -304,13 +304,22 @@ TEST_F(FileSetStorageTest, WithoutAnActionTheTextsAreTakenAsTheyAreAndTheListIsS
   EXPECT_EQ(Found(*set), (std::vector<std::string>{"big.txt", "kb.txt", "a.txt"}));
 }
 
+// A Contains filter that cannot read the entry named "zz-unreadable.txt".
+class TUnreadableFilter : public TKWFileSetFilterContains {
+public:
+  bool TestMatch(const TKWSearchRec& rec, const std::string& dir) override {
+    if (rec.Name == "zz-unreadable.txt") throw EOSError("Cannot open file \"" + dir + rec.Name + "\".");
+    return TKWFileSetFilterContains::TestMatch(rec, dir);
+  }
+};
+
 // A filter that cannot read an entry ends the refresh; what was found before stays, unsorted.
 TEST_F(FileSetStorageTest, FailureDuringTheWalkKeepsWhatWasFound) {
-  fs::create_symlink(Root / "gone.txt", Root / "zz-dangling.txt");
+  std::ofstream(Root / "zz-unreadable.txt") << "x";
   auto set = MakeObject<TKWFileSetObject>();
   set->SetBaseDirectory(Root.string());
   AddInclude(*set, "*.txt");
-  auto contains = MakeObject<TKWFileSetFilterContains>();
+  auto contains = MakeObject<TUnreadableFilter>();
   contains->SetCompareText("x");
   set->GetFilterList()->AddFileSetFilter(contains);
   set->SetSortBy(TFileSetSorting::fsSize);

@@ -39,13 +39,17 @@ struct TSplitCase {
   std::vector<std::string> Lines;
 };
 
-TEST(LineReaderTest, LinesEndAtLfAndCrLfAcrossReads) {
+TEST(LineReaderTest, LinesEndAtLfCrLfAndLoneCrAcrossReads) {
   using V = std::vector<std::string>;
   const TSplitCase cases[] = {
       {"last line without a break comes at shut-down", {"a\r\nb"}, V{"a", "b"}},
       {"CR LF split over two reads is one break", {"a\r", "\nb\n"}, V{"a", "b"}},
-      {"lone CR stays in the line", {"a\rb\n"}, V{"a\rb"}},
-      {"CR at a block end followed by text", {"a\r", "b\n"}, V{"a\rb"}},
+      {"lone CR ends a line", {"a\rb\n"}, V{"a", "b"}},
+      {"CR at a block end followed by text", {"a\r", "b\n"}, V{"a", "b"}},
+      {"CR at the end of the data", {"a\r"}, V{"a"}},
+      {"four lines in one block, every kind of break", {"l1\nl2\r\nl3\rl4"}, V{"l1", "l2", "l3", "l4"}},
+      {"a line over three reads", {"ab", "cd", "ef\r\n"}, V{"abcdef"}},
+      {"CR then CR LF is an empty line between", {"a\r\r\nb\n"}, V{"a", "", "b"}},
       {"control characters dropped, text joined", {"x\x07y\x1bz\n"}, V{"xyz"}},
       {"NUL becomes a blank, TAB stays", {std::string("a\0b\tc\n", 6)}, V{"a b\tc"}},
       {"empty lines", {"\n\r\n\n"}, V{"", "", ""}},

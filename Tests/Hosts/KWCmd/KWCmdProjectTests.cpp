@@ -260,7 +260,7 @@ TEST_F(KWCmdProjectTest, ACopyPastTheFileSizeLimitFailsWithoutKillingKwcmd) {
   auto run = Kwcmd({project});
   EXPECT_EQ(run.Status, 1) << "an exit code, not a signal\n" << run.Out << run.Err;
   EXPECT_NE(run.Out.find("File too large"), std::string::npos) << run.Out << run.Err;
-  EXPECT_FALSE(fs::exists(Path("out/big.bin")));
+  EXPECT_FALSE(fs::exists(Path("out"))) << "the folder the copy made goes with it";
   for (const auto& e : fs::recursive_directory_iterator(Dir)) {
     const std::string name = e.path().filename().string();
     EXPECT_EQ(name.find(".kwcopy."), std::string::npos) << e.path();

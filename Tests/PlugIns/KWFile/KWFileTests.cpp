@@ -375,7 +375,7 @@ TEST_F(KWFileTest, TerminationAbortsTheRunningCopyAndLeavesNoPartialFile) {
   EXPECT_FALSE(Run(a, std::make_shared<TTerminatingContext>()));
   EXPECT_TRUE(Logged("Win32 Error : The request was aborted.", TStatusTag::Error)) << Dump();
   EXPECT_FALSE(fs::exists(dst / "big.bin"));
-  EXPECT_TRUE(fs::is_empty(dst)) << "no temporary file is left behind";
+  EXPECT_FALSE(fs::exists(dst)) << "neither a temporary file nor the folder the copy made is left behind";
 }
 
 TEST_F(KWFileTest, MovesFilesAndSkipsAFileOntoItself) {

@@ -145,16 +145,20 @@ void TKWFileSetObject::Scan() {
   req.RecurseHiddenSystem = FRecurseHiddenSystem;
   if (FAction) req.StopSignalled = [this] { return StopSignalled(); };
   TScanResult res;
+  // Keeps what was found (unsorted when the walk failed) and reports the entries left out.
+  auto take = [&] {
+    FEntries = std::move(res.Entries);
+    FTotalSize = res.TotalSize;
+    if (FAction)
+      for (const auto& w : res.Warnings) FAction->SendMessage(w, TStatusTag::Warning);
+  };
   try {
     ScanFileSet(req, res);
   } catch (...) {
-    // What was found before the failure stays, unsorted.
-    FEntries = std::move(res.Entries);
-    FTotalSize = res.TotalSize;
+    take();
     throw;
   }
-  FEntries = std::move(res.Entries);
-  FTotalSize = res.TotalSize;
+  take();
 }
 
 void TKWFileSetObject::Refresh() { Scan(); }

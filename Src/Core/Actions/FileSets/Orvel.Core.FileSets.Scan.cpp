@@ -18,12 +18,6 @@ constexpr int kMaxDepth = 256;
 
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-std::string Lower(std::string_view s) {
-  std::string r(s);
-  for (auto& c : r) c = Fold(c);
-  return r;
-}
-
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -64,12 +58,6 @@ TDateTime ToDateTime(const struct timespec& ts) {
   struct tm lt {};
   localtime_r(&t, &lt);
   return UnixToDateTime(int64_t(t) + lt.tm_gmtoff);
-}
-
-// The include mask goes to the directory search: "*.*" and "*" take every entry.
-bool IncludeMaskMatches(const std::string& mask, std::string_view name) {
-  if (mask == "*.*" || mask == "*") return true;
-  return MatchFileMask(mask, name);
 }
 
 struct TDirEntry {
@@ -158,7 +146,7 @@ class TWalker {
         bool isDir = e.IsDir;
         if (Pattern_->IncludedAttributes == TIncludedAttributes::FilesOnly && isDir) continue;
         if (Pattern_->IncludedAttributes == TIncludedAttributes::DirectoriesOnly && !isDir) continue;
-        if (!IncludeMaskMatches(Split_.Mask, e.Name)) continue;
+        if (!MatchSearchMask(Split_.Mask, e.Name)) continue;
         Accept(e, dir);
       }
     }
@@ -196,17 +184,24 @@ class TWalker {
   void Accept(const TDirEntry& e, const std::string& dir) {
     if (Stop() || Trim(e.Name).empty()) return;
     std::string path = dir + e.Name;
-    std::string folded = Lower(path);
-    if (Seen_.count(folded)) return;
+    // Masks ignore case, identity does not: a folder may hold a.txt and A.TXT.
+    if (Seen_.count(path)) return;
     for (const auto& x : Excludes_)
       if (FileExcluded(x, e.Name, dir)) return;
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0) return;
+    const bool isLink = S_ISLNK(st.st_mode);
+    // A link counts with its target's size and times; one that leads nowhere is no file.
+    if (isLink && stat(path.c_str(), &st) != 0) {
+      Res_.Warnings.push_back("Skipping dangling link : " + path);
+      return;
+    }
     TKWSearchRec rec;
     rec.Name = e.Name;
     bool isDir = S_ISDIR(st.st_mode);
+    if (isDir && isLink && Pattern_ && Pattern_->IncludedAttributes == TIncludedAttributes::FilesOnly) return;
     if (isDir) rec.Attr |= faDirectory;
-    if (S_ISLNK(st.st_mode)) rec.Attr |= faSymLink;
+    if (isLink) rec.Attr |= faSymLink;
     if (e.Name[0] == '.') rec.Attr |= faHidden;
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) rec.Attr |= faReadOnly;
     if (rec.Attr == 0) rec.Attr = faNormal;
@@ -222,8 +217,8 @@ class TWalker {
     entry.Rec.Size = rec.Size;
     entry.Rec.OriginalOrder = int64_t(Res_.Entries.size());
     Res_.TotalSize += rec.Size;
+    Seen_.insert(entry.Path);
     Res_.Entries.push_back(std::move(entry));
-    Seen_.insert(std::move(folded));
   }
 
   const TScanRequest& Req_;
@@ -347,6 +342,10 @@ void ScanFileSet(const TScanRequest& request, TScanResult& result) {
     if (w.Stop()) break;
     w.ScanPattern(p);
   }
+}
+
+bool MatchSearchMask(std::string_view mask, std::string_view name) {
+  return mask == "*.*" || mask == "*" || MatchFileMask(mask, name);
 }
 
 void SortFileSetEntries(std::vector<TFileSetEntry>& entries, TFileSetSorting by, bool ascending) {

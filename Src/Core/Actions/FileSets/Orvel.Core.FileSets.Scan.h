@@ -27,6 +27,9 @@ TSplitPattern SplitFileSetPattern(std::string_view text, bool isInclude);
 
 // "*", "?", "[a-f]", "[!x]"; ASCII letters match without regard to case.
 bool MatchFileMask(std::string_view mask, std::string_view name);
+// The rule of every mask that searches a folder: MatchFileMask, and "*.*" takes every name, with a
+// dot or without, as the directory search has it.
+bool MatchSearchMask(std::string_view mask, std::string_view name);
 
 struct TScanPattern {
   std::string Item;   // the expanded pattern text
@@ -47,6 +50,7 @@ struct TScanResult {
   std::vector<TFileSetEntry> Entries;
   int64_t TotalSize = 0;
   bool Stopped = false;
+  std::vector<std::string> Warnings;  // entries left out, for the log
 };
 
 // Walks every include pattern in order and appends what it accepts to result (which is cleared

@@ -203,7 +203,15 @@ bool EditImage(const std::string& path, const TImageEdit& edit, const TSay& say,
   };
   Magick::Image image;
   image.quiet(true);
-  image.read(path);
+  try {
+    image.read(path);
+  } catch (const std::exception& e) {
+    // What the library says, without the place in its own sources.
+    std::string reason = e.what();
+    if (auto at = reason.find(" @ "); at != std::string::npos) reason.erase(at);
+    say("Unable to read the image " + path + " : " + reason, TStatusTag::Error);
+    return false;
+  }
   if (edit.Mirror) {
     image.flop();
     Detail("Mirrored image");
