@@ -17,7 +17,14 @@ public class KilnworthLogger : ILogger
     readonly TextWriter output = Console.Out;
     readonly object sync = new object();
 
-    public LoggerVerbosity Verbosity { get; set; }
+    // xbuild does not hand its /v level to loggers named with /logger; one that is never told
+    // logs as at normal verbosity.
+    LoggerVerbosity? verbosity;
+    public LoggerVerbosity Verbosity
+    {
+        get { return verbosity ?? LoggerVerbosity.Normal; }
+        set { verbosity = value; }
+    }
     public string Parameters { get; set; }
 
     public void Initialize(IEventSource source)
