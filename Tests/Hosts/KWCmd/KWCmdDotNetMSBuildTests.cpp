@@ -1,6 +1,6 @@
 // kwcmd running the MSBuild action on Mono's xbuild, located through the shipped framework table:
-// the structured logger's lines make the log, a failing target logs its error
-// as an Error, and a Visual Studio 2005 project that the project compiler refuses builds this way.
+// the structured logger's lines make the log, a failing target names its error in kwcmd's
+// failure line, and a Visual Studio 2005 project that the project compiler refuses builds this way.
 #include "Core/CoreActions/ProjectText.h"
 #include "KWCmdFixture.h"
 
@@ -87,6 +87,10 @@ TEST_F(KWCmdDotNetMSBuildTest, AFailingTargetNamesItsErrorInTheFailureLine) {
   auto run = Run("broken.kwp8", {MSBuild("v4", "Broken")});
   EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
   EXPECT_EQ(Count(run, "[Running] Error Build: " + Source + "Shop.csproj: error: the cart is broken"), 1) << run.Out;
+  ASSERT_FALSE(Lines(run.Err).empty()) << run.Out;
+  EXPECT_EQ(Lines(run.Err).back(),
+            "kwcmd: the build failed: action \"Build\" failed: " + Source + "Shop.csproj: error: the cart is broken")
+      << run.Err;
   EXPECT_EQ(Count(run, "Using : "), 1) << run.Out;
 }
 

@@ -142,6 +142,21 @@ TEST_F(MSBuildActionTest, GenerationThreeHasNeitherNodeReuseNorParallelSwitches)
   EXPECT_EQ(Args(), (std::vector<std::string>{"/v:normal", "/nologo", Project}));
 }
 
+// No logger assembly is built for generation 3: one warning, then the console logger's run.
+TEST_F(MSBuildActionTest, WithoutItsLoggerAssemblyTheActionWarnsOnceAndLogsTheConsole) {
+  ASSERT_FALSE(fs::exists(TPathUtils::GetAppPath() + "Kilnworth.MSBuild.Logging.v2.0.dll"));
+  auto a = Action(v3);
+  ASSERT_TRUE(Run(a)) << Dump();
+  EXPECT_EQ(Args(), (std::vector<std::string>{"/v:normal", "/nologo", Project}));
+  int warnings = 0;
+  for (const auto& l : Context->Lines()) warnings += l.Tag == TStatusTag::Warning;
+  EXPECT_EQ(warnings, 1) << Dump();
+  EXPECT_TRUE(Logged("The structured logger " + TPathUtils::GetAppPath() +
+                         "Kilnworth.MSBuild.Logging.v2.0.dll is not installed; MSBuild's console output is logged instead",
+                     TStatusTag::Warning))
+      << Dump();
+}
+
 TEST_F(MSBuildActionTest, APasswordPropertyReachesMSBuildButNotTheLog) {
   NS->AddVariable("PW", "", btPassword, "", "s3cret-pw", false, false, false, "", "");
   auto a = Action(v3);
