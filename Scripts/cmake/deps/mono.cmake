@@ -40,7 +40,25 @@ if(KW_MCS)
     COMMAND ${KW_MCS} -nologo -warnaserror+ -target:library -out:${_kw_msbuild_tasks} ${_kw_msbuild_tasks_sources}
     DEPENDS ${_kw_msbuild_tasks_sources}
     COMMENT "Compiling Kilnworth.MSBuild.Tasks.dll")
-  add_custom_target(KWManagedAssemblies ALL DEPENDS ${_kw_ifaces} ${_kw_host} ${_kw_msbuild_tasks})
+  # The MSBuild action's structured loggers, one per MSBuild framework assembly that xbuild
+  # brings (Mono's 3.5 reference assembly and its 4.x one).
+  set(_kw_managed_outputs ${_kw_ifaces} ${_kw_host} ${_kw_msbuild_tasks})
+  file(GLOB _kw_msbuild_logging_sources CONFIGURE_DEPENDS ${KW_MANAGED_DIR}/KilnworthMSBuildLogging/*.cs)
+  foreach(_kw_gen "v3.5;3.5-api" "v4.0;4.5")
+    list(GET _kw_gen 0 _kw_gen_name)
+    list(GET _kw_gen 1 _kw_gen_dir)
+    set(_kw_framework ${KW_MONO_FRAMEWORK_ROOT}${_kw_gen_dir}/Microsoft.Build.Framework.dll)
+    if(EXISTS ${_kw_framework})
+      set(_kw_logger ${KW_OUTPUT_DIR}/Kilnworth.MSBuild.Logging.${_kw_gen_name}.dll)
+      add_custom_command(OUTPUT ${_kw_logger}
+        COMMAND ${KW_MCS} -nologo -warnaserror+ -target:library -r:${_kw_framework} -out:${_kw_logger}
+                ${_kw_msbuild_logging_sources}
+        DEPENDS ${_kw_msbuild_logging_sources}
+        COMMENT "Compiling Kilnworth.MSBuild.Logging.${_kw_gen_name}.dll")
+      list(APPEND _kw_managed_outputs ${_kw_logger})
+    endif()
+  endforeach()
+  add_custom_target(KWManagedAssemblies ALL DEPENDS ${_kw_managed_outputs})
   add_dependencies(Orvel.Core KWManagedAssemblies)
 endif()
 # The framework table sits beside the programs.

@@ -160,6 +160,7 @@ bool TKWExecuteAbstractAction::Execute() {
   }
   if (programFile.empty()) {
     SendMessage("Target executable not specified.", TStatusTag::Error);
+    if (const std::string setting = GetExecutableSetting(); !setting.empty()) SendMessage(setting, TStatusTag::Error);
     return false;
   }
 

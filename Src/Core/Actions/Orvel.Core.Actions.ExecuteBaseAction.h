@@ -53,6 +53,9 @@ protected:
   virtual std::string GetParametersStrToLog(ICommandLineBuilder& builder) { return builder.GetAsLogString(); }
   virtual bool GetCommandLine(ICommandLineBuilder& /*builder*/) { return true; }
   virtual std::string GetExecutable() = 0;
+  // Which tool and which setting holds its path, said after "Target executable not specified.";
+  // empty says nothing more.
+  virtual std::string GetExecutableSetting() const { return {}; }
   // The folder part of the program file with its trailing delimiter; empty for a bare name.
   virtual std::string GetStartingDir(const std::string& programFile);
   virtual bool BeforeGetCommandLine() { return true; }

@@ -78,7 +78,7 @@ bool TKWCustomCSharpCompilerAction::GetCommandLine(ICommandLineBuilder& builder)
 bool TKWCustomCSharpCompilerAction::GenerateResponseFile(const std::string& projectDir, TStringList& lines) {
   static const char* const aligns[] = {"", "512", "1024", "2048", "4096", "8192"};
   if (FFileAlign != faDefault) lines.Add(std::string("/filealign:") + aligns[FFileAlign]);
-  if (!FIncremental && !AddOptionToResponseFile("/doc", "Doc to XML File", FDocFile, "", lines, false, ",")) return false;
+  if (!FIncremental && !AddPathToResponseFile("/doc", "Doc to XML File", FDocFile, lines)) return false;
   lines.Add(FChecked ? "/checked+" : "/checked-");
   if (FFullPaths) lines.Add("/fullpaths");
   if (FIncremental) lines.Add("/incremental+");

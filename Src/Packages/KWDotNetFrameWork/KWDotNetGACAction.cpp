@@ -1,5 +1,8 @@
 #include "Packages/KWDotNetFrameWork/KWDotNetGACAction.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetToolArgs.h"
 
@@ -95,7 +98,26 @@ bool TGACUninstallAction::GetCommandLine(ICommandLineBuilder& builder) {
   return AddQuoted(*this, builder, "/u", "Assembly", FAssemblyName);
 }
 
+namespace {
+
+// Mono's gacutil (the managed tool of Mono.Tools) keeps no download cache and reads /ldl and
+// /cdl as switches that want an assembly name.
+bool HasNoDownloadCache(const std::string& tool) {
+  std::ifstream in(tool, std::ios::binary);
+  if (!in) return false;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return bytes.rfind("MZ", 0) == 0 && bytes.find(std::string("Mono.Tools\0", 11)) != std::string::npos;
+}
+
+} // namespace
+
 bool TGACListAction::GetCommandLine(ICommandLineBuilder& builder) {
+  if (const std::string tool = GetExecutable(); HasNoDownloadCache(tool)) {
+    SendMessage(tool + " has no download cache to " + (FDeleteDownloadCache ? "delete" : "list") +
+                    ": it is Mono's gacutil, which keeps only the global assembly cache",
+                TStatusTag::Error);
+    return false;
+  }
   builder.AddArgument(FDeleteDownloadCache ? "/cdl" : "/ldl", "", qtNone);
   return true;
 }

@@ -61,9 +61,14 @@ std::string ManifestName(const std::string& rootNameSpace, const std::string& fi
 
 } // namespace
 
+// Quotes in a response file only group (mcs knows no escape), so a double quote in a path is
+// written as a single-quoted piece of the same argument.
 std::string QuoteCompilerPath(const std::string& text) {
   const std::string bare = StripQuotes(text);
-  return HasBlank(bare) ? "\"" + bare + "\"" : bare;
+  if (bare.find('"') == std::string::npos) return HasBlank(bare) ? "\"" + bare + "\"" : bare;
+  std::string out = "\"";
+  for (char c : bare) out += c == '"' ? std::string("\"'\"'\"") : std::string(1, c);
+  return out + "\"";
 }
 
 std::string WithTrailingSeparator(const std::string& folder) {
@@ -127,6 +132,14 @@ bool TKWManagedCompilerAction::AddOptionToResponseFile(const std::string& switch
   } else if (addBareSwitch) {
     lines.Add(switchText);
   }
+  return true;
+}
+
+bool TKWManagedCompilerAction::AddPathToResponseFile(const std::string& switchText, const std::string& propName,
+                                                     const std::string& value, TStringList& lines) {
+  std::string path;
+  if (!TryExpandExpression(propName, Trim(value), path, false)) return false;
+  if (!path.empty()) lines.Add(switchText + ":" + QuoteCompilerPath(path));
   return true;
 }
 
@@ -198,7 +211,7 @@ bool TKWManagedCompilerAction::GenerateResponseFile(const std::string& projectDi
     return false;
   if (!AddOptionToResponseFile("/codepage", "Code Page", FCodePage, "", lines, false, ",")) return false;
   if (!AddOptionToResponseFile("/main", "Main Class", FMainClass, "", lines, false, ",")) return false;
-  if (!AddOptionToResponseFile("/out", "Output File", FOutputFile, "", lines, false, ",")) return false;
+  if (!AddPathToResponseFile("/out", "Output File", FOutputFile, lines)) return false;
   if (const std::string recurseDir = Trim(FRecurseDir); !recurseDir.empty()) {
     const bool joined = IsSeparator(recurseDir.back()) || (!FRecurseFiles.empty() && IsSeparator(FRecurseFiles.front()));
     if (!AddOptionToResponseFile("/recurse", "Recurse Directory", FRecurseDir, FRecurseFiles, lines, false, joined ? "" : "/"))
@@ -822,6 +835,13 @@ bool TKWManagedCompilerAction::GenerateInterop(TLoad& load, const TElement& refe
   return true;
 }
 
+// lc loads each assembly from the path it is given: the output folder's copy, else the framework's.
+std::string TKWManagedCompilerAction::LicensedAssembly(const TLoad& load, const std::string& file) const {
+  if (IsFile(load.OutputFolder + file)) return load.OutputFolder + file;
+  const std::string framework = WithTrailingSeparator(GetFrameWorkPath()) + file;
+  return IsFile(framework) ? framework : file;
+}
+
 bool TKWManagedCompilerAction::ProcessLicx(TLoad& load, const std::string& licx) {
   const std::string sdk = WithTrailingSeparator(GetSDKPath());
   const std::string compiler = sdk + "lc.exe";
@@ -848,7 +868,7 @@ bool TKWManagedCompilerAction::ProcessLicx(TLoad& load, const std::string& licx)
                   TStatusTag::Warning);
       SendMessage("If the control does not use .lic files then ignore this warning.", TStatusTag::Warning);
     }
-    if (parts.size() > 1) modules.push_back(Trim(parts[1]) + ".dll");
+    if (parts.size() > 1) modules.push_back(LicensedAssembly(load, Trim(parts[1]) + ".dll"));
   }
   for (const auto& module : modules) {
     SendMessage("Adding Module : " + module, TStatusTag::Information);

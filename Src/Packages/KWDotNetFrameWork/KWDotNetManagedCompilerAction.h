@@ -72,6 +72,9 @@ public:
   // The language element of the project file being loaded, read by InternalDetectVSVersion.
   TDotNetVSVersion DetectLanguageVersion(const TElement& document);
 
+  // A path switch: the expanded path quoted as the compiler reads it (nothing when empty).
+  bool AddPathToResponseFile(const std::string& switchText, const std::string& propName, const std::string& value,
+                             TStringList& lines);
   bool AddOptionToResponseFile(const std::string& switchText, const std::string& propName, const std::string& value,
                                const std::string& value2, TStringList& lines, bool addBareSwitch,
                                const std::string& joiner);
@@ -160,6 +163,7 @@ private:
   bool ProcessFormResx(TLoad& load, const std::string& compiler, const std::string& resx, const std::string& dependent);
   bool CompileResx(TLoad& load, const std::string& compiler, const std::string& resx, const std::string& target);
   bool ProcessLicx(TLoad& load, const std::string& licx);
+  std::string LicensedAssembly(const TLoad& load, const std::string& file) const;
   std::string GetPrimaryInterop(const TLoad& load, const TElement& reference);
   bool GenerateInterop(TLoad& load, const TElement& reference, bool activeX);
   // Runs a tool of the loader with each argument quoted by the builder; its exit code.

@@ -44,4 +44,9 @@ std::string WorkingFolder(TKWAction& action, const std::string& raw) {
   return {};
 }
 
+std::string ToolPathSetting(const std::string& tool, const std::string& category, const std::string& page,
+                            const std::string& setting) {
+  return tool + " is not set: give its path on the option page " + category + "\\" + page + " (setting " + setting + ")";
+}
+
 } // namespace Orvel::KWDotNetToolArgs

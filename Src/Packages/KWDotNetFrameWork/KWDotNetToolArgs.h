@@ -20,6 +20,9 @@ bool AddPassword(TKWAction& action, ICommandLineBuilder& builder, const std::str
 // The free option string expanded ("Options", may be empty) and added as typed, line breaks
 // included; nothing when it is empty.
 bool AddOptions(TKWAction& action, ICommandLineBuilder& builder, const std::string& raw);
+// The line naming a tool whose path is not set and the option page and setting that hold it.
+std::string ToolPathSetting(const std::string& tool, const std::string& category, const std::string& page,
+                            const std::string& setting);
 // An exit code as eight hexadecimal digits, as the obfuscator actions report it.
 std::string Hex8(uint32_t code);
 // `value` in double quotes when it holds a blank.

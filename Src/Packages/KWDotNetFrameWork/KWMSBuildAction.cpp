@@ -5,6 +5,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Path.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetUtils.h"
+#include "Packages/KWDotNetFrameWork/KWMSBuildXBuild.h"
 
 namespace Orvel {
 
@@ -88,8 +89,16 @@ void TMSBuildAction::Loaded() {
   if (FMSBuildVersion == vUnknown) FMSBuildVersion = TMSBuildLocator::GetMSBuildVersionFromName(GetSDKVersion());
 }
 
+std::string TMSBuildAction::LoggerAssembly() const {
+  return TPathUtils::GetAppPath() + TKWMSBuildStructuredOutputHelper::GetLoggerAssembly(FMSBuildVersion);
+}
+
+bool TMSBuildAction::StructuredRun() const {
+  return FStructuredLogging && KWDotNetUtils::FileExists(LoggerAssembly());
+}
+
 bool TMSBuildAction::GetLogProcessParameters() const {
-  if (FStructuredLogging && FLogLevel != llDiagnostic) return false;
+  if (StructuredRun() && FLogLevel != llDiagnostic) return false;
   return TKWDotNetAction::GetLogProcessParameters();
 }
 
@@ -136,8 +145,12 @@ bool TMSBuildAction::GetCommandLine(ICommandLineBuilder& builder) {
   std::string targets;
   if (!TryExpandExpression("Targets", FTargets, targets, false)) return false;
   if (!targets.empty()) builder.AddArgument("/target:", QuotedTargets(targets), qtNone);
-  if (FStructuredLogging) {
-    const std::string assembly = TPathUtils::GetAppPath() + TKWMSBuildStructuredOutputHelper::GetLoggerAssembly(FMSBuildVersion);
+  if (FStructuredLogging && !StructuredRun())
+    SendMessage("The structured logger " + LoggerAssembly() +
+                    " is not installed; MSBuild's console output is logged instead",
+                TStatusTag::Warning);
+  if (StructuredRun()) {
+    const std::string assembly = LoggerAssembly();
     builder.AddArgument("/logger:", "KilnworthLogger,\"" + assembly + "\"", qtNone);
     if (FLogLevel == llQuiet) builder.AddArgument("/logger:", "NullLogger,\"" + assembly + "\"", qtNone);
     builder.AddArgument("/noconlog", "", qtNone);
@@ -158,15 +171,30 @@ bool TMSBuildAction::GetCommandLine(ICommandLineBuilder& builder) {
 }
 
 bool TMSBuildAction::AfterGetCommandLine() {
-  FOutput.Start(FBuildFile, FStructuredLogging);
+  FStructuredThisRun = StructuredRun();
+  FOutput.Start(FBuildFile, FStructuredThisRun);
   FPending.clear();
+  FUsingLogged = false;
+  FLeftOut.clear();
   return true;
 }
 
 std::string TMSBuildAction::GetExecutable() {
   const std::string path = TMSBuildLocator::Locate(FArchitecture, FMSBuildVersion);
-  if (!path.empty()) SendMessage("Using : " + path, TStatusTag::Information);
+  // The failure report asks for the program again; the run names it once.
+  if (!path.empty() && !FUsingLogged) SendMessage("Using : " + path, TStatusTag::Information);
+  FUsingLogged = FUsingLogged || !path.empty();
+  FProgram = path;
   return path;
+}
+
+void TMSBuildAction::BeforeExecute(ICommandLineBuilder& builder) {
+  TKWDotNetAction::BeforeExecute(builder);
+  if (XBuildCommandLine::IsXBuild(FProgram)) FLeftOut = XBuildCommandLine::LeaveOutRejected(builder);
+}
+
+std::string TMSBuildAction::GetParametersStrToLog(ICommandLineBuilder& builder) {
+  return TKWDotNetAction::GetParametersStrToLog(builder) + XBuildCommandLine::LeftOutNote(FLeftOut);
 }
 
 std::string TMSBuildAction::GetStartingDir(const std::string& /*programFile*/) {
@@ -184,14 +212,14 @@ void TMSBuildAction::ScanSummary(const std::string& line) {
 }
 
 void TMSBuildAction::OnStdOutData(const std::shared_ptr<IProcess>& process, const std::string& text) {
-  if (!FStructuredLogging) TKWDotNetAction::OnStdOutData(process, text);
+  if (!FStructuredThisRun) TKWDotNetAction::OnStdOutData(process, text);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (FStructuredLogging) FOutput.ProcessLine(line);
+    if (FStructuredThisRun) FOutput.ProcessLine(line);
     else ScanSummary(line);
     start = end + 1;
   }
@@ -205,7 +233,7 @@ bool TMSBuildAction::InterpretResult(uint32_t exitCode) {
 
 void TMSBuildAction::OnFailure(int64_t exitCode) {
   // With structured logging the logger's lines already carry the errors.
-  if (!FStructuredLogging) TKWDotNetAction::OnFailure(exitCode);
+  if (!FStructuredThisRun) TKWDotNetAction::OnFailure(exitCode);
 }
 
 } // namespace Orvel

@@ -4,6 +4,7 @@
 // log (tagged lines with structured logging, MSBuild's summary lines without).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Packages/KWDotNetFrameWork/KWDotNetAction.h"
 #include "Packages/KWDotNetFrameWork/KWMSBuildStructuredOuput.h"
@@ -63,13 +64,22 @@ protected:
   std::string GetStartingDir(const std::string& programFile) override;
   bool InterpretResult(uint32_t exitCode) override;
   void OnFailure(int64_t exitCode) override;
-  bool LogWithGroups() override { return !FStructuredLogging; }
+  bool LogWithGroups() override { return !StructuredRun(); }
+  void BeforeExecute(ICommandLineBuilder& builder) override;
+  std::string GetParametersStrToLog(ICommandLineBuilder& builder) override;
 
 private:
   bool AddProperties(ICommandLineBuilder& builder);
+  std::string LoggerAssembly() const;
+  // Structured logging as this run does it: asked for, and the logger assembly is installed.
+  bool StructuredRun() const;
   void ScanSummary(const std::string& line);
   TKWMSBuildStructuredOutputHelper FOutput{this};
   std::string FPending;
+  std::string FProgram;
+  bool FUsingLogged = false;
+  bool FStructuredThisRun = false;
+  std::vector<std::string> FLeftOut;
 };
 
 } // namespace Orvel

@@ -78,9 +78,11 @@ bool TNAntAction::AddProperties(ICommandLineBuilder& builder) {
     std::string name, value;
     if (!TryExpandExpression("Property", rawName, name, true) || !TryExpandExpression("Value", rawValue, value, true))
       return false;
-    // Values with blanks stay unquoted, as NAnt reads the whole argument.
-    if (UsesPasswordVariable(rawValue)) builder.AddPasswordArgument("-D:" + name + "=", value, qtNone);
-    else builder.AddArgument("-D:" + name + "=" + value, "", qtNone);
+    // A value with blanks is quoted after the "=", so that it stays one argument to nant.
+    const TQuoted quoting = value.find_first_of(" \t") != std::string::npos ? qtDouble : qtNone;
+    if (UsesPasswordVariable(rawValue)) builder.AddPasswordArgument("-D:" + name + "=", value, quoting);
+    else if (quoting == qtNone) builder.AddArgument("-D:" + name + "=" + value, "", qtNone);
+    else builder.AddArgument("-D:" + name + "=", value, quoting);
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetToolArgs.h"
 
 namespace Orvel {
 
@@ -254,6 +255,12 @@ bool TKWNDocAction::GetCommandLine(ICommandLineBuilder& builder) {
   if (!value.empty()) builder.AddArgument("-namespacesummaries=", value, qtDouble);
   SendMessage(builder.GetAsLogString(), TStatusTag::Information);
   return true;
+}
+
+std::string TKWNDocAction::GetExecutableSetting() const {
+  return KWDotNetToolArgs::ToolPathSetting(FNDocVersion == NDoc13 ? "NDoc 1.3 (NDocConsole.exe)" : "NDoc (NDocConsole.exe)",
+                                           TKWNDocOptions::GetCategory(), TKWNDocOptions::GetName(),
+                                           FNDocVersion == NDoc13 ? "NDoc13Location" : "NDocLocation");
 }
 
 } // namespace Orvel

@@ -41,6 +41,7 @@ public:
 protected:
   bool GetCommandLine(ICommandLineBuilder& builder) override;
   std::string GetExecutable() override;
+  std::string GetExecutableSetting() const override;
   std::string GetStartingDir(const std::string& programFile) override;
 };
 

@@ -251,4 +251,14 @@ bool TKWDemeanorAction::InterpretResult(uint32_t exitCode) {
   return exitCode == 0;
 }
 
+std::string TKWDotfuscatorAction::GetExecutableSetting() const {
+  return KWDotNetToolArgs::ToolPathSetting("Dotfuscator", TKWDotfuscatorOptions::GetCategory(), TKWDotfuscatorOptions::GetName(),
+                                           TKWDotfuscatorOptions::kValueKey);
+}
+
+std::string TKWDemeanorAction::GetExecutableSetting() const {
+  return KWDotNetToolArgs::ToolPathSetting("Demeanor (demeanor.exe)", TKWDemeanorOptions::GetCategory(),
+                                           TKWDemeanorOptions::GetName(), TKWDemeanorOptions::kValueKey);
+}
+
 } // namespace Orvel

@@ -34,6 +34,7 @@ public:
 protected:
   bool GetCommandLine(ICommandLineBuilder& builder) override;
   std::string GetExecutable() override;
+  std::string GetExecutableSetting() const override;
   std::string GetStartingDir(const std::string& programFile) override;
   bool InterpretResult(uint32_t exitCode) override;
 };
@@ -74,6 +75,7 @@ public:
 protected:
   bool GetCommandLine(ICommandLineBuilder& builder) override;
   std::string GetExecutable() override;
+  std::string GetExecutableSetting() const override;
   std::string GetStartingDir(const std::string&) override { return {}; }
   bool InterpretResult(uint32_t exitCode) override;
 };

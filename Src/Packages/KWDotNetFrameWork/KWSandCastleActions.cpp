@@ -4,6 +4,7 @@
 #include "Core/Actions/Orvel.Core.Actions.HeldObject.h"
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetUtils.h"
+#include "Packages/KWDotNetFrameWork/KWDotNetToolArgs.h"
 #include "Packages/KWDotNetFrameWork/KWSandCastleOptions.h"
 
 namespace Orvel {
@@ -158,5 +159,16 @@ bool TKWSandCastleXslTransformAction::GetCommandLine(ICommandLineBuilder& builde
   SendMessage("Calling XslTransform with parameteres: " + builder.GetAsLogString(), TStatusTag::Information);
   return true;
 }
+
+namespace {
+std::string SandCastleSetting(const std::string& tool) {
+  return KWDotNetToolArgs::ToolPathSetting("Sandcastle " + tool + ".exe", TKWSandCastleOptions::GetCategory(),
+                                           TKWSandCastleOptions::GetName(), "SandCastle" + tool + "Path");
+}
+} // namespace
+
+std::string TKWSandCastleMRefBuilderAction::GetExecutableSetting() const { return SandCastleSetting("MRefBuilder"); }
+std::string TKWSandCastleBuildAssemblerAction::GetExecutableSetting() const { return SandCastleSetting("BuildAssembler"); }
+std::string TKWSandCastleXslTransformAction::GetExecutableSetting() const { return SandCastleSetting("XslTransform"); }
 
 } // namespace Orvel

@@ -29,6 +29,7 @@ public:
 protected:
   bool GetCommandLine(ICommandLineBuilder& builder) override;
   std::string GetExecutable() override;
+  std::string GetExecutableSetting() const override;
   std::string GetStartingDir(const std::string&) override;
 
 private:
@@ -51,6 +52,7 @@ public:
 protected:
   bool GetCommandLine(ICommandLineBuilder& builder) override;
   std::string GetExecutable() override;
+  std::string GetExecutableSetting() const override;
   std::string GetStartingDir(const std::string&) override;
 };
 
@@ -69,6 +71,7 @@ public:
 protected:
   bool GetCommandLine(ICommandLineBuilder& builder) override;
   std::string GetExecutable() override;
+  std::string GetExecutableSetting() const override;
   std::string GetStartingDir(const std::string&) override;
 };
 

@@ -41,7 +41,14 @@ protected:
 
 TEST_F(FrameworkServiceTest, OnThisMachineMonoIsTheOneFrameworkV40) {
   auto service = Service(std::string(KW_TEST_BIN_DIR) + "/DotNetConfig.xml");
-  ASSERT_EQ(service->GetInstalledFrameWorkCount(), 1) << "2.0 and 3.5 have no folder under /usr/lib/mono";
+  ASSERT_EQ(service->GetInstalledFrameWorkCount(), 2) << "2.0 and 3.0 have no folder under /usr/lib/mono";
+  // 3.5 is Mono's reference assemblies, its tools those of 4.5 (xbuild stands in for msbuild).
+  auto v35 = service->GetFrameWorkByVersion("v3.5");
+  ASSERT_TRUE(v35);
+  EXPECT_EQ(v35->GetFrameWorkLocation(), "/usr/lib/mono/3.5-api/");
+  EXPECT_EQ(v35->GetCLRVersion(), "v2.0.50727");
+  EXPECT_EQ(v35->GetToolPath("xbuild.exe", ttFramework, ta32), "/usr/lib/mono/4.5/xbuild.exe");
+  EXPECT_FALSE(service->GetFrameWorkByVersion("v3.0"));
   auto framework = service->GetFrameWorkByVersion("V4.0");
   ASSERT_TRUE(framework);
   EXPECT_EQ(framework, service->GetHighestFramework());

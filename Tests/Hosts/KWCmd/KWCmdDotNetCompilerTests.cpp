@@ -91,3 +91,18 @@ TEST_F(KWCmdDotNetCompilerTest, TwoCompilersOnOneFolderInParallelEachCompileThei
 }
 
 } // namespace
+
+namespace {
+
+// The response file carries the output path as one argument to mcs, double quote and blank included.
+TEST_F(KWCmdDotNetCompilerTest, AnOutputPathWithAQuoteAndABlankReachesMcsWhole) {
+  WriteSource("Main.cs", "class App { static void Main() { System.Console.WriteLine(\"quoted\"); } }\n");
+  fs::create_directories(Source + "out \"q\" dir");
+  auto run = Run("quoted.kwp8", {CSharp("Compile", Source, "Main.cs", "out \"q\" dir/app.exe"),
+                                 A("action.process.execute", {{"description", "Run"}, {"programname", Source + "out \"q\" dir/app.exe"}})});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(fs::exists(Source + "out \"q\" dir/app.exe")) << run.Out;
+  EXPECT_TRUE(Has(run, "[Running] Information Run: quoted")) << run.Out;
+}
+
+} // namespace

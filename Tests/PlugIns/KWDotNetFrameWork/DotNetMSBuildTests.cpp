@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
+#include "Core/Clr/Orvel.Core.DotNetFrameWork.Service.h"
 #include "Core/Utils/Orvel.Core.Utils.Path.h"
 #include "Packages/KWDotNetFrameWork/KWMSBuildAction.h"
 #include "Packages/KWDotNetFrameWork/Orvel.MSBuild.Locator.h"
@@ -141,6 +142,21 @@ TEST_F(MSBuildActionTest, GenerationThreeHasNeitherNodeReuseNorParallelSwitches)
   EXPECT_EQ(Args(), (std::vector<std::string>{"/v:normal", "/nologo", Project}));
 }
 
+// No logger assembly is built for generation 3: one warning, then the console logger's run.
+TEST_F(MSBuildActionTest, WithoutItsLoggerAssemblyTheActionWarnsOnceAndLogsTheConsole) {
+  ASSERT_FALSE(fs::exists(TPathUtils::GetAppPath() + "Kilnworth.MSBuild.Logging.v2.0.dll"));
+  auto a = Action(v3);
+  ASSERT_TRUE(Run(a)) << Dump();
+  EXPECT_EQ(Args(), (std::vector<std::string>{"/v:normal", "/nologo", Project}));
+  int warnings = 0;
+  for (const auto& l : Context->Lines()) warnings += l.Tag == TStatusTag::Warning;
+  EXPECT_EQ(warnings, 1) << Dump();
+  EXPECT_TRUE(Logged("The structured logger " + TPathUtils::GetAppPath() +
+                         "Kilnworth.MSBuild.Logging.v2.0.dll is not installed; MSBuild's console output is logged instead",
+                     TStatusTag::Warning))
+      << Dump();
+}
+
 TEST_F(MSBuildActionTest, APasswordPropertyReachesMSBuildButNotTheLog) {
   NS->AddVariable("PW", "", btPassword, "", "s3cret-pw", false, false, false, "", "");
   auto a = Action(v3);
@@ -258,22 +274,23 @@ TEST_F(MSBuildActionTest, AStoredActionWithoutAGenerationTakesItsFrameworkVersio
 
 namespace {
 
-// Mono's xbuild as generation v3 (a test entry "v3.0" on Mono's framework folder), unstructured:
-// xbuild rejects the switches that later generations take.
+// Mono's xbuild, found through the shipped framework table, with our structured logger and with
+// the console logger.
 class RealXBuildTest : public DotNetTest {
 protected:
   void SetUp() override {
     DotNetTest::SetUp();
+    if (!fs::exists("/usr/lib/mono/4.5/xbuild.exe")) GTEST_SKIP() << "xbuild is not installed";
     TMSBuildLocator::ClearCache();
-    Frameworks->Add("v3.0", "/usr/lib/mono/4.5/");
-    // The version check reads the hosted framework version.
-    Frameworks->Add("v4.0", "/usr/lib/mono/4.5/");
+    auto shipped = std::make_shared<TDotNetFrameWorkInfoService>(std::string(KW_TEST_BIN_DIR) + "/DotNetConfig.xml");
+    shipped->Refresh();
+    SetDotNetFrameWorkInfoService(shipped);
   }
   void TearDown() override {
     TMSBuildLocator::ClearCache();
     DotNetTest::TearDown();
   }
-  std::shared_ptr<TMSBuildAction> Action(const std::string& targets) {
+  std::shared_ptr<TMSBuildAction> Action(const std::string& targets, TMSBuildVersion version, bool structured) {
     const auto project = Dir / "p.proj";
     WriteFile(project, R"(<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003" DefaultTargets="Build">
   <Target Name="Build"><Warning Text="careful now" /><Message Text="built-ok" Importance="high" /></Target>
@@ -282,8 +299,8 @@ protected:
     auto a = MakeObject<TMSBuildAction>();
     a->SetParent(Root);
     a->FBuildFile = project.string();
-    a->FMSBuildVersion = v3;
-    a->FStructuredLogging = false;
+    a->FMSBuildVersion = version;
+    a->FStructuredLogging = structured;
     a->FTargets = targets;
     return a;
   }
@@ -292,22 +309,50 @@ protected:
       if (x == e) return true;
     return false;
   }
+  int Count(const std::string& part, TStatusTag tag) const {
+    int n = 0;
+    for (const auto& l : Context->Lines()) n += l.Tag == tag && l.Text.find(part) != std::string::npos;
+    return n;
+  }
 };
 
-TEST_F(RealXBuildTest, BuildsLogsEachLineOnceAndReadsTheSummary) {
-  if (!fs::exists("/usr/lib/mono/4.5/xbuild.exe")) GTEST_SKIP() << "xbuild is not installed";
-  auto a = Action("");
-  ASSERT_TRUE(Run(a)) << Dump();
-  int seen = 0;
-  for (const auto& l : Context->Lines()) seen += l.Text.find("built-ok") != std::string::npos;
-  EXPECT_EQ(seen, 1) << Dump();
+TEST_F(RealXBuildTest, UnstructuredItLogsEachLineOnceReadsTheSummaryAndSaysWhatWasLeftOut) {
+  ASSERT_TRUE(Run(Action("", v4, false))) << Dump();
+  EXPECT_EQ(Count("built-ok", TStatusTag::Information), 1) << Dump();
   EXPECT_TRUE(HasEvent("metric Compiler.Warnings=1")) << Dump();
+  EXPECT_TRUE(LoggedContaining("(left out, as xbuild does not take them: /nr:false /m)")) << Dump();
 }
 
-TEST_F(RealXBuildTest, AFailingTargetFailsTheActionWithOneError) {
-  if (!fs::exists("/usr/lib/mono/4.5/xbuild.exe")) GTEST_SKIP() << "xbuild is not installed";
-  EXPECT_FALSE(Run(Action("Broken")));
-  EXPECT_TRUE(HasEvent("metric Compiler.Errors=1")) << Dump();
+TEST_F(RealXBuildTest, TheStructuredLoggerGivesTheWarningsAndErrorsOfEachGeneration) {
+  for (TMSBuildVersion version : {v35, v4}) {
+    SCOPED_TRACE(TMSBuildLocator::GetMSBuildVersionName(version));
+    ASSERT_TRUE(Run(Action("", version, true))) << Dump();
+    EXPECT_EQ(Count("warning: careful now", TStatusTag::Warning), 1) << Dump();
+    EXPECT_EQ(Count("built-ok", TStatusTag::Information), 1) << Dump();
+    EXPECT_EQ(Count("Warning(s)", TStatusTag::Information), 0) << Dump();
+    EXPECT_EQ(Count("Using : /usr/lib/mono/4.5/xbuild.exe", TStatusTag::Information), 1) << Dump();
+    EXPECT_TRUE(HasEvent("metric Compiler.Warnings=1")) << Dump();
+    EXPECT_TRUE(HasEvent("metric Compiler.Errors=0")) << Dump();
+  }
+}
+
+TEST_F(RealXBuildTest, AFailingTargetFailsTheActionWithItsError) {
+  for (bool structured : {true, false}) {
+    SCOPED_TRACE(structured);
+    EXPECT_FALSE(Run(Action("Broken", v4, structured)));
+    EXPECT_TRUE(HasEvent("metric Compiler.Errors=1")) << Dump();
+    EXPECT_GE(Count("error: it broke", TStatusTag::Error), structured ? 1 : 0) << Dump();
+    EXPECT_EQ(Count("Using : ", TStatusTag::Information), 1) << Dump();
+  }
+}
+
+// Generations whose tool sets Mono does not ship find no program.
+TEST_F(RealXBuildTest, WithoutATwoPointOhToolSetOlderGenerationsFindNoProgram) {
+  if (fs::exists("/usr/lib/mono/2.0")) GTEST_SKIP() << "Mono's 2.0 tool set is installed";
+  for (TMSBuildVersion version : {v2, v3}) {
+    EXPECT_FALSE(Run(Action("", version, true)));
+    EXPECT_TRUE(Logged("Target executable not specified.", TStatusTag::Error)) << Dump();
+  }
 }
 
 } // namespace

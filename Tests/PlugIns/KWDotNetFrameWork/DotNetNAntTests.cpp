@@ -85,10 +85,14 @@ TEST_F(NAntTest, CommandLines) {
   }
 }
 
-TEST_F(NAntTest, AValueWithBlanksIsWrittenUnquoted) {
-  auto a = Action({{"Properties", "dir=a b\n"}});
+// nant receives each "-D:" switch as one argument, whatever blanks or quotes its value holds.
+TEST_F(NAntTest, AValueWithBlanksReachesNAntAsOneArgument) {
+  auto a = Action({{"Properties", "dir=a  b\nnote=say \"hi\" now\nplain=ab\n"}});
   ASSERT_TRUE(Run(a)) << Dump();
-  EXPECT_EQ(a->LastCommandLine(), "-buildfile:\"" + BuildFile + "\" -D:dir=a b");
+  auto received = Received();
+  for (const char* expected : {"-D:dir=a  b", "-D:note=say \"hi\" now", "-D:plain=ab"})
+    EXPECT_NE(std::find(received.begin(), received.end(), expected), received.end()) << expected << "\n" << Dump();
+  EXPECT_EQ(received.size(), 4u) << Dump();
 }
 
 TEST_F(NAntTest, TheFrameworkSwitchFollowsNAntsVersion) {

@@ -91,3 +91,20 @@ TEST_F(NDocTest, ValidationFollowsTheChosenConsoleAndMode) {
 }
 
 } // namespace
+
+namespace {
+
+// Without its console the action says which tool is missing and where its path is set.
+TEST_F(NDocTest, AMissingConsoleNamesTheToolAndItsSetting) {
+  NDocOptions()->SetNDocLocation("");
+  const std::string project = P("p.ndoc");
+  WriteFile(project, "<project/>");
+  EXPECT_FALSE(Run(Action({{"ProjectFile", project}})));
+  EXPECT_TRUE(Logged("Target executable not specified.", TStatusTag::Error)) << Dump();
+  EXPECT_TRUE(Logged("NDoc (NDocConsole.exe) is not set: give its path on the option page Help Compilers\\NDoc "
+                     "(setting NDocLocation)",
+                     TStatusTag::Error))
+      << Dump();
+}
+
+} // namespace

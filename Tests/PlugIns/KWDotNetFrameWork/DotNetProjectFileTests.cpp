@@ -108,6 +108,27 @@ TEST_F(ProjectFileTest, AVisualStudio2003CSharpProjectIsBuiltByMcsWithItsResourc
   EXPECT_FALSE(fs::exists(folder + "kwresp.rsp"));
 }
 
+// Mono's lc loads every assembly a .licx names from the path it is given, so it gets full paths.
+TEST_F(ProjectFileTest, ALicensesFileIsCompiledByMonosLicenseCompiler) {
+  if (!fs::exists("/usr/lib/mono/4.5/mcs.exe") || !fs::exists("/usr/lib/mono/4.5/lc.exe")) GTEST_SKIP() << "no Mono tools";
+  Frameworks->Add("v4.0", "/usr/lib/mono/4.5/", "/usr/lib/mono/4.5/");
+  fs::copy(kFixtures + "VS2003App", Dir / "VS2003App", fs::copy_options::recursive);
+  const std::string folder = (Dir / "VS2003App").string() + "/";
+  std::string project = ReadFile(folder + "App.csproj");
+  const std::string include = "<Include>";
+  project.insert(project.find(include) + include.size(),
+                 "<File RelPath = \"licenses.licx\" BuildAction = \"EmbeddedResource\" />");
+  WriteFile(folder + "App.csproj", project);
+  WriteFile(folder + "licenses.licx", "System.ComponentModel.Component, System\n");
+  auto a = Compiler<TKWCSProjCompilerAction>(folder + "App.csproj", "debug");
+  a->FKeepResponseFile = false;
+  ASSERT_TRUE(Run(a)) << Dump();
+  EXPECT_TRUE(Logged("Adding Module : /usr/lib/mono/4.5/System.dll", TStatusTag::Information)) << Dump();
+  EXPECT_TRUE(fs::exists(folder + "obj/Debug/Greeter.exe.licenses")) << Dump();
+  const std::string manifest = Output("monodis --manifest '" + folder + "bin/Debug/Greeter.exe' 2>&1");
+  EXPECT_NE(manifest.find("Greeter.exe.licenses"), std::string::npos) << manifest;
+}
+
 TEST_F(FakeProjectTest, FilesThatCannotBeLoadedStopBeforeTheCompiler) {
   const std::string config = "<Config Name=\"Debug\" OutputPath=\"bin\\Debug\\\"/>";
   struct Case {

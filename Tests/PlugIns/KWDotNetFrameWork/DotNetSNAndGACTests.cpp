@@ -201,3 +201,19 @@ TEST_F(MonoSNAndGACTest, KeysSignaturesAndTheCacheWithTheRealTools) {
 }
 
 } // namespace
+
+namespace {
+
+// Mono's gacutil has no download cache: the action says so once, in place of the tool's own error.
+TEST_F(MonoSNAndGACTest, TheDownloadCacheOfMonosGacutilIsOneErrorNamingTheTool) {
+  for (const auto& [remove, verb] : {std::pair<const char*, const char*>{"False", "list"}, {"True", "delete"}}) {
+    EXPECT_FALSE(Run(Make<TGACListAction>({{"DeleteDownloadCache", remove}})));
+    int errors = 0;
+    for (const auto& l : Context->Lines()) errors += l.Tag == TStatusTag::Error;
+    EXPECT_EQ(errors, 1) << Dump();
+    EXPECT_TRUE(LoggedContaining(kMono + "gacutil.exe has no download cache to " + verb)) << Dump();
+    EXPECT_FALSE(LoggedContaining("takes 1 argument")) << Dump();
+  }
+}
+
+} // namespace
