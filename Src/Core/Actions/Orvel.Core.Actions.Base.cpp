@@ -1191,8 +1191,13 @@ void TKWAction::KeepRecentOutput(const std::string& text) {
 
 std::string TKWAction::GetFailureReason() const {
   std::lock_guard guard(FMessageLock);
-  // A group's errors may be its children's, collected by an override.
-  if (std::string errors = GetErrors(); !errors.empty()) return errors;
+  // A group's errors may be its children's, collected by an override. A tool's own words about
+  // the error follow a bare "returned : 1".
+  if (std::string errors = GetErrors(); !errors.empty()) {
+    if (!FOutputNamingError.empty() && errors.find(FOutputNamingError) == std::string::npos)
+      errors += "\r\n" + FOutputNamingError;
+    return errors;
+  }
   if (!FOutputNamingError.empty()) return FOutputNamingError;
   std::string reason;
   const size_t kept = std::min(FRecentOutputCount, FRecentOutput.size());

@@ -631,8 +631,8 @@ struct IKWAction : virtual ISerializable {
   virtual void SetLogToVariable(const std::string& value) = 0;
   virtual bool GetStopSignalled() const = 0;
   virtual bool IsHiddenFromLog() const = 0;
-  // Why the action failed, for a host's last line: its Error messages, or when it posted none, the
-  // last of its output that names an error, else its last lines of output.
+  // Why the action failed, for a host's last line: its Error messages and the last line of its
+  // output that names an error; when it posted no Error, that line, else its last lines of output.
   virtual std::string GetFailureReason() const { return GetErrors(); }
 };
 

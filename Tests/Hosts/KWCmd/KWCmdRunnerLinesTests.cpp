@@ -84,8 +84,8 @@ TEST_F(KWCmdRunnerLinesTest, TheConsolePrintsLineFeedsWhereMessagesHoldCrLf) {
   EXPECT_NE(Read(Path("lines.txt")).find("first line\r\n"), std::string::npos) << "the export keeps the text";
 }
 
-// An action's own Error message is its reason, not the output before it.
-TEST_F(KWCmdRunnerLinesTest, AnActionsErrorMessageIsItsReasonRatherThanItsOutput) {
+// An action's own Error message is its reason, followed by what its output said of the error.
+TEST_F(KWCmdRunnerLinesTest, AnActionsErrorMessageAndTheOutputNamingTheErrorAreItsReason) {
   WithFilePackage();
   auto project = Write("quiet.kwp8", ProjectText({{"Default",
                                                    {A("action.process.execute",
@@ -98,7 +98,8 @@ TEST_F(KWCmdRunnerLinesTest, AnActionsErrorMessageIsItsReasonRatherThanItsOutput
   ASSERT_EQ(errors.size(), 1u) << run.Err;
   EXPECT_EQ(errors[0].rfind("kwcmd: the build failed: action \"Tool\" failed: ", 0), 0u) << errors[0];
   EXPECT_NE(errors[0].find("3"), std::string::npos) << errors[0];
-  EXPECT_EQ(errors[0].find("no such thing"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("x.c:1: error: no such thing"), std::string::npos) << errors[0];
+  EXPECT_EQ(errors[0].find("compiling"), std::string::npos) << "only the line naming the error\n" << errors[0];
 }
 
 TEST_F(KWCmdRunnerLinesTest, ExportsOfABuildOfTwoListsAreWholeDocuments) {
