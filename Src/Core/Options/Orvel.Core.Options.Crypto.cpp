@@ -4,6 +4,7 @@
 
 #include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Utils.h"
+#include "Core/Actions/Orvel.Core.Actions.MultiExecAction.h"
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Options/Orvel.Core.Options.Store.h"
 #include "Core/Utils/CNGCrypt.Core.h"
@@ -34,6 +35,7 @@ void LoadCryptoPassPhrases() {
   TCryptoSettings::Reset();
   TSetVariableAction::ResetModifierPassPhrase();
   TCustomActionPassPhrases::Reset();
+  TKWMultiExecAction::ResetImpersonateTokenPassPhrase();
   // No file, nothing set: the image is not made, so no folder is created for a file nobody wrote.
   std::error_code ec;
   if (!std::filesystem::exists(TKWOptionsStore::FileName(ktMachine), ec)) return;
@@ -51,6 +53,7 @@ void LoadCryptoPassPhrases() {
       {SetVariablePassPhraseEntry, [](const std::string& v) { TSetVariableAction::SetModifierPassPhrase(v); }},
       {PackagePassPhraseEntry, &TCustomActionPassPhrases::SetPackagePassPhrase},
       {PackageExportPassPhraseEntry, &TCustomActionPassPhrases::SetSecondExportPassPhrase},
+      {RunAsPassPhraseEntry, [](const std::string& v) { TKWMultiExecAction::SetImpersonateTokenPassPhrase(v); }},
   };
   auto store = NewOptionsReader(ktMachine);
   store->SetKey(CryptoOptionsSection, false);

@@ -44,6 +44,7 @@ inline constexpr const char* AES256PassPhraseEntry = "AES256PassPhrase";        
 inline constexpr const char* SetVariablePassPhraseEntry = "SetVariablePassPhrase"; // Encrypt and Decrypt modifiers
 inline constexpr const char* PackagePassPhraseEntry = "PackagePassPhrase";         // encrypted action packages
 inline constexpr const char* PackageExportPassPhraseEntry = "PackageExportPassPhrase"; // the second export phrase
+inline constexpr const char* RunAsPassPhraseEntry = "RunAsPassPhrase";             // run-as passwords of actions
 
 // Sets every pass phrase from the machine-wide file: an entry that is missing or empty gives the
 // built-in value, which is what everything stored so far was encrypted with. InitCore calls it,

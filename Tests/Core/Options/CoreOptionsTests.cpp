@@ -2,6 +2,7 @@
 
 #include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Utils.h"
+#include "Core/Actions/Orvel.Core.Actions.MultiExecAction.h"
 #include "Core/Options/Orvel.Core.Options.Crypto.h"
 #include "Core/Options/Orvel.Core.Options.General.h"
 #include "Core/Options/Orvel.Core.Options.Logging.h"
@@ -168,12 +169,14 @@ TEST_F(CoreOptionsTest, EachPassPhraseIsReadFromTheMachineFile) {
       {SetVariablePassPhraseEntry, &TSetVariableAction::ModifierPassPhrase},
       {PackagePassPhraseEntry, &TCustomActionPassPhrases::PackagePassPhrase},
       {PackageExportPassPhraseEntry, &TCustomActionPassPhrases::SecondExportPassPhrase},
+      {RunAsPassPhraseEntry, &TKWMultiExecAction::ImpersonateTokenPassPhrase},
   };
   struct TBuiltIn {
     ~TBuiltIn() {
       TCryptoSettings::Reset();
       TSetVariableAction::ResetModifierPassPhrase();
       TCustomActionPassPhrases::Reset();
+      TKWMultiExecAction::ResetImpersonateTokenPassPhrase();
     }
   } restore;
   std::vector<std::string> builtIn;
