@@ -20,6 +20,7 @@
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Logging/Orvel.Core.Logging.Archive.h"
 #include "Core/Logging/Orvel.Core.Logging.History.h"
+#include "Core/Options/Orvel.Core.Options.Crypto.h"
 #include "Core/Options/Orvel.Core.Options.Interfaces.h"
 #include "Core/Orvel.Core.IoC.Register.h"
 #include "Core/Process/Orvel.Core.Process.Impl.h"
@@ -106,6 +107,8 @@ void InitCore() {
   FileSets::Filters::RegisterScriptFunctions();
   FileSets::Patterns::RegisterScriptFunctions();
   InitOptionsService();
+  // Before anything is read or stored: secrets open only with the installation's pass phrases.
+  LoadCryptoPassPhrases();
   InitCustomActionServices();
   RegisterCoreActions();
   Actions::Unregistered::RegisterTypes();

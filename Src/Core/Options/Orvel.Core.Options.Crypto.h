@@ -1,6 +1,7 @@
 #pragma once
-// The default encryption algorithm of option values (per-user file, "Kilnworth\Encryption"). The
-// value is the process-wide algorithm of every option object, not a field of this one.
+// The crypto settings. The default encryption algorithm of option values is in the per-user file
+// ("Kilnworth\Encryption"); it is the process-wide algorithm of every option object, not a field
+// of this one. The pass phrases are in the same section of the machine-wide file (below).
 #include <memory>
 #include <string>
 
@@ -16,12 +17,15 @@ struct ICryptoOptions : virtual IInterface {
   virtual void SetDefaultCryptoAlgorithm(TCryptoAlgorithm value) = 0;
 };
 
+// The section of the crypto settings, in both files.
+inline constexpr const char* CryptoOptionsSection = "Kilnworth\\Encryption";
+
 class TCryptoOptionsObject : public TKWOptionsObjectOf<TCryptoOptionsObject>, public virtual ICryptoOptions {
 public:
   static std::string GetName() { return "Encryption"; }
   static std::string GetCategory() { return "Kilnworth"; }
   TKWOptionType GetOptionType() const override { return ktUser; }
-  std::string GetOptionKey() const override { return "Kilnworth\\Encryption"; }
+  std::string GetOptionKey() const override { return CryptoOptionsSection; }
   void SaveOptions(const std::shared_ptr<IKWOptionsWriter>& writer) override;
   void LoadOptions(const std::shared_ptr<IKWOptionsReader>& reader) override;
   TCryptoAlgorithm GetDefaultCryptoAlgorithm() const override { return DefaultCryptoAlgorithm(); }
@@ -30,5 +34,21 @@ public:
 
 void RegisterOptionsCrypto();
 std::shared_ptr<ICryptoOptions> CryptoOptions();
+
+// The entries of the crypto section of the machine-wide option file that replace the built-in pass
+// phrases, so that an installation's stored secrets do not open with a key every copy of the
+// program holds. Machine-wide, because every user's host on the machine has to read what the
+// others stored.
+inline constexpr const char* BlowfishPassPhraseEntry = "BlowfishPassPhrase";       // stored tokens, encrypted properties
+inline constexpr const char* AES256PassPhraseEntry = "AES256PassPhrase";           // the same, with AES-256
+inline constexpr const char* SetVariablePassPhraseEntry = "SetVariablePassPhrase"; // Encrypt and Decrypt modifiers
+inline constexpr const char* PackagePassPhraseEntry = "PackagePassPhrase";         // encrypted action packages
+inline constexpr const char* PackageExportPassPhraseEntry = "PackageExportPassPhrase"; // the second export phrase
+inline constexpr const char* RunAsPassPhraseEntry = "RunAsPassPhrase";             // run-as passwords of actions
+
+// Sets every pass phrase from the machine-wide file: an entry that is missing or empty gives the
+// built-in value, which is what everything stored so far was encrypted with. InitCore calls it,
+// so every host reads the file at start-up. The values are never logged.
+void LoadCryptoPassPhrases();
 
 } // namespace Orvel

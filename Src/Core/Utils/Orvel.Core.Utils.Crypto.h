@@ -2,8 +2,9 @@
 // The string-encryption helpers: every secret the engine keeps as text (encrypted properties,
 // password variables, option values) is the Base64 form of their cipher text, Blowfish or
 // AES-256. The forms are fixed by the files written so far, so they stay as they are: no salt,
-// no integrity check, and a built-in default pass phrase per algorithm. Treat them as
-// obfuscation of stored values, not as protection against someone who has this code.
+// no integrity check, and a default pass phrase per algorithm (built in unless the machine's
+// option file sets one). Treat them as obfuscation of stored values, not as protection against
+// someone who can read the pass phrases.
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -22,9 +23,10 @@ ORVEL_DECLARE_EXCEPTION(ECryptoError, Exception);
 // bytes (files, memory) have none.
 enum class TStringStreamEncoding { ANSI, ASCII, UTF7, UTF8, Unicode, BigEndianUnicode };
 
-// The pass phrases used when a caller gives no key. They are settings: a host sets them from
-// its configuration at start-up, and texts encrypted without a key can only be read where the
-// same values are set. The defaults are the values every existing installation used.
+// The pass phrases used when a caller gives no key. They are settings: InitCore sets them from
+// the machine-wide option file (LoadCryptoPassPhrases), and texts encrypted without a key can only
+// be read where the same values are set. The defaults are the values every existing installation
+// used.
 class TCryptoSettings {
 public:
   static std::string DefaultPassPhrase(TCryptoAlgorithm algorithm);

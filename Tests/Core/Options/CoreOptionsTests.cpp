@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Utils.h"
+#include "Core/Actions/Orvel.Core.Actions.MultiExecAction.h"
 #include "Core/Options/Orvel.Core.Options.Crypto.h"
 #include "Core/Options/Orvel.Core.Options.General.h"
 #include "Core/Options/Orvel.Core.Options.Logging.h"
@@ -166,6 +169,64 @@ TEST_F(CoreOptionsTest, TheCryptoSettingChangesOptionEncryptionAtOnce) {
   ResetRegisteredOptionsList();
   CryptoOptions();
   EXPECT_EQ(TKWOptionsObject::DefaultCryptoAlgorithm(), TCryptoAlgorithm::AES256) << "loading sets the algorithm";
+}
+
+TEST_F(CoreOptionsTest, EachPassPhraseIsReadFromTheMachineFile) {
+  struct TCase {
+    const char* Entry;
+    std::string (*Current)();
+  };
+  const TCase cases[] = {
+      {BlowfishPassPhraseEntry, [] { return TCryptoSettings::DefaultPassPhrase(TCryptoAlgorithm::Blowfish); }},
+      {AES256PassPhraseEntry, [] { return TCryptoSettings::DefaultPassPhrase(TCryptoAlgorithm::AES256); }},
+      {SetVariablePassPhraseEntry, &TSetVariableAction::ModifierPassPhrase},
+      {PackagePassPhraseEntry, &TCustomActionPassPhrases::PackagePassPhrase},
+      {PackageExportPassPhraseEntry, &TCustomActionPassPhrases::SecondExportPassPhrase},
+      {RunAsPassPhraseEntry, &TKWMultiExecAction::ImpersonateTokenPassPhrase},
+  };
+  struct TBuiltIn {
+    ~TBuiltIn() {
+      TCryptoSettings::Reset();
+      TSetVariableAction::ResetModifierPassPhrase();
+      TCustomActionPassPhrases::Reset();
+      TKWMultiExecAction::ResetImpersonateTokenPassPhrase();
+    }
+  } restore;
+  std::vector<std::string> builtIn;
+  for (const auto& c : cases) builtIn.push_back(c.Current());
+  auto expectOnly = [&](const TCase* set, const std::string& value) {
+    for (size_t i = 0; i < std::size(cases); ++i)
+      EXPECT_EQ(cases[i].Current(), &cases[i] == set ? value : builtIn[i]) << cases[i].Entry;
+  };
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Entry);
+    const std::string value = std::string("phrase for ") + c.Entry + " = with spaces";
+    WriteFile(MachineFile, "[Kilnworth\\Encryption]\r\n" + std::string(c.Entry) + "=" + value + "\r\n");
+    Reopen();
+    LoadCryptoPassPhrases();
+    expectOnly(&c, value);
+    // Saving the options leaves the entry in place: no option object owns it.
+    OptionsList()->SaveOptions(false, false);
+    EXPECT_NE(FileText(MachineFile).find(std::string(c.Entry) + "=" + value), std::string::npos);
+    ResetRegisteredOptionsList();
+  }
+
+  // Not read from the per-user file; an empty entry or no file at all gives the built-in phrase.
+  std::string all;
+  for (const auto& c : cases) all += std::string(c.Entry) + "=per-user phrase\r\n";
+  WriteFile(UserFile, "[Kilnworth\\Encryption]\r\n" + all);
+  WriteFile(MachineFile, "[Kilnworth\\Encryption]\r\nBlowfishPassPhrase=\r\n");
+  Reopen();
+  LoadCryptoPassPhrases();
+  expectOnly(nullptr, "");
+  const auto folder = std::filesystem::path(MachineFile).parent_path();
+  std::filesystem::remove_all(folder);
+  Reopen();
+  TSetVariableAction::SetModifierPassPhrase("left over");
+  LoadCryptoPassPhrases();
+  expectOnly(nullptr, "");
+  EXPECT_FALSE(std::filesystem::exists(folder)) << "reading makes no folder for a file nobody wrote";
 }
 
 TEST_F(CoreOptionsTest, AccessorsAnswerNoneForUnregisteredClasses) {

@@ -39,8 +39,9 @@ public:
   // Applies Modifier to a text value, logging what it did.
   void ApplyModifier(const std::string& value, std::string& result);
 
-  // The pass phrase of the Encrypt and Decrypt modifiers: a setting of the host, the same on
-  // every machine that runs the same projects. The default is the value older projects used.
+  // The pass phrase of the Encrypt and Decrypt modifiers: set at start-up from the machine-wide
+  // option file, the same on every machine that runs the same projects. The default is the value
+  // older projects used.
   static std::string ModifierPassPhrase();
   static void SetModifierPassPhrase(std::string_view passPhrase);
   static void ResetModifierPassPhrase();

@@ -30,8 +30,8 @@ TKWUserActionPropertyType KWUserPropertyStringToType(const std::string& text);
 std::string KWEventParamTypeToString(TKWEventParamType value);
 TKWEventParamType KWUserEventStringToType(const std::string& text);
 
-// The pass phrases of encrypted packages: settings a host may replace at start-up, never taken
-// from the environment. The package one reads and writes every ".kwapx" file and encrypted
+// The pass phrases of encrypted packages: set at start-up from the machine-wide option file, never
+// taken from the environment. The package one reads and writes every ".kwapx" file and encrypted
 // stream; the second one is only for exports on request.
 class TCustomActionPassPhrases {
 public:
