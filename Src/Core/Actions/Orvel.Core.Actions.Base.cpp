@@ -1168,11 +1168,24 @@ void TKWAction::SetErrors(const std::string& value) {
   FErrors = value;
 }
 
+std::string TKWAction::TLastLines::Joined() const {
+  std::string joined;
+  for (size_t i = Count - std::min(Count, Lines.size()); i < Count; ++i) {
+    if (!joined.empty()) joined += "\r\n";
+    joined += Lines[i % Lines.size()];
+  }
+  return joined;
+}
+
+void TKWAction::TLastLines::Clear() {
+  Count = 0;
+  for (auto& line : Lines) std::string().swap(line);
+}
+
 void TKWAction::ForgetRecentOutput() {
   std::lock_guard guard(FMessageLock);
-  FRecentOutputCount = 0;
-  for (auto& line : FRecentOutput) std::string().swap(line);
-  std::string().swap(FOutputNamingError);
+  FRecentOutput.Clear();
+  FOutputNamingError.Clear();
 }
 
 void TKWAction::KeepRecentOutput(const std::string& text) {
@@ -1184,28 +1197,21 @@ void TKWAction::KeepRecentOutput(const std::string& text) {
     std::string line = Trim(std::string_view(text).substr(start, end - start));
     start = end + 1;
     if (line.empty()) continue;
-    if (LowerCase(line).find("error") != std::string::npos) FOutputNamingError = line;
-    FRecentOutput[FRecentOutputCount++ % FRecentOutput.size()] = std::move(line);
+    if (LowerCase(line).find("error") != std::string::npos) FOutputNamingError.Add(line);
+    FRecentOutput.Add(std::move(line));
   }
 }
 
 std::string TKWAction::GetFailureReason() const {
   std::lock_guard guard(FMessageLock);
+  const std::string named = FOutputNamingError.Joined();
   // A group's errors may be its children's, collected by an override. A tool's own words about
   // the error follow a bare "returned : 1".
   if (std::string errors = GetErrors(); !errors.empty()) {
-    if (!FOutputNamingError.empty() && errors.find(FOutputNamingError) == std::string::npos)
-      errors += "\r\n" + FOutputNamingError;
+    if (!named.empty() && errors.find(named) == std::string::npos) errors += "\r\n" + named;
     return errors;
   }
-  if (!FOutputNamingError.empty()) return FOutputNamingError;
-  std::string reason;
-  const size_t kept = std::min(FRecentOutputCount, FRecentOutput.size());
-  for (size_t i = FRecentOutputCount - kept; i < FRecentOutputCount; ++i) {
-    if (!reason.empty()) reason += "\r\n";
-    reason += FRecentOutput[i % FRecentOutput.size()];
-  }
-  return reason;
+  return named.empty() ? FRecentOutput.Joined() : named;
 }
 
 std::string TKWAction::GetErrorActionDescription() const {

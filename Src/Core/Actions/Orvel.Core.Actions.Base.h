@@ -527,13 +527,20 @@ private:
   uint32_t FRetryCount = 0;
   int FErrorCount = 0;
   std::string FErrors;
-  // The run's last lines of output and the last one that names an error: the failure's reason
-  // when the action posted no Error of its own.
+  // The last three lines kept, oldest first when joined.
+  struct TLastLines {
+    std::array<std::string, 3> Lines;
+    size_t Count = 0;
+    void Add(std::string line) { Lines[Count++ % Lines.size()] = std::move(line); }
+    std::string Joined() const;
+    void Clear();
+  };
+  // The run's last lines of output and the last of them that name an error: the failure's reason
+  // beside the Error messages the action posted, or in their place.
   void KeepRecentOutput(const std::string& text);
   void ForgetRecentOutput();
-  std::array<std::string, 3> FRecentOutput;
-  size_t FRecentOutputCount = 0;
-  std::string FOutputNamingError;
+  TLastLines FRecentOutput;
+  TLastLines FOutputNamingError;
   std::shared_ptr<IKWActionContext> FContext;
   TSharedText FCurrentActionListID;
   std::atomic<bool> FStopSignalled{false};
