@@ -11,148 +11,17 @@
 //   sqlite_cpu_us      for 10,000: the CPU SQLite alone spends an action writing the rows of the last
 //                      build into a fresh file of the same tables, journal and commit size
 // Targets: 10,000 Set Variable actions in at most 0.3 s (30 us an action, ahead of Ant), at most
-// 20 us of CPU an action, at most 50 MB, scaling linearly from 1,000; /bin/true within 1.05x of bash.
-#include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
+// 20 us of CPU an action, at most 50 MB, scaling linearly from 1,000; 100,000 within 1.25x of the
+// per-action cost of 10,000, ahead of Ant, at most 120 MB; /bin/true within 1.05x of bash.
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <stdexcept>
-#include <string>
-#include <vector>
 
-#include "Core/CoreActions/ProjectText.h"
+#include "KWCmdBench.h"
 
-extern char** environ;
-
-namespace fs = std::filesystem;
-using namespace KWProjectText;
+using namespace KWCmdBench;
 
 namespace {
-
-struct TRunFigures {
-  double Wall = 0;  // seconds
-  double Cpu = 0;   // seconds, user and system
-  double PeakMB = 0;
-};
-
-// A private folder for the runs: kwcmd's configuration, data and temporary folders, and the projects.
-class TWorkspace {
-public:
-  TWorkspace() {
-    char tmpl[] = "/tmp/kw-bench-kwcmd-XXXXXX";
-    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-    Dir = tmpl;
-    for (const char* sub : {"home", "config", "data", "tmp", "registry", "instances", "common/Orvel/Kilnworth8"})
-      fs::create_directories(Dir + "/" + sub);
-    std::ofstream(Dir + "/common/Orvel/Kilnworth8/Kilnworth8.ini")
-        << "[KnownPackages]\n" << KW_BENCH_BIN_DIR << "/KWFile.so=File actions\n";
-    Env = {"HOME=" + Dir + "/home",           "XDG_CONFIG_HOME=" + Dir + "/config", "XDG_DATA_HOME=" + Dir + "/data",
-           "TMPDIR=" + Dir + "/tmp",          "KW_REGISTRY_HOME=" + Dir + "/registry",
-           "KW_INSTANCE_DIR=" + Dir + "/instances", "KW_COMMON_APPDATA=" + Dir + "/common",
-           "PATH=/usr/bin:/bin",              "TERM=dumb"};
-    if (const char* java = std::getenv("JAVA_HOME")) Env.push_back(std::string("JAVA_HOME=") + java);
-  }
-  ~TWorkspace() {
-    // KW_BENCH_KEEP=1 keeps the folder and its generated projects, to profile a run by hand.
-    if (const char* keep = std::getenv("KW_BENCH_KEEP"); keep && *keep == '1') return;
-    std::error_code ec;
-    fs::remove_all(Dir, ec);
-  }
-  std::string Path(const std::string& name) const { return Dir + "/" + name; }
-
-  // Runs the program with its output thrown away; fails unless it exits 0.
-  TRunFigures Run(const std::vector<std::string>& args) const {
-    std::vector<char*> argv;
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = Env;
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, Dir.c_str());
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error("cannot start " + args[0]);
-    int status = 0;
-    rusage usage{};
-    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    TRunFigures figures;
-    figures.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    figures.Cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    figures.PeakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed");
-    return figures;
-  }
-
-  // Runs the two commands in turn, kRounds times each, so that a change in the machine's load falls
-  // on both alike. The figures are the medians, field by field; the ratio is the median of the
-  // rounds' own ratios of wall time.
-  struct TPairFigures {
-    TRunFigures Ours, Peer;
-    double Ratio = 0;
-  };
-  static constexpr int kRounds = 5;
-  TPairFigures Alternate(const std::vector<std::string>& ours, const std::vector<std::string>& peer) const {
-    std::vector<TRunFigures> a, b;
-    std::vector<double> ratios;
-    for (int i = 0; i < kRounds; ++i) {
-      a.push_back(Run(ours));
-      if (peer.empty()) continue;
-      b.push_back(Run(peer));
-      ratios.push_back(a.back().Wall / b.back().Wall);
-    }
-    if (peer.empty()) return {Median(a), {}, 0};
-    return {Median(a), Median(b), MedianOf(ratios)};
-  }
-
-  static double MedianOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-  }
-  static TRunFigures Median(const std::vector<TRunFigures>& runs) {
-    auto middle = [&](double TRunFigures::*field) {
-      std::vector<double> values;
-      for (const auto& r : runs) values.push_back(r.*field);
-      return MedianOf(std::move(values));
-    };
-    return {middle(&TRunFigures::Wall), middle(&TRunFigures::Cpu), middle(&TRunFigures::PeakMB)};
-  }
-
-  std::string Dir;
-  std::vector<std::string> Env;
-};
-
-TWorkspace& Workspace() {
-  static TWorkspace workspace;
-  return workspace;
-}
-
-std::string Kwcmd() { return std::string(KW_BENCH_BIN_DIR) + "/kwcmd"; }
-
-std::string WriteProject(const std::string& name, const std::vector<TNode>& actions) {
-  std::string file = Workspace().Path(name);
-  Save(file, ProjectText({TList{"Default", actions, {}, ""}}, {{"OUT", ""}}));
-  return file;
-}
 
 std::string SetVariableProject(int count) {
   std::vector<TNode> actions;
@@ -170,12 +39,6 @@ std::string AntBuildFile(int count) {
   for (int i = 0; i < count; ++i) out << "    <property name=\"p" << i << "\" value=\"value " << i << "\"/>\n";
   out << "  </target>\n</project>\n";
   return file;
-}
-
-std::string Which(const std::string& program) {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
-    if (::access((std::string(dir) + "/" + program).c_str(), X_OK) == 0) return std::string(dir) + "/" + program;
-  return {};
 }
 
 // What the archive's rows cost SQLite by itself: the last build's log and message rows, read from
@@ -276,12 +139,6 @@ double SqliteReplayCpu(const std::string& archive, int count) {
   return spent / count;
 }
 
-void Report(benchmark::State& state, int count, const TRunFigures& kw) {
-  state.counters["kw_us_per_action"] = kw.Wall * 1e6 / count;
-  state.counters["kw_cpu_us"] = kw.Cpu * 1e6 / count;
-  state.counters["kw_peak_MB"] = kw.PeakMB;
-}
-
 void BM_SetVariableAgainstAnt(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const std::string project = SetVariableProject(count);
@@ -304,7 +161,7 @@ void BM_SetVariableAgainstAnt(benchmark::State& state) {
   }
   if (ant.empty()) state.SetLabel("ant is not installed: no peer figures");
 }
-BENCHMARK(BM_SetVariableAgainstAnt)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetVariableAgainstAnt)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ExecuteTrueAgainstBash(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));

@@ -229,6 +229,10 @@ void TKWLogArchiveDBImpl::OpenDatabase(const TDBProgressCallback& progressCallba
       // WAL keeps every committed transaction through a crash of the writing process.
       FDb->Exec("PRAGMA journal_mode = WAL");
       FDb->Exec("PRAGMA synchronous = NORMAL");
+      // The default 2 MB cache holds a small build's indexes only: past that each insert reads
+      // index pages back. 16 MB holds those of a build of a hundred thousand actions.
+      FDb->Exec("PRAGMA cache_size = -16384");
+      FDb->Exec("PRAGMA wal_autocheckpoint = " + std::to_string(TWalCheckpointer::kPages));
     }
   } catch (const ELogDatabaseError& e) {
     throw ELogDatabaseError("Unable to open log file " + name + "\r\n" + e.what(), e.Code());

@@ -18,8 +18,9 @@ class TSqliteDatabase;
 
 class TWalCheckpointer {
 public:
-  // The log size (in pages) from which a commit asks for a checkpoint, as SQLite's own default.
-  static constexpr int kPages = 1000;
+  // The log size (in pages) from which a commit asks for a checkpoint: 16 MB, so that a large
+  // build's pages are copied (and synced) once per many commits rather than at SQLite's 4 MB.
+  static constexpr int kPages = 4000;
 
   // Opens a second connection to the archive and starts the thread. Raises ELogDatabaseError
   // when the connection cannot be opened.

@@ -476,11 +476,12 @@ int TKWActiveScriptEngine::GetUserVarID(const std::string& name) {
   for (size_t i = 0; i < FVarParamsList.size(); ++i)
     if (SameText(FVarParamsList[i], name)) return kVarParamBase + static_cast<int>(i);
   auto action = GetAction();
-  if (action) {
+  // The project is found once: each of the action's service getters would look for it again.
+  if (auto project = action ? action->GetProject() : nullptr) {
     int index = -1;
-    if (auto sets = action->GetPropertySetService())
+    if (auto sets = project->GetPropertySetService())
       if (Succeeded(sets->GetPropertySetIndex(name, index)) && index >= 0) return kPropSetBase + index;
-    if (auto files = action->GetFileSetService())
+    if (auto files = project->GetFileSetService())
       if (Succeeded(files->GetFileSetIndex(name, index)) && index >= 0) return kFileSetBase + index;
   }
   if (!GetDisableVariables() && FVariableNameSpace && action && GlobalVars() && action->IsVariableDefined(name)) {

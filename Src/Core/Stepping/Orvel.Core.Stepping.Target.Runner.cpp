@@ -31,8 +31,9 @@ std::shared_ptr<T> UpcastSelf(TTargetRunner& runner) {
 }
 
 std::atomic<uint32_t> gTerminateSettleMs{10};
-std::atomic<uint32_t> gScriptSettleMs{1};
-std::atomic<uint32_t> gAfterActionSettleMs{5};
+// No pause unless a host asks: a console host has no window to let repaint.
+std::atomic<uint32_t> gScriptSettleMs{0};
+std::atomic<uint32_t> gAfterActionSettleMs{0};
 
 void SleepMs(uint32_t ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));

@@ -95,8 +95,11 @@ public:
 
   // The pause after asking an action to terminate, before its own termination runs.
   static void SetTerminateSettleMs(uint32_t value);
-  // The pauses after a script event has run: after any script (1 ms) and after the AfterAction
-  // event (5 ms), which let the engine settle before the walk goes on.
+  // The pauses after a script event has run: after any script and after the AfterAction event,
+  // which let a windowed host's window catch up before the walk goes on. None by default (a
+  // console host); a host with a window asks for kWindowScriptSettleMs and kWindowAfterActionSettleMs.
+  static constexpr uint32_t kWindowScriptSettleMs = 1;
+  static constexpr uint32_t kWindowAfterActionSettleMs = 5;
   static void SetScriptSettleMs(uint32_t afterScript, uint32_t afterAfterAction);
 
   // ---- ITargetRunner

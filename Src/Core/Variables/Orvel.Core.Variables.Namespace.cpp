@@ -1,6 +1,7 @@
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
 #include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
@@ -26,7 +27,15 @@ TNamespaceExpansionHook CurrentHook() {
   std::lock_guard guard(gHookLock);
   return Hook();
 }
+std::atomic<uint64_t> gNamesGeneration{0};
 } // namespace
+
+uint64_t VariableNamesGeneration() { return gNamesGeneration.load(std::memory_order_acquire); }
+
+void TVariableNamespace::Changed() {
+  FOrderValid = false;
+  gNamesGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
 
 void SetNamespaceExpansionHook(TNamespaceExpansionHook hook) {
   std::lock_guard guard(gHookLock);

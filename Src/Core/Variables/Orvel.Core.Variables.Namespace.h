@@ -23,6 +23,10 @@ using TNamespaceExpansionHook =
                               const std::string& value, bool raiseExceptions)>;
 void SetNamespaceExpansionHook(TNamespaceExpansionHook hook);
 
+// Counts every change of any namespace's names (a variable added, removed or renamed): a cache of
+// names looked up and not found holds while this stays the same.
+uint64_t VariableNamesGeneration();
+
 class TVariableNamespace : public TSerializableObject, public virtual IVariableNameSpace {
   ORVEL_CLASS(TVariableNamespace, TSerializableObject)
 public:
@@ -121,7 +125,7 @@ private:
   bool HoldsMacros();
 
   // Marks the name-ordered list for remaking; called under the lock by every change of FVariables.
-  void Changed() { FOrderValid = false; }
+  void Changed();
 
   std::string FID;
   std::string FName = "No name";

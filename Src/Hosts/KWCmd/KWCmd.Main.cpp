@@ -41,6 +41,7 @@
 #include "Core/Utils/Orvel.Core.Utils.Path.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Project.Runner.h"
+#include "Core/Stepping/Orvel.Core.Stepping.Target.Runner.h"
 #include "Core/Utils/Orvel.Core.Rtl.MainThread.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -705,6 +706,8 @@ int Run(const KWCmd::TOptions& options) {
   TMessagingControl::SetMainThreadYield(0);
   // Nor a progress bar: actions send no progress.
   TKWAction::SetConsoleHost(true);
+  // Nor a window to repaint between script events.
+  TTargetRunner::SetScriptSettleMs(0, 0);
   auto printer = std::make_shared<TConsolePrinter>(UseColour(), options.Quiet);
   auto dispatcher = TMessageDispatcherFactory::CreateUIDispatcher();
   dispatcher->SetTarget(std::static_pointer_cast<IMessageTarget>(printer));

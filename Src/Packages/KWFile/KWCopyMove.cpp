@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -103,31 +104,41 @@ TCopyResult CopyFileContents(const std::string& source, const std::string& desti
     error = ErrorText(EISDIR);
     return TCopyResult::Failed;
   }
-  // Writing goes to what a link at the destination points to, as opening it would.
+  // Writing goes to what a link at the destination points to, as opening it would. One lstat
+  // answers both whether it is a link and, for a plain file, whether it is the source itself.
   std::string target = destination;
-  std::error_code ec;
-  if (fs::is_symlink(destination, ec)) {
+  struct stat dst {};
+  bool known = ::lstat(destination.c_str(), &dst) == 0;
+  if (known && S_ISLNK(dst.st_mode)) {
+    std::error_code ec;
     auto resolved = fs::weakly_canonical(destination, ec);
     if (!ec) target = resolved.string();
+    known = ::stat(target.c_str(), &dst) == 0;
   }
-  struct stat dst {};
-  if (::stat(target.c_str(), &dst) == 0 && dst.st_dev == st.st_dev && dst.st_ino == st.st_ino) {
+  if (known && dst.st_dev == st.st_dev && dst.st_ino == st.st_ino) {
     // Copying a file onto itself would truncate it.
     error = "The source and destination are the same file.";
     return TCopyResult::Failed;
   }
   auto slash = target.find_last_of('/');
-  std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = (slash == std::string::npos ? std::string() : folder) + "." + name + ".kwcopy.XXXXXX";
-  std::vector<char> tempName(temp.begin(), temp.end());
-  tempName.push_back('\0');
-  TFd out(::mkostemp(tempName.data(), O_CLOEXEC));
+  const std::string prefix = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." +
+                             (slash == std::string::npos ? target : target.substr(slash + 1)) + ".kwcopy.";
+  // The temporary's name is the process's and a counter's: exclusive creation makes it ours, so
+  // no random name (and its retries) is needed; a name left by a crashed run is passed over.
+  static std::atomic<uint64_t> serial{0};
+  const std::string pid = std::to_string(::getpid()) + ".";
+  std::string tempName;
+  TFd out(-1);
+  for (int attempt = 0; attempt < 100 && out.Fd < 0; ++attempt) {
+    tempName = prefix + pid + std::to_string(serial.fetch_add(1, std::memory_order_relaxed));
+    out.Fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out.Fd < 0 && errno != EEXIST) break;
+  }
   if (out.Fd < 0) {
     error = ErrorText(errno);
     return TCopyResult::Failed;
   }
-  auto discard = [&] { ::unlink(tempName.data()); };
+  auto discard = [&] { ::unlink(tempName.c_str()); };
   bool wasCancelled = false;
   int err = 0;
   if (!CopyBytes(in.Fd, out.Fd, static_cast<uint64_t>(st.st_size), cancelled, progress, wasCancelled, err)) {
@@ -153,7 +164,7 @@ TCopyResult CopyFileContents(const std::string& source, const std::string& desti
     return TCopyResult::Failed;
   }
   out.Fd = -1;
-  if (::rename(tempName.data(), target.c_str()) != 0) {
+  if (::rename(tempName.c_str(), target.c_str()) != 0) {
     error = ErrorText(errno);
     discard();
     return TCopyResult::Failed;

@@ -548,9 +548,12 @@ void WriteRows(TSqliteDatabase& db, int rows) {
 } // namespace
 
 // The writer's commits hand the copy of the write-ahead log into the file to another thread: a
-// commit that lets the log pass 1000 pages asks for one checkpoint, a smaller one for none, and
+// commit that lets the log pass kPages pages asks for one checkpoint, a smaller one for none, and
 // a detached connection checkpoints in its own commits again.
 TEST(LogCheckpointer, LargeCommitsAreCopiedIntoTheFileOffTheWritersThread) {
+  // Rows of 1,000 bytes, four to a page: enough of them pass the checkpoint's size.
+  const int rows = TWalCheckpointer::kPages * 5;
+  const int64_t logBytes = int64_t{TWalCheckpointer::kPages} * 4096;
   TTempFolder dir;
   const std::string file = dir.File("wal.kwl8");
   TSqliteDatabase db(file, false, true);
@@ -564,17 +567,17 @@ TEST(LogCheckpointer, LargeCommitsAreCopiedIntoTheFileOffTheWritersThread) {
     EXPECT_EQ(checkpointer.Completed(), 0u) << "a small commit leaves the log as it is";
     EXPECT_EQ(FileSize(file), empty);
 
-    WriteRows(db, 5000);
+    WriteRows(db, rows);
     checkpointer.WaitIdle();
     EXPECT_EQ(checkpointer.Completed(), 1u);
-    EXPECT_GT(FileSize(file), 4'000'000) << "the rows were copied into the file";
+    EXPECT_GT(FileSize(file), logBytes) << "the rows were copied into the file";
   }
   // Detached (the checkpointer is gone): the connection's own commits checkpoint again.
   const int64_t before = FileSize(file);
-  WriteRows(db, 5000);
-  EXPECT_GT(FileSize(file), before + 4'000'000);
+  WriteRows(db, rows);
+  EXPECT_GT(FileSize(file), before + logBytes);
   TRawDb raw(file);
-  EXPECT_EQ(raw.One("SELECT count(*) FROM T"), "10100");
+  EXPECT_EQ(raw.One("SELECT count(*) FROM T"), std::to_string(100 + 2 * rows));
 }
 
 // A build large enough to be checkpointed: its rows reach the file, and the archive closes (with

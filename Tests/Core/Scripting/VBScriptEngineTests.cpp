@@ -13,6 +13,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/TempFolder.h"
+#include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 
 using namespace Orvel;
 
@@ -55,6 +56,33 @@ protected:
   TDispID GetIDOfName(const std::string& name) override { return SameText(name, "K") ? 1 : DISPID_UNKNOWN; }
   TDispMemberKind MemberKind(TDispID) override { return TDispMemberKind::dmkProperty; }
   bool InvokeMethodOrGet(TDispID, Variant& result, int, std::vector<Variant>&) override {
+    result = Variant(40);
+    return true;
+  }
+};
+
+// A global item that counts the names it is asked for. Its names are K (40) and those it has
+// learnt; Learn (a method) teaches it LATE and adds a variable to a namespace, as a host's new
+// build variable would.
+class TLearningNames : public TKWInterfacedDispatchWrapper {
+public:
+  std::map<std::string, int> Asked;
+  std::vector<std::string> Known{"k"};
+  std::shared_ptr<TVariableNamespace> Names = MakeObject<TVariableNamespace>();
+
+protected:
+  TDispID GetIDOfName(const std::string& name) override {
+    const std::string key = LowerCase(name);
+    ++Asked[key];
+    if (key == "learn") return 2;
+    return std::find(Known.begin(), Known.end(), key) != Known.end() ? 1 : DISPID_UNKNOWN;
+  }
+  TDispMemberKind MemberKind(TDispID id) override { return id == 2 ? TDispMemberKind::dmkMethod : TDispMemberKind::dmkProperty; }
+  bool InvokeMethodOrGet(TDispID id, Variant& result, int, std::vector<Variant>&) override {
+    if (id == 2) {
+      Known.push_back("late");
+      Names->AddVariable("LATE", "", btString, "", "", false, false, false, "", "");
+    }
     result = Variant(40);
     return true;
   }
@@ -135,9 +163,10 @@ struct TEngineFixture {
   std::shared_ptr<TVBActiveScript> Engine = std::make_shared<TVBActiveScript>();
   std::shared_ptr<TSite> Site = std::make_shared<TSite>();
   std::shared_ptr<TRecorder> Obj = std::make_shared<TRecorder>();
+  std::shared_ptr<IDispatch> Globals = std::make_shared<TConstants>(); // the members of "@@@"
   void Open(const std::string& script) {
     Site->Items["Obj"] = Obj;
-    Site->Items["@@@"] = std::make_shared<TConstants>();
+    Site->Items["@@@"] = Globals;
     Engine->SetScriptSite(Site);
     Engine->InitNew();
     Engine->AddNamedItem("Obj", SCRIPTITEM_ISVISIBLE);
@@ -235,6 +264,27 @@ TEST(VBScriptEngineTest, HostNamesAndOptionExplicitThroughTheHost) {
   Variant value;
   EXPECT_TRUE(f.Host->Evaluate("Len(NAME) > 3", value));
   EXPECT_FALSE(value.AsBoolean());
+}
+
+// An undeclared variable is looked up among the host's names once per run, not at every use; a
+// name the host gains during the run is found once the host's names have changed.
+TEST(VBScriptEngineTest, NamesTheHostLacksAreAskedForOncePerRun) {
+  TEngineFixture f;
+  auto names = std::make_shared<TLearningNames>();
+  f.Globals = names;
+  f.Open("Function Sum()\n  For i = 1 To 50\n    s = s + K\n  Next\n  Sum = s\nEnd Function\n"
+         "Function Probe()\n  a = late\n  Learn\n  Probe = CStr(a) & \"/\" & late\nEnd Function\n");
+  auto code = f.Code();
+  EXPECT_EQ(DispatchCall(*code, "Sum").AsInteger(), 2000);
+  EXPECT_EQ(names->Asked["s"], 1);
+  EXPECT_EQ(names->Asked["i"], 1);
+  EXPECT_EQ(names->Asked["k"], 1) << "a hit is remembered too";
+  EXPECT_EQ(DispatchCall(*code, "Sum").AsInteger(), 2000);
+  EXPECT_EQ(names->Asked["s"], 2) << "a new run asks again";
+
+  EXPECT_EQ(DispatchCall(*code, "Probe").AsString(), "/40");
+  EXPECT_EQ(names->Asked["late"], 2) << "asked before and after the host's names changed";
+  EXPECT_TRUE(f.Site->Errors.empty()) << f.Site->Errors[0].first;
 }
 
 TEST(VBScriptEngineTest, SyntaxChecksOnlyParse) {

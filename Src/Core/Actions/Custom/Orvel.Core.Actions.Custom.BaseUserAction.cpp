@@ -419,7 +419,8 @@ void TKWBaseUserAction::DesignTimeNotification(
 
 void TKWBaseUserAction::Loaded() {
   TKWAction::Loaded();
-  if (FIsValid) DesignTimeNotification(&TKWBaseUserAction::DoCustomLoaded, "Error occured in OnLoaded action event:");
+  if (FIsValid && HasCustomLoaded())
+    DesignTimeNotification(&TKWBaseUserAction::DoCustomLoaded, "Error occured in OnLoaded action event:");
 }
 
 void TKWBaseUserAction::Updated() {

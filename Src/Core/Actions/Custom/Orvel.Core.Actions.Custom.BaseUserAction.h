@@ -126,6 +126,8 @@ protected:
   virtual bool DoCustomExecute(const std::shared_ptr<ICustomActionExecuteContext>& context);
   virtual bool DoCustomValidate(const std::shared_ptr<ICustomActionValidateContext>& context);
   virtual void DoCustomLoaded(const std::shared_ptr<ICustomActionDesignTimeContext>& context);
+  // Whether DoCustomLoaded has anything to do: without it no design-time context is made.
+  virtual bool HasCustomLoaded() const { return true; }
   virtual void DoCustomPropertiesChanged(const std::shared_ptr<ICustomActionDesignTimeContext>& context);
   virtual void DoCustomCleanUp(const std::shared_ptr<ICustomActionDesignTimeContext>& context);
   // Runs `body` with a new context of the class, filled with this action's information and

@@ -160,6 +160,11 @@ bool TKWScriptBasedAction::DoCustomValidate(const std::shared_ptr<ICustomActionV
   }
 }
 
+bool TKWScriptBasedAction::HasCustomLoaded() const {
+  auto script = GetActionDef() ? GetActionScriptDef("OnLoaded", false) : nullptr;
+  return script && !Trim(script->GetScript()).empty();
+}
+
 void TKWScriptBasedAction::DoCustomLoaded(const std::shared_ptr<ICustomActionDesignTimeContext>& context) {
   try {
     Variant result;

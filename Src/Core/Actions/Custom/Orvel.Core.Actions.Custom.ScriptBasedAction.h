@@ -46,6 +46,7 @@ protected:
   bool DoCustomExecute(const std::shared_ptr<ICustomActionExecuteContext>& context) override;
   bool DoCustomValidate(const std::shared_ptr<ICustomActionValidateContext>& context) override;
   void DoCustomLoaded(const std::shared_ptr<ICustomActionDesignTimeContext>& context) override;
+  bool HasCustomLoaded() const override;
   void DoCustomPropertiesChanged(const std::shared_ptr<ICustomActionDesignTimeContext>& context) override;
 
 private:

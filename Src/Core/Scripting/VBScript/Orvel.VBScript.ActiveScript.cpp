@@ -4,6 +4,7 @@
 #include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Global.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 
 namespace Orvel {
 
@@ -100,13 +101,18 @@ HRESULT TVBScriptError::GetSourceLineText(std::string& text) {
 }
 
 TVBActiveScript::TVBActiveScript() { NewInterpreter(); }
+
+void TVBActiveScript::ForgetNames() {
+  FNameCache.clear();
+  FMisses.clear();
+}
 TVBActiveScript::~TVBActiveScript() = default;
 
 void TVBActiveScript::NewInterpreter() {
   FInterpreter = std::make_shared<TVBInterpreter>();
   FInterpreter->SetNameResolver(this);
   FInterpreter->SetMemoryLimit(ScriptMemoryLimit());
-  FNameCache.clear();
+  ForgetNames();
 }
 
 HRESULT TVBActiveScript::SetScriptSite(const std::shared_ptr<IActiveScriptSite>& site) {
@@ -143,6 +149,7 @@ HRESULT TVBActiveScript::SetScriptState(TScriptState state) {
   FPending.clear();
   if (FSite) FSite->OnEnterScript();
   FInterpreter->ClearInterrupt();
+  FMisses.clear();
   for (const auto& p : pending)
     if (Failed(Guarded(p.Context, p.StartingLine, p.Code, nullptr, [&] { FInterpreter->RunNext(); }))) break;
   FInterpreter->DropPending();
@@ -156,7 +163,7 @@ HRESULT TVBActiveScript::Close() {
   FBreakLines.clear();
   FItems.clear();
   FPending.clear();
-  FNameCache.clear();
+  ForgetNames();
   FSite.reset();
   // The script's objects and variables go now; a host that keeps one of its objects finds it dead.
   NewInterpreter();
@@ -165,7 +172,7 @@ HRESULT TVBActiveScript::Close() {
 }
 
 HRESULT TVBActiveScript::AddNamedItem(const std::string& name, uint32_t flags) {
-  FNameCache.clear();
+  ForgetNames();
   for (auto& item : FItems)
     if (SameText(item.Name, name)) {
       item = TItem{name, flags, nullptr, false};
@@ -216,6 +223,7 @@ HRESULT TVBActiveScript::ParseScriptText(const std::string& code, const std::str
   }
   if (FSite) FSite->OnEnterScript();
   FInterpreter->ClearInterrupt();
+  FMisses.clear();
   const HRESULT hr = Guarded(sourceContext, startingLine, code, info, [&] {
     if (expression) {
       Variant value = FInterpreter->Evaluate(code);
@@ -283,6 +291,11 @@ bool TVBActiveScript::FindName(const std::string& name, std::shared_ptr<IDispatc
     id = it->second.second;
     if (object) return true;
   }
+  if (const uint64_t generation = VariableNamesGeneration(); generation != FMissGeneration) {
+    FMisses.clear();
+    FMissGeneration = generation;
+  }
+  if (FMisses.count(key)) return false;
   for (size_t i = 0; i < FItems.size(); ++i) {
     TItem& item = FItems[i];
     if (!(item.Flags & SCRIPTITEM_GLOBALMEMBERS)) {
@@ -304,6 +317,7 @@ bool TVBActiveScript::FindName(const std::string& name, std::shared_ptr<IDispatc
       return true;
     }
   }
+  FMisses.insert(key);
   return false;
 }
 
@@ -314,6 +328,7 @@ HRESULT TVBActiveScript::CallRoutine(const std::string& name, std::vector<Varian
   if (!FInterpreter->HasRoutine(name)) return DISP_E_MEMBERNOTFOUND;
   if (FSite) FSite->OnEnterScript();
   FInterpreter->ClearInterrupt();
+  FMisses.clear();
   // The interpreter stays alive through the call even when the host closes the engine in it.
   auto interpreter = FInterpreter;
   const HRESULT hr = Guarded(0, 0, "", info, [&] {

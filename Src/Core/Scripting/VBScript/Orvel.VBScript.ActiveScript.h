@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Interfaces.h"
@@ -108,6 +109,11 @@ private:
   std::vector<TPending> FPending;
   // Names found among the items: item index and member identifier.
   std::unordered_map<std::string, std::pair<size_t, TDispID>> FNameCache;
+  // Names no item knows, for the run under way: an undeclared variable is not searched for again
+  // until the items change, a variable's name changes anywhere, or the next run starts.
+  std::unordered_set<std::string> FMisses;
+  uint64_t FMissGeneration = 0;
+  void ForgetNames();
   std::shared_ptr<IDebugApplication> FDebugApplication;
   std::shared_ptr<IDebugDocumentHelper> FDebugDocument;
   std::vector<int> FBreakLines;
