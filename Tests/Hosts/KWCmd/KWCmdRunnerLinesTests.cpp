@@ -99,7 +99,7 @@ TEST_F(KWCmdRunnerLinesTest, AnActionsErrorMessageAndTheOutputNamingTheErrorAreI
   EXPECT_EQ(errors[0].rfind("kwcmd: the build failed: action \"Tool\" failed: ", 0), 0u) << errors[0];
   EXPECT_NE(errors[0].find("3"), std::string::npos) << errors[0];
   EXPECT_NE(errors[0].find("x.c:1: error: no such thing"), std::string::npos) << errors[0];
-  EXPECT_EQ(errors[0].find("compiling"), std::string::npos) << "only the line naming the error\n" << errors[0];
+  EXPECT_EQ(errors[0].find(": done"), std::string::npos) << "only lines naming an error\n" << errors[0];
 }
 
 TEST_F(KWCmdRunnerLinesTest, ExportsOfABuildOfTwoListsAreWholeDocuments) {
