@@ -80,15 +80,6 @@ private:
 
 } // namespace
 
-// ---- Class-level record -----------------------------------------------------------------------
-
-const TKWActionClassRecord& ActionClassRecordOf(const TClassInfo& cls) {
-  for (const TClassInfo* c = &cls; c; c = c->Parent())
-    if (auto* rec = c->GetAttribute<TKWActionClassRecord>()) return *rec;
-  static const TKWActionClassRecord fallback("KilnworthAction");
-  return fallback;
-}
-
 // ---- Status message script object --------------------------------------------------------------
 
 ORVEL_DEFINE_CLASS(TActionStatusMessageScriptImpl, b) {

@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Actions/Orvel.Core.Actions.ClassRecord.h"
 #include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
 #include "Core/Actions/Orvel.Core.Actions.Types.h"
 #include "Core/Orvel.Core.Interfaces.h"
@@ -54,35 +55,6 @@ ORVEL_ENUM(TKWNextActionSourceState, nsBeforeChildren, nsAfterChildren)
 
 // Raised by Execute to fail the attempt with a message (logged as an error; retries apply).
 ORVEL_DECLARE_EXCEPTION(EFailAction, Exception);
-
-// The class-level answers of an action type, attached to its class record: the display name,
-// the search keywords and whether the type is a comment. A class without its own record answers
-// its base class's.
-class TKWActionClassRecord : public TCustomAttribute {
-public:
-  explicit TKWActionClassRecord(std::string name, std::string keywords = {}, bool isComment = false)
-      : ActionName(std::move(name)), Keywords(std::move(keywords)), IsComment(isComment) {}
-  std::string ActionName;
-  std::string Keywords;
-  bool IsComment;
-};
-const TKWActionClassRecord& ActionClassRecordOf(const TClassInfo& cls);
-
-template <class T>
-void KWActionInfo(TClassBuilder<T>& b, std::string name, std::string keywords = {}, bool isComment = false) {
-  b.template ClassAttr<TKWActionClassRecord>(std::move(name), std::move(keywords), isComment);
-}
-
-// One registered action type as the action service keeps it.
-struct TKWActionTypeData {
-  const TClassInfo* ActionClass = nullptr;
-  std::string Name;
-  std::string Category;
-  std::string Package;
-  std::string ActionTypeID;
-  std::string Keywords;
-  int ImageIndex = -1;
-};
 
 // The object of a variable-list entry made with type information: the variable's type.
 class TVariableTypeTag : public IInterface {

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <optional>
 
-#include "Core/Actions/Orvel.Core.Actions.Base.h"
+#include "Core/Actions/Orvel.Core.Actions.ClassRecord.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"

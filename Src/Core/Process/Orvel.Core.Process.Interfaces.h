@@ -11,6 +11,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.Classes.h"
 #include "Core/Utils/Orvel.Core.Rtl.Interface.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
+#include "Core/Utils/Orvel.Core.Utils.TextEncoding.h"
 
 namespace Orvel {
 
@@ -23,33 +24,6 @@ constexpr uint32_t DIALOG_KILLED_EXIT_CODE = 995;  // ended by the error-dialog 
 constexpr uint32_t CANCELLED_EXIT_CODE = 999;      // a cancelled RunProcess
 
 ORVEL_ENUM(TKWExecuteThreadPriority, tpNormal, tpAboveNormal, tpBelowNormal, tpIdle)
-
-// The encoding that decodes a program's output, by code page (65001 is UTF-8). Decoding carries
-// an incomplete multi-byte sequence at the end of one read over to the next, so that no
-// character is split in two.
-class TTextEncoding {
-public:
-  explicit TTextEncoding(int codePage = 65001) : FCodePage(codePage) {}
-  // The OEM code page setting: the default encoding of program output.
-  static TTextEncoding OEM();
-  int CodePage() const { return FCodePage; }
-  bool IsUtf8() const { return FCodePage == 65001; }
-  // Bytes to UTF-8 text: `carry` holds what the previous block left unfinished and receives
-  // what this one leaves; malformed bytes become U+FFFD.
-  std::string Decode(std::string_view bytes, std::string& carry) const;
-  // Whatever is still carried, decoded at the end of the data.
-  std::string Flush(std::string& carry) const;
-  // UTF-8 text to bytes in this encoding (a character it lacks becomes '?').
-  std::string Encode(std::string_view text) const;
-  bool operator==(const TTextEncoding& o) const { return FCodePage == o.FCodePage; }
-
-private:
-  int FCodePage;
-};
-
-// The OEM code page ("UTF-8" by default); raises EArgumentException for one that is not supported.
-int GetOemCodePage();
-void SetOemCodePage(int codePage);
 
 struct IProcess;
 

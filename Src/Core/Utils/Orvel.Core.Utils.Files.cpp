@@ -439,6 +439,19 @@ TFileBytes TFileReader::ReadBytes(std::string_view fileName, TFileMode mode) {
   }
 }
 
+TFileText TFileReader::ReadText(std::string_view fileName, TFileMode mode) {
+  TFileText text;
+  text.Bytes = ReadBytes(fileName, mode);
+  if (IsSevenBit(text.Bytes.View())) {
+    text.Encoding = TEncoding::ASCII();
+    text.InPlace = true;
+    return text;
+  }
+  text.Decoded = Decode(text.Bytes.View(), text.Encoding, text.HasBOM);
+  text.Bytes = {};
+  return text;
+}
+
 std::string TFileReader::LoadFromFile(std::string_view fileName, TFileMode mode, const TEncoding*& encoding, bool& hasBOM) {
   TFileStream fs(fileName, mode);
   return LoadFromStream(fs, encoding, hasBOM);

@@ -64,6 +64,17 @@ struct TFileBytes {
   std::string_view View() const { return {Data.get(), Size}; }
 };
 
+// A whole file's text for a reader that searches it. 7-bit text without a mark (read as ASCII)
+// stays in the bytes as read, neither decoded nor copied; other text is decoded into `Decoded`.
+struct TFileText {
+  TFileBytes Bytes;
+  std::string Decoded;
+  const TEncoding* Encoding = nullptr;
+  bool HasBOM = false;
+  bool InPlace = false; // the text is `Bytes`
+  std::string_view Text() const { return InPlace ? Bytes.View() : std::string_view(Decoded); }
+};
+
 class TFileReader {
 public:
   TFileReader() = delete;
@@ -78,6 +89,8 @@ public:
   // The file's bytes as they stand, for a caller that reads them in place; a file that grows
   // while it is read is read to its end.
   static TFileBytes ReadBytes(std::string_view fileName, TFileMode mode = DefaultMode);
+  // The file's text, with the encoding detected as LoadFromFile detects it.
+  static TFileText ReadText(std::string_view fileName, TFileMode mode = DefaultMode);
 
   // From the stream's position to its end.
   static std::string LoadFromStream(TStream& stream);

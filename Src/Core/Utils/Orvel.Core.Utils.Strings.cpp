@@ -133,42 +133,33 @@ std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian) {
   return Utf16ToUtf8(units);
 }
 
+// The string lists know Windows-1252, UTF-8 and UTF-16; any other code page is read as the first.
 std::string_view Preamble(TTextEncoding e) {
-  switch (e) {
-    case TTextEncoding::UTF8: return "\xEF\xBB\xBF";
-    case TTextEncoding::UTF16LE: return "\xFF\xFE";
-    case TTextEncoding::UTF16BE: return "\xFE\xFF";
-    default: return {};
-  }
+  if (e == TTextEncoding::UTF8) return "\xEF\xBB\xBF";
+  if (e == TTextEncoding::UTF16LE) return "\xFF\xFE";
+  if (e == TTextEncoding::UTF16BE) return "\xFE\xFF";
+  return {};
 }
 
 std::string Decode(TTextEncoding e, std::string_view bytes) {
-  switch (e) {
-    case TTextEncoding::UTF8: return SanitizeUtf8(bytes);
-    case TTextEncoding::UTF16LE: return Utf16BytesToUtf8(bytes, false);
-    case TTextEncoding::UTF16BE: return Utf16BytesToUtf8(bytes, true);
-    default: return AnsiToUtf8(bytes);
-  }
+  if (e == TTextEncoding::UTF8) return SanitizeUtf8(bytes);
+  if (e == TTextEncoding::UTF16LE || e == TTextEncoding::UTF16BE) return Utf16BytesToUtf8(bytes, e == TTextEncoding::UTF16BE);
+  return AnsiToUtf8(bytes);
 }
 
 std::string Encode(TTextEncoding e, std::string_view text) {
-  switch (e) {
-    case TTextEncoding::UTF8: return std::string(text);
-    case TTextEncoding::UTF16LE:
-    case TTextEncoding::UTF16BE: {
-      std::u16string units = Utf8ToUtf16(text);
-      std::string out;
-      out.reserve(units.size() * 2);
-      bool be = e == TTextEncoding::UTF16BE;
-      for (char16_t u : units) {
-        char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-        out += be ? hi : lo;
-        out += be ? lo : hi;
-      }
-      return out;
-    }
-    default: return Utf8ToAnsi(text);
+  if (e == TTextEncoding::UTF8) return std::string(text);
+  if (e != TTextEncoding::UTF16LE && e != TTextEncoding::UTF16BE) return Utf8ToAnsi(text);
+  std::u16string units = Utf8ToUtf16(text);
+  std::string out;
+  out.reserve(units.size() * 2);
+  bool be = e == TTextEncoding::UTF16BE;
+  for (char16_t u : units) {
+    char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out += be ? hi : lo;
+    out += be ? lo : hi;
   }
+  return out;
 }
 
 std::string ErrnoText(int code) { return std::generic_category().message(code); }

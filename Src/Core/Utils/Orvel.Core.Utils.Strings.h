@@ -20,6 +20,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.Classes.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Set.h"
+#include "Core/Utils/Orvel.Core.Utils.TextEncoding.h"
 
 namespace Orvel {
 
@@ -174,9 +175,6 @@ public:
   // A new plain string list with sorting on.
   static std::unique_ptr<TStringList> CreateSorted();
 };
-
-// The encodings the engine's string lists read and write.
-enum class TTextEncoding { Ansi, UTF8, UTF16LE, UTF16BE };
 
 // The engine's string list: its text has no line break after the last item, and it remembers
 // the encoding of the file or stream it was loaded from and whether that began with a

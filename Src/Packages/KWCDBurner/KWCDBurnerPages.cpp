@@ -23,11 +23,6 @@ TObject& Obj(IKWAction& a) { return dynamic_cast<TObject&>(a); }
 constexpr const char* kIsoFilter = "ISO Image Files (*.iso)|*.ISO|All Files (*.*)|*.*";
 const std::vector<std::string> kVerificationLevels = {"None", "Quick", "Full"};
 
-template <class T>
-const TClassInfo* C() {
-  return &T::StaticClassInfo();
-}
-
 std::vector<std::string> StringsOf(const TStringList& list) {
   std::vector<std::string> out;
   for (int i = 0; i < list.Count(); ++i) out.push_back(list[i]);
@@ -360,12 +355,12 @@ void TCDOptionsFrame::WriteOptions(TKWOptionsObject* options) {
   if (TryStrToInt(Text("spnDefaultMaxImageSize"), size)) cd->SetDefaultMaxImageSize(std::clamp(size, 1, 10000));
 }
 
-std::vector<TCDPageRow> CDActionPageRows() {
-  return {{&C<TKWCDBurnCDAction>, {C<TBurnCDFrame>(), C<TCDFileSelectionFrame>()}},
-          {&C<TKWCDCreateISOAction>, {C<TCreateISOFrame>(), C<TCDFileSelectionFrame>()}},
-          {&C<TKWCDBurnISOAction>, {C<TBurnISOFrame>()}},
-          {&C<TKWCDCheckReadyAction>, {C<TCheckDiscFrame>()}},
-          {&C<TKWCDEraseCDRWAction>, {C<TEraseCDRWFrame>()}}};
+std::vector<TKWActionPageRow> CDActionPageRows() {
+  return {{&ClassInfoOf<TKWCDBurnCDAction>, {ClassInfoOf<TBurnCDFrame>(), ClassInfoOf<TCDFileSelectionFrame>()}},
+          {&ClassInfoOf<TKWCDCreateISOAction>, {ClassInfoOf<TCreateISOFrame>(), ClassInfoOf<TCDFileSelectionFrame>()}},
+          {&ClassInfoOf<TKWCDBurnISOAction>, {ClassInfoOf<TBurnISOFrame>()}},
+          {&ClassInfoOf<TKWCDCheckReadyAction>, {ClassInfoOf<TCheckDiscFrame>()}},
+          {&ClassInfoOf<TKWCDEraseCDRWAction>, {ClassInfoOf<TEraseCDRWFrame>()}}};
 }
 
 } // namespace Orvel

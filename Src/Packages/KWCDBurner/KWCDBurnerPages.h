@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
-#include "Core/DesignSupport/Orvel.Core.DesignSupport.PageModel.h"
+#include "Core/DesignSupport/Orvel.Core.DesignSupport.ActionPage.h"
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.Presenter.h"
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
@@ -23,11 +23,10 @@ void PopulateCmbWithBurnerAliases(TKWControlModel& page, const std::string& comb
 void DisplayFileSelections(TKWControlModel& page, const std::string& list, KWForms::TFileSelectionList& selections);
 
 // A page of an action with binding helpers over the action's published properties.
-class TCDPage : public TObject, public TKWPageModel {
-  ORVEL_CLASS(TCDPage, TObject)
+class TCDPage : public TKWActionPage {
+  ORVEL_CLASS(TCDPage, TKWActionPage)
 public:
   ~TCDPage() override;
-  std::string PageName() override { return FCaption; }
 
 protected:
   // The "Burner" combo: the aliases, the action's selected (none, or the first alias with
@@ -37,7 +36,6 @@ protected:
   void BindIndex(const std::string& control, const std::string& property, std::vector<std::string> items);
   // The boot-image edit with its browse button.
   void AddBootImage();
-  std::string FCaption;
 };
 
 class TBurnCDFrame : public TCDPage {
@@ -117,11 +115,7 @@ public:
   static void SplitRow(const std::string& row, std::string& alias, std::string& burner);
 };
 
-// The pages of each action, in the order the editor shows them.
-struct TCDPageRow {
-  const TClassInfo* (*Action)();
-  std::vector<TPropertyPageClass> Pages;
-};
-std::vector<TCDPageRow> CDActionPageRows();
+// The pages of each action.
+std::vector<TKWActionPageRow> CDActionPageRows();
 
 } // namespace Orvel

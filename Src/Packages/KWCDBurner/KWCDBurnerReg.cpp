@@ -22,7 +22,7 @@ void RegisterActions() {
 
 void RegisterPages() {
   OptionsService()->RegisterOptionPages(OptionsClassOf<TKWCDOptions>(), {&TCDOptionsFrame::StaticClassInfo()});
-  for (const auto& row : CDActionPageRows()) ActionService()->RegisterActionPages(row.Action(), row.Pages);
+  RegisterActionPageRows(CDActionPageRows());
 }
 
 } // namespace Orvel::KWCDBurnerReg

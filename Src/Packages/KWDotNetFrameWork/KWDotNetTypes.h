@@ -4,10 +4,9 @@
 
 namespace Orvel {
 
-// The AssemblyInfo updater's class, whose entry methods scripts call (its header cannot meet the
-// process headers in one unit: both name a TTextEncoding).
+// The AssemblyInfo updater's class, whose entry methods scripts call.
 const TClassInfo& AssemblyInfoClassInfo();
-// The classes of the two actions over the updater, for the same reason.
+// The classes of the two actions over the updater.
 const TClassInfo* AssemblyInfoUpdaterActionClass();
 const TClassInfo* AssemblyInfoToPropSetActionClass();
 

@@ -21,28 +21,12 @@ constexpr const char* kDictionaries = "Hunspell Dictionary Files (*.dic)|*.dic|W
 // 1 January 2005 00:00, the last run of an action that never ran.
 constexpr TDateTime kNeverRun = 38353.0;
 
-template <class T>
-const TClassInfo* C() {
-  return &T::StaticClassInfo();
-}
-
 } // namespace
 
 // ---- TExtrasPage
 
 ORVEL_DEFINE_CLASS(TExtrasPage, b) { (void)b; }
 TExtrasPage::~TExtrasPage() = default;
-
-void TExtrasPage::AddBrowse(const std::string& command, const std::string& edit, std::string title, std::string filter) {
-  AddCommand(
-      command,
-      [this, edit, title = std::move(title), filter = std::move(filter)] {
-        std::string chosen;
-        if (TUIFunctions::ActionBrowseForFile(Action(), Text(edit), chosen, filter, title, "")) SetText(edit, chosen);
-      },
-      // A browse button goes with its edit.
-      [this, edit] { return Enabled(edit); });
-}
 
 // ---- Encrypt ActionPackage
 
@@ -226,10 +210,10 @@ TSpellCheckDictionaryFrame::TSpellCheckDictionaryFrame() {
 }
 TSpellCheckDictionaryFrame::~TSpellCheckDictionaryFrame() = default;
 
-std::vector<TExtrasPageRow> ExtrasActionPageRows() {
-  return {{&C<TKWKitbenchEncryptPkgAction>, {C<TKitbenchEncryptPkgFrame>()}},
-          {&C<TFileDependencyAction>, {C<TDependencyFileFrame>(), C<TDependencyDateFrame>()}},
-          {&C<TKWSpellCheckAction>, {C<TSpellCheckSourceFrame>(), C<TSpellCheckOptionsFrame>(), C<TSpellCheckDictionaryFrame>()}}};
+std::vector<TKWActionPageRow> ExtrasActionPageRows() {
+  return {{&ClassInfoOf<TKWKitbenchEncryptPkgAction>, {ClassInfoOf<TKitbenchEncryptPkgFrame>()}},
+          {&ClassInfoOf<TFileDependencyAction>, {ClassInfoOf<TDependencyFileFrame>(), ClassInfoOf<TDependencyDateFrame>()}},
+          {&ClassInfoOf<TKWSpellCheckAction>, {ClassInfoOf<TSpellCheckSourceFrame>(), ClassInfoOf<TSpellCheckOptionsFrame>(), ClassInfoOf<TSpellCheckDictionaryFrame>()}}};
 }
 
 } // namespace Orvel

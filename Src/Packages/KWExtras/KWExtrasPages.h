@@ -4,23 +4,23 @@
 #include <vector>
 
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
-#include "Core/DesignSupport/Orvel.Core.DesignSupport.PageModel.h"
+#include "Core/DesignSupport/Orvel.Core.DesignSupport.ActionPage.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 
 namespace Orvel {
 
 // A page of an action with binding helpers over the action's published properties.
-class TExtrasPage : public TObject, public TKWPageModel {
-  ORVEL_CLASS(TExtrasPage, TObject)
+class TExtrasPage : public TKWActionPage {
+  ORVEL_CLASS(TExtrasPage, TKWActionPage)
 public:
   ~TExtrasPage() override;
-  std::string PageName() override { return FCaption; }
 
 protected:
   // A browse button that puts the chosen file into the edit; enabled with the edit.
-  void AddBrowse(const std::string& command, const std::string& edit, std::string title, std::string filter);
-  std::string FCaption;
+  void AddBrowse(const std::string& command, const std::string& edit, std::string title, std::string filter) {
+    AddFileBrowse(command, edit, std::move(title), std::move(filter), true);
+  }
 };
 
 class TKitbenchEncryptPkgFrame : public TExtrasPage {
@@ -81,11 +81,7 @@ private:
   std::string FLastAdded;
 };
 
-struct TExtrasPageRow {
-  const TClassInfo* (*Action)();
-  std::vector<TPropertyPageClass> Pages;
-};
 // In the order the registration adds them.
-std::vector<TExtrasPageRow> ExtrasActionPageRows();
+std::vector<TKWActionPageRow> ExtrasActionPageRows();
 
 } // namespace Orvel

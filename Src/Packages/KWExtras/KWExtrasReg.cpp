@@ -17,7 +17,7 @@ void RegisterActions() {
 }
 
 void RegisterPages() {
-  for (const auto& row : ExtrasActionPageRows()) ActionService()->RegisterActionPages(row.Action(), row.Pages);
+  RegisterActionPageRows(ExtrasActionPageRows());
 }
 
 } // namespace Orvel::KWExtrasReg

@@ -23,30 +23,6 @@ ORVEL_DEFINE_EXCEPTION(EFindReplaceException);
 
 namespace {
 
-// A file's text as TFileReader reads it. 7-bit text without a mark (read as ASCII) is searched
-// in the bytes as read, neither decoded nor copied; other text is decoded into `Decoded`.
-struct TLoadedText {
-  TFileBytes Bytes;
-  std::string Decoded;
-  std::string_view Text;
-  const TEncoding* Encoding = nullptr;
-  bool HasBOM = false;
-};
-
-void LoadText(const std::string& path, TLoadedText& loaded) {
-  TFileBytes bytes = TFileReader::ReadBytes(path);
-  if (!IsSevenBit(bytes.View())) {
-    loaded.Encoding = nullptr;
-    loaded.Decoded = TFileReader::Decode(bytes.View(), loaded.Encoding, loaded.HasBOM);
-    loaded.Text = loaded.Decoded;
-    return;
-  }
-  loaded.Encoding = TEncoding::ASCII();
-  loaded.HasBOM = false;
-  loaded.Bytes = std::move(bytes);
-  loaded.Text = loaded.Bytes.View();
-}
-
 // Cut at the first CR LF, then to 8 characters and "..." when longer than 10.
 std::string Shortened(const std::string& text) {
   std::string s = text.substr(0, text.find("\r\n"));
@@ -295,10 +271,9 @@ void TKWTextFindAction::WriteFile(const std::string& path, const std::string& te
 
 void TKWTextFindAction::SingleSearch() {
   std::string path;
-  TLoadedText loaded; // a variable's text has no encoding: it is written as UTF-16 LE
+  TFileText loaded; // a variable's text has no encoding: it is written as UTF-16 LE
   if (FUseVariable) {
     loaded.Decoded = GetVariableAsString(FKWVariable);
-    loaded.Text = loaded.Decoded;
   } else {
     try {
       path = ExpandExpression(FSourcePath, true);
@@ -306,14 +281,14 @@ void TKWTextFindAction::SingleSearch() {
       throw Exception(std::string("Could not expand source file path: ") + e.what());
     }
     if (path.empty()) throw Exception("Source file path is blank.");
-    LoadText(path, loaded);
+    loaded = TFileReader::ReadText(path);
   }
   std::string out;
   bool insertedSevenBit = true;
-  const bool replaced = SearchText(loaded.Text, out, false, insertedSevenBit);
+  const bool replaced = SearchText(loaded.Text(), out, false, insertedSevenBit);
   const TEncoding* encoding = loaded.Encoding;
   const bool hadBOM = loaded.HasBOM;
-  loaded = TLoadedText(); // the source's memory goes before the output is written
+  loaded = TFileText(); // the source's memory goes before the output is written
   if (GetTerminated()) throw EFindReplaceException("Terminated.");
   LogMatchCount(FMatchCount);
   ApplyCountRules(FMatchCount);
@@ -358,11 +333,10 @@ void TKWTextFindAction::FileSetSearch() {
     const std::string& name = files[static_cast<size_t>(i)];
     SendMessage((FReplacementMode != trNone ? "Replacing inside file " : "Searching inside file ") + name + "...",
                 TStatusTag::Information);
-    TLoadedText loaded;
-    LoadText(name, loaded);
+    const TFileText loaded = TFileReader::ReadText(name);
     std::string out;
     bool insertedSevenBit = true;
-    const bool replaced = SearchText(loaded.Text, out, true, insertedSevenBit);
+    const bool replaced = SearchText(loaded.Text(), out, true, insertedSevenBit);
     if (GetTerminated()) throw EFindReplaceException("Terminated.");
     const int percent = i * 100 / total;
     if (FFileSetCountAllMatches) {

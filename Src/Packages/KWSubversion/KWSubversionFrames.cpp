@@ -173,12 +173,7 @@ void TSubversionPage::AddWorkFolderButton(const std::string& command, const std:
 }
 
 void TSubversionPage::AddTargetsButton() {
-  AddCommand("btnTargets", [this] {
-    std::string file;
-    if (TUIFunctions::ActionBrowseForFile(Action(), Text("txtTargets"), file, "All Files (*.*)|*.*",
-                                          "Select Targets File", ""))
-      SetText("txtTargets", file);
-  });
+  AddFileBrowse("btnTargets", "txtTargets", "Select Targets File", "All Files (*.*)|*.*");
 }
 
 std::function<bool()> TSubversionPage::Guard(const std::string& edit, bool guard) {
@@ -791,38 +786,29 @@ void TSubversionRepositoryOptionsFrame::WriteOptions(TKWOptionsObject* options) 
 
 // ---- Page lists
 
-namespace {
-
-template <class T>
-const TClassInfo* C() {
-  return &T::StaticClassInfo();
-}
-
-} // namespace
-
-std::vector<TPageRow> ActionPageRows() {
+std::vector<TKWActionPageRow> ActionPageRows() {
   return {
-      {&C<TKWSubversionAdd>, {C<TSubversionAddFrame>(), C<TSubversionAddOptionFrame>()}},
-      {&C<TKWSubversionDelete>, {C<TSubversionDeleteFrame>(), C<TSubversionDeleteOptionsFrame>()}},
-      {&C<TKWSubversionCheckout>, {C<TSubversionCheckoutFrame>(), C<TSubversionCheckoutOptionFrame>()}},
-      {&C<TKWSubversionCleanup>, {C<TSubversionCleanupFrame>(), C<TSubversionCleanupOptionFrame>()}},
-      {&C<TKWSubversionCommit>, {C<TSubversionCommitFrame>(), C<TSubversionCommitOptionFrame>()}},
-      {&C<TKWSubversionCopy>, {C<TSubversionCopyFrame>(), C<TSubversionCopyOptionFrame>()}},
-      {&C<TKWSubversionExport>, {C<TSubversionExportFrame>(), C<TSubversionExportOptionFrame>()}},
-      {&C<TKWSubversionImport>, {C<TSubversionImportFrame>(), C<TSubversionImportOptionFrame>()}},
-      {&C<TKWSubversionInfo>, {C<TSubversionInfoFrame>(), C<TSubversionInfoOptionFrame>()}},
-      {&C<TKWSubversionMkDir>, {C<TSubversionMkDirFrame>(), C<TSubversionMkDirOptionFrame>()}},
-      {&C<TKWSubversionUpdate>, {C<TSubversionUpdateFrame>(), C<TSubversionUpdateOptionFrame>()}},
-      {&C<TKWSubversionStatus>, {C<TSubversionStatusFrame>(), C<TSubversionStatusOptionFrame>()}},
-      {&C<TKWSubversionSwitch>, {C<TSubversionSwitchFrame>(), C<TSubversionSwitchOptionFrame>()}},
-      {&C<TKWSubversionRevert>, {C<TSubversionRevertFrame>(), C<TSubversionRevertOptionFrame>()}},
-      {&C<TKWSubversionGeneric>, {C<TSubversionGenericFrame>()}},
-      {&C<TKWSubversionPinExternal>, {C<TSubversionPinExternalsFrame>()}},
+      {&ClassInfoOf<TKWSubversionAdd>, {ClassInfoOf<TSubversionAddFrame>(), ClassInfoOf<TSubversionAddOptionFrame>()}},
+      {&ClassInfoOf<TKWSubversionDelete>, {ClassInfoOf<TSubversionDeleteFrame>(), ClassInfoOf<TSubversionDeleteOptionsFrame>()}},
+      {&ClassInfoOf<TKWSubversionCheckout>, {ClassInfoOf<TSubversionCheckoutFrame>(), ClassInfoOf<TSubversionCheckoutOptionFrame>()}},
+      {&ClassInfoOf<TKWSubversionCleanup>, {ClassInfoOf<TSubversionCleanupFrame>(), ClassInfoOf<TSubversionCleanupOptionFrame>()}},
+      {&ClassInfoOf<TKWSubversionCommit>, {ClassInfoOf<TSubversionCommitFrame>(), ClassInfoOf<TSubversionCommitOptionFrame>()}},
+      {&ClassInfoOf<TKWSubversionCopy>, {ClassInfoOf<TSubversionCopyFrame>(), ClassInfoOf<TSubversionCopyOptionFrame>()}},
+      {&ClassInfoOf<TKWSubversionExport>, {ClassInfoOf<TSubversionExportFrame>(), ClassInfoOf<TSubversionExportOptionFrame>()}},
+      {&ClassInfoOf<TKWSubversionImport>, {ClassInfoOf<TSubversionImportFrame>(), ClassInfoOf<TSubversionImportOptionFrame>()}},
+      {&ClassInfoOf<TKWSubversionInfo>, {ClassInfoOf<TSubversionInfoFrame>(), ClassInfoOf<TSubversionInfoOptionFrame>()}},
+      {&ClassInfoOf<TKWSubversionMkDir>, {ClassInfoOf<TSubversionMkDirFrame>(), ClassInfoOf<TSubversionMkDirOptionFrame>()}},
+      {&ClassInfoOf<TKWSubversionUpdate>, {ClassInfoOf<TSubversionUpdateFrame>(), ClassInfoOf<TSubversionUpdateOptionFrame>()}},
+      {&ClassInfoOf<TKWSubversionStatus>, {ClassInfoOf<TSubversionStatusFrame>(), ClassInfoOf<TSubversionStatusOptionFrame>()}},
+      {&ClassInfoOf<TKWSubversionSwitch>, {ClassInfoOf<TSubversionSwitchFrame>(), ClassInfoOf<TSubversionSwitchOptionFrame>()}},
+      {&ClassInfoOf<TKWSubversionRevert>, {ClassInfoOf<TSubversionRevertFrame>(), ClassInfoOf<TSubversionRevertOptionFrame>()}},
+      {&ClassInfoOf<TKWSubversionGeneric>, {ClassInfoOf<TSubversionGenericFrame>()}},
+      {&ClassInfoOf<TKWSubversionPinExternal>, {ClassInfoOf<TSubversionPinExternalsFrame>()}},
   };
 }
 
 TOptionPages OptionPageClasses() {
-  return {C<TSubversionOptionsFrame>(), C<TSubversionUtilityOptionsFrame>(), C<TSubversionRepositoryOptionsFrame>()};
+  return {ClassInfoOf<TSubversionOptionsFrame>(), ClassInfoOf<TSubversionUtilityOptionsFrame>(), ClassInfoOf<TSubversionRepositoryOptionsFrame>()};
 }
 
 } // namespace Orvel::KWSubversion

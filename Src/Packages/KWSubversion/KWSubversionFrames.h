@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/DesignSupport/Orvel.Core.DesignSupport.PageModel.h"
+#include "Core/DesignSupport/Orvel.Core.DesignSupport.ActionPage.h"
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.Presenter.h"
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
@@ -19,11 +19,11 @@ namespace Orvel::KWSubversion {
 std::string GetRevision(const std::string& revision);
 
 // A page with its binding helpers over the action's published properties.
-class TSubversionPage : public TObject, public TKWPageModel {
-  ORVEL_CLASS(TSubversionPage, TObject)
+class TSubversionPage : public TKWActionPage {
+  ORVEL_CLASS(TSubversionPage, TKWActionPage)
 public:
+  TSubversionPage() { FCaption = "Details"; }
   ~TSubversionPage() override;
-  std::string PageName() override { return FCaption; }
 
 protected:
   // A Revision edit whose button opens the revision dialog (with the current text or none).
@@ -41,7 +41,6 @@ protected:
   // The core's file browser on Targets, "Select Targets File".
   void AddTargetsButton();
   std::string WorkFolderText() const;
-  std::string FCaption = "Details";
 
 private:
   std::function<bool()> Guard(const std::string& edit, bool guard);
@@ -145,11 +144,7 @@ private:
 };
 
 // The page lists of the actions, in registration order, and of the options.
-struct TPageRow {
-  const TClassInfo* (*Action)();
-  std::vector<const TClassInfo*> Pages;
-};
-std::vector<TPageRow> ActionPageRows();
+std::vector<TKWActionPageRow> ActionPageRows();
 TOptionPages OptionPageClasses();
 
 } // namespace Orvel::KWSubversion

@@ -63,7 +63,7 @@ KW_PACKAGE_EXPORT void KWRegister(IPackageLoadContext* context) {
   KWSubversion::RegisterActionClasses();
   KWSubversion::RegisterOptions();
   if (!context->GetIsIDE()) return;
-  for (const auto& row : KWSubversion::ActionPageRows()) ActionService()->RegisterActionPages(row.Action(), row.Pages);
+  RegisterActionPageRows(KWSubversion::ActionPageRows());
   OptionsService()->RegisterOptionPages(OptionsClassOf<KWSubversion::TSubversionOptions>(),
                                         KWSubversion::OptionPageClasses());
 }

@@ -35,7 +35,7 @@ inline void RegisterOnce() {
   ASSERT_TRUE(done);
 }
 
-class THMTest : public Orvel::Testing::TToolActionTest {
+class THMTest : public Orvel::Testing::TPackageActionTest {
 protected:
   void SetUp() override {
     RegisterOnce();

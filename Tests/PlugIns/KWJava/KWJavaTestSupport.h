@@ -46,7 +46,7 @@ inline TJDKInfoRef NewJDK(const std::string& name, const std::string& home, cons
   return jdk;
 }
 
-class TJavaTest : public Orvel::Testing::TToolActionTest {
+class TJavaTest : public Orvel::Testing::TPackageActionTest {
 protected:
   void SetUp() override {
     RegisterOnce();
