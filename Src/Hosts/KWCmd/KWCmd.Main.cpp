@@ -42,6 +42,7 @@
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Project.Runner.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Target.Runner.h"
+#include "Core/Utils/Orvel.CommandLine.Utils.h"
 #include "Core/Utils/Orvel.Core.Rtl.MainThread.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -135,16 +136,6 @@ std::string WithReason(const std::string& what, std::string_view reason) {
   return text.empty() ? what + " (no reason given)" : what + ": " + text;
 }
 
-// Splits `text` at every `separator`.
-std::vector<std::string> SplitAt(const std::string& text, std::string_view separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + separator.size())
-    parts.push_back(text.substr(start, at - start));
-  parts.push_back(text.substr(start));
-  return parts;
-}
-
 // Every error and warning line goes through here: one line on standard error, escaped.
 void ErrorLine(const std::string& text) {
   std::cout.flush();
@@ -156,7 +147,7 @@ void ErrorLine(const std::string& text) {
 // one warning line of what happened, without the stack trace and the plea to mail the file.
 void ReportRepairedProblem(const std::string& report) {
   std::string line;
-  for (const auto& text : SplitAt(report, "\n")) {
+  for (const auto& text : CommandLine::TStringUtils::Split(report, "\n")) {
     std::string part = OneLine(text);
     if (part.empty() || part.rfind("Stack trace", 0) == 0 || part.rfind("Please e-mail", 0) == 0) continue;
     if (!line.empty()) line += line.back() == '.' ? " " : "; ";
@@ -368,9 +359,9 @@ std::string BuildFailure(const TProjectRunner& runner) {
   const std::string errors = lists ? lists->GetErrors() : std::string();
   if (action.empty()) return WithReason("the build failed", errors);
   // The parallel group's separators between its branches' actions and between their errors.
-  const auto actions = SplitAt(action, "\r\n\n\n");
+  const auto actions = CommandLine::TStringUtils::Split(action, "\r\n\n\n");
   if (actions.size() > 1) {
-    const auto reasons = SplitAt(errors, "\r\n\r\n");
+    const auto reasons = CommandLine::TStringUtils::Split(errors, "\r\n\r\n");
     std::string line = "the build failed: ";
     for (size_t i = 0; i < actions.size(); ++i) {
       if (i) line += "; ";
