@@ -20,38 +20,6 @@ constexpr const char* kDocumentName = "Orvel";
 constexpr const char* kCannotCreateObject = "ActiveX component can't create object";
 constexpr int32_t kCannotCreateObjectNumber = static_cast<int32_t>(0x800A01ADu);
 
-// The script's routines as an automation object: names are looked up among what the script
-// defined, and each gets a number on first use.
-class TDukCodeObject : public virtual IDispatch {
-public:
-  explicit TDukCodeObject(std::weak_ptr<TDukActiveScript> engine) : FEngine(std::move(engine)) {}
-  HRESULT GetIDsOfNames(const std::vector<std::string>& names, std::vector<TDispID>& ids) override {
-    ids.assign(names.size(), DISPID_UNKNOWN);
-    auto engine = FEngine.lock();
-    if (names.empty()) return E_INVALIDARG;
-    if (!engine || !engine->HasRoutine(names[0])) return DISP_E_UNKNOWNNAME;
-    for (size_t i = 0; i < FNames.size(); ++i)
-      if (FNames[i] == names[0]) {
-        ids[0] = static_cast<TDispID>(i + 1);
-        return names.size() == 1 ? S_OK : DISP_E_UNKNOWNNAME;
-      }
-    FNames.push_back(names[0]);
-    ids[0] = static_cast<TDispID>(FNames.size());
-    return names.size() == 1 ? S_OK : DISP_E_UNKNOWNNAME;
-  }
-  HRESULT Invoke(TDispID id, uint16_t flags, TDispParams& params, Variant* result, TExcepInfo* info) override {
-    auto engine = FEngine.lock();
-    if (!engine || id < 1 || static_cast<size_t>(id) > FNames.size()) return DISP_E_MEMBERNOTFOUND;
-    if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
-    return engine->CallRoutine(FNames[static_cast<size_t>(id - 1)], SourceOrderArgs(params), result, info);
-  }
-  TDispMemberKind GetMemberKind(TDispID) override { return TDispMemberKind::dmkMethod; }
-
-private:
-  std::weak_ptr<TDukActiveScript> FEngine;
-  std::vector<std::string> FNames;
-};
-
 // The line of the text at `line` (from 0), for error reports.
 std::string LineOf(const std::string& code, uint32_t line) {
   size_t start = 0;
@@ -130,35 +98,15 @@ void AddHostBuiltIns(duk_context* ctx) {
 TDukActiveScript::TDukActiveScript() : FRealm(this, AddHostBuiltIns) {}
 TDukActiveScript::~TDukActiveScript() = default;
 
-HRESULT TDukActiveScript::SetScriptSite(const std::shared_ptr<IActiveScriptSite>& site) {
-  FSite = site;
-  return S_OK;
-}
-
 HRESULT TDukActiveScript::InitNew() {
   FReusable = false;
   FRealm.Heap().SetMemoryLimit(ScriptMemoryLimit());
   FRealm.Open();
-  FItems.clear();
-  FPending.clear();
-  FLastItem = static_cast<size_t>(-1);
-  FState = SCRIPTSTATE_INITIALIZED;
+  InitShell();
   return S_OK;
 }
 
-HRESULT TDukActiveScript::GetScriptState(TScriptState& state) {
-  state = FState;
-  return S_OK;
-}
-
-HRESULT TDukActiveScript::SetScriptState(TScriptState state) {
-  if (state == SCRIPTSTATE_INITIALIZED) {
-    if (FState == SCRIPTSTATE_UNINITIALIZED || FState == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
-    FState = SCRIPTSTATE_INITIALIZED;
-    return S_OK;
-  }
-  if (state != SCRIPTSTATE_STARTED && state != SCRIPTSTATE_CONNECTED) return E_NOTIMPL;
-  if (FState == SCRIPTSTATE_UNINITIALIZED || FState == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
+HRESULT TDukActiveScript::Start(TScriptState state) {
   if (FDebugApplication && !FDebug) {
     FDebug = std::make_unique<TDukDebugSession>(FRealm.Context(), FDebugApplication, FDebugDocument, kDocumentName);
     FDebug->SetBreakPoints(FBreakLines);
@@ -181,30 +129,7 @@ HRESULT TDukActiveScript::SetScriptState(TScriptState state) {
 HRESULT TDukActiveScript::Close() {
   FReusable = false;
   FDebug.reset();
-  FDebugApplication.reset();
-  FDebugDocument.reset();
-  FBreakLines.clear();
-  FItems.clear();
-  FPending.clear();
-  FLastItem = static_cast<size_t>(-1);
-  FSite.reset();
-  FState = SCRIPTSTATE_CLOSED;
-  return S_OK;
-}
-
-HRESULT TDukActiveScript::AddNamedItem(const std::string& name, uint32_t flags) {
-  for (auto& item : FItems)
-    if (item.Name == name) {
-      item = TItem{name, flags, nullptr, false};
-      FLastItem = static_cast<size_t>(-1);
-      return S_OK;
-    }
-  FItems.push_back(TItem{name, flags, nullptr, false});
-  return S_OK;
-}
-
-HRESULT TDukActiveScript::GetScriptDispatch(const std::string&, std::shared_ptr<IDispatch>& dispatch) {
-  dispatch = std::make_shared<TDukCodeObject>(weak_from_this());
+  CloseShell();
   return S_OK;
 }
 
@@ -218,7 +143,7 @@ HRESULT TDukActiveScript::ParseScriptText(const std::string& code, const std::st
                                           uint32_t startingLine, uint32_t flags, Variant* result, TExcepInfo* info) {
   if (result) *result = Variant();
   const bool expression = (flags & SCRIPTTEXT_ISEXPRESSION) != 0;
-  if (FState == SCRIPTSTATE_UNINITIALIZED || FState == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
+  if (Unready()) return E_UNEXPECTED;
   if (FState == SCRIPTSTATE_INITIALIZED) {
     if (expression) return Execute(code, sourceContext, startingLine, true, true, nullptr, info);
     FPending.push_back(TPending{code, sourceContext, startingLine});
@@ -231,51 +156,21 @@ HRESULT TDukActiveScript::ParseScriptText(const std::string& code, const std::st
 
 bool TDukActiveScript::StateUnchanged() { return FReusable && !FInterrupted && FRealm.GlobalsUnchanged(!FWriteFree); }
 
-HRESULT TDukActiveScript::SetDebugDocument(const std::shared_ptr<IDebugApplication>& application,
-                                           const std::shared_ptr<IDebugDocumentHelper>& document) {
-  FDebugApplication = application;
-  FDebugDocument = document;
-  return S_OK;
-}
-
 HRESULT TDukActiveScript::SetBreakPoints(const std::vector<int>& lines) {
   FBreakLines = lines;
   if (FDebug) FDebug->SetBreakPoints(lines);
   return S_OK;
 }
 
-IDispatch* TDukActiveScript::ItemObject(TItem& item) {
-  if (!item.Asked && FSite) {
-    item.Asked = true;
-    std::shared_ptr<IInterface> typeInfo;
-    if (Failed(FSite->GetItemInfo(item.Name, SCRIPTINFO_IUNKNOWN, item.Object, typeInfo))) item.Object.reset();
-  }
-  return item.Object.get();
-}
-
 bool TDukActiveScript::HasName(std::string_view name) {
-  for (size_t i = 0; i < FItems.size(); ++i) {
-    TItem& item = FItems[i];
-    if (!(item.Flags & SCRIPTITEM_GLOBALMEMBERS)) {
-      if (item.Name == name && ItemObject(item)) {
-        FLastName = std::string(name);
-        FLastItem = i;
-        FLastId = DISPID_UNKNOWN;
-        return true;
-      }
-      continue;
-    }
-    IDispatch* object = ItemObject(item);
-    if (!object) continue;
-    std::vector<TDispID> ids;
-    if (Succeeded(object->GetIDsOfNames({std::string(name)}, ids)) && !ids.empty() && ids[0] != DISPID_UNKNOWN) {
-      FLastName = std::string(name);
-      FLastItem = i;
-      FLastId = ids[0];
-      return true;
-    }
-  }
-  return false;
+  std::string text(name);
+  size_t index = 0;
+  TDispID id = DISPID_UNKNOWN;
+  if (!FindItemName(text, index, id)) return false;
+  FLastName = std::move(text);
+  FLastItem = index;
+  FLastId = id;
+  return true;
 }
 
 bool TDukActiveScript::GetName(duk_context* ctx, std::string_view name) {
@@ -301,7 +196,7 @@ bool TDukActiveScript::HasRoutine(const std::string& name) {
   return function;
 }
 
-HRESULT TDukActiveScript::CallRoutine(const std::string& name, const std::vector<Variant>& args, Variant* result,
+HRESULT TDukActiveScript::CallRoutine(const std::string& name, std::vector<Variant>& args, Variant* result,
                                       TExcepInfo* info) {
   duk_context* ctx = FRealm.Context();
   if (!FRealm.PushScriptGlobal(name)) return DISP_E_MEMBERNOTFOUND;

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Interfaces.h"
+#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.EngineShell.h"
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.Duktape.h"
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeDebug.h"
 
@@ -41,22 +41,12 @@ private:
   bool FInterrupted; // the host ended the call: no source and no position (line -1)
 };
 
-class TDukActiveScript : public virtual IActiveScript,
-                         public virtual IActiveScriptParse,
-                         public virtual IActiveScriptDebug,
-                         public virtual IActiveScriptReuse,
-                         public IDukGlobalNames,
-                         public std::enable_shared_from_this<TDukActiveScript> {
+class TDukActiveScript : public TActiveScriptShell, public virtual IActiveScriptReuse, public IDukGlobalNames {
 public:
   TDukActiveScript();
   ~TDukActiveScript() override;
 
-  HRESULT SetScriptSite(const std::shared_ptr<IActiveScriptSite>& site) override;
-  HRESULT SetScriptState(TScriptState state) override;
-  HRESULT GetScriptState(TScriptState& state) override;
   HRESULT Close() override;
-  HRESULT AddNamedItem(const std::string& name, uint32_t flags) override;
-  HRESULT GetScriptDispatch(const std::string& itemName, std::shared_ptr<IDispatch>& dispatch) override;
   HRESULT InterruptScriptThread(uint32_t threadId, const TExcepInfo& info, uint32_t flags) override;
 
   HRESULT InitNew() override;
@@ -64,8 +54,6 @@ public:
   HRESULT ParseScriptText(const std::string& code, const std::string& itemName, uint32_t sourceContext,
                           uint32_t startingLine, uint32_t flags, Variant* result, TExcepInfo* info) override;
 
-  HRESULT SetDebugDocument(const std::shared_ptr<IDebugApplication>& application,
-                           const std::shared_ptr<IDebugDocumentHelper>& document) override;
   HRESULT SetBreakPoints(const std::vector<int>& lines) override;
 
   // True when the started script only declared (functions, variables without a value) and no
@@ -80,24 +68,14 @@ public:
   bool GetName(duk_context* ctx, std::string_view name) override;
   bool SetName(duk_context* ctx, std::string_view name, duk_idx_t valueIndex) override;
 
-  // The code object's work: calls the script's routine of that name.
-  HRESULT CallRoutine(const std::string& name, const std::vector<Variant>& args, Variant* result, TExcepInfo* info);
-  bool HasRoutine(const std::string& name);
+  HRESULT CallRoutine(const std::string& name, std::vector<Variant>& args, Variant* result, TExcepInfo* info) override;
+  bool HasRoutine(const std::string& name) override;
+  bool SameName(std::string_view a, std::string_view b) const override { return a == b; }
   TDukRealm& Realm() { return FRealm; }
 
 private:
-  struct TItem {
-    std::string Name;
-    uint32_t Flags = 0;
-    std::shared_ptr<IDispatch> Object; // asked of the site on first use
-    bool Asked = false;
-  };
-  struct TPending {
-    std::string Code;
-    uint32_t Context;
-    uint32_t StartingLine;
-  };
-  IDispatch* ItemObject(TItem& item);
+  HRESULT Start(TScriptState state) override;
+  void ItemsChanged() override { FLastItem = static_cast<size_t>(-1); }
   // Runs (or with `compileOnly` compiles) a text; a failure is reported to the site.
   HRESULT Execute(const std::string& code, uint32_t sourceContext, uint32_t startingLine, bool expression,
                   bool compileOnly, Variant* result, TExcepInfo* info, uint32_t* traits = nullptr);
@@ -105,15 +83,8 @@ private:
                       bool compile = false);
 
   TDukRealm FRealm;
-  std::shared_ptr<IActiveScriptSite> FSite;
-  TScriptState FState = SCRIPTSTATE_UNINITIALIZED;
-  std::vector<TItem> FItems;
-  std::vector<TPending> FPending;
   std::atomic<bool> FInterrupted{false};
-  std::shared_ptr<IDebugApplication> FDebugApplication;
-  std::shared_ptr<IDebugDocumentHelper> FDebugDocument;
   std::unique_ptr<TDukDebugSession> FDebug;
-  std::vector<int> FBreakLines;
   bool FReusable = false; // the started script only declared and what it made is recorded
   bool FWriteFree = false; // ... and none of its routines writes an object or calls
   // The last global-member look-up (HasName is followed by GetName or SetName).

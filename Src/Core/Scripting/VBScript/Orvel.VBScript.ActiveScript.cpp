@@ -17,41 +17,6 @@ using namespace VBScript;
 
 namespace {
 
-// The script's routines as an automation object: names are looked up among the script's global
-// Subs and Functions, and each gets a number on first use.
-class TVBCodeObject : public virtual IDispatch {
-public:
-  explicit TVBCodeObject(std::weak_ptr<TVBActiveScript> engine) : FEngine(std::move(engine)) {}
-  HRESULT GetIDsOfNames(const std::vector<std::string>& names, std::vector<TDispID>& ids) override {
-    ids.assign(names.size(), DISPID_UNKNOWN);
-    auto engine = FEngine.lock();
-    if (names.empty()) return E_INVALIDARG;
-    if (!engine || !engine->HasRoutine(names[0])) return DISP_E_UNKNOWNNAME;
-    for (size_t i = 0; i < FNames.size(); ++i)
-      if (SameText(FNames[i], names[0])) {
-        ids[0] = static_cast<TDispID>(i + 1);
-        return names.size() == 1 ? S_OK : DISP_E_UNKNOWNNAME;
-      }
-    FNames.push_back(names[0]);
-    ids[0] = static_cast<TDispID>(FNames.size());
-    return names.size() == 1 ? S_OK : DISP_E_UNKNOWNNAME;
-  }
-  HRESULT Invoke(TDispID id, uint16_t flags, TDispParams& params, Variant* result, TExcepInfo* info) override {
-    auto engine = FEngine.lock();
-    if (!engine || id < 1 || static_cast<size_t>(id) > FNames.size()) return DISP_E_MEMBERNOTFOUND;
-    if (!(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
-    std::vector<Variant> args = SourceOrderArgs(params);
-    const HRESULT hr = engine->CallRoutine(FNames[static_cast<size_t>(id - 1)], args, result, info);
-    if (Succeeded(hr)) WriteBackByRefArgs(params, args);
-    return hr;
-  }
-  TDispMemberKind GetMemberKind(TDispID) override { return TDispMemberKind::dmkMethod; }
-
-private:
-  std::weak_ptr<TVBActiveScript> FEngine;
-  std::vector<std::string> FNames;
-};
-
 // The line of the text at `line` (from 1), for error reports.
 std::string LineOf(const std::string& code, int line) {
   size_t start = 0;
@@ -115,33 +80,14 @@ void TVBActiveScript::NewInterpreter() {
   ForgetNames();
 }
 
-HRESULT TVBActiveScript::SetScriptSite(const std::shared_ptr<IActiveScriptSite>& site) {
-  FSite = site;
-  return S_OK;
-}
-
 HRESULT TVBActiveScript::InitNew() {
   NewInterpreter();
-  FItems.clear();
-  FPending.clear();
+  InitShell();
   FBreaks = 0;
-  FState = SCRIPTSTATE_INITIALIZED;
   return S_OK;
 }
 
-HRESULT TVBActiveScript::GetScriptState(TScriptState& state) {
-  state = FState;
-  return S_OK;
-}
-
-HRESULT TVBActiveScript::SetScriptState(TScriptState state) {
-  if (state == SCRIPTSTATE_INITIALIZED) {
-    if (FState == SCRIPTSTATE_UNINITIALIZED || FState == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
-    FState = SCRIPTSTATE_INITIALIZED;
-    return S_OK;
-  }
-  if (state != SCRIPTSTATE_STARTED && state != SCRIPTSTATE_CONNECTED) return E_NOTIMPL;
-  if (FState == SCRIPTSTATE_UNINITIALIZED || FState == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
+HRESULT TVBActiveScript::Start(TScriptState state) {
   InstallLineHook();
   FState = state;
   // The texts parsed before the start run now, in order; one that fails ends the start there.
@@ -158,32 +104,9 @@ HRESULT TVBActiveScript::SetScriptState(TScriptState state) {
 }
 
 HRESULT TVBActiveScript::Close() {
-  FDebugApplication.reset();
-  FDebugDocument.reset();
-  FBreakLines.clear();
-  FItems.clear();
-  FPending.clear();
-  ForgetNames();
-  FSite.reset();
+  CloseShell();
   // The script's objects and variables go now; a host that keeps one of its objects finds it dead.
   NewInterpreter();
-  FState = SCRIPTSTATE_CLOSED;
-  return S_OK;
-}
-
-HRESULT TVBActiveScript::AddNamedItem(const std::string& name, uint32_t flags) {
-  ForgetNames();
-  for (auto& item : FItems)
-    if (SameText(item.Name, name)) {
-      item = TItem{name, flags, nullptr, false};
-      return S_OK;
-    }
-  FItems.push_back(TItem{name, flags, nullptr, false});
-  return S_OK;
-}
-
-HRESULT TVBActiveScript::GetScriptDispatch(const std::string&, std::shared_ptr<IDispatch>& dispatch) {
-  dispatch = std::make_shared<TVBCodeObject>(weak_from_this());
   return S_OK;
 }
 
@@ -214,7 +137,7 @@ HRESULT TVBActiveScript::ParseScriptText(const std::string& code, const std::str
                                          uint32_t startingLine, uint32_t flags, Variant* result, TExcepInfo* info) {
   if (result) *result = Variant();
   const bool expression = (flags & SCRIPTTEXT_ISEXPRESSION) != 0;
-  if (FState == SCRIPTSTATE_UNINITIALIZED || FState == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
+  if (Unready()) return E_UNEXPECTED;
   if (FState == SCRIPTSTATE_INITIALIZED) {
     if (expression) return Guarded(sourceContext, startingLine, code, info, [&] { FInterpreter->Check(code); });
     const HRESULT hr = Guarded(sourceContext, startingLine, code, info, [&] { FInterpreter->Add(code); });
@@ -234,13 +157,6 @@ HRESULT TVBActiveScript::ParseScriptText(const std::string& code, const std::str
   });
   if (FSite) FSite->OnLeaveScript();
   return hr;
-}
-
-HRESULT TVBActiveScript::SetDebugDocument(const std::shared_ptr<IDebugApplication>& application,
-                                          const std::shared_ptr<IDebugDocumentHelper>& document) {
-  FDebugApplication = application;
-  FDebugDocument = document;
-  return S_OK;
 }
 
 HRESULT TVBActiveScript::SetBreakPoints(const std::vector<int>& lines) {
@@ -275,15 +191,6 @@ void TVBActiveScript::InstallLineHook() {
       FBreakLines);
 }
 
-IDispatch* TVBActiveScript::ItemObject(TItem& item) {
-  if (!item.Asked && FSite) {
-    item.Asked = true;
-    std::shared_ptr<IInterface> typeInfo;
-    if (Failed(FSite->GetItemInfo(item.Name, SCRIPTINFO_IUNKNOWN, item.Object, typeInfo))) item.Object.reset();
-  }
-  return item.Object.get();
-}
-
 bool TVBActiveScript::FindName(const std::string& name, std::shared_ptr<IDispatch>& object, TDispID& id) {
   const std::string key = LowerCase(name);
   if (auto it = FNameCache.find(key); it != FNameCache.end() && it->second.first < FItems.size()) {
@@ -296,32 +203,19 @@ bool TVBActiveScript::FindName(const std::string& name, std::shared_ptr<IDispatc
     FMissGeneration = generation;
   }
   if (FMisses.count(key)) return false;
-  for (size_t i = 0; i < FItems.size(); ++i) {
-    TItem& item = FItems[i];
-    if (!(item.Flags & SCRIPTITEM_GLOBALMEMBERS)) {
-      if (SameText(item.Name, name) && ItemObject(item)) {
-        object = item.Object;
-        id = DISPID_UNKNOWN;
-        FNameCache[key] = {i, id};
-        return true;
-      }
-      continue;
-    }
-    IDispatch* disp = ItemObject(item);
-    if (!disp) continue;
-    std::vector<TDispID> ids;
-    if (Succeeded(disp->GetIDsOfNames({name}, ids)) && !ids.empty() && ids[0] != DISPID_UNKNOWN) {
-      object = item.Object;
-      id = ids[0];
-      FNameCache[key] = {i, id};
-      return true;
-    }
+  size_t index = 0;
+  if (FindItemName(name, index, id)) {
+    object = FItems[index].Object;
+    FNameCache[key] = {index, id};
+    return true;
   }
   FMisses.insert(key);
   return false;
 }
 
 bool TVBActiveScript::HasRoutine(const std::string& name) { return FInterpreter->HasRoutine(name); }
+
+bool TVBActiveScript::SameName(std::string_view a, std::string_view b) const { return SameText(a, b); }
 
 HRESULT TVBActiveScript::CallRoutine(const std::string& name, std::vector<Variant>& args, Variant* result,
                                      TExcepInfo* info) {

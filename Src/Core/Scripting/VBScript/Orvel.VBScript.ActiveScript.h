@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Interfaces.h"
+#include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.EngineShell.h"
 #include "Core/Scripting/VBScript/Orvel.VBScript.Interpreter.h"
 
 namespace Orvel {
@@ -45,21 +45,12 @@ private:
   bool FInterrupted; // the host ended the call: no source and no position (line -1)
 };
 
-class TVBActiveScript : public virtual IActiveScript,
-                        public virtual IActiveScriptParse,
-                        public virtual IActiveScriptDebug,
-                        public VBScript::IVBNameResolver,
-                        public std::enable_shared_from_this<TVBActiveScript> {
+class TVBActiveScript : public TActiveScriptShell, public VBScript::IVBNameResolver {
 public:
   TVBActiveScript();
   ~TVBActiveScript() override;
 
-  HRESULT SetScriptSite(const std::shared_ptr<IActiveScriptSite>& site) override;
-  HRESULT SetScriptState(TScriptState state) override;
-  HRESULT GetScriptState(TScriptState& state) override;
   HRESULT Close() override;
-  HRESULT AddNamedItem(const std::string& name, uint32_t flags) override;
-  HRESULT GetScriptDispatch(const std::string& itemName, std::shared_ptr<IDispatch>& dispatch) override;
   HRESULT InterruptScriptThread(uint32_t threadId, const TExcepInfo& info, uint32_t flags) override;
 
   HRESULT InitNew() override;
@@ -68,31 +59,20 @@ public:
   HRESULT ParseScriptText(const std::string& code, const std::string& itemName, uint32_t sourceContext,
                           uint32_t startingLine, uint32_t flags, Variant* result, TExcepInfo* info) override;
 
-  HRESULT SetDebugDocument(const std::shared_ptr<IDebugApplication>& application,
-                           const std::shared_ptr<IDebugDocumentHelper>& document) override;
   HRESULT SetBreakPoints(const std::vector<int>& lines) override;
 
   bool FindName(const std::string& name, std::shared_ptr<IDispatch>& object, TDispID& id) override;
 
-  // The code object's work: calls the script's routine of that name with `args` in written
-  // order; by-reference parameters leave their values in `args`.
-  HRESULT CallRoutine(const std::string& name, std::vector<Variant>& args, Variant* result, TExcepInfo* info);
-  bool HasRoutine(const std::string& name);
+  // By-reference parameters leave their values in `args`.
+  HRESULT CallRoutine(const std::string& name, std::vector<Variant>& args, Variant* result, TExcepInfo* info) override;
+  bool HasRoutine(const std::string& name) override;
+  bool SameName(std::string_view a, std::string_view b) const override;
+  bool WritesBackByRefArgs() const override { return true; }
   VBScript::TVBInterpreter& Interpreter() { return *FInterpreter; }
 
 private:
-  struct TItem {
-    std::string Name;
-    uint32_t Flags = 0;
-    std::shared_ptr<IDispatch> Object; // asked of the site on first use
-    bool Asked = false;
-  };
-  struct TPending {
-    std::string Code;
-    uint32_t Context;
-    uint32_t StartingLine;
-  };
-  IDispatch* ItemObject(TItem& item);
+  HRESULT Start(TScriptState state) override;
+  void ItemsChanged() override { ForgetNames(); }
   void NewInterpreter();
   void InstallLineHook();
   // Runs `body`; an error it raises goes to the site and becomes DISP_E_EXCEPTION.
@@ -103,10 +83,6 @@ private:
                       TExcepInfo* info);
 
   std::shared_ptr<VBScript::TVBInterpreter> FInterpreter;
-  std::shared_ptr<IActiveScriptSite> FSite;
-  TScriptState FState = SCRIPTSTATE_UNINITIALIZED;
-  std::vector<TItem> FItems;
-  std::vector<TPending> FPending;
   // Names found among the items: item index and member identifier.
   std::unordered_map<std::string, std::pair<size_t, TDispID>> FNameCache;
   // Names no item knows, for the run under way: an undeclared variable is not searched for again
@@ -114,9 +90,6 @@ private:
   std::unordered_set<std::string> FMisses;
   uint64_t FMissGeneration = 0;
   void ForgetNames();
-  std::shared_ptr<IDebugApplication> FDebugApplication;
-  std::shared_ptr<IDebugDocumentHelper> FDebugDocument;
-  std::vector<int> FBreakLines;
   int FBreaks = 0;
 };
 
