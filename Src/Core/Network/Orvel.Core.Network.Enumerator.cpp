@@ -1,9 +1,7 @@
 #include "Core/Network/Orvel.Core.Network.Enumerator.h"
 
 #include <algorithm>
-#include <mutex>
 
-#include "Core/Platform/Orvel.Core.Platform.SmbNetwork.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
 namespace Orvel {
@@ -15,9 +13,6 @@ namespace {
 
 // NETRESOURCEW of a 32-bit program: four codes and four string pointers.
 constexpr uint32_t kNetResourceRecordSize = 8 * 4;
-
-std::mutex gEnumeratorLock;
-std::shared_ptr<INetworkEnumerator> gEnumerator;
 
 } // namespace
 
@@ -54,17 +49,6 @@ uint32_t TListedNetEnumeration::Enumerate(uint32_t& count, std::vector<TNetResou
   }
   count = static_cast<uint32_t>(entries.size());
   return NO_ERROR;
-}
-
-std::shared_ptr<INetworkEnumerator> GetNetworkEnumerator() {
-  std::lock_guard guard(gEnumeratorLock);
-  if (!gEnumerator) gEnumerator = std::make_shared<TSmbNetworkEnumerator>();
-  return gEnumerator;
-}
-
-void SetNetworkEnumerator(std::shared_ptr<INetworkEnumerator> enumerator) {
-  std::lock_guard guard(gEnumeratorLock);
-  gEnumerator = std::move(enumerator);
 }
 
 } // namespace Orvel

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "Core/Actions/ActionTestSupport.h"
 #include "Core/Actions/Core/Orvel.Core.Actions.AppendToVariableAction.h"
@@ -16,6 +17,7 @@
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
+#include "Core/Variables/Orvel.Core.Variable.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 
 using namespace Orvel;
@@ -249,6 +251,45 @@ TEST_F(VariableActionTest, ApplyToExistingModifiesTheCurrentValue) {
   a->FModifier = smUpperCase;
   ASSERT_TRUE(Run(a)) << Dump();
   EXPECT_EQ(Text("V"), "ABC");
+}
+
+// A message may wait on a full message queue; posting it while the variable is held would make
+// every other branch touching that variable wait too.
+TEST_F(VariableActionTest, ApplyToExistingPostsItsMessagesAfterReleasingTheVariable) {
+  class TLockProbe : public TProjectContext {
+  public:
+    std::shared_ptr<IVariable> Watched;
+    std::vector<std::string> PostedWhileHeld;
+    void SendMessage(const std::shared_ptr<IKWAction>& action, const std::string& text, TStatusTag tag) override {
+      auto& lock = ValueLockOf(*Watched);
+      const bool free = std::async(std::launch::async, [&lock] {
+                          if (!lock.try_lock()) return false;
+                          lock.unlock();
+                          return true;
+                        }).get();
+      if (!free) PostedWhileHeld.push_back(text);
+      TProjectContext::SendMessage(action, text, tag);
+    }
+  };
+  Add("V", "41");
+  auto probe = std::make_shared<TLockProbe>();
+  probe->Project = Project;
+  probe->Watched = Project->Variables->ResolveVariable("V");
+  for (auto modifier : {smIncrement, smTrim}) {
+    auto a = Make<TSetVariableAction>();
+    a->FVariableName = "V";
+    a->FApplyToExisting = true;
+    a->FModifier = modifier;
+    a->StartAction(probe);
+    ASSERT_TRUE(a->Execute());
+    a->EndAction(true);
+  }
+  EXPECT_EQ(Text("V"), "42");
+  EXPECT_TRUE(probe->PostedWhileHeld.empty()) << probe->PostedWhileHeld.front();
+  std::vector<std::string> modifierLines;
+  for (const auto& text : probe->Texts())
+    if (text == "Value incremented." || text == "Value trimmed.") modifierLines.push_back(text);
+  EXPECT_EQ(modifierLines, (std::vector<std::string>{"Value incremented.", "Value trimmed."}));
 }
 
 TEST_F(VariableActionTest, ForcedTypesConvertStrictlyAndFailuresKeepTheOldValue) {

@@ -162,8 +162,9 @@ bool TSetVariableAction::IsPasswordVariable(const std::string& name) {
   }
 }
 
-void TSetVariableAction::ApplyModifier(const std::string& value, std::string& result) {
-  auto info = [this](const char* text) { SendMessage(text, TStatusTag::Information); };
+TSetVariableAction::TModifierNote TSetVariableAction::ApplyModifier(const std::string& value, std::string& result) {
+  TModifierNote note;
+  auto info = [&note](const char* text) { note = {text, TStatusTag::Information}; };
   result = value;
   switch (FModifier) {
   case smNone: break;
@@ -220,9 +221,9 @@ void TSetVariableAction::ApplyModifier(const std::string& value, std::string& re
     const bool up = FModifier == smIncrement;
     int n;
     if (!TryStrToInt(value, n) || n == kNotAnIncrement) {
-      SendMessage(up ? "Value not incremented as it does not seem to be an integer"
-                     : "Value not decremented as it does not seem to be an integer",
-                  TStatusTag::Warning);
+      note = {up ? "Value not incremented as it does not seem to be an integer"
+                 : "Value not decremented as it does not seem to be an integer",
+              TStatusTag::Warning};
       break;
     }
     // 64-bit so that the limits of a 32-bit value do not wrap.
@@ -241,6 +242,7 @@ void TSetVariableAction::ApplyModifier(const std::string& value, std::string& re
     break;
   }
   }
+  return note;
 }
 
 bool TSetVariableAction::Execute() {
@@ -248,6 +250,7 @@ bool TSetVariableAction::Execute() {
   // variable: the log shows it masked.
   bool secret = FForceType == ftPassword || FModifier == smDecrypt;
   std::string newText;
+  TModifierNote note;
   try {
     if (FVariableName.empty()) throw Exception("No Variable specified");
     // One lookup answers both whether the variable is still there and whether it holds a secret.
@@ -263,7 +266,7 @@ bool TSetVariableAction::Execute() {
       // Read, modified and stored with no other change of the variable in between (parallel
       // branches may modify it at once).
       if (!UpdateVariable(*ns, FVariableName, [&](IVariable&) {
-            ApplyModifier(ExpandExpression("%" + FVariableName + "%", true), newText);
+            note = ApplyModifier(ExpandExpression("%" + FVariableName + "%", true), newText);
             return value = TypedValue(newText, kind);
           }))
         throw Exception("Variable " + FVariableName + " no longer defined.");
@@ -294,15 +297,18 @@ bool TSetVariableAction::Execute() {
     }
 
     if (!FApplyToExisting) {
-      ApplyModifier(source, newText);
+      note = ApplyModifier(source, newText);
       value = TypedValue(newText, kind);
       SetVariable(FVariableName, value);
     }
+    if (note.Text) SendMessage(note.Text, note.Tag);
+    note = {};
     if (FForceType == ftPassword)
       SendMessage("Variable " + FVariableName + " set to (password): ****", TStatusTag::Information);
     else
       SendMessage("Variable " + FVariableName + kind + (secret ? std::string(kMask) : newText), TStatusTag::Information);
   } catch (const Exception& e) {
+    if (note.Text) SendMessage(note.Text, note.Tag);
     SendMessage("Unable to Set Variable : " + FVariableName + " to : " + (secret ? std::string(kMask) : FNewValue),
                 TStatusTag::Error);
     std::string message = e.what();

@@ -37,7 +37,12 @@ public:
   int GetHelpTopicID() const override { return 510; }
 
   // Applies Modifier to a text value, logging what it did.
-  void ApplyModifier(const std::string& value, std::string& result);
+  // The modifier's report, posted by the caller once the variable is no longer held.
+  struct TModifierNote {
+    const char* Text = nullptr;
+    TStatusTag Tag = TStatusTag::Information;
+  };
+  TModifierNote ApplyModifier(const std::string& value, std::string& result);
 
   // The pass phrase of the Encrypt and Decrypt modifiers: set at start-up from the machine-wide
   // option file, the same on every machine that runs the same projects. The default is the value
