@@ -267,13 +267,15 @@ TEST(VBScriptEngineTest, HostNamesAndOptionExplicitThroughTheHost) {
 }
 
 // An undeclared variable is looked up among the host's names once per run, not at every use; a
-// name the host gains during the run is found once the host's names have changed.
+// name the host gains during the run is found once the host's names have changed, by the very
+// reference that missed it before.
 TEST(VBScriptEngineTest, NamesTheHostLacksAreAskedForOncePerRun) {
   TEngineFixture f;
   auto names = std::make_shared<TLearningNames>();
   f.Globals = names;
   f.Open("Function Sum()\n  For i = 1 To 50\n    s = s + K\n  Next\n  Sum = s\nEnd Function\n"
-         "Function Probe()\n  a = late\n  Learn\n  Probe = CStr(a) & \"/\" & late\nEnd Function\n");
+         "Function Probe()\n  For n = 1 To 2\n    r = r & \"[\" & late & \"]\"\n    If n = 1 Then Learn\n  Next\n"
+         "  Probe = r\nEnd Function\n");
   auto code = f.Code();
   EXPECT_EQ(DispatchCall(*code, "Sum").AsInteger(), 2000);
   EXPECT_EQ(names->Asked["s"], 1);
@@ -282,7 +284,7 @@ TEST(VBScriptEngineTest, NamesTheHostLacksAreAskedForOncePerRun) {
   EXPECT_EQ(DispatchCall(*code, "Sum").AsInteger(), 2000);
   EXPECT_EQ(names->Asked["s"], 2) << "a new run asks again";
 
-  EXPECT_EQ(DispatchCall(*code, "Probe").AsString(), "/40");
+  EXPECT_EQ(DispatchCall(*code, "Probe").AsString(), "[][40]");
   EXPECT_EQ(names->Asked["late"], 2) << "asked before and after the host's names changed";
   EXPECT_TRUE(f.Site->Errors.empty()) << f.Site->Errors[0].first;
 }

@@ -144,6 +144,32 @@ TEST(VBScriptInterpreterTest, TheStatementBudgetEndsAnEndlessScript) {
   EXPECT_THROW(vb.Execute("On Error Resume Next\nWhile True\nWend\n"), EVBRuntimeError);
 }
 
+// An undeclared name is looked up once at each place it is written, and looked up again when the
+// script gains names: a variable made by assignment, a global or a procedure of a later text. A
+// procedure's own undeclared variables stay its frame's, and Option Explicit keeps failing.
+TEST(VBScriptInterpreterTest, UndeclaredNamesFollowWhatTheScriptGains) {
+  TVBInterpreter vb;
+  vb.SetStatementBudget(10000); // a loop counter that is never found again would run for ever
+  vb.Execute("For n = 1 To 3\n  r = r & \"[\" & x & \"]\"\n  x = n\nNext\n"
+             "Function Walk(n)\n  If n > 0 Then inner = Walk(n - 1)\n  mine = mine & n\n  Walk = inner & mine\n"
+             "End Function\n"
+             "Function Read()\n  Read = TypeName(v) & v & \"/\" & later\nEnd Function\n");
+  EXPECT_EQ(vb.Evaluate("r").AsString(), "[][1][2]") << "the variable made after the first pass";
+  EXPECT_EQ(vb.Evaluate("Walk(3)").AsString(), "0123") << "each call has its own variables";
+  EXPECT_EQ(vb.Evaluate("Walk(3)").AsString(), "0123");
+  EXPECT_EQ(vb.Evaluate("Read()").AsString(), "Empty/");
+  vb.Execute("Dim v\nv = 7\n");
+  EXPECT_EQ(vb.Evaluate("Read()").AsString(), "Integer7/") << "a global a later text declares";
+  vb.Execute("Function Later()\n  Later = \"p\"\nEnd Function\n");
+  EXPECT_EQ(vb.Evaluate("Read()").AsString(), "Integer7/p") << "a procedure a later text declares";
+
+  TVBInterpreter strict;
+  strict.Execute("Option Explicit\nDim n, r\nOn Error Resume Next\nFor n = 1 To 2\n"
+                 "  undeclared = n\n  r = r & Err.Number & \";\"\n  Err.Clear\n"
+                 "  r = r & undeclared\n  r = r & Err.Number & \";\"\n  Err.Clear\nNext\n");
+  EXPECT_EQ(strict.Evaluate("r").AsString(), "500;500;500;500;") << "every pass, writes and reads alike";
+}
+
 TEST(VBScriptInterpreterTest, CreateObjectCanBeSwitchedOff) {
   TVBInterpreter vb;
   vb.Context().CreateObjectEnabled = false;

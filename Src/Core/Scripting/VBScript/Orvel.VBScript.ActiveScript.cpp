@@ -69,7 +69,13 @@ TVBActiveScript::TVBActiveScript() { NewInterpreter(); }
 
 void TVBActiveScript::ForgetNames() {
   FNameCache.clear();
+  ForgetMisses();
+}
+
+// A name the host did not know may be one now.
+void TVBActiveScript::ForgetMisses() {
   FMisses.clear();
+  ++FStamp;
 }
 TVBActiveScript::~TVBActiveScript() = default;
 
@@ -95,7 +101,7 @@ HRESULT TVBActiveScript::Start(TScriptState state) {
   FPending.clear();
   if (FSite) FSite->OnEnterScript();
   FInterpreter->ClearInterrupt();
-  FMisses.clear();
+  ForgetMisses();
   for (const auto& p : pending)
     if (Failed(Guarded(p.Context, p.StartingLine, p.Code, nullptr, [&] { FInterpreter->RunNext(); }))) break;
   FInterpreter->DropPending();
@@ -146,7 +152,7 @@ HRESULT TVBActiveScript::ParseScriptText(const std::string& code, const std::str
   }
   if (FSite) FSite->OnEnterScript();
   FInterpreter->ClearInterrupt();
-  FMisses.clear();
+  ForgetMisses();
   const HRESULT hr = Guarded(sourceContext, startingLine, code, info, [&] {
     if (expression) {
       Variant value = FInterpreter->Evaluate(code);
@@ -198,10 +204,7 @@ bool TVBActiveScript::FindName(const std::string& name, std::shared_ptr<IDispatc
     id = it->second.second;
     if (object) return true;
   }
-  if (const uint64_t generation = VariableNamesGeneration(); generation != FMissGeneration) {
-    FMisses.clear();
-    FMissGeneration = generation;
-  }
+  NamesStamp();
   if (FMisses.count(key)) return false;
   size_t index = 0;
   if (FindItemName(name, index, id)) {
@@ -213,6 +216,14 @@ bool TVBActiveScript::FindName(const std::string& name, std::shared_ptr<IDispatc
   return false;
 }
 
+uint64_t TVBActiveScript::NamesStamp() {
+  if (const uint64_t generation = VariableNamesGeneration(); generation != FMissGeneration) {
+    FMissGeneration = generation;
+    ForgetMisses();
+  }
+  return FStamp;
+}
+
 bool TVBActiveScript::HasRoutine(const std::string& name) { return FInterpreter->HasRoutine(name); }
 
 bool TVBActiveScript::SameName(std::string_view a, std::string_view b) const { return SameText(a, b); }
@@ -222,7 +233,7 @@ HRESULT TVBActiveScript::CallRoutine(const std::string& name, std::vector<Varian
   if (!FInterpreter->HasRoutine(name)) return DISP_E_MEMBERNOTFOUND;
   if (FSite) FSite->OnEnterScript();
   FInterpreter->ClearInterrupt();
-  FMisses.clear();
+  ForgetMisses();
   // The interpreter stays alive through the call even when the host closes the engine in it.
   auto interpreter = FInterpreter;
   const HRESULT hr = Guarded(0, 0, "", info, [&] {

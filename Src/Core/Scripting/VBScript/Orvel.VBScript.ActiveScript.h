@@ -62,6 +62,7 @@ public:
   HRESULT SetBreakPoints(const std::vector<int>& lines) override;
 
   bool FindName(const std::string& name, std::shared_ptr<IDispatch>& object, TDispID& id) override;
+  uint64_t NamesStamp() override;
 
   // By-reference parameters leave their values in `args`.
   HRESULT CallRoutine(const std::string& name, std::vector<Variant>& args, Variant* result, TExcepInfo* info) override;
@@ -89,7 +90,10 @@ private:
   // until the items change, a variable's name changes anywhere, or the next run starts.
   std::unordered_set<std::string> FMisses;
   uint64_t FMissGeneration = 0;
+  // Moves on with each of those changes, for the interpreter's bound names.
+  uint64_t FStamp = 1;
   void ForgetNames();
+  void ForgetMisses();
   int FBreaks = 0;
 };
 

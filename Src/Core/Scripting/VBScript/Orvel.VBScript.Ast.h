@@ -38,6 +38,27 @@ enum class TVBExprKind : uint8_t {
   ErrObject
 };
 
+// What a Late name stood for when it was last looked up, kept in its expression while the
+// interpreter's names epoch and the host's names stamp are the ones it was found under.
+enum class TVBLateKind : uint8_t {
+  Unknown,       // nothing yet: reads are Empty, an assignment makes the variable
+  Host,          // Object with member Id (DISPID_UNKNOWN: the item itself)
+  Procedure,     // Proc, declared by a later text
+  Variable,      // Var: a global declared by a later text, or one made by assignment
+  FrameVariable  // a procedure's own variable made by assignment, at Index in its frame
+};
+struct TVBLateBinding {
+  uint64_t Epoch = 0, HostStamp = 0; // Epoch 0: not looked up yet
+  const TVBProcedure* Frame = nullptr; // the procedure whose frame it was looked up in
+  TVBLateKind Kind = TVBLateKind::Unknown;
+  Variant* Var = nullptr;
+  int32_t Index = -1; // FrameVariable: its place in the procedure's ImplicitIndex
+  TVBProcedure* Proc = nullptr;
+  std::weak_ptr<IDispatch> Object;
+  TDispID Id = DISPID_UNKNOWN;
+  std::string Lower;
+};
+
 struct TVBExpr {
   TVBExprKind Kind = TVBExprKind::Literal;
   TVBScope Scope = TVBScope::Local;
@@ -59,6 +80,7 @@ struct TVBExpr {
   // The last object a member name was looked up on, and its identifier.
   mutable std::weak_ptr<IInterface> CacheObject;
   mutable TDispID CacheId = DISPID_UNKNOWN;
+  mutable std::unique_ptr<TVBLateBinding> Binding; // Late only, made at its first look-up
 };
 using TVBExprPtr = std::unique_ptr<TVBExpr>;
 
@@ -120,6 +142,9 @@ struct TVBProcedure {
   TVBBlock Body;
   TVBClass* Owner = nullptr;
   int Line = 0;
+  // The names its calls made by assignment (lower case), each with its place in a frame; grows
+  // as calls make new ones.
+  mutable std::unordered_map<std::string, int32_t> ImplicitIndex;
   int32_t FindLocal(const std::string& lower) const;
 };
 

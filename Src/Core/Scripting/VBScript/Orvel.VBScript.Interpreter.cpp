@@ -21,7 +21,7 @@ struct TVBFrame {
   TVBObject* Me = nullptr;
   bool ResumeNext = false;
   std::vector<Variant> With;
-  std::unique_ptr<std::unordered_map<std::string, Variant>> Implicit;
+  std::vector<std::unique_ptr<Variant>> Implicit; // by the procedure's ImplicitIndex; null: not made
   void Size(size_t n) {
     Slots.resize(n);
     Refs.resize(n);
@@ -215,6 +215,7 @@ void TVBInterpreter::SetLineHook(std::function<TStep(int)> hook, std::vector<int
 }
 
 void TVBInterpreter::AddProgram(std::unique_ptr<TVBProgram> program) {
+  ++FNamesEpoch;
   while (FGlobals.size() < FScope.VarNames.size()) FGlobals.emplace_back();
   FPrograms.push_back(std::move(program));
 }
@@ -415,8 +416,8 @@ TVBInterpreter::TFlow TVBInterpreter::Exec(const TVBStmt& s, TVBFrame& f) {
       // An integer result into a plain variable goes straight to its slot.
       int64_t v;
       TIntKind kind;
-      if (s.Target->Kind == TVBExprKind::Var && !s.Target->HasArgs && s.Value->Kind == TVBExprKind::Binary &&
-          TryInt(*s.Value, f, v, kind))
+      if ((s.Target->Kind == TVBExprKind::Var || s.Target->Kind == TVBExprKind::Late) && !s.Target->HasArgs &&
+          s.Value->Kind == TVBExprKind::Binary && TryInt(*s.Value, f, v, kind))
         if (Variant* slot = Slot(*s.Target, f)) {
           *slot = IntVariant(v, kind);
           return TFlow::Normal;
@@ -604,21 +605,96 @@ TVBInterpreter::TFlow TVBInterpreter::ExecSelect(const TVBStmt& s, TVBFrame& f) 
 
 // ---- Variables -------------------------------------------------------------------------------------
 
-Variant* TVBInterpreter::ImplicitVar(const std::string& name, TVBFrame& f, bool create) {
-  const std::string lower = LowerCase(name);
-  const bool global = !f.Proc || f.Proc->Kind == TVBProcKind::Main;
-  if (global) {
+namespace {
+inline bool GlobalFrame(const TVBFrame& f) { return !f.Proc || f.Proc->Kind == TVBProcKind::Main; }
+} // namespace
+
+Variant* TVBInterpreter::ImplicitVar(const std::string& lower, TVBFrame& f, bool create) {
+  if (GlobalFrame(f)) {
     auto it = FImplicitGlobals.find(lower);
     if (it != FImplicitGlobals.end()) return &it->second;
-    return create ? &FImplicitGlobals[lower] : nullptr;
-  }
-  if (!f.Implicit) {
     if (!create) return nullptr;
-    f.Implicit = std::make_unique<std::unordered_map<std::string, Variant>>();
+    // Sites that found no such name find this one now.
+    ++FNamesEpoch;
+    return &FImplicitGlobals[lower];
   }
-  auto it = f.Implicit->find(lower);
-  if (it != f.Implicit->end()) return &it->second;
-  return create ? &(*f.Implicit)[lower] : nullptr;
+  auto& index = f.Proc->ImplicitIndex;
+  auto it = index.find(lower);
+  if (it == index.end()) {
+    if (!create) return nullptr;
+    it = index.emplace(lower, static_cast<int32_t>(index.size())).first;
+  }
+  Variant* v = FrameVariable(f, it->second);
+  return v || !create ? v : NewFrameVariable(f, it->second);
+}
+
+[[gnu::always_inline]] inline Variant* TVBInterpreter::FrameVariable(TVBFrame& f, int32_t index) {
+  const auto i = static_cast<size_t>(index);
+  return i < f.Implicit.size() ? f.Implicit[i].get() : nullptr;
+}
+
+Variant* TVBInterpreter::NewFrameVariable(TVBFrame& f, int32_t index) {
+  const auto i = static_cast<size_t>(index);
+  if (i >= f.Implicit.size()) f.Implicit.resize(i + 1);
+  f.Implicit[i] = std::make_unique<Variant>();
+  return f.Implicit[i].get();
+}
+
+// The host's names come first, then the procedures and globals of texts parsed later, then the
+// variables made by assignment. A name the host does not know is not asked of it again until its
+// stamp moves, nor are the script's own names searched again until the epoch moves.
+[[gnu::always_inline]] inline const TVBLateBinding& TVBInterpreter::Bind(const TVBExpr& e, TVBFrame& f) {
+  const uint64_t stamp = FResolver ? FResolver->NamesStamp() : 0;
+  const TVBLateBinding* b = e.Binding.get();
+  if (b && b->Epoch == FNamesEpoch && b->HostStamp == stamp && b->Frame == f.Proc) [[likely]]
+    return *b;
+  return Rebind(e, f, stamp);
+}
+
+const TVBLateBinding& TVBInterpreter::Rebind(const TVBExpr& e, TVBFrame& f, uint64_t stamp) {
+  if (!e.Binding) {
+    e.Binding = std::make_unique<TVBLateBinding>();
+    e.Binding->Lower = LowerCase(e.Name);
+  }
+  TVBLateBinding& b = *e.Binding;
+  // Held only once the look-up is through: the host may fail it.
+  b.Epoch = 0;
+  b.Var = nullptr;
+  b.Proc = nullptr;
+  b.Object.reset();
+  b.Id = DISPID_UNKNOWN;
+  std::shared_ptr<IDispatch> object;
+  if (LateName(e.Name, object, b.Id)) {
+    b.Kind = TVBLateKind::Host;
+    b.Object = object;
+  } else if (auto p = FScope.Procedures.find(b.Lower); p != FScope.Procedures.end()) {
+    b.Kind = TVBLateKind::Procedure;
+    b.Proc = p->second;
+  } else if (auto v = FScope.Vars.find(b.Lower); v != FScope.Vars.end()) {
+    b.Kind = TVBLateKind::Variable;
+    b.Var = &FGlobals[static_cast<size_t>(v->second)];
+  } else if (!GlobalFrame(f)) {
+    b.Kind = TVBLateKind::FrameVariable;
+    auto& index = f.Proc->ImplicitIndex;
+    b.Index = index.emplace(b.Lower, static_cast<int32_t>(index.size())).first->second;
+  } else {
+    b.Var = ImplicitVar(b.Lower, f, false);
+    b.Kind = b.Var ? TVBLateKind::Variable : TVBLateKind::Unknown;
+  }
+  b.Epoch = FNamesEpoch;
+  b.HostStamp = stamp;
+  b.Frame = f.Proc;
+  return b;
+}
+
+[[gnu::always_inline]] inline Variant* TVBInterpreter::BoundVariable(const TVBExpr& e, const TVBLateBinding& b, TVBFrame& f) {
+  switch (b.Kind) {
+    case TVBLateKind::Variable: return b.Var;
+    case TVBLateKind::FrameVariable: return FrameVariable(f, b.Index);
+    // A variable may have been made under a procedure's name.
+    case TVBLateKind::Procedure: return LateVariable(e.Name, f);
+    default: return nullptr;
+  }
 }
 
 // The storage of a plain variable.
@@ -631,25 +707,30 @@ Variant* TVBInterpreter::Slot(const TVBExpr& e, TVBFrame& f) {
         case TVBScope::Field: return f.Me ? &f.Me->Fields()[static_cast<size_t>(e.Slot)] : nullptr;
       }
       return nullptr;
-    case TVBExprKind::Late: {
-      if (e.HasArgs) return nullptr;
-      std::shared_ptr<IDispatch> object;
-      TDispID id;
-      if (LateName(e.Name, object, id)) return nullptr;
-      return LateVariable(e.Name, f);
-    }
+    case TVBExprKind::Late: return e.HasArgs ? nullptr : BoundVariable(e, Bind(e, f), f);
     default: return nullptr;
   }
 }
 
+// The variable of a bound name that is no host's, made when there is none yet.
+Variant* TVBInterpreter::MadeVariable(const TVBExpr& e, const TVBLateBinding& b, TVBFrame& f) {
+  if (Variant* v = BoundVariable(e, b, f)) return v;
+  if (FScope.OptionExplicit) throw ScriptError(eUndefined, e.Name);
+  return b.Kind == TVBLateKind::FrameVariable ? NewFrameVariable(f, b.Index) : ImplicitVar(b.Lower, f, true);
+}
+
+bool TVBInterpreter::BoundHost(const TVBExpr& e, const TVBLateBinding& b, std::shared_ptr<IDispatch>& object,
+                               TDispID& id) {
+  if (b.Kind != TVBLateKind::Host) return false;
+  object = b.Object.lock();
+  id = b.Id;
+  return object || LateName(e.Name, object, id);
+}
+
 Variant* TVBInterpreter::Ref(const TVBExpr& e, TVBFrame& f, bool create) {
   if (e.Kind == TVBExprKind::Late && create && !e.HasArgs) {
-    if (Variant* v = Slot(e, f)) return v;
-    std::shared_ptr<IDispatch> object;
-    TDispID id;
-    if (LateName(e.Name, object, id)) return nullptr;
-    if (FScope.OptionExplicit) throw ScriptError(eUndefined, e.Name);
-    return ImplicitVar(e.Name, f, true);
+    const TVBLateBinding& b = Bind(e, f);
+    return b.Kind == TVBLateKind::Host ? nullptr : MadeVariable(e, b, f);
   }
   Variant* v = Slot(e, f);
   if (!v || !e.HasArgs) return v;
@@ -689,7 +770,8 @@ void TVBInterpreter::Assign(const TVBExpr& target, Variant value, TVBFrame& f, b
     case TVBExprKind::Late: {
       std::shared_ptr<IDispatch> object;
       TDispID id;
-      if (LateName(target.Name, object, id)) {
+      const TVBLateBinding& b = Bind(target, f);
+      if (BoundHost(target, b, object, id)) {
         if (id == DISPID_UNKNOWN) {
           if (!target.HasArgs) Raise(eIllegalAssignment);
           PutObject(Variant(std::static_pointer_cast<IInterface>(object)), "", target, std::move(value), f, set,
@@ -700,14 +782,12 @@ void TVBInterpreter::Assign(const TVBExpr& target, Variant value, TVBFrame& f, b
         return;
       }
       if (target.HasArgs) {
-        Variant* v = LateVariable(target.Name, f);
+        Variant* v = BoundVariable(target, b, f);
         if (!v) throw ScriptError(eTypeMismatch, target.Name);
         AssignIndexed(*v, target, std::move(value), f, set);
         return;
       }
-      Variant* v = Ref(target, f, true);
-      if (!v) Raise(eIllegalAssignment);
-      *v = std::move(value);
+      *MadeVariable(target, b, f) = std::move(value);
       return;
     }
     case TVBExprKind::Call: {
@@ -745,8 +825,9 @@ void TVBInterpreter::AssignIndexed(Variant& holder, const TVBExpr& target, Varia
 
 // A variable the script has by name only: declared by a later text, or made by assignment.
 Variant* TVBInterpreter::LateVariable(const std::string& name, TVBFrame& f) {
-  if (auto it = FScope.Vars.find(LowerCase(name)); it != FScope.Vars.end()) return &FGlobals[static_cast<size_t>(it->second)];
-  return ImplicitVar(name, f, false);
+  const std::string lower = LowerCase(name);
+  if (auto it = FScope.Vars.find(lower); it != FScope.Vars.end()) return &FGlobals[static_cast<size_t>(it->second)];
+  return ImplicitVar(lower, f, false);
 }
 
 bool TVBInterpreter::LateName(const std::string& name, std::shared_ptr<IDispatch>& object, TDispID& id) {
@@ -794,10 +875,9 @@ const Variant& TVBInterpreter::Operand(const TVBExpr& e, TVBFrame& f, Variant& t
   // So is a variable the script made by assignment, unless a host name or a procedure of a later
   // text has the name (they come first, as in Eval).
   if (e.Kind == TVBExprKind::Late && !e.HasArgs) {
-    std::shared_ptr<IDispatch> object;
-    TDispID id;
-    if (!LateName(e.Name, object, id) && FScope.Procedures.count(LowerCase(e.Name)) == 0)
-      if (Variant* v = LateVariable(e.Name, f)) return *v;
+    const TVBLateBinding& b = Bind(e, f);
+    if (b.Kind != TVBLateKind::Host && b.Kind != TVBLateKind::Procedure)
+      if (Variant* v = BoundVariable(e, b, f)) return *v;
   }
   temp = Eval(e, f);
   return temp;
@@ -813,9 +893,11 @@ bool TVBInterpreter::TryInt(const TVBExpr& e, TVBFrame& f, int64_t& out, TIntKin
       out = e.Slot;
       kind = e.Value.VarType() == varSmallint ? TIntKind::Small : TIntKind::Long;
       return true;
-    case TVBExprKind::Var: {
+    case TVBExprKind::Var:
+    case TVBExprKind::Late: {
       if (e.HasArgs) return false;
-      const Variant* v = e.Scope == TVBScope::Local ? f.Refs[static_cast<size_t>(e.Slot)] : Slot(e, f);
+      const Variant* v = e.Kind == TVBExprKind::Var && e.Scope == TVBScope::Local ? f.Refs[static_cast<size_t>(e.Slot)]
+                                                                                   : Slot(e, f);
       if (!v || !IsSmallInt(*v)) return false;
       out = v->IntegerKindValue();
       kind = v->VarType() == varSmallint ? TIntKind::Small : TIntKind::Long;
@@ -931,15 +1013,15 @@ Variant TVBInterpreter::Invoke(const TVBExpr& e, TVBFrame& f, uint16_t flags) {
     case TVBExprKind::Late: {
       std::shared_ptr<IDispatch> object;
       TDispID id;
-      if (LateName(e.Name, object, id)) {
+      const TVBLateBinding& b = Bind(e, f);
+      if (BoundHost(e, b, object, id)) {
         Variant item(std::static_pointer_cast<IInterface>(object));
         if (id == DISPID_UNKNOWN) return e.HasArgs ? CallObject(item, "", e, f, flags, DISPID_VALUE) : item;
         return CallObject(item, e.Name, e, f, flags, id);
       }
       // Names declared by a text parsed later than this one, then variables made by assignment.
-      const std::string lower = LowerCase(e.Name);
-      if (auto it = FScope.Procedures.find(lower); it != FScope.Procedures.end()) return CallScript(e, *it->second, nullptr, f);
-      if (Variant* v = LateVariable(e.Name, f)) return e.HasArgs ? Indexed(*v, e, f, flags) : *v;
+      if (b.Kind == TVBLateKind::Procedure) return CallScript(e, *b.Proc, nullptr, f);
+      if (Variant* v = BoundVariable(e, b, f)) return e.HasArgs ? Indexed(*v, e, f, flags) : *v;
       if (e.HasArgs) throw ScriptError(eTypeMismatch, e.Name);
       if (FScope.OptionExplicit) throw ScriptError(eUndefined, e.Name);
       return Variant();

@@ -1,7 +1,8 @@
 #pragma once
 // The VBScript interpreter: runs parsed programs over slots (no look-up by name for declared
-// variables), calls script procedures, script classes and late-bound objects through the
-// automation layer only. Errors leave it as EVBRuntimeError with VBScript's number, text and
+// variables; an undeclared name is looked up once where it is written and again only when the
+// script's or the host's names change), calls script procedures, script classes and late-bound
+// objects through the automation layer only. Errors leave it as EVBRuntimeError with VBScript's number, text and
 // position; deep recursion is error 28, never an exhausted stack; an interrupt ends the running
 // call at the next statement or loop turn.
 #include <atomic>
@@ -57,6 +58,9 @@ struct IVBNameResolver {
   virtual ~IVBNameResolver() = default;
   // False when the host has no such name; `id` is DISPID_UNKNOWN for an item itself.
   virtual bool FindName(const std::string& name, std::shared_ptr<IDispatch>& object, TDispID& id) = 0;
+  // Changes whenever an answer of FindName may change: what it answered under one stamp holds
+  // while the stamp stays.
+  virtual uint64_t NamesStamp() = 0;
 };
 
 class TVBObject;
@@ -138,7 +142,19 @@ private:
   // The storage of a variable (and of an array element with arguments); null for anything else.
   Variant* Ref(const TVBExpr& e, TVBFrame& f, bool create);
   Variant* Slot(const TVBExpr& e, TVBFrame& f);
-  Variant* ImplicitVar(const std::string& name, TVBFrame& f, bool create);
+  Variant* ImplicitVar(const std::string& lower, TVBFrame& f, bool create);
+  // A procedure's variable made by assignment, by its place in the frame (null: not made yet).
+  Variant* FrameVariable(TVBFrame& f, int32_t index);
+  Variant* NewFrameVariable(TVBFrame& f, int32_t index);
+  // What a Late name stands for now: looked up once, then kept in the expression until the
+  // script's names or the host's change.
+  const TVBLateBinding& Bind(const TVBExpr& e, TVBFrame& f);
+  const TVBLateBinding& Rebind(const TVBExpr& e, TVBFrame& f, uint64_t stamp);
+  // The variable a bound name reads and writes, when it is one (null for none yet).
+  Variant* BoundVariable(const TVBExpr& e, const TVBLateBinding& b, TVBFrame& f);
+  // The same, made when there is none yet (500 under Option Explicit).
+  Variant* MadeVariable(const TVBExpr& e, const TVBLateBinding& b, TVBFrame& f);
+  bool BoundHost(const TVBExpr& e, const TVBLateBinding& b, std::shared_ptr<IDispatch>& object, TDispID& id);
   void Assign(const TVBExpr& target, Variant value, TVBFrame& f, bool set);
   void AssignIndexed(Variant& holder, const TVBExpr& target, Variant value, TVBFrame& f, bool set);
   Variant* LateVariable(const std::string& name, TVBFrame& f);
@@ -167,6 +183,9 @@ private:
   TVBGlobalScope FScope;
   std::deque<Variant> FGlobals;
   std::unordered_map<std::string, Variant> FImplicitGlobals;
+  // Moves on whenever a Late name may stand for something else: a text adds names, an
+  // assignment makes a global.
+  uint64_t FNamesEpoch = 1;
   std::vector<std::unique_ptr<TVBProgram>> FPrograms;
   std::vector<const TVBProcedure*> FPending;
   std::shared_ptr<TVBErrObject> FErr;
