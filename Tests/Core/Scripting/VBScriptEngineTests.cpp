@@ -286,7 +286,16 @@ TEST(VBScriptEngineTest, NamesTheHostLacksAreAskedForOncePerRun) {
 
   EXPECT_EQ(DispatchCall(*code, "Probe").AsString(), "[][40]");
   EXPECT_EQ(names->Asked["late"], 2) << "asked before and after the host's names changed";
+
+  // And a second reference written after the change finds it too.
+  TEngineFixture g;
+  auto fresh = std::make_shared<TLearningNames>();
+  g.Globals = fresh;
+  g.Open("Function Probe()\n  a = late\n  Learn\n  Probe = CStr(a) & \"/\" & late\nEnd Function\n");
+  EXPECT_EQ(DispatchCall(*g.Code(), "Probe").AsString(), "/40");
+  EXPECT_EQ(fresh->Asked["late"], 2);
   EXPECT_TRUE(f.Site->Errors.empty()) << f.Site->Errors[0].first;
+  EXPECT_TRUE(g.Site->Errors.empty()) << g.Site->Errors[0].first;
 }
 
 TEST(VBScriptEngineTest, SyntaxChecksOnlyParse) {
