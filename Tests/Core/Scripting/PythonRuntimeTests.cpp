@@ -77,6 +77,8 @@ TEST(PythonRuntimeTest, ProgramsTheScriptStartsWriteIntoTheRun) {
       {"import subprocess, sys\nsubprocess.run(['sh', '-c', 'echo given; echo also >&2'], stdout=sys.stdout, stderr=sys.stderr)",
        {"program: given"}, {"also"}},
       {"import os\nprint(os.popen('echo read; echo shown >&2').read().strip())", {"script: read"}, {"shown"}},
+      {"import importlib, subprocess\nimportlib.reload(subprocess)\nsubprocess.run('echo reloaded', shell=True)",
+       {"program: reloaded"}, {}},
       {"import os\nprint(os.spawnlp(os.P_WAIT, 'sh', 'sh', '-c', 'echo spawned; exit 2'))", {"program: spawned", "script: 2"}, {}},
       {"import os\npid = os.posix_spawnp('sh', ['sh', '-c', 'echo posix'], os.environ)\n"
        "print(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))",

@@ -28,14 +28,15 @@ constexpr const char* kInterrupted = "Script execution interrupted.";
 // to the run of the writing thread, standard input at end of file, warnings as lines of their
 // own, and the builtins of a run, which fall back on the registered constants.
 constexpr const char* kBootstrap = R"PY(
-import builtins, io, signal, sys, warnings
+import _signal, builtins, io, sys, warnings
 # Imported here, on the interpreter's own thread, so that this thread is threading's main thread.
-import threading, traceback
+import threading
 
-# Importing signal takes SIGINT when the host left it at its default; give it back. Scripts run on
-# other threads, where signal.signal refuses, so no script takes a signal later.
-if signal.getsignal(signal.SIGINT) is signal.default_int_handler:
-    signal.signal(signal.SIGINT, signal.SIG_DFL)
+# The signal module takes SIGINT when the host left it at its default; give it back. Scripts run on
+# other threads, where signal.signal refuses, so no script takes a signal later. (Its C part is
+# enough here: what a build does not use is imported when a script first does.)
+if _signal.getsignal(_signal.SIGINT) is _signal.default_int_handler:
+    _signal.signal(_signal.SIGINT, _signal.SIG_DFL)
 
 class ScriptInterrupted(BaseException):
     """Raised in a script's thread when its run is interrupted."""
@@ -84,11 +85,16 @@ sys.stdin = sys.__stdin__ = io.StringIO()
 # os.popen, subprocess.run, asyncio), os.system, os.posix_spawn* and whatever forks (os.spawn*,
 # os.fork). Streams a caller sets itself (PIPE, a file, STDOUT) stay as set. A wait that sees a
 # program end first takes its lines into the log, so they come before what the script writes next.
-import functools, os, subprocess
+# subprocess is patched when it is first imported (see _PatchOnImport): a build whose scripts
+# start no program does not load it.
+import functools, os
 
 def _program_streams():
     fds = child_fds()
-    return fds if fds is not None else (subprocess.DEVNULL, subprocess.DEVNULL)
+    if fds is not None:
+        return fds
+    import subprocess
+    return (subprocess.DEVNULL, subprocess.DEVNULL)
 
 def _popen_init(init):
     @functools.wraps(init)
@@ -115,14 +121,57 @@ def _synced(wait, ended=lambda result: True):
         return result
     return synced
 
-subprocess.Popen.__init__ = _popen_init(subprocess.Popen.__init__)
-subprocess.Popen.wait = _synced(subprocess.Popen.wait)
-subprocess.Popen.poll = _synced(subprocess.Popen.poll, lambda code: code is not None)
+def _patch_subprocess(subprocess):
+    subprocess.Popen.__init__ = _popen_init(subprocess.Popen.__init__)
+    subprocess.Popen.wait = _synced(subprocess.Popen.wait)
+    subprocess.Popen.poll = _synced(subprocess.Popen.poll, lambda code: code is not None)
+
+class _PatchedLoader:
+    """The standard loader of a module, and its patch applied once the module has run."""
+
+    def __init__(self, loader, patch):
+        self._loader = loader
+        self._patch = patch
+
+    def __getattr__(self, name):
+        return getattr(self._loader, name)
+
+    def create_module(self, spec):
+        return self._loader.create_module(spec)
+
+    def exec_module(self, module):
+        self._loader.exec_module(module)
+        self._patch(module)
+
+class _PatchOnImport:
+    """Finds subprocess as the other finders do, with a loader that patches it before any script
+    sees it (and again whenever it is loaded anew)."""
+
+    @staticmethod
+    def find_spec(name, path=None, target=None):
+        if name != "subprocess":
+            return None
+        for finder in sys.meta_path:
+            find = getattr(finder, "find_spec", None)
+            if finder is _PatchOnImport or find is None:
+                continue
+            spec = find(name, path, target)
+            if spec is not None:
+                if hasattr(spec.loader, "exec_module"):
+                    spec.loader = _PatchedLoader(spec.loader, _patch_subprocess)
+                return spec
+        return None
+
+if "subprocess" in sys.modules:
+    _patch_subprocess(sys.modules["subprocess"])
+sys.meta_path.insert(0, _PatchOnImport)
+
 os.waitpid = _synced(os.waitpid, lambda result: result[0] != 0)
 os.wait = _synced(os.wait)
 
 @functools.wraps(os.system)
 def _system(command):
+    import subprocess
     try:
         code = subprocess.Popen(command, shell=True).wait()
     except OSError:
