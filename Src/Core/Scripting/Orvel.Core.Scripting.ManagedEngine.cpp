@@ -146,9 +146,17 @@ void TKWManagedScriptEngine::SetAction(const std::shared_ptr<IKWAction>& action)
   FVariableNameSpace = action ? action->GetVariableNameSpace() : nullptr;
 }
 
+TEvent& TKWManagedScriptEngine::TerminateEvent() {
+  std::call_once(FTerminateEventMade, [this] {
+    FTerminateEvent = std::make_unique<TEvent>(true, false);
+    FTerminateEventSeen.store(FTerminateEvent.get(), std::memory_order_release);
+  });
+  return *FTerminateEvent;
+}
+
 void TKWManagedScriptEngine::InterruptScript() {
   if (!FIsRunning.load()) return;
-  FTerminateEvent.SetEvent();
+  TerminateEvent().SetEvent();
   StopScript();
 }
 
@@ -169,7 +177,8 @@ void TKWManagedScriptEngine::AddAccessObjects(TOVScriptParamCollection& params) 
 
 bool TKWManagedScriptEngine::InternalExecute(const std::string& scriptText, TOVScriptParamCollection& params,
                                              std::string& error) {
-  FTerminateEvent.ResetEvent();
+  // An event not made yet was never set.
+  if (TEvent* event = FTerminateEventSeen.load(std::memory_order_acquire)) event->ResetEvent();
   FIsRunning.store(true);
   FErrorOccured.store(false);
   struct TEnd {

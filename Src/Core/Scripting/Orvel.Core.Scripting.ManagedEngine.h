@@ -4,7 +4,9 @@
 // object and the trigger files as named values, reports its output through callbacks, and the
 // engine serves one run (it is never pooled). The access objects that such scripts get as
 // "BRVariables"/"KWVariables" and "KWTriggerFiles" live here too.
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,7 +143,8 @@ public:
   static bool VarToBoolean(const Variant& value);
 
   // Set by InterruptScript, reset at the start of a run: a wait of the engine's own ends on it.
-  TEvent& TerminateEvent() { return FTerminateEvent; }
+  // Made on first use: an engine serves one script, and most are never interrupted.
+  TEvent& TerminateEvent();
 
 protected:
   // Runs the text with the collection's values as its named values; on success the collection
@@ -160,7 +163,9 @@ private:
 
   std::atomic<bool> FIsRunning{false};
   std::atomic<bool> FErrorOccured{false};
-  TEvent FTerminateEvent{true, false};
+  std::once_flag FTerminateEventMade;
+  std::atomic<TEvent*> FTerminateEventSeen{nullptr}; // FTerminateEvent once made
+  std::unique_ptr<TEvent> FTerminateEvent;
   std::shared_ptr<IVariableNameSpace> FVariableNameSpace;
 };
 

@@ -68,15 +68,17 @@ bool TKWPythonScriptEngine::RunScript(const std::string& scriptText, TOVScriptPa
   std::string name = FCurrentScript ? FCurrentScript->GetName() : std::string("script");
   bool ok = run->Execute(scriptText, name.empty() ? "script" : name, error);
   if (!error.empty()) SendLogMessage(error, TStatusTag::Error);
-  if (ok)
-    for (const auto& [name, value] : params.Items()) {
-      try {
-        params.SetValue(name, run->GetGlobal(name));
-      } catch (const EVariantError& e) {
-        // A value without an automation form stays as it was given.
-        SendLogMessage(name + ": " + e.Message(), TStatusTag::Warning);
-      }
+  if (ok) {
+    // The globals given in the order of the collection's items: only what the script changed is
+    // read back, what it left alone keeps the value it was given.
+    const auto& items = params.Items();
+    for (auto& changed : run->ChangedGlobals()) {
+      const std::string& name = items[changed.Index].first;
+      // A value without an automation form stays as it was given.
+      if (!changed.Error.empty()) SendLogMessage(name + ": " + changed.Error, TStatusTag::Warning);
+      else params.SetValue(name, changed.Value);
     }
+  }
   run->Finish();
   return ok;
 }

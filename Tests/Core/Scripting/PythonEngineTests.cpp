@@ -165,6 +165,22 @@ TEST(PythonEngineTest, InOutParametersComeBackOnlyAfterSuccess) {
   EXPECT_TRUE(b.Result.AsBoolean());
 }
 
+// One event's text run again: each run sees the parameters and variables of its own time, and
+// only the in-out parameters the script bound anew come back.
+TEST(PythonEngineTest, ARunAgainSeesItsOwnValuesAndGivesBackOnlyWhatItChanged) {
+  TBoundEngine b;
+  const std::string text = "print(Given, KWVariables.GetVariable('MYVAR'))\nif Given == 2:\n  Flag = True";
+  const std::tuple<std::string, Variant, bool> kept{"Kept", Variant::FromInteger(7, varSmallint), true};
+  ASSERT_TRUE(b.Run(text, {{"Given", Variant(1), false}, {"Flag", Variant(false), true}, kept})) << b.Error;
+  EXPECT_TRUE(b.Logged("Information 1 one"));
+  EXPECT_FALSE(b.Param("Flag").AsBoolean());
+  b.Chain.Project->SetVariableValue("MYVAR", Variant("changed"));
+  ASSERT_TRUE(b.Run(text, {{"Given", Variant(2), false}, {"Flag", Variant(false), true}, kept})) << b.Error;
+  EXPECT_TRUE(b.Logged("Information 2 changed"));
+  EXPECT_TRUE(b.Param("Flag").AsBoolean());
+  EXPECT_EQ(b.Param("Kept").VarType(), varSmallint) << "a parameter the script left alone keeps its value as given";
+}
+
 TEST(PythonEngineTest, ScriptsReachVariablesTriggerFilesAndConstants) {
   TBoundEngine b;
   CoreScriptingService()->RegisterConstant("kwTestLevel", Variant(2));

@@ -77,6 +77,8 @@ TEST(PythonRuntimeTest, ProgramsTheScriptStartsWriteIntoTheRun) {
       {"import subprocess, sys\nsubprocess.run(['sh', '-c', 'echo given; echo also >&2'], stdout=sys.stdout, stderr=sys.stderr)",
        {"program: given"}, {"also"}},
       {"import os\nprint(os.popen('echo read; echo shown >&2').read().strip())", {"script: read"}, {"shown"}},
+      {"import importlib, subprocess\nimportlib.reload(subprocess)\nsubprocess.run('echo reloaded', shell=True)",
+       {"program: reloaded"}, {}},
       {"import os\nprint(os.spawnlp(os.P_WAIT, 'sh', 'sh', '-c', 'echo spawned; exit 2'))", {"program: spawned", "script: 2"}, {}},
       {"import os\npid = os.posix_spawnp('sh', ['sh', '-c', 'echo posix'], os.environ)\n"
        "print(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))",
@@ -349,6 +351,64 @@ TEST(PythonRuntimeTest, AnInterruptBeforeTheRunStopsItAtOnceAndNotTheNext) {
   EXPECT_TRUE(capture.Out.empty());
   // The thread's next run is not hit by anything left over.
   EXPECT_TRUE(RunScript("total = sum(range(100000))", capture, error)) << error;
+}
+
+// Code is compiled once for a name and a text: another text, or the same text under another
+// name, compiles anew, and a text whose compiling warns warns at every run.
+TEST(PythonRuntimeTest, CompiledCodeIsTakenAgainOnlyForTheSameNameAndText) {
+  for (const char* text : {"x = 1", "x = 2", "x = 1"}) {
+    TCapture capture;
+    TPythonRun run(capture.Output());
+    std::string error;
+    ASSERT_TRUE(run.Execute(text, "Event", error)) << error;
+    EXPECT_EQ(run.GetGlobal("x").AsInteger(), text[4] - '0') << text;
+  }
+  for (const char* name : {"First", "Second"}) {
+    TCapture capture;
+    std::string error;
+    TPythonRun run(capture.Output());
+    EXPECT_FALSE(run.Execute("raise ValueError('v')", name, error));
+    EXPECT_NE(error.find(std::string("File \"<") + name + ">\", line 1"), std::string::npos) << error;
+  }
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    TCapture capture;
+    std::string error;
+    EXPECT_TRUE(RunScript("same = 1 is 1", capture, error)) << error;
+    ASSERT_EQ(capture.Warnings.size(), 1u);
+    EXPECT_EQ(capture.Warnings[0].rfind("SyntaxWarning: ", 0), 0u) << capture.Warnings[0];
+  }
+}
+
+// A thread keeps its interpreter state from run to run; what a run leaves in it is gone for the
+// next run on that thread, as it would be with a state of its own.
+TEST(PythonRuntimeTest, ARunFindsNothingThatAnEarlierRunOnItsThreadLeftInTheThreadState) {
+  struct TCase {
+    const char* Leave;
+    const char* Check;
+  };
+  const TCase cases[] = {
+      {"import sys\nsys.settrace(lambda *a: None)", "import sys\nassert sys.gettrace() is None"},
+      {"import sys\nsys.setprofile(lambda *a: None)", "import sys\nassert sys.getprofile() is None"},
+      {"import contextvars, sys\nsys.kw_var = contextvars.ContextVar('kw_var', default=0)\nsys.kw_var.set(5)",
+       "import sys\nassert sys.kw_var.get() == 0\ndel sys.kw_var"},
+      {"import decimal\ndecimal.getcontext().prec = 3", "import decimal\nassert decimal.getcontext().prec == 28"},
+      {"import sys, threading\nsys.kw_local = threading.local()\nsys.kw_local.x = 1",
+       "import sys\nassert not hasattr(sys.kw_local, 'x')\ndel sys.kw_local"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Leave);
+    bool left = false, clean = false;
+    std::string errors[2];
+    std::thread thread([&] {
+      TCapture capture;
+      left = RunScript(c.Leave, capture, errors[0]);
+      clean = RunScript(c.Check, capture, errors[1]);
+    });
+    thread.join();
+    EXPECT_TRUE(left) << errors[0];
+    EXPECT_TRUE(clean) << errors[1];
+  }
 }
 
 TEST(PythonRuntimeTest, SyntaxIsCheckedWithoutRunning) {

@@ -7,9 +7,12 @@
 #endif
 
 #include <condition_variable>
+#include <list>
 #include <mutex>
 #include <new>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 
 namespace Orvel {
 
@@ -25,14 +28,15 @@ constexpr const char* kInterrupted = "Script execution interrupted.";
 // to the run of the writing thread, standard input at end of file, warnings as lines of their
 // own, and the builtins of a run, which fall back on the registered constants.
 constexpr const char* kBootstrap = R"PY(
-import builtins, io, signal, sys, warnings
+import _signal, builtins, io, sys, warnings
 # Imported here, on the interpreter's own thread, so that this thread is threading's main thread.
-import threading, traceback
+import threading
 
-# Importing signal takes SIGINT when the host left it at its default; give it back. Scripts run on
-# other threads, where signal.signal refuses, so no script takes a signal later.
-if signal.getsignal(signal.SIGINT) is signal.default_int_handler:
-    signal.signal(signal.SIGINT, signal.SIG_DFL)
+# The signal module takes SIGINT when the host left it at its default; give it back. Scripts run on
+# other threads, where signal.signal refuses, so no script takes a signal later. (Its C part is
+# enough here: what a build does not use is imported when a script first does.)
+if _signal.getsignal(_signal.SIGINT) is _signal.default_int_handler:
+    _signal.signal(_signal.SIGINT, _signal.SIG_DFL)
 
 class ScriptInterrupted(BaseException):
     """Raised in a script's thread when its run is interrupted."""
@@ -81,11 +85,16 @@ sys.stdin = sys.__stdin__ = io.StringIO()
 # os.popen, subprocess.run, asyncio), os.system, os.posix_spawn* and whatever forks (os.spawn*,
 # os.fork). Streams a caller sets itself (PIPE, a file, STDOUT) stay as set. A wait that sees a
 # program end first takes its lines into the log, so they come before what the script writes next.
-import functools, os, subprocess
+# subprocess is patched when it is first imported (see _PatchOnImport): a build whose scripts
+# start no program does not load it.
+import functools, os
 
 def _program_streams():
     fds = child_fds()
-    return fds if fds is not None else (subprocess.DEVNULL, subprocess.DEVNULL)
+    if fds is not None:
+        return fds
+    import subprocess
+    return (subprocess.DEVNULL, subprocess.DEVNULL)
 
 def _popen_init(init):
     @functools.wraps(init)
@@ -112,14 +121,57 @@ def _synced(wait, ended=lambda result: True):
         return result
     return synced
 
-subprocess.Popen.__init__ = _popen_init(subprocess.Popen.__init__)
-subprocess.Popen.wait = _synced(subprocess.Popen.wait)
-subprocess.Popen.poll = _synced(subprocess.Popen.poll, lambda code: code is not None)
+def _patch_subprocess(subprocess):
+    subprocess.Popen.__init__ = _popen_init(subprocess.Popen.__init__)
+    subprocess.Popen.wait = _synced(subprocess.Popen.wait)
+    subprocess.Popen.poll = _synced(subprocess.Popen.poll, lambda code: code is not None)
+
+class _PatchedLoader:
+    """The standard loader of a module, and its patch applied once the module has run."""
+
+    def __init__(self, loader, patch):
+        self._loader = loader
+        self._patch = patch
+
+    def __getattr__(self, name):
+        return getattr(self._loader, name)
+
+    def create_module(self, spec):
+        return self._loader.create_module(spec)
+
+    def exec_module(self, module):
+        self._loader.exec_module(module)
+        self._patch(module)
+
+class _PatchOnImport:
+    """Finds subprocess as the other finders do, with a loader that patches it before any script
+    sees it (and again whenever it is loaded anew)."""
+
+    @staticmethod
+    def find_spec(name, path=None, target=None):
+        if name != "subprocess":
+            return None
+        for finder in sys.meta_path:
+            find = getattr(finder, "find_spec", None)
+            if finder is _PatchOnImport or find is None:
+                continue
+            spec = find(name, path, target)
+            if spec is not None:
+                if hasattr(spec.loader, "exec_module"):
+                    spec.loader = _PatchedLoader(spec.loader, _patch_subprocess)
+                return spec
+        return None
+
+if "subprocess" in sys.modules:
+    _patch_subprocess(sys.modules["subprocess"])
+sys.meta_path.insert(0, _PatchOnImport)
+
 os.waitpid = _synced(os.waitpid, lambda result: result[0] != 0)
 os.wait = _synced(os.wait)
 
 @functools.wraps(os.system)
 def _system(command):
+    import subprocess
     try:
         code = subprocess.Popen(command, shell=True).wait()
     except OSError:
@@ -192,18 +244,57 @@ def new_builtins():
 
 thread_local TPythonRun* tCurrentRun = nullptr;
 
+// Code objects by script name and text: the same event of many actions compiles once. Code is
+// immutable, so runs on several threads share it. Used under the interpreter lock only.
+class TCodeCache {
+public:
+  // A new reference, or null when the text was not compiled under that name yet.
+  PyObject* Find(const std::string& key) {
+    auto found = FIndex.find(key);
+    if (found == FIndex.end()) return nullptr;
+    FEntries.splice(FEntries.begin(), FEntries, found->second);
+    Py_INCREF(found->second->second);
+    return found->second->second;
+  }
+  void Add(const std::string& key, PyObject* code) {
+    if (key.size() > kMaxTextBytes || FIndex.count(key)) return;
+    if (FEntries.size() >= kCapacity) {
+      FIndex.erase(FEntries.back().first);
+      Py_DECREF(FEntries.back().second);
+      FEntries.pop_back();
+    }
+    Py_INCREF(code);
+    FEntries.emplace_front(key, code);
+    FIndex.emplace(FEntries.front().first, FEntries.begin());
+  }
+  void Clear() {
+    FIndex.clear();
+    for (auto& entry : FEntries) Py_DECREF(entry.second);
+    FEntries.clear();
+  }
+
+private:
+  static constexpr size_t kCapacity = 64;
+  static constexpr size_t kMaxTextBytes = 256 * 1024;
+  using TEntries = std::list<std::pair<std::string, PyObject*>>; // the most recent first
+  TEntries FEntries;
+  std::unordered_map<std::string_view, TEntries::iterator> FIndex; // views of the entries' keys
+};
+
 // The interpreter's thread and what the runs need of its module.
 struct TInterpreter {
   std::mutex StartLock; // held through a whole start or shutdown
   std::mutex Lock;      // the hand-over with the interpreter's thread
   std::condition_variable Changed;
   std::atomic<bool> Started{false};
+  std::atomic<uint64_t> Generation{0}; // counts the starts: what a thread kept of an earlier one is gone
   bool Ready = false, StopAsked = false;
   std::string Failure;
   std::thread Thread;
   PyObject* Module = nullptr;
   PyObject* Interrupt = nullptr; // ScriptInterrupted
   PyObject* NewBuiltins = nullptr;
+  TCodeCache Code;
 };
 
 // Never destroyed: at exit its thread may still wait on it, and the process ends the interpreter
@@ -359,6 +450,7 @@ void InterpreterThread(TInterpreter& it) {
   it.Changed.wait(guard, [&] { return it.StopAsked; });
   guard.unlock();
   PyEval_RestoreThread(state);
+  it.Code.Clear();
   Py_CLEAR(it.Interrupt);
   Py_CLEAR(it.NewBuiltins);
   Py_CLEAR(it.Module);
@@ -366,10 +458,52 @@ void InterpreterThread(TInterpreter& it) {
   Py_FinalizeEx();
 }
 
+// The thread state of a thread that had none, made at its first entry into the interpreter and
+// kept until the thread or the interpreter ends: one made and dropped at every entry costs a new
+// frame stack mapping each time. Runs that find it clear what a fresh state would not have held.
+struct TKeptThreadState {
+  PyThreadState* State = nullptr;
+  uint64_t Generation = 0; // the start of the interpreter it belongs to
+  ~TKeptThreadState() { Drop(); }
+
+  // Called without the interpreter lock.
+  void Keep() {
+    const uint64_t generation = Interpreter().Generation.load(std::memory_order_acquire);
+    if (Generation == generation) return;
+    // A state of an interpreter that ended went with it.
+    State = nullptr;
+    Generation = 0;
+    // A thread of Python's own, or one that holds a state already, keeps to it.
+    if (PyGILState_GetThisThreadState()) return;
+    PyGILState_Ensure(); // a new state, counted once for the keeping
+    State = PyThreadState_Get();
+    Generation = generation;
+    PyEval_SaveThread();
+  }
+
+  void Drop() {
+    if (!Generation) return;
+    TInterpreter& it = Interpreter();
+    std::lock_guard start(it.StartLock);
+    if (it.Started.load() && it.Generation.load() == Generation) {
+      PyGILState_Ensure();                   // the lock, counted twice
+      PyGILState_Release(PyGILState_LOCKED); // the lock kept
+      PyGILState_Release(PyGILState_LOCKED); // the last count: the state goes, and the lock with it
+    }
+    State = nullptr;
+    Generation = 0;
+  }
+};
+
+thread_local TKeptThreadState tKeptState;
+
 // Holds the interpreter lock on this thread for a scope.
 class TGil {
 public:
-  TGil() : FState(PyGILState_Ensure()) {}
+  TGil() {
+    tKeptState.Keep();
+    FState = PyGILState_Ensure();
+  }
   ~TGil() { PyGILState_Release(FState); }
   TGil(const TGil&) = delete;
   TGil& operator=(const TGil&) = delete;
@@ -377,6 +511,53 @@ public:
 private:
   PyGILState_STATE FState;
 };
+
+// What the outermost run on a kept thread state leaves behind that a state of its own would have
+// taken with it: its trace and profile functions, its thread-local data and (through the context
+// it ran in) its context variables. Runs nested in it share them, as they share a state.
+class TFreshThreadScope {
+public:
+  explicit TFreshThreadScope(bool outermost) {
+    if (!outermost || !tKeptState.State || PyThreadState_Get() != tKeptState.State) return;
+    FContext = PyContext_New();
+    if (FContext && PyContext_Enter(FContext) != 0) Py_CLEAR(FContext);
+    PyErr_Clear();
+  }
+  ~TFreshThreadScope() {
+    if (!FContext) return;
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyContext_Exit(FContext);
+    Py_DECREF(FContext);
+    PyThreadState* state = PyThreadState_Get();
+    if (state->c_tracefunc) PyEval_SetTrace(nullptr, nullptr);
+    if (state->c_profilefunc) PyEval_SetProfile(nullptr, nullptr);
+    if (PyObject* dict = PyThreadState_GetDict(); dict && PyDict_GET_SIZE(dict) > 0) PyDict_Clear(dict);
+    PyErr_Clear();
+    PyErr_Restore(type, value, traceback);
+  }
+  TFreshThreadScope(const TFreshThreadScope&) = delete;
+  TFreshThreadScope& operator=(const TFreshThreadScope&) = delete;
+
+private:
+  PyObject* FContext = nullptr;
+};
+
+// The code of the text (a new reference), compiled once for each name and text; null with the
+// Python error set when it does not compile. `warningLines` counts the warnings the run wrote.
+PyObject* CompileOnce(const std::string& script, const std::string& scriptName, const int& warningLines) {
+  std::string key = scriptName;
+  key += '\0';
+  key += script;
+  TCodeCache& cache = Interpreter().Code;
+  if (PyObject* code = cache.Find(key)) return code;
+  const std::string fileName = "<" + scriptName + ">";
+  const int before = warningLines;
+  PyObject* code = Py_CompileString(script.c_str(), fileName.c_str(), Py_file_input);
+  // A text whose compiling warns is compiled again each time, so that each run shows the warning.
+  if (code && before == warningLines) cache.Add(key, code);
+  return code;
+}
 
 } // namespace
 
@@ -400,6 +581,7 @@ void TPythonRuntime::EnsureStarted() {
     it.Thread.join();
     throw EPythonNotAvailable("Python is not installed or is not accessible.\r\n" + it.Failure);
   }
+  it.Generation.fetch_add(1, std::memory_order_acq_rel);
   it.Started.store(true, std::memory_order_release);
 }
 
@@ -453,6 +635,7 @@ bool TPythonRun::LookupConstant(const std::string& name, Variant& value) const {
 
 void TPythonRun::Write(int stream, const std::string& text) {
   if (stream == 2) {
+    ++FWarningLines;
     if (FOutput.WriteWarningLine) FOutput.WriteWarningLine(text);
     return;
   }
@@ -496,6 +679,7 @@ bool TPythonRun::Execute(const std::string& script, const std::string& scriptNam
 
   bool ok = false;
   if (!FInterrupted.load()) {
+    TFreshThreadScope fresh(!FOuter);
     auto* globals = PyDict_New();
     FGlobals = globals;
     PyObject* builtins = globals ? PyObject_CallNoArgs(it.NewBuiltins) : nullptr;
@@ -506,13 +690,13 @@ bool TPythonRun::Execute(const std::string& script, const std::string& scriptNam
       ready = mainName && PyDict_SetItemString(globals, "__name__", mainName) == 0;
       Py_XDECREF(mainName);
     }
+    FGivenValues.assign(FInitialGlobals.size(), nullptr);
     for (size_t i = 0; ready && i < FInitialGlobals.size(); ++i) {
       PyObject* value = Values::ToPython(FInitialGlobals[i].second);
       ready = value && PyDict_SetItemString(globals, FInitialGlobals[i].first.c_str(), value) == 0;
-      Py_XDECREF(value);
+      FGivenValues[i] = value; // kept until Finish: a global the script left alone is still this object
     }
-    std::string fileName = "<" + scriptName + ">";
-    PyObject* code = ready ? Py_CompileString(script.c_str(), fileName.c_str(), Py_file_input) : nullptr;
+    PyObject* code = ready ? CompileOnce(script, scriptName, FWarningLines) : nullptr;
     PyObject* result = code ? PyEval_EvalCode(code, globals, globals) : nullptr;
     Py_XDECREF(code);
     if (result) {
@@ -566,6 +750,26 @@ bool TPythonRun::Execute(const std::string& script, const std::string& scriptNam
   return ok;
 }
 
+std::vector<TPythonRun::TChangedGlobal> TPythonRun::ChangedGlobals() {
+  std::vector<TChangedGlobal> changed;
+  if (!FGlobals || !TPythonRuntime::IsStarted()) return changed;
+  TGil gil;
+  auto* globals = static_cast<PyObject*>(FGlobals);
+  for (size_t i = 0; i < FInitialGlobals.size(); ++i) {
+    PyObject* value = PyDict_GetItemString(globals, FInitialGlobals[i].first.c_str()); // borrowed
+    if (value && i < FGivenValues.size() && static_cast<void*>(value) == FGivenValues[i]) continue;
+    TChangedGlobal entry{i, Variant(), std::string()};
+    try {
+      if (value) entry.Value = Values::FromPython(value);
+    } catch (const EVariantError& e) {
+      PyErr_Clear();
+      entry.Error = e.Message();
+    }
+    changed.push_back(std::move(entry));
+  }
+  return changed;
+}
+
 Variant TPythonRun::GetGlobal(const std::string& name) {
   if (!FGlobals || !TPythonRuntime::IsStarted()) return Variant();
   TGil gil;
@@ -588,7 +792,9 @@ void TPythonRun::Finish() {
     // the objects the script holds go now rather than at the next collection.
     PyDict_Clear(globals);
     Py_DECREF(globals);
+    for (void* value : FGivenValues) Py_XDECREF(static_cast<PyObject*>(value));
   }
+  FGivenValues.clear();
   FGlobals = nullptr;
 }
 

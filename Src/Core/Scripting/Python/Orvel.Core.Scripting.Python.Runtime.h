@@ -72,6 +72,15 @@ public:
   // After Execute: the value the script left in a global (Empty when it has none); raises
   // EVariantError when the value has no automation form.
   Variant GetGlobal(const std::string& name);
+  // After Execute: the globals set before it that the script bound anew or deleted, by their
+  // place in the order they were set, with their values as GetGlobal has them (or the text of
+  // the EVariantError it would raise). A global the script left alone keeps the value it was set to.
+  struct TChangedGlobal {
+    size_t Index;
+    Variant Value;
+    std::string Error;
+  };
+  std::vector<TChangedGlobal> ChangedGlobals();
   // Drops the globals (and with them every object the script still holds).
   void Finish();
 
@@ -101,6 +110,8 @@ private:
   std::function<void()> FOnInterrupt;
   std::vector<std::pair<std::string, Variant>> FInitialGlobals;
   void* FGlobals = nullptr; // the run's dict (a PyObject), kept until Finish
+  std::vector<void*> FGivenValues; // what the initial globals were set to in it (PyObjects), until Finish
+  int FWarningLines = 0;          // warning lines written, to tell a compile that warned
   std::string FPending[2];  // stdout / stderr text after the last line break
   unsigned long FThreadId = 0;
   std::atomic<bool> FRunning{false};

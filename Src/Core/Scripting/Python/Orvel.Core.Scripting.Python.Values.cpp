@@ -303,6 +303,23 @@ PyType_Slot gDispatchSlots[] = {
 PyType_Spec gDispatchSpec = {"_kilnworth.AutomationObject", sizeof(TPyDispatch), 0,
                              Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, gDispatchSlots};
 
+// The datetime module's C interface, imported when a date first crosses: a build that never
+// hands one over does not load the module.
+bool DateTimeReady() {
+  if (!PyDateTimeAPI) PyDateTime_IMPORT;
+  return PyDateTimeAPI != nullptr;
+}
+
+// Whether a value could be a date: none can be before a script imported the module.
+bool DateTimeInUse() {
+  if (PyDateTimeAPI) return true;
+  PyObject* modules = PyImport_GetModuleDict(); // borrowed
+  if (!PyDict_GetItemString(modules, "_datetime") && !PyDict_GetItemString(modules, "datetime")) return false;
+  if (DateTimeReady()) return true;
+  PyErr_Clear();
+  return false;
+}
+
 std::string TextOf(PyObject* obj) {
   PyObject* text = PyObject_Str(obj);
   if (!text) {
@@ -320,8 +337,6 @@ std::string TextOf(PyObject* obj) {
 } // namespace
 
 bool Initialize(PyObject* module) {
-  PyDateTime_IMPORT;
-  if (!PyDateTimeAPI) return false;
   gDispatchType = PyType_FromSpec(&gDispatchSpec);
   gMemberType = PyType_FromSpec(&gMemberSpec);
   gAutomationError = PyErr_NewExceptionWithDoc("_kilnworth.AutomationError",
@@ -335,6 +350,7 @@ bool Initialize(PyObject* module) {
 }
 
 void Finalize() {
+  PyDateTimeAPI = nullptr; // it lives in the module, which goes with the interpreter
   Py_CLEAR(gDispatchType);
   Py_CLEAR(gMemberType);
   Py_CLEAR(gAutomationError);
@@ -352,6 +368,7 @@ PyObject* ToPython(const Variant& v) {
     return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
   }
   if (value.VarType() == varDate) {
+    if (!DateTimeReady()) return nullptr;
     int y, mo, d, h, mi, s, ms;
     DecodeDateTime(value.AsDateTime(), y, mo, d, h, mi, s, ms);
     return PyDateTime_FromDateAndTime(y, mo, d, h, mi, s, ms * 1000);
@@ -388,16 +405,17 @@ Variant FromPython(PyObject* value) {
     if (!data) throw EVariantError(TakeErrorText());
     return Variant(std::string(data, static_cast<size_t>(size)));
   }
-  if (PyDateTime_Check(value)) {
-    return Variant::FromDate(EncodeDateTime(PyDateTime_GET_YEAR(value), PyDateTime_GET_MONTH(value),
-                                            PyDateTime_GET_DAY(value), PyDateTime_DATE_GET_HOUR(value),
-                                            PyDateTime_DATE_GET_MINUTE(value), PyDateTime_DATE_GET_SECOND(value),
-                                            PyDateTime_DATE_GET_MICROSECOND(value) / 1000));
-  }
-  if (PyDate_Check(value))
-    return Variant::FromDate(EncodeDate(PyDateTime_GET_YEAR(value), PyDateTime_GET_MONTH(value), PyDateTime_GET_DAY(value)));
   if (gDispatchType && PyObject_TypeCheck(value, reinterpret_cast<PyTypeObject*>(gDispatchType)))
     return Variant(std::static_pointer_cast<IInterface>(AsDispatch(value)->Obj), true);
+  if (DateTimeInUse()) {
+    if (PyDateTime_Check(value))
+      return Variant::FromDate(EncodeDateTime(PyDateTime_GET_YEAR(value), PyDateTime_GET_MONTH(value),
+                                              PyDateTime_GET_DAY(value), PyDateTime_DATE_GET_HOUR(value),
+                                              PyDateTime_DATE_GET_MINUTE(value), PyDateTime_DATE_GET_SECOND(value),
+                                              PyDateTime_DATE_GET_MICROSECOND(value) / 1000));
+    if (PyDate_Check(value))
+      return Variant::FromDate(EncodeDate(PyDateTime_GET_YEAR(value), PyDateTime_GET_MONTH(value), PyDateTime_GET_DAY(value)));
+  }
   throw EVariantError(std::string("A Python ") + Py_TYPE(value)->tp_name + " has no automation form");
 }
 
