@@ -73,6 +73,7 @@ TKWActiveScriptEngine::TKWActiveScriptEngine() : FScripter(TOrvelActiveScripting
 }
 
 TKWActiveScriptEngine::~TKWActiveScriptEngine() {
+  FScripter->RemoveItem("WScript"); // its maker reads this engine
   FScripter->SetOnError(nullptr);
   FScripter->SetOnGetUserVarID(nullptr);
   FScripter->SetOnGetUserVar(nullptr);
@@ -99,12 +100,21 @@ void TKWActiveScriptEngine::SetAction(const std::shared_ptr<IKWAction>& action) 
       FScripter->AddItem("KWTriggerFiles", std::dynamic_pointer_cast<IDispatch>(triggers), false);
       FTriggerFiles = triggers;
     }
-    FScripter->AddLazyItem("WScript", [action] {
-      return TOrvelActiveScriptingEngine::ObjectDispatch(std::dynamic_pointer_cast<TObject>(action));
-    });
+    // The action's wrapper is made for the action bound when a script first uses the name: an
+    // item that was never asked for stays as it is from one action to the next, and the open
+    // script keeps its items.
+    if (FWScriptAsked || !FScripter->HasItem("WScript")) {
+      FWScriptAsked = false;
+      FScripter->AddLazyItem("WScript", [this]() -> std::shared_ptr<IDispatch> {
+        FWScriptAsked = true;
+        auto bound = std::dynamic_pointer_cast<TObject>(GetAction());
+        return bound ? TOrvelActiveScriptingEngine::ObjectDispatch(bound) : nullptr;
+      });
+    }
     FVariableNameSpace = action->GetVariableNameSpace();
   } else {
-    FScripter->RemoveItem("WScript"); // it holds the action
+    if (FWScriptAsked) FScripter->RemoveItem("WScript"); // it holds the action
+    FWScriptAsked = false;
     FCurrentScript.reset();
     FVariableNameSpace.reset();
   }
@@ -484,7 +494,7 @@ int TKWActiveScriptEngine::GetUserVarID(const std::string& name) {
     if (auto files = project->GetFileSetService())
       if (Succeeded(files->GetFileSetIndex(name, index)) && index >= 0) return kFileSetBase + index;
   }
-  if (!GetDisableVariables() && FVariableNameSpace && action && GlobalVars() && action->IsVariableDefined(name)) {
+  if (!GetDisableVariables() && FVariableNameSpace && action && action->IsVariableDefined(name) && GlobalVars()) {
     const std::string key = LowerCase(name);
     if (auto it = FNameToIndex.find(key); it != FNameToIndex.end()) return it->second;
     // The numbers above belong to in-out parameters: running into them would read the wrong value.

@@ -93,6 +93,7 @@ private:
   std::shared_ptr<IVariableNameSpace> FVariableNameSpace;
   std::shared_ptr<IKWTriggerFiles> FTriggerFiles; // the object the trigger-files item holds
   std::vector<std::string> FUserItems; // names given through AddItem, removed at the release
+  bool FWScriptAsked = false; // the engine asked for the action's item since it was placed
   struct TBuiltText {
     struct TParts {
       std::string Language, Name;

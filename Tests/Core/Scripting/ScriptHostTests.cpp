@@ -11,6 +11,7 @@
 #include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.h"
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.JavaScript.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchBase.h"
+#include "Core/Scripting/VBScript/Orvel.VBScript.ActiveScript.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/TempFolder.h"
 
@@ -210,6 +211,56 @@ TEST(ScriptHostTest, ACallStartsFromTheScriptsOwnGlobalsWhateverTheCallBeforeDid
   f.Script("var calls = 0;\nfunction Run() { return ++calls; }\n");
   EXPECT_EQ(f.Call("Run").AsInteger(), 1);
   EXPECT_EQ(f.Call("Run").AsInteger(), 1);
+  EXPECT_EQ(f.Host->Site()->Opens(), 3);
+  for (const auto& e : f.Errors) ADD_FAILURE() << e.first << " at " << e.second;
+}
+
+// The same in VBScript, whose script may declare variables and constants: a call that changed a
+// global (to a value, an object, an array), drew from the random sequence or failed makes the next
+// call start from a fresh open; a call that only read and wrote the owner's names does not.
+TEST(ScriptHostTest, AVBScriptCallStartsFromTheScriptsOwnGlobalsWhateverTheCallBeforeDid) {
+  RegisterVBScriptEngineClass();
+  auto script = [](const std::string& body, const std::string& probe, const std::string& top = "") {
+    return "Dim calls, held\nConst Limit = 3\nClass Box\nEnd Class\n" + top + "Sub Run(a)\n" + body +
+           "\nEnd Sub\nFunction Probe()\nProbe = " + probe + "\nEnd Function\n";
+  };
+  const struct {
+    const char* Body;
+    const char* Probe;
+  } traces[] = {
+      {"calls = calls + 1", "TypeName(calls)"},   {"Set held = New Box", "TypeName(held)"},
+      {"held = Array(1)", "TypeName(held)"},      {"Randomize 7", "CStr(Rnd)"},
+      {"a = Rnd", "CStr(Rnd)"},                   {"Err.Raise 5", "TypeName(calls)"},
+  };
+  for (const auto& t : traces) {
+    THostFixture fresh;
+    fresh.Host->SetLanguage("VBScript");
+    fresh.Script(script(t.Body, t.Probe));
+    const std::string expected = fresh.Call("Probe").AsString();
+    THostFixture f;
+    f.Host->SetLanguage("VBScript");
+    f.Script(script(t.Body, t.Probe));
+    Variant ignored;
+    f.Host->DispatchMethod("Run", {Variant(0)}, ignored);
+    EXPECT_EQ(f.Call("Probe").AsString(), expected) << t.Body;
+    EXPECT_EQ(f.Host->Site()->Opens(), 2) << t.Body;
+  }
+
+  // Nothing stays: one open serves every call; the owner's names and items are the owner's.
+  THostFixture f;
+  f.Host->SetLanguage("VBScript");
+  f.Host->AddItem("Obj", std::make_shared<TNamed>("first"), false);
+  f.Script(script("x = a + MYVAR : MYVAR = x : calls = Empty : n = Limit", "Obj.Name & MYVAR & Limit & TypeName(calls)"));
+  f.Call("Run", {Variant(1)});
+  EXPECT_EQ(f.Call("Probe").AsString(), "first63Empty");
+  f.Host->AddItem("Obj", std::make_shared<TNamed>("second"), false);
+  f.Call("Run", {Variant(1)});
+  EXPECT_EQ(f.Call("Probe").AsString(), "second73Empty");
+  EXPECT_EQ(f.Host->Site()->Opens(), 1);
+  // A global statement runs at every open: such a script is opened for every call.
+  f.Script(script("calls = calls + 1", "calls", "calls = 10\n"));
+  f.Call("Run", {Variant(0)});
+  EXPECT_EQ(f.Call("Probe").AsInteger(), 10);
   EXPECT_EQ(f.Host->Site()->Opens(), 3);
   for (const auto& e : f.Errors) ADD_FAILURE() << e.first << " at " << e.second;
 }

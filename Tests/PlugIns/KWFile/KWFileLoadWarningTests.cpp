@@ -8,6 +8,7 @@
 #include "Core/Project/Formats/Orvel.Core.Project.DSL.h"
 #include "Core/Project/Formats/Orvel.Core.Project.XML.h"
 #include "Core/Project/Orvel.Core.Project.h"
+#include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "KWFileFixture.h"
 #include "Support/UntakenStoredValues.h"
 
@@ -57,12 +58,18 @@ TEST_F(KWFileTest, AStoredValueItsPropertyCannotTakeIsALoadWarningAndKeepsTheDef
     for (bool xml : {false, true}) {
       if (c.Extras) continue;
       SCOPED_TRACE(std::string(c.Type) + " " + c.Value + (xml ? " xml" : " text"));
+      const double before = Now();
       auto loaded = Load(A(c.Type, {{"description", "Under test"}, {c.Stored, c.Value}}), xml);
       ASSERT_TRUE(loaded.Action);
       auto fresh = MakeStored(c.Type);
-      // Dates default to the time of making: only their kind of value is compared then.
-      if (std::string(c.Prop) != "TheDate") {
-        EXPECT_EQ(Text(loaded.Action, c.Prop), GetPropAsString(*fresh, FindPropInfo(*fresh, c.Prop)));
+      const std::string kept = Text(loaded.Action, c.Prop), made = GetPropAsString(*fresh, FindPropInfo(*fresh, c.Prop));
+      if (const std::string prop = c.Prop; prop == "TheDate" || prop == "DateTime") {
+        // Dates default to the time of making: the kept one lies between the load's start and
+        // the making of the fresh action.
+        EXPECT_GE(std::stod(kept), before) << kept;
+        EXPECT_LE(std::stod(kept), std::stod(made)) << kept << " " << made;
+      } else {
+        EXPECT_EQ(kept, made);
       }
       ASSERT_EQ(loaded.Warnings.size(), 1u);
       EXPECT_EQ(loaded.Warnings[0].Kind, TLoadWarningKind::lwValue);

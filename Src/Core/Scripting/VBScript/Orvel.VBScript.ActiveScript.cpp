@@ -87,6 +87,7 @@ void TVBActiveScript::NewInterpreter() {
 }
 
 HRESULT TVBActiveScript::InitNew() {
+  FReusable = false;
   NewInterpreter();
   InitShell();
   FBreaks = 0;
@@ -102,14 +103,21 @@ HRESULT TVBActiveScript::Start(TScriptState state) {
   if (FSite) FSite->OnEnterScript();
   FInterpreter->ClearInterrupt();
   ForgetMisses();
+  bool ran = !pending.empty();
   for (const auto& p : pending)
-    if (Failed(Guarded(p.Context, p.StartingLine, p.Code, nullptr, [&] { FInterpreter->RunNext(); }))) break;
+    if (Failed(Guarded(p.Context, p.StartingLine, p.Code, nullptr, [&] { FInterpreter->RunNext(); }))) {
+      ran = false;
+      break;
+    }
   FInterpreter->DropPending();
+  FReusable = ran && !FDebugApplication && FInterpreter->OnlyDeclares();
+  if (FReusable) FInterpreter->MarkState();
   if (FSite) FSite->OnLeaveScript();
   return S_OK;
 }
 
 HRESULT TVBActiveScript::Close() {
+  FReusable = false;
   CloseShell();
   // The script's objects and variables go now; a host that keeps one of its objects finds it dead.
   NewInterpreter();
@@ -150,6 +158,8 @@ HRESULT TVBActiveScript::ParseScriptText(const std::string& code, const std::str
     if (Succeeded(hr)) FPending.push_back(TPending{code, sourceContext, startingLine});
     return hr;
   }
+  // A statement run in the started script is a text of its own: only a new start tells again.
+  if (!expression) FReusable = false;
   if (FSite) FSite->OnEnterScript();
   FInterpreter->ClearInterrupt();
   ForgetMisses();
@@ -224,6 +234,8 @@ uint64_t TVBActiveScript::NamesStamp() {
   return FStamp;
 }
 
+bool TVBActiveScript::StateUnchanged() { return FReusable && FInterpreter->StateAsMarked(); }
+
 bool TVBActiveScript::HasRoutine(const std::string& name) { return FInterpreter->HasRoutine(name); }
 
 bool TVBActiveScript::SameName(std::string_view a, std::string_view b) const { return SameText(a, b); }
@@ -240,6 +252,7 @@ HRESULT TVBActiveScript::CallRoutine(const std::string& name, std::vector<Varian
     Variant value = interpreter->CallRoutine(name, args);
     if (result) *result = std::move(value);
   });
+  if (Failed(hr)) FReusable = false; // a call that failed half-way is no call to build on
   if (FSite) FSite->OnLeaveScript();
   return hr;
 }

@@ -45,7 +45,7 @@ private:
   bool FInterrupted; // the host ended the call: no source and no position (line -1)
 };
 
-class TVBActiveScript : public TActiveScriptShell, public VBScript::IVBNameResolver {
+class TVBActiveScript : public TActiveScriptShell, public virtual IActiveScriptReuse, public VBScript::IVBNameResolver {
 public:
   TVBActiveScript();
   ~TVBActiveScript() override;
@@ -60,6 +60,11 @@ public:
                           uint32_t startingLine, uint32_t flags, Variant* result, TExcepInfo* info) override;
 
   HRESULT SetBreakPoints(const std::vector<int>& lines) override;
+
+  // True when the started script only declared (see TVBInterpreter::OnlyDeclares), ran without a
+  // debugger, and every call since ended well and left its globals and the random sequence as
+  // the start did.
+  bool StateUnchanged() override;
 
   bool FindName(const std::string& name, std::shared_ptr<IDispatch>& object, TDispID& id) override;
   uint64_t NamesStamp() override;
@@ -95,6 +100,7 @@ private:
   void ForgetNames();
   void ForgetMisses();
   int FBreaks = 0;
+  bool FReusable = false; // the started script only declared and its state is marked
 };
 
 } // namespace Orvel

@@ -110,6 +110,14 @@ public:
   enum class TStep { Continue, StepInto, StepOver, StepOut, Abort };
   void SetLineHook(std::function<TStep(int line)> hook, std::vector<int> lines);
 
+  // Whether the texts run so far only declared: besides routines and classes, Dim of plain
+  // variables, Const of a literal, Option and On Error lines. A call into such a script leaves a
+  // trace only in the global variables and the random sequence: MarkState takes them as they
+  // stand, StateAsMarked tells whether they still are (and no text was added since).
+  bool OnlyDeclares() const;
+  void MarkState();
+  bool StateAsMarked() const;
+
   // ---- Used by the script's objects --------------------------------------------------------
   Variant CallProcedure(const TVBProcedure& proc, TVBObject* me, std::vector<Variant>& args, bool byRefStorage);
   TVBErrObject& Err() { return *FErr; }
@@ -206,6 +214,12 @@ private:
   int FStepDepth = 0;
   bool FHooked = false;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  struct TMark {
+    bool Taken = false;
+    size_t Programs = 0;
+    std::vector<Variant> Globals;
+    TVBRandom Random;
+  } FMark;
 };
 
 // An object of a script class: its fields and the running script it came from. Reachable by the
