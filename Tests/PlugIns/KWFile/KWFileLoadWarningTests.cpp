@@ -65,9 +65,10 @@ TEST_F(KWFileTest, AStoredValueItsPropertyCannotTakeIsALoadWarningAndKeepsTheDef
       const std::string kept = Text(loaded.Action, c.Prop), made = GetPropAsString(*fresh, FindPropInfo(*fresh, c.Prop));
       if (const std::string prop = c.Prop; prop == "TheDate" || prop == "DateTime") {
         // Dates default to the time of making: the kept one lies between the load's start and
-        // the making of the fresh action.
-        EXPECT_GE(std::stod(kept), before) << kept;
-        EXPECT_LE(std::stod(kept), std::stod(made)) << kept << " " << made;
+        // the making of the fresh action (give or take the text's rounding).
+        constexpr double kRounding = 1e-9;
+        EXPECT_GE(std::stod(kept), before - kRounding) << kept;
+        EXPECT_LE(std::stod(kept), std::stod(made) + kRounding) << kept << " " << made;
       } else {
         EXPECT_EQ(kept, made);
       }
