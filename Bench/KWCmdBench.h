@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -102,19 +103,23 @@ public:
   }
 
   // Runs the two commands in turn, kRounds times each, so that a change in the machine's load falls
-  // on both alike. The figures are the medians, field by field; the ratio is the median of the
-  // rounds' own ratios of wall time.
+  // on both alike; `before` (untimed) runs ahead of every run, to put back what a run changed. The
+  // figures are the medians, field by field; the ratio is the median of the rounds' own ratios of
+  // wall time.
   struct TPairFigures {
     TRunFigures Ours, Peer;
     double Ratio = 0;
   };
   static constexpr int kRounds = 5;
-  TPairFigures Alternate(const std::vector<std::string>& ours, const std::vector<std::string>& peer) const {
+  TPairFigures Alternate(const std::vector<std::string>& ours, const std::vector<std::string>& peer,
+                         const std::function<void()>& before = {}) const {
     std::vector<TRunFigures> a, b;
     std::vector<double> ratios;
     for (int i = 0; i < kRounds; ++i) {
+      if (before) before();
       a.push_back(Run(ours));
       if (peer.empty()) continue;
+      if (before) before();
       b.push_back(Run(peer));
       ratios.push_back(a.back().Wall / b.back().Wall);
     }
@@ -146,9 +151,10 @@ inline TWorkspace& Workspace() {
 
 inline std::string Kwcmd() { return BinDir() + "/kwcmd"; }
 
-inline std::string WriteProject(const std::string& name, const std::vector<TNode>& actions) {
+inline std::string WriteProject(const std::string& name, const std::vector<TNode>& actions,
+                                const std::vector<TVar>& variables = {{"OUT", ""}}) {
   std::string file = Workspace().Path(name);
-  Save(file, ProjectText({TList{"Default", actions, {}, ""}}, {{"OUT", ""}}));
+  Save(file, ProjectText({TList{"Default", actions, {}, ""}}, variables));
   return file;
 }
 

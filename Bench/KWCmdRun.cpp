@@ -1,21 +1,32 @@
 // The built kwcmd run as a user runs it, on generated projects, side by side with the machine's own
 // peers in one run: 1,000 and 10,000 Set Variable actions (archive on, -q) against Ant on the same
 // count of <property> tasks, and 1,000 Execute Program actions of /bin/true against a bash loop of
-// 1,000 /bin/true runs. Each command runs five times, in turn with its peer; the counters are the
-// medians, and the ratio is the median of the rounds' ratios:
+// 1,000 /bin/true runs; one Copy File(s) action copying a tree of 20,000 small files (200 folders,
+// 200 bytes to 4 KB each; the default logging of each file) against `cp -r --preserve=timestamps`
+// of the same tree, both copies removed before every run and the disk synced, so that no run pays
+// for another's write-back; and a File/Fileset Iterator over a tree of 100,000 files (5,000
+// folders) finding the 25,000 *.cpp, setting its loop variable to each, with (Arg 1) or without
+// (Arg 0) one Set Variable action as the loop's body, against `find DIR -name '*.cpp'`. Each
+// command runs five times, in turn with its peer; the counters are the medians, and the ratio is
+// the median of the rounds' ratios:
 //   kw_us_per_action   kwcmd's wall time over the action count (start-up and loading included)
+//   kw_us_per_file     for the copy: kwcmd's wall time over the file count (kw_us_per_hit: the
+//                      iterator's over the hit count; kw_cpu_us then over the same count)
 //   kw_cpu_us          its user and system time over the action count
 //   kw_peak_MB         its peak resident memory
 //   ant_us_per_task    Ant's wall time over the task count (JVM start included), when ant is installed
+//   cp_us_per_file, find_us_per_hit   the peer's wall time over the same count
 //   ratio              kwcmd's wall time over the peer's
 //   sqlite_cpu_us      for 10,000: the CPU SQLite alone spends an action writing the rows of the last
 //                      build into a fresh file of the same tables, journal and commit size
 // Targets: 10,000 Set Variable actions in at most 0.3 s (30 us an action, ahead of Ant), at most
 // 20 us of CPU an action, at most 50 MB, scaling linearly from 1,000; 100,000 within 1.25x of the
-// per-action cost of 10,000, ahead of Ant, at most 120 MB; /bin/true within 1.05x of bash.
+// per-action cost of 10,000, ahead of Ant, at most 120 MB; /bin/true within 1.05x of bash; the
+// copy within 1.3x of cp; the iterator within 1.5x of find.
 #include <sqlite3.h>
 
 #include <map>
+#include <random>
 
 #include "KWCmdBench.h"
 
@@ -179,5 +190,87 @@ void BM_ExecuteTrueAgainstBash(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExecuteTrueAgainstBash)->Arg(1000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A tree of `folders` folders two deep, each holding `files` files; `fill` gives a file's name and
+// its size (0 makes an empty file).
+void MakeTree(const std::string& root, int folders, int files,
+              const std::function<std::pair<std::string, size_t>(int)>& fill) {
+  std::mt19937 random(42);
+  std::string bytes(8192, '\0');
+  for (auto& c : bytes) c = static_cast<char>('a' + random() % 26);
+  for (int f = 0; f < folders; ++f) {
+    const std::string dir = root + "/g" + std::to_string(f / 100) + "/d" + std::to_string(f % 100);
+    fs::create_directories(dir);
+    for (int n = 0; n < files; ++n) {
+      auto [name, size] = fill(f * files + n);
+      std::ofstream(dir + "/" + name, std::ios::binary).write(bytes.data() + (n % 64), static_cast<std::streamsize>(size));
+    }
+  }
+}
+
+void BM_CopyFilesAgainstCp(benchmark::State& state) {
+  constexpr int kFolders = 200, kFiles = 100;
+  const std::string source = Workspace().Path("copy-src"), byKw = Workspace().Path("copy-kw"),
+                    byCp = Workspace().Path("copy-cp");
+  if (!fs::exists(source))
+    MakeTree(source, kFolders, kFiles, [](int i) {
+      return std::make_pair("file" + std::to_string(i) + ".txt", size_t(200) + size_t(i) * 977 % 3900);
+    });
+  const std::string project =
+      WriteProject("copy.kwp8", {A("action.files.copy", {{"description", "Copy"},
+                                                         {"filespec", source + "/*"},
+                                                         {"target", byKw},
+                                                         {"recurse", "true"},
+                                                         {"force", "true"}})});
+  auto fresh = [&] {
+    fs::remove_all(byKw);
+    fs::remove_all(byCp);
+    ::sync();
+  };
+  const std::vector<std::string> ours = {Kwcmd(), "-q", project};
+  // One run ahead, to see that the action copies the whole tree (and to fill the cache).
+  fresh();
+  Workspace().Run(ours);
+  const auto copied = std::distance(fs::recursive_directory_iterator(byKw), {});
+  if (copied != kFolders * kFiles + kFolders + kFolders / 100) state.SkipWithError("the copy is incomplete");
+  for (auto _ : state) {
+    auto figures = Workspace().Alternate(ours, {"/bin/cp", "-r", "--preserve=timestamps", source, byCp}, fresh);
+    state.SetIterationTime(figures.Ours.Wall);
+    state.counters["kw_us_per_file"] = figures.Ours.Wall * 1e6 / (kFolders * kFiles);
+    state.counters["kw_cpu_us"] = figures.Ours.Cpu * 1e6 / (kFolders * kFiles);
+    state.counters["cp_us_per_file"] = figures.Peer.Wall * 1e6 / (kFolders * kFiles);
+    state.counters["ratio"] = figures.Ratio;
+  }
+  fresh();
+}
+BENCHMARK(BM_CopyFilesAgainstCp)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_FileIteratorAgainstFind(benchmark::State& state) {
+  constexpr int kFolders = 5000, kFiles = 20, kHits = kFolders * kFiles / 4;
+  const std::string tree = Workspace().Path("walk");
+  if (!fs::exists(tree))
+    MakeTree(tree, kFolders, kFiles, [](int i) {
+      return std::make_pair("file" + std::to_string(i % 20) + (i % 4 == 0 ? ".cpp" : ".h"), size_t(0));
+    });
+  std::vector<TNode> body;
+  if (state.range(0)) body.push_back(A("action.variable.set", {{"description", "Show"}, {"variablename", "R"}, {"newvalue", "%V%"}}));
+  const std::string project = WriteProject(
+      "walk-" + std::to_string(state.range(0)) + ".kwp8",
+      {A("action.file.iterator",
+         {{"description", "Each file"}, {"filespec", tree + "/*.cpp"}, {"recurse", "true"}, {"kwvariable", "V"}}, body)},
+      {{"V", ""}, {"R", ""}});
+  // find writes its hits to /dev/null, as kwcmd writes its log; the first walk fills the cache.
+  const std::vector<std::string> find = {"/usr/bin/find", tree, "-name", "*.cpp"};
+  Workspace().Run(find);
+  for (auto _ : state) {
+    auto figures = Workspace().Alternate({Kwcmd(), "-q", project}, find);
+    state.SetIterationTime(figures.Ours.Wall);
+    state.counters["kw_us_per_hit"] = figures.Ours.Wall * 1e6 / kHits;
+    state.counters["kw_cpu_us"] = figures.Ours.Cpu * 1e6 / kHits;
+    state.counters["find_us_per_hit"] = figures.Peer.Wall * 1e6 / kHits;
+    state.counters["ratio"] = figures.Ratio;
+  }
+}
+BENCHMARK(BM_FileIteratorAgainstFind)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1180,16 +1180,26 @@ void TKWAction::ForgetRecentOutput() {
 }
 
 void TKWAction::KeepRecentOutput(const std::string& text) {
-  // Each line of a message counts on its own, blank lines not at all.
+  // Each line of a message counts on its own, blank lines not at all. The lines are looked at in
+  // place and copied into the kept slots only, so a message costs no allocation per line.
+  auto namesError = [](std::string_view line) {
+    for (size_t i = 0; i + 5 <= line.size(); ++i)
+      if (SameTextAsLower(line.substr(i, 5), "error")) return true;
+    return false;
+  };
+  const std::string_view all(text);
   size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = Trim(std::string_view(text).substr(start, end - start));
+  while (start < all.size()) {
+    size_t end = all.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = all.size();
+    size_t first = start, last = end;
     start = end + 1;
-    if (line.empty()) continue;
-    if (LowerCase(line).find("error") != std::string::npos) FOutputNamingError.Add(line);
-    FRecentOutput.Add(std::move(line));
+    while (first < last && static_cast<unsigned char>(all[first]) <= ' ') ++first;
+    while (last > first && static_cast<unsigned char>(all[last - 1]) <= ' ') --last;
+    if (first == last) continue;
+    const std::string_view line = all.substr(first, last - first);
+    if (namesError(line)) FOutputNamingError.Add(line);
+    FRecentOutput.Add(line);
   }
 }
 

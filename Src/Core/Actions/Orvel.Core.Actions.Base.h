@@ -503,7 +503,8 @@ private:
   struct TLastLines {
     std::array<std::string, 3> Lines;
     size_t Count = 0;
-    void Add(std::string line) { Lines[Count++ % Lines.size()] = std::move(line); }
+    // The slot's text is overwritten in place, keeping its storage.
+    void Add(std::string_view line) { Lines[Count++ % Lines.size()].assign(line); }
     std::string Joined() const;
     void Clear();
   };

@@ -14,6 +14,8 @@
 
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Utils.Files.h"
+#include "KWFileIterator.h"
 #include "KWFileUtils.h"
 
 namespace Orvel {
@@ -80,6 +82,9 @@ bool CopyBytes(int in, int out, uint64_t total, const std::function<bool()>& can
     if (n == 0) break;
     done += static_cast<uint64_t>(n);
     if (progress) progress(std::max(total, done), done);
+    // The size the stat gave is copied: no further call to learn the end (a file of no stated
+    // size, as many in /proc, is read to its end).
+    if (total > 0 && done == total) break;
   }
   if (progress && done == 0) progress(total, 0);
   return true;
@@ -89,7 +94,8 @@ bool CopyBytes(int in, int out, uint64_t total, const std::function<bool()>& can
 
 TCopyResult CopyFileContents(const std::string& source, const std::string& destination, bool durable,
                              const std::function<bool()>& cancelled,
-                             const std::function<void(uint64_t, uint64_t)>& progress, std::string& error) {
+                             const std::function<void(uint64_t, uint64_t)>& progress, std::string& error,
+                             const TKnown& known) {
   TFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.Fd < 0) {
     error = ErrorText(errno);
@@ -107,31 +113,38 @@ TCopyResult CopyFileContents(const std::string& source, const std::string& desti
   // Writing goes to what a link at the destination points to, as opening it would. One lstat
   // answers both whether it is a link and, for a plain file, whether it is the source itself.
   std::string target = destination;
-  struct stat dst {};
-  bool known = ::lstat(destination.c_str(), &dst) == 0;
-  if (known && S_ISLNK(dst.st_mode)) {
+  struct stat dst = known.Destination;
+  bool exists = known.DestinationLooked ? known.DestinationExists : ::lstat(destination.c_str(), &dst) == 0;
+  if (exists && S_ISLNK(dst.st_mode)) {
     std::error_code ec;
     auto resolved = fs::weakly_canonical(destination, ec);
     if (!ec) target = resolved.string();
-    known = ::stat(target.c_str(), &dst) == 0;
+    exists = ::stat(target.c_str(), &dst) == 0;
   }
-  if (known && dst.st_dev == st.st_dev && dst.st_ino == st.st_ino) {
+  if (exists && dst.st_dev == st.st_dev && dst.st_ino == st.st_ino) {
     // Copying a file onto itself would truncate it.
     error = "The source and destination are the same file.";
     return TCopyResult::Failed;
   }
-  auto slash = target.find_last_of('/');
-  const std::string prefix = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." +
-                             (slash == std::string::npos ? target : target.substr(slash + 1)) + ".kwcopy.";
   // The temporary's name is the process's and a counter's: exclusive creation makes it ours, so
-  // no random name (and its retries) is needed; a name left by a crashed run is passed over.
+  // no random name (and its retries) is needed; a name left by a crashed run (or a process of the
+  // same number) is passed over.
   static std::atomic<uint64_t> serial{0};
-  const std::string pid = std::to_string(::getpid()) + ".";
+  static const std::string pid = "." + std::to_string(::getpid()) + ".";
+  const auto slash = target.find_last_of('/');
+  const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  std::string prefix;
+  prefix.reserve(target.size() + 32);
+  prefix.append(target, 0, nameAt).append(1, '.').append(target, nameAt, std::string::npos).append(".kwcopy").append(pid);
+  // Made with the source's permission bits when the umask keeps them all, which spares the chmod.
+  const mode_t wanted = st.st_mode & 07777;
+  const bool madeRight = known.CreationKeeps >= 0 && (wanted & 07000) == 0 &&
+                         (wanted & ~static_cast<mode_t>(known.CreationKeeps)) == 0;
   std::string tempName;
   TFd out(-1);
   for (int attempt = 0; attempt < 100 && out.Fd < 0; ++attempt) {
-    tempName = prefix + pid + std::to_string(serial.fetch_add(1, std::memory_order_relaxed));
-    out.Fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    tempName = prefix + std::to_string(serial.fetch_add(1, std::memory_order_relaxed));
+    out.Fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, madeRight ? wanted : 0600);
     if (out.Fd < 0 && errno != EEXIST) break;
   }
   if (out.Fd < 0) {
@@ -151,7 +164,7 @@ TCopyResult CopyFileContents(const std::string& source, const std::string& desti
     return TCopyResult::Failed;
   }
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  if (::fchmod(out.Fd, st.st_mode & 07777) != 0 || ::futimens(out.Fd, times) != 0 ||
+  if ((!madeRight && ::fchmod(out.Fd, wanted) != 0) || ::futimens(out.Fd, times) != 0 ||
       (durable && ::fsync(out.Fd) != 0)) {
     error = ErrorText(errno);
     discard();
@@ -201,25 +214,9 @@ std::string Join(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-// The names in a folder (sorted, without "." and ".."); nothing for a folder that cannot be read.
-std::vector<std::string> ListFolder(const std::string& dir) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec))
-    names.push_back(it->path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 bool IsDirectoryFollowingLinks(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// A real folder: a link to a folder is not walked into.
-bool IsRealDirectory(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool EntryExists(const std::string& path) {
@@ -323,6 +320,7 @@ bool TCustomCopyFilesAction::Execute() {
   source = Trim(source);
   target = Trim(target);
   const std::string pastLower = LowerCase(VerbPast());
+  FCreationKeeps = static_cast<int>(TFileReplacement::UnderUmask(0777));
   auto summary = [&] {
     if (result) SendMessage(std::to_string(FFilesAffected) + " files " + pastLower, TStatusTag::Success);
     else if (FFilesAffected > 0)
@@ -356,17 +354,24 @@ bool TCustomCopyFilesAction::Execute() {
 }
 
 bool TCustomCopyFilesAction::DoRecursiveCopyMove(const std::string& pattern, const std::string& target, bool topLevel) {
-  bool result = true;
   const bool wildcard = HasWildcard(pattern);
   std::string dir, mask;
   SplitFilePattern(pattern, dir, mask);
 
-  std::vector<std::string> matches;
+  // One listing of the folder serves the matches and the walk into its subfolders, and its types
+  // spare a stat per file.
+  struct TMatch {
+    std::string Name;
+    bool Directory; // links followed
+  };
+  std::vector<TMatch> matches;
+  std::vector<KWFileIterator::TFolderEntry> entries;
+  if (wildcard || FRecurse) entries = KWFileIterator::ListFolder(dir);
   if (wildcard) {
-    for (const auto& name : ListFolder(dir))
-      if (MatchSearchMask(mask, name)) matches.push_back(name);
+    for (const auto& e : entries)
+      if (MatchSearchMask(mask, e.Name)) matches.push_back({e.Name, e.Directory});
   } else if (!mask.empty() && EntryExists(Join(dir, mask))) {
-    matches.push_back(mask);
+    matches.push_back({mask, IsDirectoryFollowingLinks(Join(dir, mask))});
   }
 
   if (topLevel && FFailIfZeroFiles && matches.empty() && !FRecurse) {
@@ -377,12 +382,17 @@ bool TCustomCopyFilesAction::DoRecursiveCopyMove(const std::string& pattern, con
 
   // A destination that ends in a delimiter names a folder, whatever TargetIsDir says.
   const bool intoFolder = FTargetIsDir || (!target.empty() && target.back() == '/');
-  for (const auto& name : matches) {
-    const std::string sourceFile = Join(dir, name);
-    if (IsDirectoryFollowingLinks(sourceFile)) continue;
-    const std::string destination = intoFolder ? Join(WithoutTrailingDelimiter(target), name) : target;
-    std::vector<std::string> made;
-    if (FForce) {
+  const std::string targetFolder = WithoutTrailingDelimiter(target);
+  // The destination's folder is made once, before its first file; when this copy made it, the
+  // files' distinct names cannot be there yet.
+  bool folderReady = !FForce, fresh = false;
+  std::vector<std::string> made;
+  for (const auto& match : matches) {
+    if (match.Directory) continue;
+    const std::string sourceFile = Join(dir, match.Name);
+    const std::string destination = intoFolder ? Join(targetFolder, match.Name) : target;
+    if (!folderReady) {
+      folderReady = true;
       auto slash = destination.find_last_of('/');
       std::string destDir = slash == std::string::npos ? std::string() : destination.substr(0, slash);
       if (slash == 0) destDir = "/";
@@ -393,29 +403,38 @@ bool TCustomCopyFilesAction::DoRecursiveCopyMove(const std::string& pattern, con
         return false;
       }
       made = MakeFolders(destDir); // a folder that cannot be made fails the copy itself
+      fresh = intoFolder && !made.empty() && made.back() == WithoutTrailingDelimiter(destDir);
     }
-    if (!ProcessFile(sourceFile, destination)) {
+    if (!ProcessFile(sourceFile, destination, fresh)) {
       // A failed copy leaves no folder it made (one that holds anything stays).
       for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
       return false;
     }
   }
 
-  if (FRecurse && result) {
-    for (const auto& name : ListFolder(dir)) {
-      const std::string sub = Join(dir, name);
-      if (!IsRealDirectory(sub)) continue;
-      if (!DoRecursiveCopyMove(Join(sub, mask), Join(WithoutTrailingDelimiter(target), name), false)) return false;
+  if (FRecurse) {
+    for (const auto& e : entries) {
+      // A link to a folder is not walked into.
+      if (!e.Directory || e.Link) continue;
+      if (!DoRecursiveCopyMove(Join(Join(dir, e.Name), mask), Join(targetFolder, e.Name), false)) return false;
     }
   }
-  return result;
+  return true;
 }
 
-bool TCustomCopyFilesAction::ProcessFile(const std::string& source, const std::string& destination) {
+bool TCustomCopyFilesAction::ProcessFile(const std::string& source, const std::string& destination, bool fresh) {
   const std::string verbLower = LowerCase(Verb());
   auto failLine = [&] { SendMessage("Failed to " + verbLower + " File : " + source + " -> " + destination, TStatusTag::Error); };
-  struct stat st {};
-  if (::stat(destination.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+  // One lstat of the destination serves the rules below and the copy.
+  FKnown = {};
+  FKnown.CreationKeeps = FCreationKeeps;
+  FKnown.DestinationLooked = true;
+  if (!fresh) FKnown.DestinationExists = ::lstat(destination.c_str(), &FKnown.Destination) == 0;
+  // The rules judge what a link names, as writing through it would.
+  struct stat st = FKnown.Destination;
+  bool exists = FKnown.DestinationExists;
+  if (exists && S_ISLNK(st.st_mode)) exists = ::stat(destination.c_str(), &st) == 0;
+  if (exists && !S_ISDIR(st.st_mode)) {
     if (FFailIfExists) {
       CloseGroupOnFailure();
       failLine();
@@ -467,7 +486,7 @@ void TCustomCopyFilesAction::ProgressCallback(uint64_t total, uint64_t done) {
 bool TCopyFilesAction::DoCopyMove(const std::string& source, const std::string& destination) {
   auto outcome = KWCopyMove::CopyFileContents(
       source, destination, false, [this] { return GetTerminated(); },
-      [this](uint64_t total, uint64_t done) { ProgressCallback(total, done); }, FLastError);
+      [this](uint64_t total, uint64_t done) { ProgressCallback(total, done); }, FLastError, FKnown);
   return outcome == KWCopyMove::TCopyResult::Copied;
 }
 
@@ -489,13 +508,13 @@ bool TMoveFilesAction::DoCopyMove(const std::string& source, const std::string& 
     return false;
   }
   // Another file system: copy, make the copy durable, then remove the original.
-  if (!replace && EntryExists(destination)) {
+  if (!replace && FKnown.DestinationExists) {
     FLastError = std::strerror(EEXIST);
     return false;
   }
   auto outcome = KWCopyMove::CopyFileContents(
       source, destination, true, nullptr, [this](uint64_t total, uint64_t done) { ProgressCallback(total, done); },
-      FLastError);
+      FLastError, FKnown);
   if (outcome != KWCopyMove::TCopyResult::Copied) return false;
   if (::unlink(source.c_str()) != 0) {
     FLastError = std::string("Copied, but the original could not be removed: ") + std::strerror(errno);

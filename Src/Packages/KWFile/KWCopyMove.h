@@ -2,12 +2,43 @@
 // Copy File(s) and Move File(s): copy or move the files that match a file pattern (a path whose
 // last element may hold "*" and "?") to a file or a folder, optionally walking the source's
 // subfolders and rebuilding the tree under the destination.
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 
 namespace Orvel {
+
+namespace KWCopyMove {
+
+// The outcome of copying one file's bytes.
+enum class TCopyResult { Copied, Failed, Cancelled };
+
+// What a caller knows already of a copy, so that the copy does not ask the file system again.
+struct TKnown {
+  // The destination's lstat was taken (or the destination cannot exist: its folder was just
+  // made); Exists says whether there is an entry, Destination holds its lstat.
+  bool DestinationLooked = false;
+  bool DestinationExists = false;
+  struct stat Destination {};
+  // The permission bits a new file keeps under the process's umask; -1 when not known.
+  int CreationKeeps = -1;
+};
+
+// Copies one regular file's contents, permission bits and access and modification times onto
+// `destination` through a temporary file in its folder, so that a failure or a cancellation
+// leaves an existing destination as it was. `cancelled` is polled between chunks, and
+// `progress` (total, done) is called after each. With `durable` the data reach the disk before
+// the rename. On failure `error` holds the reason.
+TCopyResult CopyFileContents(const std::string& source, const std::string& destination, bool durable,
+                             const std::function<bool()>& cancelled,
+                             const std::function<void(uint64_t, uint64_t)>& progress, std::string& error,
+                             const TKnown& known = {});
+
+} // namespace KWCopyMove
 
 class TCustomCopyFilesAction : public TKWAction {
   ORVEL_CLASS(TCustomCopyFilesAction, TKWAction)
@@ -25,11 +56,13 @@ public:
   virtual std::string Verb() const = 0;
   virtual std::string VerbTrans() const = 0;
   // One file from source to destination; on failure FLastError holds the system's reason.
+  // FKnown holds what was learnt of the destination on the way.
   virtual bool DoCopyMove(const std::string& source, const std::string& destination) = 0;
   virtual std::string VerbPast() const = 0;
 
   bool DoRecursiveCopyMove(const std::string& pattern, const std::string& target, bool topLevel);
-  bool ProcessFile(const std::string& source, const std::string& destination);
+  // `fresh`: the destination's folder was made by this copy, so nothing can be there yet.
+  bool ProcessFile(const std::string& source, const std::string& destination, bool fresh = false);
   // Sends the percentage of `done` in `total` when it changed since the last one sent.
   void ProgressCallback(uint64_t total, uint64_t done);
 
@@ -59,6 +92,8 @@ public:
 protected:
   // The system's reason for the last failed file operation.
   std::string FLastError;
+  KWCopyMove::TKnown FKnown;
+  int FCreationKeeps = -1; // the permission bits a new file keeps, read once a run
 
 private:
   void CloseGroupOnFailure();
@@ -91,20 +126,5 @@ public:
   int GetHelpTopicID() const override { return 555; }
 };
 
-namespace KWCopyMove {
-
-// The outcome of copying one file's bytes.
-enum class TCopyResult { Copied, Failed, Cancelled };
-
-// Copies one regular file's contents, permission bits and access and modification times onto
-// `destination` through a temporary file in its folder, so that a failure or a cancellation
-// leaves an existing destination as it was. `cancelled` is polled between chunks, and
-// `progress` (total, done) is called after each. With `durable` the data reach the disk before
-// the rename. On failure `error` holds the reason.
-TCopyResult CopyFileContents(const std::string& source, const std::string& destination, bool durable,
-                             const std::function<bool()>& cancelled,
-                             const std::function<void(uint64_t, uint64_t)>& progress, std::string& error);
-
-} // namespace KWCopyMove
 
 } // namespace Orvel

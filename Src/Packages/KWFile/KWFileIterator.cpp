@@ -1,5 +1,9 @@
 #include "KWFileIterator.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -17,17 +21,26 @@ namespace KWFileIterator {
 
 std::vector<TFolderEntry> ListFolder(const std::string& folder) {
   std::vector<TFolderEntry> found;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end; it.increment(ec)) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return found;
+  // The types come from the folder listing itself; only a link (or a file system that gives no
+  // type) costs a stat, made relative to the open folder.
+  const int fd = ::dirfd(dir);
+  while (const dirent* d = ::readdir(dir)) {
+    const char* name = d->d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
     TFolderEntry e;
-    e.Name = it->path().filename().string();
-    // The types come from the folder listing itself; only a link costs a stat.
-    std::error_code typeError;
-    e.Link = it->is_symlink(typeError);
-    e.Directory = e.Link ? fs::is_directory(it->path(), typeError) : it->is_directory(typeError);
-    e.Hidden = !e.Name.empty() && e.Name[0] == '.';
+    e.Name = name;
+    unsigned char type = d->d_type;
+    struct stat st {};
+    if (type == DT_UNKNOWN && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+      type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+    e.Link = type == DT_LNK;
+    e.Directory = e.Link ? ::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode) : type == DT_DIR;
+    e.Hidden = name[0] == '.';
     found.push_back(std::move(e));
   }
+  ::closedir(dir);
   std::sort(found.begin(), found.end(), [](const TFolderEntry& a, const TFolderEntry& b) { return a.Name < b.Name; });
   return found;
 }

@@ -316,6 +316,34 @@ TEST_F(KWFileTest, CopiesKeepTheReadOnlyStateUnlessAttributesAreCleared) {
   }
 }
 
+// The copy's permission bits are the source's, whatever the umask, into a folder the copy makes
+// as into one that was there.
+TEST_F(KWFileTest, CopiesKeepThePermissionBitsWhateverTheUmask) {
+  const auto src = Dir / "src";
+  const mode_t modes[] = {0644, 0600, 0755, 0444, 0666, 04755};
+  for (mode_t mode : modes) {
+    const auto file = src / ("m" + std::to_string(mode));
+    WriteFile(file, "M");
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+  }
+  for (mode_t mask : {mode_t(022), mode_t(077), mode_t(0)}) {
+    for (const char* into : {"made", "there"}) {
+      const auto dst = Dir / into / std::to_string(mask);
+      if (std::string(into) == "there") fs::create_directories(dst);
+      const mode_t old = ::umask(mask);
+      auto a = Make("action.files.copy", {{"FileSpec", S(src / "*")}, {"Target", S(dst)}, {"Force", "True"}});
+      const bool ran = Run(a);
+      ::umask(old);
+      ASSERT_TRUE(ran) << Dump();
+      for (mode_t mode : modes) {
+        struct stat st {};
+        ASSERT_EQ(::stat((dst / ("m" + std::to_string(mode))).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << "umask " << mask << " into " << into;
+      }
+    }
+  }
+}
+
 TEST_F(KWFileTest, TheFirstFailureStopsTheWalkAndTheSummarySaysWhatWasDone) {
   const auto src = Dir / "src", dst = Dir / "dst";
   WriteFile(src / "a.txt", "A");
