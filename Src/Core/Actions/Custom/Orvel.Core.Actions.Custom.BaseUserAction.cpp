@@ -89,10 +89,14 @@ TKWBaseUserAction::~TKWBaseUserAction() {
 void TKWBaseUserAction::SetActionTypeID(const std::string& value) {
   if (value == GetActionTypeID()) return;
   TKWAction::SetActionTypeID(value);
+  FBoundGeneration = 0;
+  FPendingEvents = nullptr;
   auto builder = std::dynamic_pointer_cast<IPropertyStoreBuilder>(FPropertyStore);
   if (!builder) return;
   builder->Clear();
   FIsValid = false;
+  // Taken before the look-up: a change while binding leaves the action looking up again.
+  const uint64_t generation = CustomDefinitionsGeneration();
   auto services = ServicesIfAny();
   auto def = services ? services->FindActionDef(value) : nullptr;
   if (!def) return;
@@ -109,39 +113,51 @@ void TKWBaseUserAction::SetActionTypeID(const std::string& value) {
     p->SetFileFilter(pd->GetFileFilter());
     p->SetEncrypted(pd->GetEncrypted());
   }
+  // Most actions of a large project never have their scripts asked for: the events wait for them.
+  if (FScriptsBuilt) AddDefinitionEvents(*def);
+  else FPendingEvents = def;
+  FIsValid = true;
+  FBoundGeneration = generation;
+}
+
+void TKWBaseUserAction::AddActionScripts() {
+  TKWAction::AddActionScripts();
+  FScriptsBuilt = true;
+  if (auto def = std::move(FPendingEvents)) AddDefinitionEvents(*def);
+}
+
+void TKWBaseUserAction::AddDefinitionEvents(const IKWUserActionDef& definition) {
   FBaseEventCount = GetScriptCount();
-  for (int i = 0; i < def->GetEventCount(); ++i) {
-    auto ev = def->GetEvent(i);
+  for (int i = 0; i < definition.GetEventCount(); ++i) {
+    auto ev = definition.GetEvent(i);
     FillEventParams(*AddScript(ev->GetName())->GetParams(), *ev, false);
   }
-  FIsValid = true;
 }
 
 void TKWBaseUserAction::ActionDefLoaded(const std::shared_ptr<IKWUserActionDef>& definition) {
   auto services = ServicesIfAny();
   auto package = services ? services->FindActionPackage(GetActionTypeID()) : nullptr;
   FLastLoadedFromActionDef = package ? package->GetLastLoaded() : 0;
-  FActionName = definition->GetActionName();
-  FDescriptionFormat = definition->GetDescriptionFormat();
-  FQuickHelpFilename = definition->GetQuickHelpFilename();
-  FHelpTopicID = definition->GetHelpTopicID();
-  FCustomActionCopyright = definition->GetCopyright();
-  FCustomActionAuthor = definition->GetAuthor();
-  FSerializeAs = definition->GetSerializeAs();
+  FBoundDef = definition;
+  FDefinitionLost = false;
   FCanTimeout = FCanImpersonateUser = definition->GetBaseType() == ExecuteProgramAction;
   FEncryptedPackage = package && package->GetIsEncrypted();
 }
 
-std::shared_ptr<IKWUserActionDef> TKWBaseUserAction::GetActionDef() const {
+std::shared_ptr<IKWUserActionDef> TKWBaseUserAction::CurrentActionDef() const {
+  if (FIsValid && FBoundGeneration == CustomDefinitionsGeneration()) return FBoundDef;
   auto services = ServicesIfAny();
-  auto def = services ? services->FindActionDef(GetActionTypeID()) : nullptr;
+  return services ? services->FindActionDef(GetActionTypeID()) : nullptr;
+}
+
+std::shared_ptr<IKWUserActionDef> TKWBaseUserAction::GetActionDef() const {
+  auto def = CurrentActionDef();
   if (!def) throw Exception("ActionDef not found for type " + GetActionTypeID());
   return def;
 }
 
 TKWUserActionBaseType TKWBaseUserAction::GetBaseActionType() const {
-  auto services = ServicesIfAny();
-  auto def = services ? services->FindActionDef(GetActionTypeID()) : nullptr;
+  auto def = CurrentActionDef();
   return def ? def->GetBaseType() : StandardAction;
 }
 
@@ -159,7 +175,7 @@ void TKWBaseUserAction::ReloadFromActionDef() {
   auto def = package ? package->FindActionByID(GetActionTypeID()) : nullptr;
   if (!def) {
     FIsValid = false;
-    FActionName = "Invalid Action (Action Definition Not Found)";
+    FDefinitionLost = true;
     return;
   }
   if (package->GetLastLoaded() <= FLastLoadedFromActionDef) return;
@@ -196,14 +212,20 @@ void TKWBaseUserAction::ReloadFromActionDef() {
 // ---- Names, description, time-out -------------------------------------------------------------
 
 std::string TKWBaseUserAction::GetSerializeAs() const {
-  if (!FSerializeAs.empty()) return FSerializeAs;
+  if (FBoundDef)
+    if (std::string name = FBoundDef->GetSerializeAs(); !name.empty()) return name;
   // Not bound: the name it was read under, as one class serves every definition of its kind.
   if (!OriginalClass().empty()) return LowerCase(OriginalClass());
   return TSerializationRegistry::FindSerializeName(&ClassType());
 }
 
+std::string TKWBaseUserAction::BoundActionName() const {
+  if (FDefinitionLost) return "Invalid Action (Action Definition Not Found)";
+  return FBoundDef ? FBoundDef->GetActionName() : std::string();
+}
+
 std::string TKWBaseUserAction::InternalGetActionName() const {
-  if (!FActionName.empty()) return FActionName;
+  if (std::string name = BoundActionName(); !name.empty()) return name;
   return FInternalCustomActionName.empty() ? TKWAction::InternalGetActionName() : FInternalCustomActionName;
 }
 
@@ -240,7 +262,8 @@ std::string FormatUserActionDescription(const std::string& format, const std::st
 }
 
 std::string TKWBaseUserAction::GetFormattedDescription() const {
-  return FormatUserActionDescription(FDescriptionFormat, FActionName, *FPropertyStore);
+  return FormatUserActionDescription(FBoundDef ? FBoundDef->GetDescriptionFormat() : std::string(), BoundActionName(),
+                                     *FPropertyStore);
 }
 
 namespace {
@@ -541,8 +564,7 @@ void TKWBaseUserAction::InitialiseScriptParams(const std::shared_ptr<IKWActionSc
   TKWAction::InitialiseScriptParams(script);
   InitialiseIteratorScriptParams(script);
   if (GetActionTypeID().empty()) return;
-  auto services = ServicesIfAny();
-  auto def = services ? services->FindActionDef(GetActionTypeID()) : nullptr;
+  auto def = CurrentActionDef();
   auto event = def ? def->FindEvent(script->GetName()) : nullptr;
   if (event) FillEventParams(*script->GetParams(), *event, true);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Utils.h"
 #include "Core/Actions/Orvel.Core.Actions.BaseIterator.h"
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.UIServices.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Provider.h"
@@ -46,14 +47,12 @@ TKWScriptBasedAction::~TKWScriptBasedAction() = default;
 
 void TKWScriptBasedAction::ActionDefLoaded(const std::shared_ptr<IKWUserActionDef>& definition) {
   TKWBaseUserAction::ActionDefLoaded(definition);
-  FActionCommonScript = definition->GetCommonScript();
-  std::shared_ptr<IKWUserActionPackageDef> package;
+  FBoundPackage = nullptr;
   try {
-    package = TCoreCustomActions::Services()->FindActionPackage(GetActionTypeID());
+    FBoundPackage = TCoreCustomActions::Services()->FindActionPackage(GetActionTypeID());
   } catch (const std::exception&) {
   }
-  if (!package) return;
-  FGlobalCommonScript = package->GetCommonScript(definition->GetScriptLanguage());
+  if (!FBoundPackage) return;
   AddIteratorScripts(*definition);
 }
 
@@ -112,7 +111,11 @@ bool TKWScriptBasedAction::ExecuteAScript(const std::shared_ptr<IKWUserScriptDef
   try {
     engine->SetDisableVariables(true);
     result = Variant(true);
-    const bool ok = engine->ExecuteScript(script, result, false, FActionCommonScript, FGlobalCommonScript);
+    // The common scripts of the definition and package bound, read there rather than copied.
+    const std::string actionCommon = FBoundDef ? FBoundDef->GetCommonScript() : std::string();
+    const std::string packageCommon =
+        FBoundDef && FBoundPackage ? FBoundPackage->GetCommonScript(FBoundDef->GetScriptLanguage()) : std::string();
+    const bool ok = engine->ExecuteScript(script, result, false, actionCommon, packageCommon);
     if (contextParam) contextParam->SetValue(Variant::Null());
     return ok;
   } catch (const std::exception& e) {
@@ -160,9 +163,12 @@ bool TKWScriptBasedAction::DoCustomValidate(const std::shared_ptr<ICustomActionV
   }
 }
 
+// A script of comments only (the one a new definition starts with) does nothing either.
 bool TKWScriptBasedAction::HasCustomLoaded() const {
-  auto script = GetActionDef() ? GetActionScriptDef("OnLoaded", false) : nullptr;
-  return script && !Trim(script->GetScript()).empty();
+  auto def = CurrentActionDef();
+  std::shared_ptr<IKWUserScriptDef> script;
+  if (def) def->FindScript("OnLoaded", false, script);
+  return script && ScriptHasCode(script->GetScript(), def->GetScriptLanguage());
 }
 
 void TKWScriptBasedAction::DoCustomLoaded(const std::shared_ptr<ICustomActionDesignTimeContext>& context) {

@@ -78,8 +78,8 @@ private:
   std::shared_ptr<IKWUserScriptDef> FStdOutScriptDef;
   std::shared_ptr<IKWUserScriptDef> FStdErrScriptDef;
   std::string FScriptLanguage;
-  std::string FActionCommonScript;
-  std::string FGlobalCommonScript;
+  // The package of the definition bound, for its common script.
+  std::shared_ptr<IKWUserActionPackageDef> FBoundPackage;
   // Set and cleared on the action's thread, read by the thread that terminates it.
   mutable std::mutex FEngineLock;
   std::shared_ptr<IKWActionScriptEngine> FCurrentScriptEngine;
