@@ -1,5 +1,7 @@
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
 
+#include <mutex>
+
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ActionInfo.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ContextScope.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.UserActionInfo.h"
@@ -45,6 +47,55 @@ TCustomPropType PersistedType(int storeType) {
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
   return text;
+}
+
+// Whether the store holds the definition's properties as they are now, with their default values.
+bool MatchesDefinition(IPropertyStore& store, const IKWUserActionDef& def) {
+  if (store.Count() != def.GetPropertyCount()) return false;
+  for (int i = 0; i < store.Count(); ++i) {
+    auto p = store.Item(i);
+    auto pd = def.GetProperty(i);
+    if (p->Name() != pd->GetName() || p->TypeCode() != static_cast<int>(pd->GetPropertyType()) ||
+        p->GetValueAsText() != pd->GetDefaultValue() || p->GetIsHidden() != pd->GetIsHidden() ||
+        p->GetIsReadOnly() != pd->GetIsReadOnly() || p->GetCategory() != pd->GetCategory() ||
+        p->GetDescription() != pd->GetPropertyDescription() || p->GetAlias() != pd->GetAlias() ||
+        p->GetStringSubType() != static_cast<int>(pd->GetStringPropertySubtype()) ||
+        p->GetFileFilter() != pd->GetFileFilter() || p->GetEncrypted() != pd->GetEncrypted())
+      return false;
+  }
+  return true;
+}
+
+// The store every action of a definition starts from: made once and checked against the
+// definition at each binding, so that its actions share the entries' names, attributes and
+// default values until one of them changes its own.
+std::shared_ptr<IPropertyStore> PropertiesOf(const std::shared_ptr<IKWUserActionDef>& def) {
+  struct TEntry {
+    std::weak_ptr<IKWUserActionDef> Def;
+    std::shared_ptr<IPropertyStore> Store;
+  };
+  static std::mutex lock;
+  static std::map<const IKWUserActionDef*, TEntry> made;
+  std::lock_guard guard(lock);
+  auto it = made.find(def.get());
+  if (it != made.end() && it->second.Def.lock() == def && MatchesDefinition(*it->second.Store, *def)) return it->second.Store;
+  std::erase_if(made, [](const auto& entry) { return entry.second.Def.expired(); });
+  auto store = CoPropertyStoreImpl::Create();
+  auto builder = std::dynamic_pointer_cast<IPropertyStoreBuilder>(store);
+  for (int i = 0; i < def->GetPropertyCount(); ++i) {
+    auto pd = def->GetProperty(i);
+    auto p = builder->AddProperty(pd->GetName(), static_cast<int>(pd->GetPropertyType()), Variant(pd->GetDefaultValue()));
+    p->SetIsHidden(pd->GetIsHidden());
+    p->SetIsReadOnly(pd->GetIsReadOnly());
+    p->SetCategory(pd->GetCategory());
+    p->SetDescription(pd->GetPropertyDescription());
+    p->SetAlias(pd->GetAlias());
+    p->SetStringSubType(static_cast<int>(pd->GetStringPropertySubtype()));
+    p->SetFileFilter(pd->GetFileFilter());
+    p->SetEncrypted(pd->GetEncrypted());
+  }
+  made[def.get()] = {def, store};
+  return store;
 }
 
 // A store entry counts as set when it holds a text, a number other than 0, or true.
@@ -101,18 +152,7 @@ void TKWBaseUserAction::SetActionTypeID(const std::string& value) {
   auto def = services ? services->FindActionDef(value) : nullptr;
   if (!def) return;
   ActionDefLoaded(def);
-  for (int i = 0; i < def->GetPropertyCount(); ++i) {
-    auto pd = def->GetProperty(i);
-    auto p = builder->AddProperty(pd->GetName(), static_cast<int>(pd->GetPropertyType()), Variant(pd->GetDefaultValue()));
-    p->SetIsHidden(pd->GetIsHidden());
-    p->SetIsReadOnly(pd->GetIsReadOnly());
-    p->SetCategory(pd->GetCategory());
-    p->SetDescription(pd->GetPropertyDescription());
-    p->SetAlias(pd->GetAlias());
-    p->SetStringSubType(static_cast<int>(pd->GetStringPropertySubtype()));
-    p->SetFileFilter(pd->GetFileFilter());
-    p->SetEncrypted(pd->GetEncrypted());
-  }
+  builder->AddSharedFrom(*PropertiesOf(def));
   // Most actions of a large project never have their scripts asked for: the events wait for them.
   if (FScriptsBuilt) AddDefinitionEvents(*def);
   else FPendingEvents = def;
