@@ -128,12 +128,9 @@ ORVEL_DEFINE_CLASS(TKWBaseUserAction, b) {
 
 TKWBaseUserAction::TKWBaseUserAction() : FPropertyStore(CoPropertyStoreImpl::Create()) {}
 
-TKWBaseUserAction::~TKWBaseUserAction() {
-  try {
-    if (!GetActionTypeID().empty()) DesignTimeNotification(&TKWBaseUserAction::DoCustomCleanUp, "Error occured in Cleanup action event:");
-  } catch (...) {
-  }
-}
+// No clean-up context here: by now only this class's own (empty) clean-up could be reached; the
+// kinds with a clean-up of their own run it from their own destructors.
+TKWBaseUserAction::~TKWBaseUserAction() = default;
 
 // ---- Binding ---------------------------------------------------------------------------------
 
@@ -178,6 +175,7 @@ void TKWBaseUserAction::ActionDefLoaded(const std::shared_ptr<IKWUserActionDef>&
   auto services = ServicesIfAny();
   auto package = services ? services->FindActionPackage(GetActionTypeID()) : nullptr;
   FLastLoadedFromActionDef = package ? package->GetLastLoaded() : 0;
+  FBoundPackage = package;
   FBoundDef = definition;
   FDefinitionLost = false;
   FCanTimeout = FCanImpersonateUser = definition->GetBaseType() == ExecuteProgramAction;

@@ -174,6 +174,8 @@ protected:
   // The definition last bound. What the action shows of it (name, description format, stored
   // name) is read there: every action of the type shares it instead of holding copies.
   std::shared_ptr<IKWUserActionDef> FBoundDef;
+  // Its package, as found at the binding.
+  std::shared_ptr<IKWUserActionPackageDef> FBoundPackage;
   // The definitions' generation at the binding; 0 when the type ID changed since.
   uint64_t FBoundGeneration = 0;
   // A definition bound before the scripts were made: its events come with them.

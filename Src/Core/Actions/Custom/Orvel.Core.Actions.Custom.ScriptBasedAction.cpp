@@ -47,11 +47,6 @@ TKWScriptBasedAction::~TKWScriptBasedAction() = default;
 
 void TKWScriptBasedAction::ActionDefLoaded(const std::shared_ptr<IKWUserActionDef>& definition) {
   TKWBaseUserAction::ActionDefLoaded(definition);
-  FBoundPackage = nullptr;
-  try {
-    FBoundPackage = TCoreCustomActions::Services()->FindActionPackage(GetActionTypeID());
-  } catch (const std::exception&) {
-  }
   if (!FBoundPackage) return;
   AddIteratorScripts(*definition);
 }

@@ -82,8 +82,6 @@ private:
     std::string Language;
   };
   std::unique_ptr<TProgramOutput> FProgram;
-  // The package of the definition bound, for its common script.
-  std::shared_ptr<IKWUserActionPackageDef> FBoundPackage;
   // Set and cleared on the action's thread, read by the thread that terminates it.
   mutable std::mutex FEngineLock;
   std::shared_ptr<IKWActionScriptEngine> FCurrentScriptEngine;
