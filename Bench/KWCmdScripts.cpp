@@ -7,8 +7,10 @@
 //   - a Run Script action of 1,000,000 passes of `t = "n" & i : s = s + Len(t)` in VBScript without
 //     Dim, against the same with `Dim s, i, t`, and against the loop in JavaScript:
 //       ratio                the undeclared loop's build over the peer's
-//   - 1,000 no-op JavaScript custom actions (a .kwap package) against 1,000 Set Variable actions:
+//   - 1,000 and 10,000 no-op JavaScript custom actions (a .kwap package) against as many Set
+//     Variable actions:
 //       ratio                the custom actions' build over the Set Variable build
+//       peer_peak_MB         the Set Variable build's peak resident memory (kw_peak_MB is ours)
 // Targets: at most 50 us added per event in JavaScript and VBScript, 100 us in Python, the same for
 // AfterAction; VBScript without Dim within 1.5x of with Dim and within 2x of JavaScript; custom
 // actions within 2x of Set Variable.
@@ -32,9 +34,9 @@ TNode Script(const std::string& event, const std::string& language, const std::s
 
 // The Set Variable actions, each with the event when one is given.
 std::string SetVariables(const std::string& name, const std::string& event = {}, const std::string& language = {},
-                         const std::string& text = {}) {
+                         const std::string& text = {}, int count = kActions) {
   std::vector<TNode> actions;
-  for (int i = 0; i < kActions; ++i) {
+  for (int i = 0; i < count; ++i) {
     std::vector<TNode> scripts;
     if (!event.empty()) scripts.push_back(Script(event, language, text));
     actions.push_back(A("action.variable.set",
@@ -93,8 +95,8 @@ BENCHMARK_CAPTURE(BM_VBScriptUndeclaredLoop, AgainstJavaScript, "JavaScript", kJ
     ->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A package of one no-op JavaScript standard action in the workspace's "defs" folder, and a
-// project of kActions of them.
-std::string NoOpCustomActions() {
+// project of `count` of them.
+std::string NoOpCustomActions(int count) {
   Orvel::InitCore();
   using namespace Orvel;
   const std::string defs = Workspace().Path("defs");
@@ -118,30 +120,32 @@ std::string NoOpCustomActions() {
   auto project = MakeObject<TKWProject>();
   project->GetVariables()->AddVariable("OUT", "", btString, "", "", false, false, false, "", "");
   auto root = project->GetActionLists()->GetStartActionList()->GetRootAction();
-  for (int i = 0; i < kActions; ++i) {
+  for (int i = 0; i < count; ++i) {
     auto action = MakeObject<TKWScriptBasedAction>();
     action->SetActionTypeID(def->GetActionID());
     action->SetDescription("NoOp " + std::to_string(i));
     action->SetParent(root);
     action->SetRootObject(root->GetRootObject());
   }
-  const std::string out = Workspace().Path("custom.kwp8");
+  const std::string out = Workspace().Path("custom-" + std::to_string(count) + ".kwp8");
   if (!TProjectWriterFactory::CreateWriter(out)->WriteToFile(project, out, TEncoding::UTF8()))
     throw std::runtime_error("cannot save the project");
   return out;
 }
 
 void BM_CustomActionsAgainstSetVariable(benchmark::State& state) {
-  const std::string custom = NoOpCustomActions();
-  const std::string plain = SetVariables("plain.kwp8");
+  const int count = static_cast<int>(state.range(0));
+  const std::string custom = NoOpCustomActions(count);
+  const std::string plain = SetVariables("plain-" + std::to_string(count) + ".kwp8", {}, {}, {}, count);
   for (auto _ : state) {
     auto figures = Workspace().Alternate({Kwcmd(), "-q", "--action-defs", Workspace().Path("defs"), custom},
                                          {Kwcmd(), "-q", plain});
     state.SetIterationTime(figures.Ours.Wall);
-    Report(state, kActions, figures.Ours);
+    Report(state, count, figures.Ours);
+    state.counters["peer_peak_MB"] = figures.Peer.PeakMB;
     state.counters["ratio"] = figures.Ratio;
   }
 }
-BENCHMARK(BM_CustomActionsAgainstSetVariable)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomActionsAgainstSetVariable)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

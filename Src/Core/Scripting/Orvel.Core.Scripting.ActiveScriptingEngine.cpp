@@ -402,14 +402,35 @@ bool TKWActiveScriptEngine::ExecuteScript(const std::shared_ptr<IKWUserScriptDef
     const bool javaScript = IsScriptLanguage(language, "JavaScript");
     auto isInOut = [](const IKWUserActionScriptParamDef& p) { return p.GetParamType() == ptInOut; };
     TArgs args = withParams ? BuildArguments(params, javaScript, isInOut) : TArgs{};
-    TStringList lines;
-    lines.SetText(ProcessUseUnitLines(GetScriptText(*def, language), language));
+    // Taken as built last when built from the same parts (a USEUNIT line expands with the action,
+    // so a text with one is built anew).
+    std::string routine = GetScriptText(*def, language);
+    TBuiltDefinitionText& built = FBuiltDefinitionText;
+    if (!built.Valid || built.Language != language || built.WithParams != withParams || built.Routine != routine ||
+        (withParams && (built.ActionCommon != actionCommonScript || built.PackageCommon != packageCommonScript))) {
+      built.Valid = false;
+      built.C1 = built.C2 = built.C3 = -1;
+      built.Lines.SetText(ProcessUseUnitLines(routine, language));
+      if (withParams) {
+        if (!actionCommonScript.empty()) AppendSection(built.Lines, actionCommonScript, language, built.C1);
+        if (!packageCommonScript.empty()) AppendSection(built.Lines, packageCommonScript, language, built.C2);
+        built.Lines.Add("");
+        built.C3 = built.Lines.Count();
+      }
+      built.Valid = !HasUseUnitMarker(routine) &&
+                    (!withParams || (!HasUseUnitMarker(actionCommonScript) && !HasUseUnitMarker(packageCommonScript)));
+      built.Language = language;
+      built.WithParams = withParams;
+      built.Routine = std::move(routine);
+      built.ActionCommon = withParams ? actionCommonScript : std::string();
+      built.PackageCommon = withParams ? packageCommonScript : std::string();
+    }
+    c1 = built.C1;
+    c2 = built.C2;
+    c3 = built.C3;
+    const TStringList& lines = built.Lines;
     bool ok;
     if (withParams) {
-      if (!actionCommonScript.empty()) AppendSection(lines, actionCommonScript, language, c1);
-      if (!packageCommonScript.empty()) AppendSection(lines, packageCommonScript, language, c2);
-      lines.Add("");
-      c3 = lines.Count();
       FScripter->SetScriptText(lines);
       ok = FScripter->DispatchMethod(def->GetName(), args.Values, result);
       if (!FErrorString.empty()) throw Exception(FErrorString);

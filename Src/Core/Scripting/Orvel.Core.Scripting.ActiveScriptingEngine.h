@@ -107,6 +107,15 @@ private:
     int GlobalMark = -1;
     int HeaderLines = 0; // the lines before the user's text
   } FBuiltText; // the action script's routine built last
+  // The same for a definition's script: every action of a definition runs the same routine
+  // with the same common scripts.
+  struct TBuiltDefinitionText {
+    std::string Language, Routine, ActionCommon, PackageCommon;
+    bool WithParams = false;
+    bool Valid = false; // false when it may not be taken again
+    TStringList Lines;
+    int C1 = -1, C2 = -1, C3 = -1;
+  } FBuiltDefinitionText;
   bool GlobalVars();
   bool FGlobalVars = true;
   bool FGlobalVarsRead = false;

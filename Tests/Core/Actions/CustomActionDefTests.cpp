@@ -228,3 +228,28 @@ TEST_F(CustomActionDefTest, SharedPageProxiesBecomeThePackagesPages) {
   ASSERT_EQ(def->GetPropertyPageCount(), 2) << "a proxy without its shared page leaves no empty slot";
   EXPECT_EQ(def->GetPropertyPage(1), shared);
 }
+
+// A loaded step whose script is only comments is skipped; anything past them must still run.
+TEST(CustomScriptCode, OnlyBlanksAndTheLanguagesCommentsCountAsNoCode) {
+  struct TCase {
+    const char* Language;
+    std::string Text;
+    bool HasCode;
+  };
+  const std::vector<TCase> cases = {
+      {"JavaScript", "", false},
+      {"JavaScript", "  // Called once the action has been read with its project.\r\n", false},
+      {"javascript", "/* one\r\n two */ // three", false},
+      {"JavaScript", "// note\r\nx = 1;", true},
+      {"JavaScript", "/* left open", true},
+      {"JavaScript", "x = \"// not a comment\";", true},
+      {"VBScript", "' note\r\n  Rem another\r\nREM\r\n", false},
+      {"VBScript", "Remark = 1", true},
+      {"VBScript", "' note\r\nx = 1 ' trailing", true},
+      {"Python", "# note\n\n   # indented\n", false},
+      {"Python", "# note\nx = 1", true},
+      {"CheckLang", " \r\n\t", false},
+      {"CheckLang", "// a language it does not know", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ScriptHasCode(c.Text, c.Language), c.HasCode) << c.Language << ": " << c.Text;
+}

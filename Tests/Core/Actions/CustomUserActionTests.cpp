@@ -76,6 +76,47 @@ TEST_F(UserActionTest, BindingBuildsTheStoreFromTheDefinition) {
   EXPECT_EQ(action->InternalGetActionName(), "Standard");
 }
 
+// Actions of one definition share its properties' names, attributes and defaults: what one of
+// them changes stays its own, and later bindings follow the definition as it is then.
+TEST_F(UserActionTest, ActionsOfOneDefinitionKeepTheirOwnValuesAndAttributes) {
+  auto written = [](TKWScriptBasedAction& action) {
+    TRecordingWriter writer;
+    action.WriteProperties(writer);
+    std::vector<std::string> lines;
+    for (const auto& w : writer.Written)
+      if (w.Name != "Secret") lines.push_back(w.Name + "=" + w.Text);
+    return lines;
+  };
+  const std::vector<std::string> defaults = {"Verbose=False", "Target=", "Enabled=store"};
+  auto changed = Bound(StandardID), kept = Bound(StandardID);
+  auto store = changed->GetPropertyStore();
+  store->ItemByName("Target")->SetValueAsText("app");
+  store->ItemByName("Verbose")->SetValueAsText("True");
+  store->ItemByName("Enabled")->SetValueAsText("store"); // the default again
+  store->ItemByName("Target")->SetIsHidden(true);
+  store->ItemByName("Target")->SetDescription("changed here");
+  store->ItemByName("Secret")->SetEncrypted(false);
+  for (auto& action : {kept, Bound(StandardID)}) {
+    auto other = action->GetPropertyStore();
+    EXPECT_EQ(written(*action), defaults);
+    EXPECT_FALSE(other->ItemByName("Target")->GetIsHidden());
+    EXPECT_EQ(other->ItemByName("Target")->GetDescription(), "");
+    EXPECT_TRUE(other->ItemByName("Secret")->GetEncrypted());
+  }
+  EXPECT_EQ(written(*changed), (std::vector<std::string>{"Verbose=True", "Target=app", "Enabled=store"}));
+  EXPECT_EQ(changed->GetFormattedDescription(), "Build app loudly! []");
+  EXPECT_EQ(kept->GetFormattedDescription(), "Build  quietly []");
+
+  auto def = Services()->FindActionDef(StandardID);
+  def->FindProperty("Target")->SetDefaultValue("later");
+  def->FindProperty("Verbose")->SetIsHidden(true);
+  auto later = Bound(StandardID);
+  EXPECT_EQ(later->GetPropertyStore()->ItemByName("Target")->GetValueAsText(), "later");
+  EXPECT_TRUE(later->GetPropertyStore()->ItemByName("Verbose")->GetIsHidden());
+  EXPECT_EQ(kept->GetPropertyStore()->ItemByName("Target")->GetValueAsText(), "") << "bound before the change";
+  EXPECT_FALSE(kept->GetPropertyStore()->ItemByName("Verbose")->GetIsHidden());
+}
+
 TEST_F(UserActionTest, StoredValuesKeepTheirTextEncryptionAndDropUnknownNames) {
   auto action = Bound(StandardID);
   action->UpdateProperty("verbose", "True");
@@ -313,4 +354,36 @@ TEST_F(UserActionTest, ReloadKeepsValuesAndScriptsOrMarksTheActionInvalid) {
   EXPECT_FALSE(action->GetIsValid());
   EXPECT_EQ(action->InternalGetActionName(), "Invalid Action (Action Definition Not Found)");
   EXPECT_EQ(action->GetActionTypeID(), StandardID) << "kept, so that saving the project loses nothing";
+}
+
+// Values read back equal to the default share it again: the project saves as it was read.
+TEST_F(UserActionProjectTest, AProjectOfSharedDefaultsSavesAsItWasRead) {
+  auto project = MakeObject<TKWProject>();
+  auto root = project->GetActionLists()->GetStartActionList()->GetRootAction();
+  for (const std::string target : {"app", ""}) {
+    auto action = Bound(StandardID);
+    action->SetParent(root);
+    action->SetRootObject(root->GetRootObject());
+    action->GetPropertyStore()->ItemByName("Target")->SetValueAsText(target);
+  }
+  const std::string first = Folder / "first.kwp8", second = Folder / "second.kwp8";
+  ASSERT_TRUE(TProjectWriterFactory::CreateWriter(first)->WriteToFile(project, first, TEncoding::UTF8()));
+  auto loaded = TProjectReaderFactory::CreateReader(first)->LoadFromFile(first);
+  auto loadedRoot = loaded->GetActionLists()->GetStartActionList()->GetRootAction();
+  ASSERT_EQ(loadedRoot->GetChildActionCount(), 2);
+  auto stores = [&](int i) {
+    return std::dynamic_pointer_cast<TKWScriptBasedAction>(loadedRoot->GetChildAction(i))->GetPropertyStore();
+  };
+  EXPECT_EQ(stores(0)->ItemByName("Target")->GetValueAsText(), "app");
+  EXPECT_EQ(stores(1)->ItemByName("Target")->GetValueAsText(), "");
+  ASSERT_TRUE(TProjectWriterFactory::CreateWriter(second)->WriteToFile(loaded, second, TEncoding::UTF8()));
+  // The secret is encrypted anew at each save; everything else is the same text.
+  auto withoutSecrets = [](std::string text) {
+    std::string out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      if (LowerCase(line).find("secret") == std::string::npos) out += line + "\n";
+    return out;
+  };
+  EXPECT_EQ(withoutSecrets(ReadFile(second)), withoutSecrets(ReadFile(first)));
 }

@@ -153,6 +153,9 @@ struct IPropertyStoreBuilder : virtual IInterface {
   virtual void Add(const std::string& name, int typeCode, const Variant& defaultValue) = 0;
   // The entry just added (AddProperty of the automation form), for its flags.
   virtual std::shared_ptr<IProperty> AddProperty(const std::string& name, int typeCode, const Variant& defaultValue) = 0;
+  // Entries as the model's, sharing their names, attributes and values: an entry that changes
+  // one takes a copy of its own, so neither side sees the other's change.
+  virtual void AddSharedFrom(IPropertyStore& model) = 0;
 };
 
 struct IPropertySetService;

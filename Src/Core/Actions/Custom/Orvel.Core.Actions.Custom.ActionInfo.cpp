@@ -62,8 +62,7 @@ const std::vector<TKWDispatchMember> kMembers = {
 
 // A reference to the action that does not keep it alive.
 template <class I>
-std::shared_ptr<I> Unowned(TKWAction* action) {
-  I* p = dynamic_cast<I*>(action);
+std::shared_ptr<I> Unowned(I* p) {
   return p ? std::shared_ptr<I>(std::shared_ptr<void>(), p) : nullptr;
 }
 
@@ -73,9 +72,17 @@ Variant InterfaceOrNull(const std::shared_ptr<IInterface>& intf) { return intf ?
 TKWActionInfo::TKWActionInfo(TKWAction* action, std::shared_ptr<IPropertyStore> store)
     : TKWTableDispatch(kMembers, true),
       FAction(action),
-      FActionTimeoutSupport(Unowned<IKWTimeoutAction>(action)),
-      FActionCustomEventSupport(Unowned<IKWCustomActionEvents>(action)),
-      FActionValidationSupport(Unowned<IKWActionValidation>(action)),
+      FActionTimeoutSupport(Unowned(dynamic_cast<IKWTimeoutAction*>(action))),
+      FActionCustomEventSupport(Unowned(dynamic_cast<IKWCustomActionEvents*>(action))),
+      FActionValidationSupport(Unowned(dynamic_cast<IKWActionValidation*>(action))),
+      FPropertyStore(std::move(store)) {}
+TKWActionInfo::TKWActionInfo(TKWAction* action, IKWTimeoutAction* timeout, IKWCustomActionEvents* events,
+                             IKWActionValidation* validation, std::shared_ptr<IPropertyStore> store)
+    : TKWTableDispatch(kMembers, true),
+      FAction(action),
+      FActionTimeoutSupport(Unowned(timeout)),
+      FActionCustomEventSupport(Unowned(events)),
+      FActionValidationSupport(Unowned(validation)),
       FPropertyStore(std::move(store)) {}
 TKWActionInfo::~TKWActionInfo() = default;
 

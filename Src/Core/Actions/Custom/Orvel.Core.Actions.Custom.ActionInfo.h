@@ -13,6 +13,9 @@ class TKWActionInfo : public TKWTableDispatch, public virtual IActionInfo, publi
 public:
   // The action is not counted: it outlives the object.
   TKWActionInfo(TKWAction* action, std::shared_ptr<IPropertyStore> store);
+  // With the action's interfaces known to the caller: no casts at each call of the action.
+  TKWActionInfo(TKWAction* action, IKWTimeoutAction* timeout, IKWCustomActionEvents* events,
+                IKWActionValidation* validation, std::shared_ptr<IPropertyStore> store);
   ~TKWActionInfo() override;
 
   bool Get_Enabled() override;

@@ -1,5 +1,7 @@
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
 
+#include <mutex>
+
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ActionInfo.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ContextScope.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.UserActionInfo.h"
@@ -47,6 +49,55 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
+// Whether the store holds the definition's properties as they are now, with their default values.
+bool MatchesDefinition(IPropertyStore& store, const IKWUserActionDef& def) {
+  if (store.Count() != def.GetPropertyCount()) return false;
+  for (int i = 0; i < store.Count(); ++i) {
+    auto p = store.Item(i);
+    auto pd = def.GetProperty(i);
+    if (p->Name() != pd->GetName() || p->TypeCode() != static_cast<int>(pd->GetPropertyType()) ||
+        p->GetValueAsText() != pd->GetDefaultValue() || p->GetIsHidden() != pd->GetIsHidden() ||
+        p->GetIsReadOnly() != pd->GetIsReadOnly() || p->GetCategory() != pd->GetCategory() ||
+        p->GetDescription() != pd->GetPropertyDescription() || p->GetAlias() != pd->GetAlias() ||
+        p->GetStringSubType() != static_cast<int>(pd->GetStringPropertySubtype()) ||
+        p->GetFileFilter() != pd->GetFileFilter() || p->GetEncrypted() != pd->GetEncrypted())
+      return false;
+  }
+  return true;
+}
+
+// The store every action of a definition starts from: made once and checked against the
+// definition at each binding, so that its actions share the entries' names, attributes and
+// default values until one of them changes its own.
+std::shared_ptr<IPropertyStore> PropertiesOf(const std::shared_ptr<IKWUserActionDef>& def) {
+  struct TEntry {
+    std::weak_ptr<IKWUserActionDef> Def;
+    std::shared_ptr<IPropertyStore> Store;
+  };
+  static std::mutex lock;
+  static std::map<const IKWUserActionDef*, TEntry> made;
+  std::lock_guard guard(lock);
+  auto it = made.find(def.get());
+  if (it != made.end() && it->second.Def.lock() == def && MatchesDefinition(*it->second.Store, *def)) return it->second.Store;
+  std::erase_if(made, [](const auto& entry) { return entry.second.Def.expired(); });
+  auto store = CoPropertyStoreImpl::Create();
+  auto builder = std::dynamic_pointer_cast<IPropertyStoreBuilder>(store);
+  for (int i = 0; i < def->GetPropertyCount(); ++i) {
+    auto pd = def->GetProperty(i);
+    auto p = builder->AddProperty(pd->GetName(), static_cast<int>(pd->GetPropertyType()), Variant(pd->GetDefaultValue()));
+    p->SetIsHidden(pd->GetIsHidden());
+    p->SetIsReadOnly(pd->GetIsReadOnly());
+    p->SetCategory(pd->GetCategory());
+    p->SetDescription(pd->GetPropertyDescription());
+    p->SetAlias(pd->GetAlias());
+    p->SetStringSubType(static_cast<int>(pd->GetStringPropertySubtype()));
+    p->SetFileFilter(pd->GetFileFilter());
+    p->SetEncrypted(pd->GetEncrypted());
+  }
+  made[def.get()] = {def, store};
+  return store;
+}
+
 // A store entry counts as set when it holds a text, a number other than 0, or true.
 bool IsSet(IProperty& p) {
   const std::string text = p.GetValueAsText();
@@ -77,71 +128,74 @@ ORVEL_DEFINE_CLASS(TKWBaseUserAction, b) {
 
 TKWBaseUserAction::TKWBaseUserAction() : FPropertyStore(CoPropertyStoreImpl::Create()) {}
 
-TKWBaseUserAction::~TKWBaseUserAction() {
-  try {
-    if (!GetActionTypeID().empty()) DesignTimeNotification(&TKWBaseUserAction::DoCustomCleanUp, "Error occured in Cleanup action event:");
-  } catch (...) {
-  }
-}
+// No clean-up context here: by now only this class's own (empty) clean-up could be reached; the
+// kinds with a clean-up of their own run it from their own destructors.
+TKWBaseUserAction::~TKWBaseUserAction() = default;
 
 // ---- Binding ---------------------------------------------------------------------------------
 
 void TKWBaseUserAction::SetActionTypeID(const std::string& value) {
   if (value == GetActionTypeID()) return;
   TKWAction::SetActionTypeID(value);
+  FBoundGeneration = 0;
+  FPendingEvents = nullptr;
   auto builder = std::dynamic_pointer_cast<IPropertyStoreBuilder>(FPropertyStore);
   if (!builder) return;
   builder->Clear();
   FIsValid = false;
+  // Taken before the look-up: a change while binding leaves the action looking up again.
+  const uint64_t generation = CustomDefinitionsGeneration();
   auto services = ServicesIfAny();
   auto def = services ? services->FindActionDef(value) : nullptr;
   if (!def) return;
   ActionDefLoaded(def);
-  for (int i = 0; i < def->GetPropertyCount(); ++i) {
-    auto pd = def->GetProperty(i);
-    auto p = builder->AddProperty(pd->GetName(), static_cast<int>(pd->GetPropertyType()), Variant(pd->GetDefaultValue()));
-    p->SetIsHidden(pd->GetIsHidden());
-    p->SetIsReadOnly(pd->GetIsReadOnly());
-    p->SetCategory(pd->GetCategory());
-    p->SetDescription(pd->GetPropertyDescription());
-    p->SetAlias(pd->GetAlias());
-    p->SetStringSubType(static_cast<int>(pd->GetStringPropertySubtype()));
-    p->SetFileFilter(pd->GetFileFilter());
-    p->SetEncrypted(pd->GetEncrypted());
-  }
+  builder->AddSharedFrom(*PropertiesOf(def));
+  // Most actions of a large project never have their scripts asked for: the events wait for them.
+  if (FScriptsBuilt) AddDefinitionEvents(*def);
+  else FPendingEvents = def;
+  FIsValid = true;
+  FBoundGeneration = generation;
+}
+
+void TKWBaseUserAction::AddActionScripts() {
+  TKWAction::AddActionScripts();
+  FScriptsBuilt = true;
+  if (auto def = std::move(FPendingEvents)) AddDefinitionEvents(*def);
+}
+
+void TKWBaseUserAction::AddDefinitionEvents(const IKWUserActionDef& definition) {
   FBaseEventCount = GetScriptCount();
-  for (int i = 0; i < def->GetEventCount(); ++i) {
-    auto ev = def->GetEvent(i);
+  for (int i = 0; i < definition.GetEventCount(); ++i) {
+    auto ev = definition.GetEvent(i);
     FillEventParams(*AddScript(ev->GetName())->GetParams(), *ev, false);
   }
-  FIsValid = true;
 }
 
 void TKWBaseUserAction::ActionDefLoaded(const std::shared_ptr<IKWUserActionDef>& definition) {
   auto services = ServicesIfAny();
   auto package = services ? services->FindActionPackage(GetActionTypeID()) : nullptr;
   FLastLoadedFromActionDef = package ? package->GetLastLoaded() : 0;
-  FActionName = definition->GetActionName();
-  FDescriptionFormat = definition->GetDescriptionFormat();
-  FQuickHelpFilename = definition->GetQuickHelpFilename();
-  FHelpTopicID = definition->GetHelpTopicID();
-  FCustomActionCopyright = definition->GetCopyright();
-  FCustomActionAuthor = definition->GetAuthor();
-  FSerializeAs = definition->GetSerializeAs();
+  FBoundPackage = package;
+  FBoundDef = definition;
+  FDefinitionLost = false;
   FCanTimeout = FCanImpersonateUser = definition->GetBaseType() == ExecuteProgramAction;
   FEncryptedPackage = package && package->GetIsEncrypted();
 }
 
-std::shared_ptr<IKWUserActionDef> TKWBaseUserAction::GetActionDef() const {
+std::shared_ptr<IKWUserActionDef> TKWBaseUserAction::CurrentActionDef() const {
+  if (FIsValid && FBoundGeneration == CustomDefinitionsGeneration()) return FBoundDef;
   auto services = ServicesIfAny();
-  auto def = services ? services->FindActionDef(GetActionTypeID()) : nullptr;
+  return services ? services->FindActionDef(GetActionTypeID()) : nullptr;
+}
+
+std::shared_ptr<IKWUserActionDef> TKWBaseUserAction::GetActionDef() const {
+  auto def = CurrentActionDef();
   if (!def) throw Exception("ActionDef not found for type " + GetActionTypeID());
   return def;
 }
 
 TKWUserActionBaseType TKWBaseUserAction::GetBaseActionType() const {
-  auto services = ServicesIfAny();
-  auto def = services ? services->FindActionDef(GetActionTypeID()) : nullptr;
+  auto def = CurrentActionDef();
   return def ? def->GetBaseType() : StandardAction;
 }
 
@@ -159,7 +213,7 @@ void TKWBaseUserAction::ReloadFromActionDef() {
   auto def = package ? package->FindActionByID(GetActionTypeID()) : nullptr;
   if (!def) {
     FIsValid = false;
-    FActionName = "Invalid Action (Action Definition Not Found)";
+    FDefinitionLost = true;
     return;
   }
   if (package->GetLastLoaded() <= FLastLoadedFromActionDef) return;
@@ -196,14 +250,20 @@ void TKWBaseUserAction::ReloadFromActionDef() {
 // ---- Names, description, time-out -------------------------------------------------------------
 
 std::string TKWBaseUserAction::GetSerializeAs() const {
-  if (!FSerializeAs.empty()) return FSerializeAs;
+  if (FBoundDef)
+    if (std::string name = FBoundDef->GetSerializeAs(); !name.empty()) return name;
   // Not bound: the name it was read under, as one class serves every definition of its kind.
   if (!OriginalClass().empty()) return LowerCase(OriginalClass());
   return TSerializationRegistry::FindSerializeName(&ClassType());
 }
 
+std::string TKWBaseUserAction::BoundActionName() const {
+  if (FDefinitionLost) return "Invalid Action (Action Definition Not Found)";
+  return FBoundDef ? FBoundDef->GetActionName() : std::string();
+}
+
 std::string TKWBaseUserAction::InternalGetActionName() const {
-  if (!FActionName.empty()) return FActionName;
+  if (std::string name = BoundActionName(); !name.empty()) return name;
   return FInternalCustomActionName.empty() ? TKWAction::InternalGetActionName() : FInternalCustomActionName;
 }
 
@@ -240,7 +300,8 @@ std::string FormatUserActionDescription(const std::string& format, const std::st
 }
 
 std::string TKWBaseUserAction::GetFormattedDescription() const {
-  return FormatUserActionDescription(FDescriptionFormat, FActionName, *FPropertyStore);
+  return FormatUserActionDescription(FBoundDef ? FBoundDef->GetDescriptionFormat() : std::string(), BoundActionName(),
+                                     *FPropertyStore);
 }
 
 namespace {
@@ -541,8 +602,7 @@ void TKWBaseUserAction::InitialiseScriptParams(const std::shared_ptr<IKWActionSc
   TKWAction::InitialiseScriptParams(script);
   InitialiseIteratorScriptParams(script);
   if (GetActionTypeID().empty()) return;
-  auto services = ServicesIfAny();
-  auto def = services ? services->FindActionDef(GetActionTypeID()) : nullptr;
+  auto def = CurrentActionDef();
   auto event = def ? def->FindEvent(script->GetName()) : nullptr;
   if (event) FillEventParams(*script->GetParams(), *event, true);
 }

@@ -83,7 +83,10 @@ public:
     return TKWAction::GetScriptByName(name);
   }
   int GetScriptCount() const override { return TKWAction::GetScriptCount(); }
-  int GetBaseEventCount() const override { return FBaseEventCount; }
+  int GetBaseEventCount() const override {
+    GetScriptCount(); // the count is known once the scripts are made
+    return FBaseEventCount;
+  }
 
   // Iterator and decision bookkeeping, kept here for the implementation classes.
   void ExitLoop() override { FExitLoop = true; }
@@ -122,7 +125,12 @@ public:
   void AddOptionsValidationError(const std::string& name, const std::string& message, const std::string& options) override;
 
 protected:
+  // The action's own scripts, then the events of the definition bound before they were made.
+  void AddActionScripts() override;
   virtual void ActionDefLoaded(const std::shared_ptr<IKWUserActionDef>& definition);
+  // The definition the type ID finds now: the bound one while no package changed since, else a
+  // look-up; nothing when none is loaded.
+  std::shared_ptr<IKWUserActionDef> CurrentActionDef() const;
   virtual bool DoCustomExecute(const std::shared_ptr<ICustomActionExecuteContext>& context);
   virtual bool DoCustomValidate(const std::shared_ptr<ICustomActionValidateContext>& context);
   virtual void DoCustomLoaded(const std::shared_ptr<ICustomActionDesignTimeContext>& context);
@@ -158,24 +166,32 @@ protected:
   // A design-time notification whose error goes to the host's message box (never waits).
   void DesignTimeNotification(void (TKWBaseUserAction::*call)(const std::shared_ptr<ICustomActionDesignTimeContext>&),
                               const std::string& caption);
+  void AddDefinitionEvents(const IKWUserActionDef& definition);
+  // The name the definition gives, or the invalid-action text.
+  std::string BoundActionName() const;
 
-  std::string FSerializeAs;
   std::shared_ptr<IPropertyStore> FPropertyStore;
-  std::string FActionName;
-  std::string FQuickHelpFilename;
-  int32_t FHelpTopicID = -1;
+  // The definition last bound. What the action shows of it (name, description format, stored
+  // name) is read there: every action of the type shares it instead of holding copies.
+  std::shared_ptr<IKWUserActionDef> FBoundDef;
+  // Its package, as found at the binding.
+  std::shared_ptr<IKWUserActionPackageDef> FBoundPackage;
+  // The definitions' generation at the binding; 0 when the type ID changed since.
+  uint64_t FBoundGeneration = 0;
+  // A definition bound before the scripts were made: its events come with them.
+  std::shared_ptr<IKWUserActionDef> FPendingEvents;
+  bool FScriptsBuilt = false;
+  // Its package reloaded without the definition: named as an invalid action.
+  bool FDefinitionLost = false;
   bool FIsValid = false;
   double FLastLoadedFromActionDef = 0;
   int32_t FBaseEventCount = 0;
   std::shared_ptr<IKWActionValidationError> FValidationError;
-  std::string FCustomActionCopyright;
-  std::string FCustomActionAuthor;
   bool FCanTimeout = false;
   bool FEnableTimeout = false;
   uint32_t FTimeoutlength = 2;
   bool FEncryptedPackage = false;
   bool FTerminateOnTimeout = true;
-  std::string FDescriptionFormat;
   std::string FInternalCustomActionName;
   bool FCanImpersonateUser = false;
   std::string FError;

@@ -115,80 +115,117 @@ const std::vector<TKWDispatchMember> kPropertyMembers = {
     {"IsHidden", MK::dmkProperty},    {"IsReadOnly", MK::dmkProperty},   {"Description", MK::dmkProperty},
     {"StringSubType", MK::dmkProperty}, {"FileFilter", MK::dmkProperty}, {"Encrypted", MK::dmkProperty}};
 
+// What the stores made from one model share of an entry until one of them changes it: the name,
+// type, attributes and the default value. A shape is never changed once made; a change makes the
+// entry a shape of its own.
+struct TPropertyShape {
+  std::string Name;
+  int Type = 0;
+  Variant Default;
+  bool Hidden = false, ReadOnly = false, Encrypted = false;
+  std::string Category, Description, Alias, Filter;
+  int SubType = 0;
+};
+
 class TPropertyServer : public TKWTableDispatch, public virtual IProperty {
 public:
   TPropertyServer(std::string name = {}, int type = 0, Variant value = {})
-      : TKWTableDispatch(kPropertyMembers, false), FName(std::move(name)), FType(type), FValue(std::move(value)) {}
-  std::string Name() override { return FName; }
-  int TypeCode() override { return FType; }
-  std::string GetValueAsText() override { return FValue.IsEmptyOrNull() ? std::string() : VarToStr(FValue); }
-  void SetValueAsText(const std::string& value) override { FValue = Variant(value); }
-  Variant GetValue() override { return FValue; }
-  void SetValue(const Variant& value) override { FValue = value.Deref(); }
-  bool GetIsHidden() override { return FHidden; }
-  void SetIsHidden(bool value) override { FHidden = value; }
-  bool GetIsReadOnly() override { return FReadOnly; }
-  void SetIsReadOnly(bool value) override { FReadOnly = value; }
-  std::string GetCategory() override { return FCategory; }
-  void SetCategory(const std::string& value) override { FCategory = value; }
-  std::string GetDescription() override { return FDescription; }
-  void SetDescription(const std::string& value) override { FDescription = value; }
-  std::string GetAlias() override { return FAlias; }
-  void SetAlias(const std::string& value) override { FAlias = value; }
-  int GetStringSubType() override { return FSubType; }
-  void SetStringSubType(int value) override { FSubType = value; }
-  std::string GetFileFilter() override { return FFilter; }
-  void SetFileFilter(const std::string& value) override { FFilter = value; }
-  bool GetEncrypted() override { return FEncrypted; }
-  void SetEncrypted(bool value) override { FEncrypted = value; }
+      : TKWTableDispatch(kPropertyMembers, false),
+        FShape(std::make_shared<const TPropertyShape>(TPropertyShape{std::move(name), type, std::move(value)})) {}
+  struct TShare {};
+  // Shares the model's shape, and its value while the model has none of its own.
+  TPropertyServer(TShare, const TPropertyServer& model)
+      : TKWTableDispatch(kPropertyMembers, false), FShape(model.FShape), FHasValue(model.FHasValue), FValue(model.FValue) {}
+  std::string Name() override { return FShape->Name; }
+  int TypeCode() override { return FShape->Type; }
+  std::string GetValueAsText() override { return Value().IsEmptyOrNull() ? std::string() : VarToStr(Value()); }
+  void SetValueAsText(const std::string& value) override {
+    // A stored value equal to the default keeps sharing it: most are.
+    const Variant& d = FShape->Default;
+    if (d.VarType() == varUString && d.AsString() == value) {
+      FHasValue = false;
+      FValue = Variant();
+      return;
+    }
+    Own(Variant(value));
+  }
+  Variant GetValue() override { return Value(); }
+  void SetValue(const Variant& value) override { Own(value.Deref()); }
+  bool GetIsHidden() override { return FShape->Hidden; }
+  void SetIsHidden(bool value) override { Reshape(&TPropertyShape::Hidden, value); }
+  bool GetIsReadOnly() override { return FShape->ReadOnly; }
+  void SetIsReadOnly(bool value) override { Reshape(&TPropertyShape::ReadOnly, value); }
+  std::string GetCategory() override { return FShape->Category; }
+  void SetCategory(const std::string& value) override { Reshape(&TPropertyShape::Category, value); }
+  std::string GetDescription() override { return FShape->Description; }
+  void SetDescription(const std::string& value) override { Reshape(&TPropertyShape::Description, value); }
+  std::string GetAlias() override { return FShape->Alias; }
+  void SetAlias(const std::string& value) override { Reshape(&TPropertyShape::Alias, value); }
+  int GetStringSubType() override { return FShape->SubType; }
+  void SetStringSubType(int value) override { Reshape(&TPropertyShape::SubType, value); }
+  std::string GetFileFilter() override { return FShape->Filter; }
+  void SetFileFilter(const std::string& value) override { Reshape(&TPropertyShape::Filter, value); }
+  bool GetEncrypted() override { return FShape->Encrypted; }
+  void SetEncrypted(bool value) override { Reshape(&TPropertyShape::Encrypted, value); }
 
 protected:
   bool InvokeMethodOrGet(TDispID id, Variant& result, int, std::vector<Variant>&) override {
+    const Variant& value = Value();
     switch (IndexOfID(id)) {
-      case 0: result = FName; return true;
-      case 1: result = FType; return true;
+      case 0: result = FShape->Name; return true;
+      case 1: result = FShape->Type; return true;
       case 2: result = GetValueAsText(); return true;
-      case 3: result = FValue.IsEmptyOrNull() ? 0 : StrToIntDef(GetValueAsText(), 0); return true;
-      case 4: result = FValue.IsBoolean() ? FValue.AsBoolean() : BoolOf(GetValueAsText()); return true;
-      case 5: result = FValue; return true;
-      case 6: result = FValue.IsEmptyOrNull() ? 0.0 : StrToFloatDef(GetValueAsText(), 0.0); return true;
-      case 7: result = FCategory; return true;
-      case 8: result = FAlias; return true;
-      case 9: result = FHidden; return true;
-      case 10: result = FReadOnly; return true;
-      case 11: result = FDescription; return true;
-      case 12: result = FSubType; return true;
-      case 13: result = FFilter; return true;
-      case 14: result = FEncrypted; return true;
+      case 3: result = value.IsEmptyOrNull() ? 0 : StrToIntDef(GetValueAsText(), 0); return true;
+      case 4: result = value.IsBoolean() ? value.AsBoolean() : BoolOf(GetValueAsText()); return true;
+      case 5: result = value; return true;
+      case 6: result = value.IsEmptyOrNull() ? 0.0 : StrToFloatDef(GetValueAsText(), 0.0); return true;
+      case 7: result = FShape->Category; return true;
+      case 8: result = FShape->Alias; return true;
+      case 9: result = FShape->Hidden; return true;
+      case 10: result = FShape->ReadOnly; return true;
+      case 11: result = FShape->Description; return true;
+      case 12: result = FShape->SubType; return true;
+      case 13: result = FShape->Filter; return true;
+      case 14: result = FShape->Encrypted; return true;
       default: return false;
     }
   }
   bool InvokePropertyPut(TDispID id, const Variant& value, const std::vector<Variant>&) override {
     switch (IndexOfID(id)) {
       case 2: SetValueAsText(VarToStr(value)); return true;
-      case 3: FValue = Variant(value.AsInteger()); return true;
-      case 4: FValue = Variant(value.AsBoolean()); return true;
+      case 3: Own(Variant(value.AsInteger())); return true;
+      case 4: Own(Variant(value.AsBoolean())); return true;
       case 5: SetValue(value); return true;
-      case 6: FValue = Variant(value.AsDouble()); return true;
-      case 7: FCategory = VarToStr(value); return true;
-      case 8: FAlias = VarToStr(value); return true;
-      case 9: FHidden = value.AsBoolean(); return true;
-      case 10: FReadOnly = value.AsBoolean(); return true;
-      case 11: FDescription = VarToStr(value); return true;
-      case 12: FSubType = value.AsInteger(); return true;
-      case 13: FFilter = VarToStr(value); return true;
-      case 14: FEncrypted = value.AsBoolean(); return true;
+      case 6: Own(Variant(value.AsDouble())); return true;
+      case 7: SetCategory(VarToStr(value)); return true;
+      case 8: SetAlias(VarToStr(value)); return true;
+      case 9: SetIsHidden(value.AsBoolean()); return true;
+      case 10: SetIsReadOnly(value.AsBoolean()); return true;
+      case 11: SetDescription(VarToStr(value)); return true;
+      case 12: SetStringSubType(value.AsInteger()); return true;
+      case 13: SetFileFilter(VarToStr(value)); return true;
+      case 14: SetEncrypted(value.AsBoolean()); return true;
       default: return false;
     }
   }
 
 private:
-  std::string FName;
-  int FType;
+  const Variant& Value() const { return FHasValue ? FValue : FShape->Default; }
+  void Own(Variant value) {
+    FValue = std::move(value);
+    FHasValue = true;
+  }
+  template <class T, class V>
+  void Reshape(T TPropertyShape::*field, const V& value) {
+    if (FShape.get()->*field == value) return;
+    auto shape = std::make_shared<TPropertyShape>(*FShape);
+    (*shape).*field = value;
+    FShape = std::move(shape);
+  }
+
+  std::shared_ptr<const TPropertyShape> FShape;
+  bool FHasValue = false;
   Variant FValue;
-  bool FHidden = false, FReadOnly = false, FEncrypted = false;
-  std::string FCategory, FDescription, FAlias, FFilter;
-  int FSubType = 0;
 };
 
 const std::vector<TKWDispatchMember> kStoreMembers = {
@@ -224,6 +261,24 @@ public:
   std::shared_ptr<IProperty> AddProperty(const std::string& name, int typeCode, const Variant& defaultValue) override {
     FItems.push_back(std::make_shared<TPropertyServer>(name, typeCode, defaultValue));
     return FItems.back();
+  }
+  void AddSharedFrom(IPropertyStore& model) override {
+    for (int i = 0; i < model.Count(); ++i) {
+      auto item = model.Item(i);
+      if (auto own = std::dynamic_pointer_cast<TPropertyServer>(item)) {
+        FItems.push_back(std::make_shared<TPropertyServer>(TPropertyServer::TShare{}, *own));
+        continue;
+      }
+      auto p = AddProperty(item->Name(), item->TypeCode(), item->GetValue());
+      p->SetIsHidden(item->GetIsHidden());
+      p->SetIsReadOnly(item->GetIsReadOnly());
+      p->SetCategory(item->GetCategory());
+      p->SetDescription(item->GetDescription());
+      p->SetAlias(item->GetAlias());
+      p->SetStringSubType(item->GetStringSubType());
+      p->SetFileFilter(item->GetFileFilter());
+      p->SetEncrypted(item->GetEncrypted());
+    }
   }
 
 protected:

@@ -1,5 +1,7 @@
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Interfaces.h"
 
+#include <atomic>
+
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
 namespace Orvel {
@@ -24,5 +26,13 @@ std::string CustomPropertySetStoredName(const std::string& typeName) {
     if (c != ' ' && c != '.') out += c;
   return out;
 }
+
+namespace {
+// Starts at 1: an action that never bound holds 0.
+std::atomic<uint64_t> gDefinitionsGeneration{1};
+} // namespace
+
+uint64_t CustomDefinitionsGeneration() { return gDefinitionsGeneration.load(std::memory_order_acquire); }
+void NoteCustomDefinitionsChanged() { gDefinitionsGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
 } // namespace Orvel

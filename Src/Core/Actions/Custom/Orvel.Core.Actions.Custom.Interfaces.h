@@ -448,4 +448,11 @@ struct IKWCustomActionServices : virtual IInterface {
 // "propertyset." + the type name in lower case with every blank and "." removed.
 std::string CustomPropertySetStoredName(const std::string& typeName);
 
+// Counts the changes to which definition an action type ID finds: packages loaded, reloaded,
+// unloaded or released, actions added to or taken from a package, an action's ID changed. While
+// the count stays, a definition found for an ID is still the one the ID finds, so an action
+// keeps the one it bound instead of looking it up at every call.
+uint64_t CustomDefinitionsGeneration();
+void NoteCustomDefinitionsChanged();
+
 } // namespace Orvel

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Utils.h"
 #include "Core/Actions/Orvel.Core.Actions.BaseIterator.h"
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.UIServices.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Provider.h"
@@ -46,14 +47,7 @@ TKWScriptBasedAction::~TKWScriptBasedAction() = default;
 
 void TKWScriptBasedAction::ActionDefLoaded(const std::shared_ptr<IKWUserActionDef>& definition) {
   TKWBaseUserAction::ActionDefLoaded(definition);
-  FActionCommonScript = definition->GetCommonScript();
-  std::shared_ptr<IKWUserActionPackageDef> package;
-  try {
-    package = TCoreCustomActions::Services()->FindActionPackage(GetActionTypeID());
-  } catch (const std::exception&) {
-  }
-  if (!package) return;
-  FGlobalCommonScript = package->GetCommonScript(definition->GetScriptLanguage());
+  if (!FBoundPackage) return;
   AddIteratorScripts(*definition);
 }
 
@@ -68,7 +62,7 @@ std::shared_ptr<IKWActionScriptEngine> TKWScriptBasedAction::GetScriptEngine(con
   auto engine = TCoreScripting::Provider()->GetScriptEngine(language, false);
   // Outside a build (design-time notifications) the engine stays unbound, so that a script's
   // error comes back to the caller instead of going to a log nobody reads.
-  if (GetActionContext()) engine->SetAction(std::dynamic_pointer_cast<IKWAction>(SharedAs<TObject>()));
+  if (GetActionContext()) engine->SetAction(Self());
   engine->SetDisableDebugger(!FScriptDebuggerEnable.load() || GetEncryptedPackage());
   return engine;
 }
@@ -112,7 +106,11 @@ bool TKWScriptBasedAction::ExecuteAScript(const std::shared_ptr<IKWUserScriptDef
   try {
     engine->SetDisableVariables(true);
     result = Variant(true);
-    const bool ok = engine->ExecuteScript(script, result, false, FActionCommonScript, FGlobalCommonScript);
+    // The common scripts of the definition and package bound, read there rather than copied.
+    const std::string actionCommon = FBoundDef ? FBoundDef->GetCommonScript() : std::string();
+    const std::string packageCommon =
+        FBoundDef && FBoundPackage ? FBoundPackage->GetCommonScript(FBoundDef->GetScriptLanguage()) : std::string();
+    const bool ok = engine->ExecuteScript(script, result, false, actionCommon, packageCommon);
     if (contextParam) contextParam->SetValue(Variant::Null());
     return ok;
   } catch (const std::exception& e) {
@@ -160,9 +158,12 @@ bool TKWScriptBasedAction::DoCustomValidate(const std::shared_ptr<ICustomActionV
   }
 }
 
+// A script of comments only (the one a new definition starts with) does nothing either.
 bool TKWScriptBasedAction::HasCustomLoaded() const {
-  auto script = GetActionDef() ? GetActionScriptDef("OnLoaded", false) : nullptr;
-  return script && !Trim(script->GetScript()).empty();
+  auto def = CurrentActionDef();
+  std::shared_ptr<IKWUserScriptDef> script;
+  if (def) def->FindScript("OnLoaded", false, script);
+  return script && ScriptHasCode(script->GetScript(), def->GetScriptLanguage());
 }
 
 void TKWScriptBasedAction::DoCustomLoaded(const std::shared_ptr<ICustomActionDesignTimeContext>& context) {
@@ -217,10 +218,12 @@ std::string TKWScriptBasedAction::GetStatusText() const {
 bool TKWScriptBasedAction::RunProgram(const std::shared_ptr<ICustomActionExecuteContext>& context) {
   auto def = GetActionDef();
   const std::string language = def->GetScriptLanguage();
+  if (!FProgram) FProgram = std::make_unique<TProgramOutput>();
+  TProgramOutput& out = *FProgram;
   {
-    std::lock_guard guard(FOutputLock);
-    FLiveCapture = false;
-    FOutPut.Clear();
+    std::lock_guard guard(out.Lock);
+    out.LiveCapture = false;
+    out.Lines.Clear();
   }
   // Each script here must exist and sees the execute context.
   auto run = [&](const std::shared_ptr<IKWUserScriptDef>& script, Variant& result) {
@@ -231,8 +234,8 @@ bool TKWScriptBasedAction::RunProgram(const std::shared_ptr<ICustomActionExecute
     SendMessage("GetExecutablePath failed.", TStatusTag::Error);
     return false;
   }
-  FExePath = VarToStr(result.Deref());
-  if (FExePath.empty()) {
+  std::string exePath = VarToStr(result.Deref());
+  if (exePath.empty()) {
     SendMessage("No path to the executable has been provided.", TStatusTag::Error);
     return false;
   }
@@ -240,9 +243,9 @@ bool TKWScriptBasedAction::RunProgram(const std::shared_ptr<ICustomActionExecute
     SendMessage("GetStartDir script failed.", TStatusTag::Error);
     return false;
   }
-  FStartDir = VarToStr(result.Deref());
+  std::string startDir = VarToStr(result.Deref());
   // The folder of the path as the script answered it, before expansion.
-  if (FStartDir.empty()) FStartDir = ProgramFolderOf(FExePath);
+  if (startDir.empty()) startDir = ProgramFolderOf(exePath);
 
   auto block = CoEnvironmentBlock::Create();
   auto envScript = GetActionScriptDef("GetEnvironmentBlock", true);
@@ -257,13 +260,13 @@ bool TKWScriptBasedAction::RunProgram(const std::shared_ptr<ICustomActionExecute
   if (!BothTrue(run(cmdScript, result), result)) return false;
 
   std::string expanded;
-  if (!TryExpandExpression("Executable Path", FExePath, expanded, false)) return false;
-  FExePath = expanded;
-  std::string unquoted = FExePath;
+  if (!TryExpandExpression("Executable Path", exePath, expanded, false)) return false;
+  exePath = expanded;
+  std::string unquoted = exePath;
   if (unquoted.size() >= 2 && unquoted.front() == '"' && unquoted.back() == '"') unquoted = unquoted.substr(1, unquoted.size() - 2);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(unquoted, ec)) {
-    SendMessage("File not found at the provided executable path (" + FExePath + ")", TStatusTag::Error);
+    SendMessage("File not found at the provided executable path (" + exePath + ")", TStatusTag::Error);
     return false;
   }
 
@@ -283,7 +286,7 @@ bool TKWScriptBasedAction::RunProgram(const std::shared_ptr<ICustomActionExecute
   SetParam(*before, "RedirectStdErr", process->GetRedirectStdErr());
   SetParam(*before, "HideWindow", process->GetHideWindow());
   SetParam(*before, "WaitForCompletion", process->GetWaitForCompletion());
-  SetParam(*before, "LiveCapture", FLiveCapture);
+  SetParam(*before, "LiveCapture", false);
   if (!BothTrue(run(before, result), result)) return false;
   process->SetRedirectStdOut(ParamValue(*before, "RedirectStdOut").AsBoolean());
   process->SetRedirectStdErr(ParamValue(*before, "RedirectStdErr").AsBoolean());
@@ -291,9 +294,9 @@ bool TKWScriptBasedAction::RunProgram(const std::shared_ptr<ICustomActionExecute
   process->SetWaitForCompletion(ParamValue(*before, "WaitForCompletion").AsBoolean());
   const bool liveCapture = ParamValue(*before, "LiveCapture").AsBoolean();
 
-  process->SetExecutable(FExePath);
+  process->SetExecutable(exePath);
   process->SetParams(builder->Get_CommandLine());
-  process->SetStartDir(FStartDir);
+  process->SetStartDir(startDir);
   // Code page 1 is the OEM code page, the process's own default.
   if (def->GetCodePage() != 1) process->SetEncoding(TTextEncoding(static_cast<int>(def->GetCodePage())));
   SetTimeoutOptions(*process);
@@ -313,22 +316,22 @@ bool TKWScriptBasedAction::RunProgram(const std::shared_ptr<ICustomActionExecute
     uint32_t exitCode;
     if (liveCapture) {
       {
-        std::lock_guard guard(FOutputLock);
-        FLiveCapture = true;
-        FContext = context;
-        FStdOutScriptDef = GetActionScriptDef("OnStdOut", false);
-        FStdErrScriptDef = GetActionScriptDef("OnStdErr", false);
-        FScriptLanguage = language;
+        std::lock_guard guard(out.Lock);
+        out.LiveCapture = true;
+        out.Context = context;
+        out.StdOutScript = GetActionScriptDef("OnStdOut", false);
+        out.StdErrScript = GetActionScriptDef("OnStdErr", false);
+        out.Language = language;
       }
       struct TDrop {
-        TKWScriptBasedAction& A;
+        TProgramOutput& O;
         ~TDrop() {
-          std::lock_guard guard(A.FOutputLock);
-          A.FContext.reset();
-          A.FStdOutScriptDef.reset();
-          A.FStdErrScriptDef.reset();
+          std::lock_guard guard(O.Lock);
+          O.Context.reset();
+          O.StdOutScript.reset();
+          O.StdErrScript.reset();
         }
-      } drop{*this};
+      } drop{out};
       exitCode = process->Execute();
     } else {
       TStringList output;
@@ -336,9 +339,9 @@ bool TKWScriptBasedAction::RunProgram(const std::shared_ptr<ICustomActionExecute
       exitCode = process->Execute(output);
       std::string text;
       {
-        std::lock_guard guard(FOutputLock);
-        for (int i = 0; i < output.Count(); ++i) FOutPut.Add(output[i]);
-        text = FOutPut.Text();
+        std::lock_guard guard(out.Lock);
+        for (int i = 0; i < output.Count(); ++i) out.Lines.Add(output[i]);
+        text = out.Lines.Text();
       }
       auto onStdOut = GetActionScriptDef("OnStdOut", true);
       SetParam(*onStdOut, "Data", text);
@@ -368,17 +371,19 @@ bool TKWScriptBasedAction::RunResultScript(const std::string& name, const std::s
 }
 
 void TKWScriptBasedAction::LiveOutput(bool stdErr, const std::string& text) {
-  std::lock_guard guard(FOutputLock);
-  if (!FLiveCapture) {
-    FOutPut.Add(text);
+  if (!FProgram) return; // output reaches an action only while it runs its program
+  TProgramOutput& out = *FProgram;
+  std::lock_guard guard(out.Lock);
+  if (!out.LiveCapture) {
+    out.Lines.Add(text);
     return;
   }
-  auto& held = stdErr ? FStdErrScriptDef : FStdOutScriptDef;
+  auto& held = stdErr ? out.StdErrScript : out.StdOutScript;
   // Without a script of its own the stream's text is dropped.
   if (!held) return;
   SetParam(*held, "Data", text);
   Variant ignored;
-  ExecuteAScript(held, FScriptLanguage, FContext, ignored, false);
+  ExecuteAScript(held, out.Language, out.Context, ignored, false);
 }
 
 void TKWScriptBasedAction::OnStdOutData(const std::shared_ptr<IProcess>&, const std::string& text) { LiveOutput(false, text); }

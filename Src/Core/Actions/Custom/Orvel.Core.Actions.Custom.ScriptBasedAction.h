@@ -3,6 +3,7 @@
 // runs the matching script event ("OnExecute", "OnValidate", the program-running and iterator
 // events) on an engine of the definition's language, with the context as "Context".
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
@@ -67,19 +68,20 @@ private:
   bool IsIteratorVariableCompulsory(const std::shared_ptr<ICustomActionExecuteContext>& context) override;
   void IteratorInitialised() override;
 
-  bool FLiveCapture = false;
-  std::string FExePath;
-  std::string FStartDir;
-  // Both reader threads hand output over: the list and the held live-capture copies are
-  // touched under this lock only.
-  std::mutex FOutputLock;
-  TStringList FOutPut;
-  std::shared_ptr<ICustomActionExecuteContext> FContext;
-  std::shared_ptr<IKWUserScriptDef> FStdOutScriptDef;
-  std::shared_ptr<IKWUserScriptDef> FStdErrScriptDef;
-  std::string FScriptLanguage;
-  std::string FActionCommonScript;
-  std::string FGlobalCommonScript;
+  // What a program run hands over to the process's reader threads, made with the first run: most
+  // actions never run a program.
+  struct TProgramOutput {
+    // Both reader threads hand output over: the lines and the held live-capture copies are
+    // touched under this lock only.
+    std::mutex Lock;
+    bool LiveCapture = false;
+    TStringList Lines;
+    std::shared_ptr<ICustomActionExecuteContext> Context;
+    std::shared_ptr<IKWUserScriptDef> StdOutScript;
+    std::shared_ptr<IKWUserScriptDef> StdErrScript;
+    std::string Language;
+  };
+  std::unique_ptr<TProgramOutput> FProgram;
   // Set and cleared on the action's thread, read by the thread that terminates it.
   mutable std::mutex FEngineLock;
   std::shared_ptr<IKWActionScriptEngine> FCurrentScriptEngine;

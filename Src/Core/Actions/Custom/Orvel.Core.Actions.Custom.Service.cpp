@@ -135,8 +135,9 @@ std::shared_ptr<IKWUserActionPackageDef> NewPackage() { return TCustomActionPack
 
 } // namespace
 
-TKWCustomActionServices::TKWCustomActionServices() = default;
-TKWCustomActionServices::~TKWCustomActionServices() = default;
+// Another instance of the services answers other definitions.
+TKWCustomActionServices::TKWCustomActionServices() { NoteCustomDefinitionsChanged(); }
+TKWCustomActionServices::~TKWCustomActionServices() { NoteCustomDefinitionsChanged(); }
 
 int TKWCustomActionServices::GetCustomActionCount() const {
   std::shared_lock guard(FLock);
@@ -325,6 +326,7 @@ void TKWCustomActionServices::RegisterPackage(std::shared_ptr<IKWUserActionPacka
     std::unique_lock guard(FLock);
     FPackages.emplace_back(file, package);
   }
+  NoteCustomDefinitionsChanged();
   if (const std::string bpl = package->GetAssociatedBPL(); !bpl.empty()) {
     try {
       fs::path path(bpl);
@@ -350,6 +352,7 @@ void TKWCustomActionServices::RegisterPackage(std::shared_ptr<IKWUserActionPacka
       duplicate = FActionIndex.count(id) != 0;
       if (!duplicate) FActionIndex[id] = file;
     }
+    NoteCustomDefinitionsChanged();
     if (duplicate) {
       ReportError(erCustomErrorMessage, "",
                   "WARNING : " + file + (displayName.empty() ? "" : " (" + displayName + ")") +
@@ -402,6 +405,7 @@ bool TKWCustomActionServices::UnloadLocked(const std::string& fileName) {
     }
     FPackages.erase(FPackages.begin() + index);
   }
+  NoteCustomDefinitionsChanged();
   for (const auto& action : owned)
     if (CustomActionClasses[action->GetActionImplType()])
       CustomActionRegister()->UnregisterCustomAction(action->GetActionName(), action->GetCategory(), action->GetActionID());
@@ -529,6 +533,7 @@ void TKWCustomActionServices::ReleaseAll() {
   FPackages.clear();
   FActionIndex.clear();
   FOptionIndex.clear();
+  NoteCustomDefinitionsChanged();
   FPackageErrorCallback = nullptr;
   FPackageFeedbackCallback = nullptr;
 }

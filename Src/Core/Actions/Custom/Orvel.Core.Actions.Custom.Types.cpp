@@ -788,7 +788,15 @@ void TKWUserActionDef::SetUIScriptLanguage(const std::string& value) {
     FUIScriptLanguage = value;
 }
 
-void TKWUserActionDef::NewActionID() { FActionID = NewGUIDString(); }
+void TKWUserActionDef::NewActionID() {
+  FActionID = NewGUIDString();
+  NoteCustomDefinitionsChanged();
+}
+
+void TKWUserActionDef::SetActionID(const std::string& value) {
+  FActionID = value;
+  NoteCustomDefinitionsChanged();
+}
 
 void TKWUserActionDef::FindScript(const std::string& name, bool clone, std::shared_ptr<IKWUserScriptDef>& script) const {
   script = FScripts.Find(name);
@@ -869,6 +877,7 @@ void TKWUserActionDef::ReadXML(const std::shared_ptr<IXMLDOMElement>& e) {
   if (!e) return;
   ReadEscaped(e, "name", FActionName);
   ReadAttr(e, "id", FActionID);
+  NoteCustomDefinitionsChanged();
   ReadAttr(e, "serialize-as", FSerializeAs);
   ReadAttr(e, "progid", FProgID);
   ReadAttr(e, "assembly", FAssembly);
@@ -993,6 +1002,7 @@ std::shared_ptr<IKWUserActionDef> TKWUserActionPackageDef::NewAction(const std::
   action->SetAuthor(FAuthor);
   action->SetCopyright(FCopyright);
   FActions.push_back(action);
+  NoteCustomDefinitionsChanged();
   return action;
 }
 
@@ -1000,11 +1010,13 @@ void TKWUserActionPackageDef::RemoveAction(const std::shared_ptr<IKWUserActionDe
   auto it = std::find(FActions.begin(), FActions.end(), action);
   if (it == FActions.end()) RaiseListIndex(-1);
   FActions.erase(it);
+  NoteCustomDefinitionsChanged();
 }
 
 void TKWUserActionPackageDef::DeleteAction(int index) {
   if (index < 0 || index >= GetActionCount()) RaiseListIndex(index);
   FActions.erase(FActions.begin() + index);
+  NoteCustomDefinitionsChanged();
 }
 
 std::shared_ptr<IKWUserPropertySetDef> TKWUserActionPackageDef::GetPropertySet(int index) const {

@@ -462,7 +462,7 @@ public:
   std::string GetActionDescription() const override { return FActionDescription; }
   void SetActionDescription(const std::string& value) override { FActionDescription = value; }
   std::string GetActionID() const override { return FActionID; }
-  void SetActionID(const std::string& value) override { FActionID = value; }
+  void SetActionID(const std::string& value) override;
   TKWUserActionImplType GetActionImplType() const override { return FActionImplType; }
   void SetActionImplType(TKWUserActionImplType value) override;
   TKWUserActionBaseType GetBaseType() const override { return FBaseType; }

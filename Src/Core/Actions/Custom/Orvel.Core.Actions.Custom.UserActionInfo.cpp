@@ -49,7 +49,7 @@ bool HasArg(const std::vector<Variant>& args, size_t i) { return i < args.size()
 // ---- The action-information object -----------------------------------------------------------
 
 TKWUserActionInfo::TKWUserActionInfo(TKWBaseUserAction* action, std::shared_ptr<IPropertyStore> store)
-    : TKWActionInfo(action, std::move(store)), FUserAction(action) {}
+    : TKWActionInfo(action, action, action, action, std::move(store)), FUserAction(action) {}
 TKWUserActionInfo::~TKWUserActionInfo() = default;
 
 TDispID TKWUserActionInfo::GetIDOfName(const std::string& name) {

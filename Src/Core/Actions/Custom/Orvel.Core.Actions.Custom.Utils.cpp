@@ -5,6 +5,7 @@
 #include <openssl/rand.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <mutex>
 #include <sstream>
 
@@ -176,6 +177,53 @@ void ExportActionPackage(const std::shared_ptr<IKWUserActionPackageDef>& package
                                                   : TCustomActionPassPhrases::PackagePassPhrase());
   // Written whole beside the target and renamed over it: a failure leaves the old package.
   XMLWriteFileAtomically(fileName, encrypted.str());
+}
+
+namespace {
+bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+bool JavaScriptHasCode(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    if (IsBlankChar(text[i])) {
+      ++i;
+    } else if (text.compare(i, 2, "//") == 0) {
+      const size_t end = text.find('\n', i);
+      i = end == std::string::npos ? text.size() : end + 1;
+    } else if (text.compare(i, 2, "/*") == 0) {
+      const size_t end = text.find("*/", i + 2);
+      if (end == std::string::npos) return true;
+      i = end + 2;
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Line comments only: each line blank or opening with one of the markers.
+template <class IsComment>
+bool LinesHaveCode(const std::string& text, IsComment&& isComment) {
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    size_t i = start;
+    while (i < end && IsBlankChar(text[i])) ++i;
+    if (i < end && !isComment(std::string_view(text).substr(i, end - i))) return true;
+    start = end + 1;
+  }
+  return false;
+}
+} // namespace
+
+bool ScriptHasCode(const std::string& script, const std::string& language) {
+  if (SameText(language, "JavaScript")) return JavaScriptHasCode(script);
+  if (SameText(language, "VBScript"))
+    return LinesHaveCode(script, [](std::string_view line) {
+      if (line.front() == '\'') return true;
+      return line.size() >= 3 && SameText(std::string(line.substr(0, 3)), "rem") && (line.size() == 3 || IsBlankChar(line[3]));
+    });
+  if (SameText(language, "Python")) return LinesHaveCode(script, [](std::string_view line) { return line.front() == '#'; });
+  return std::any_of(script.begin(), script.end(), [](char c) { return !IsBlankChar(c); });
 }
 
 bool CheckUserScript(const std::string& name, const std::string& script, const std::string& language, TStringList& errors) {

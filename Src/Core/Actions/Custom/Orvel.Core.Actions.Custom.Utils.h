@@ -60,6 +60,11 @@ void ExportActionPackage(const std::shared_ptr<IKWUserActionPackageDef>& package
 // name + " script error at line " + line + ", char " + column + ": " + message.
 bool CheckUserScript(const std::string& name, const std::string& script, const std::string& language, TStringList& errors);
 
+// Whether a script text holds anything past blanks and its language's comments (JavaScript's
+// "//" and "/* */", VBScript's "'" and Rem, Python's "#"): a script of none does nothing when run.
+// An unknown language, or a comment left open, counts as code.
+bool ScriptHasCode(const std::string& script, const std::string& language);
+
 // The element helpers of the package file.
 namespace CustomXML {
 std::shared_ptr<IXMLDOMElement> NewElement(const std::shared_ptr<IXMLDOMDocument>& doc,
