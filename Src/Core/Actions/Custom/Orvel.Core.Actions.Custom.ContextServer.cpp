@@ -127,11 +127,19 @@ struct TPropertyShape {
   int SubType = 0;
 };
 
+std::shared_ptr<const TPropertyShape> MakeShape(std::string name, int type, Variant value) {
+  auto shape = std::make_shared<TPropertyShape>();
+  shape->Name = std::move(name);
+  shape->Type = type;
+  shape->Default = std::move(value);
+  return shape;
+}
+
 class TPropertyServer : public TKWTableDispatch, public virtual IProperty {
 public:
   TPropertyServer(std::string name = {}, int type = 0, Variant value = {})
       : TKWTableDispatch(kPropertyMembers, false),
-        FShape(std::make_shared<const TPropertyShape>(TPropertyShape{std::move(name), type, std::move(value)})) {}
+        FShape(MakeShape(std::move(name), type, std::move(value))) {}
   struct TShare {};
   // Shares the model's shape, and its value while the model has none of its own.
   TPropertyServer(TShare, const TPropertyServer& model)
