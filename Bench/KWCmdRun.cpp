@@ -135,7 +135,7 @@ double SqliteReplayCpu(const std::string& archive, int count) {
     ++sinceCommit;
     auto [first, last] = byParent.equal_range(log[0].Int);
     for (; first != last; ++first, ++written, ++sinceCommit) put(messageInsert, *first->second);
-    if (sinceCommit >= 8192) {
+    if (sinceCommit >= 32768) {
       sqlite3_exec(db, "COMMIT; BEGIN", nullptr, nullptr, nullptr);
       sinceCommit = 0;
     }

@@ -325,14 +325,25 @@ void TKWAction::SetDescription(const std::string& value) {
 
 bool TKWAction::IsDescriptionStored() const { return !FDescription.empty() && FDescription != GetFormattedDescription(); }
 
-std::string TKWAction::GetActionLogTitle() const { return FActionLogTitle.empty() ? GetDescription() : FActionLogTitle; }
+const std::string& TKWAction::ActionLogTitleField() const {
+  static const std::string none;
+  return FRare ? FRare->ActionLogTitle : none;
+}
+
+std::string TKWAction::GetActionLogTitle() const {
+  const std::string& title = ActionLogTitleField();
+  return title.empty() ? GetDescription() : title;
+}
 
 void TKWAction::SetActionLogTitle(const std::string& value) {
-  FActionLogTitle = value == GetDescription() ? std::string() : value;
+  SetRare(&TRareProps::ActionLogTitle, value == GetDescription() ? std::string() : value);
   if (auto context = GetActionContext()) context->SendSetActionLogTitleMessage(Self(), GetActionLogTitle());
 }
 
-bool TKWAction::IsActionLogTitleStored() const { return !FActionLogTitle.empty() && FActionLogTitle != GetDescription(); }
+bool TKWAction::IsActionLogTitleStored() const {
+  const std::string& title = ActionLogTitleField();
+  return !title.empty() && title != GetDescription();
+}
 
 bool TKWAction::IsHiddenFromLog() const {
   if (FHideActionFromLog) return true;
@@ -341,14 +352,12 @@ bool TKWAction::IsHiddenFromLog() const {
 }
 
 std::string TKWAction::GetActionPackage() const {
-  if (FActionPackage.empty()) {
-    try {
-      FActionPackage = ActionServiceInternal()->GetActionPackage(GetActionName());
-    } catch (const Exception&) {
-      return {}; // no action service yet
-    }
+  // Asked of the service each time (a look-up by name): not a text kept in every action.
+  try {
+    return ActionServiceInternal()->GetActionPackage(GetActionName());
+  } catch (const Exception&) {
+    return {}; // no action service yet
   }
-  return FActionPackage;
 }
 
 // ---- Scripts -----------------------------------------------------------------------------------
@@ -858,7 +867,7 @@ bool TKWAction::DoExecute() {
     FCurrentActionListID = context->GetSharedCurrentActionListID();
     SetActionStatus(bsRunning);
     ResetStatusStack();
-    if (!FLogToVariable.empty() && !FSuppressStatusMessages && IsVariableDefined(FLogToVariable))
+    if (FRare && !FRare->LogToVariable.empty() && !FSuppressStatusMessages && IsVariableDefined(FRare->LogToVariable))
       FLogBuffer = std::make_unique<std::string>();
   } catch (...) {
     // The runner gets the exception; a status left at running would outlive the run.
@@ -890,11 +899,11 @@ bool TKWAction::DoExecute() {
       }
     }
 
-    if (!FLogToVariable.empty() && FLogBuffer && !FSuppressStatusMessages) {
+    if (FRare && !FRare->LogToVariable.empty() && FLogBuffer && !FSuppressStatusMessages) {
       std::string text = std::move(*FLogBuffer);
       FLogBuffer.reset();
       try {
-        SetVariable(FLogToVariable, Variant(text));
+        SetVariable(FRare->LogToVariable, Variant(text));
       } catch (const std::exception& e) {
         SendMessage(std::string("Log to Variable failed : ") + e.what(), TStatusTag::Error);
         result = false;
@@ -1168,15 +1177,9 @@ std::string TKWAction::TLastLines::Joined() const {
   return joined;
 }
 
-void TKWAction::TLastLines::Clear() {
-  Count = 0;
-  for (auto& line : Lines) std::string().swap(line);
-}
-
 void TKWAction::ForgetRecentOutput() {
   std::lock_guard guard(FMessageLock);
-  FRecentOutput.Clear();
-  FOutputNamingError.Clear();
+  FRecent.reset();
 }
 
 void TKWAction::KeepRecentOutput(const std::string& text) {
@@ -1198,21 +1201,23 @@ void TKWAction::KeepRecentOutput(const std::string& text) {
     while (last > first && static_cast<unsigned char>(all[last - 1]) <= ' ') --last;
     if (first == last) continue;
     const std::string_view line = all.substr(first, last - first);
-    if (namesError(line)) FOutputNamingError.Add(line);
-    FRecentOutput.Add(line);
+    if (!FRecent) FRecent = std::make_unique<TRecentOutput>();
+    if (namesError(line)) FRecent->NamingError.Add(line);
+    FRecent->All.Add(line);
   }
 }
 
 std::string TKWAction::GetFailureReason() const {
   std::lock_guard guard(FMessageLock);
-  const std::string named = FOutputNamingError.Joined();
+  const std::string named = FRecent ? FRecent->NamingError.Joined() : std::string();
   // A group's errors may be its children's, collected by an override. A tool's own words about
   // the error follow a bare "returned : 1".
   if (std::string errors = GetErrors(); !errors.empty()) {
     if (!named.empty() && errors.find(named) == std::string::npos) errors += "\r\n" + named;
     return errors;
   }
-  return named.empty() ? FRecentOutput.Joined() : named;
+  if (!named.empty() || !FRecent) return named;
+  return FRecent->All.Joined();
 }
 
 std::string TKWAction::GetErrorActionDescription() const {

@@ -145,8 +145,8 @@ public:
   void SetNodeCollapsed(bool value) override { FNodeCollapsed = value; }
   int GetImageIndex() const override { return FImageIndex; }
   void SetimageIndex(int value) override { FImageIndex = value; }
-  std::string GetActionComment() const override { return FActionComment; }
-  void SetActionComment(const std::string& value) override { FActionComment = value; }
+  std::string GetActionComment() const override { return FRare ? FRare->ActionComment : std::string(); }
+  void SetActionComment(const std::string& value) override { SetRare(&TRareProps::ActionComment, value); }
   uint32_t GetActionTextColor() const override { return FActionTextColor; }
   void SetActionTextColor(uint32_t value) override { FActionTextColor = value; }
   bool GetHideActionFromLog() const override { return FHideActionFromLog; }
@@ -202,8 +202,8 @@ public:
   void SetSuppressStatusMessages(bool value) override { FSuppressStatusMessages = value; }
   bool GetLogActionProperties() const override { return FLogActionProperties; }
   void SetLogActionProperties(bool value) override { FLogActionProperties = value; }
-  std::string GetLogToVariable() const override { return FLogToVariable; }
-  void SetLogToVariable(const std::string& value) override { FLogToVariable = value; }
+  std::string GetLogToVariable() const override { return FRare ? FRare->LogToVariable : std::string(); }
+  void SetLogToVariable(const std::string& value) override { SetRare(&TRareProps::LogToVariable, value); }
 
   // ---- Tree
   std::shared_ptr<IKWAction> GetParent() const override;
@@ -338,16 +338,16 @@ public:
   int GetHelpTopicID() const override { return -1; }
   // Run-as settings; actions that can impersonate (CanImpersonateUser) publish them.
   virtual bool CanImpersonateUser() const { return false; }
-  std::string GetImpersonateUserPassword() const { return FImpersonatePassword; }
-  void SetImpersonateUserPassword(const std::string& value) { FImpersonatePassword = value; }
-  bool GetImpersonateUser() const { return FImpersonateUser; }
-  void SetImpersonateUser(bool value) { FImpersonateUser = value; }
-  std::string GetImpersonateUserName() const { return FImpersonateUserName; }
-  void SetImpersonateUserName(const std::string& value) { FImpersonateUserName = value; }
-  bool GetImpersonateUseNetCredOnly() const { return FImpersonateUseNetCredOnly; }
-  void SetImpersonateUseNetCredOnly(bool value) { FImpersonateUseNetCredOnly = value; }
-  bool GetExpandImpersonationToken() const { return FExpandImpersonationToken; }
-  void SetExpandImpersonationToken(bool value) { FExpandImpersonationToken = value; }
+  std::string GetImpersonateUserPassword() const { return FRare ? FRare->ImpersonatePassword : std::string(); }
+  void SetImpersonateUserPassword(const std::string& value) { SetRare(&TRareProps::ImpersonatePassword, value); }
+  bool GetImpersonateUser() const { return FRare && FRare->ImpersonateUser; }
+  void SetImpersonateUser(bool value) { SetRare(&TRareProps::ImpersonateUser, value); }
+  std::string GetImpersonateUserName() const { return FRare ? FRare->ImpersonateUserName : std::string(); }
+  void SetImpersonateUserName(const std::string& value) { SetRare(&TRareProps::ImpersonateUserName, value); }
+  bool GetImpersonateUseNetCredOnly() const { return FRare && FRare->ImpersonateUseNetCredOnly; }
+  void SetImpersonateUseNetCredOnly(bool value) { SetRare(&TRareProps::ImpersonateUseNetCredOnly, value); }
+  bool GetExpandImpersonationToken() const { return FRare && FRare->ExpandImpersonationToken; }
+  void SetExpandImpersonationToken(bool value) { SetRare(&TRareProps::ExpandImpersonationToken, value); }
 
   // ---- Lifecycle
   void BeforeDeletion() override;
@@ -448,9 +448,28 @@ private:
   // Stored properties.
   std::string FActionTypeID;
   std::string FDescription;
-  std::string FActionLogTitle;
-  std::string FActionComment;
-  TVariableName FLogToVariable;
+  // The stored properties most actions leave at their default, made when one is set: a large
+  // project's actions then hold a pointer for them.
+  struct TRareProps {
+    std::string ActionLogTitle; // empty: the description
+    std::string ActionComment;
+    std::string LogToVariable;
+    std::string ImpersonatePassword;
+    std::string ImpersonateUserName;
+    bool ImpersonateUser = false;
+    bool ImpersonateUseNetCredOnly = false;
+    bool ExpandImpersonationToken = false;
+  };
+  std::unique_ptr<TRareProps> FRare;
+  template <class V, class T>
+  void SetRare(V TRareProps::*field, const T& value) {
+    if (!FRare) {
+      if (value == V()) return;
+      FRare = std::make_unique<TRareProps>();
+    }
+    (*FRare).*field = value;
+  }
+  const std::string& ActionLogTitleField() const;
   bool FIgnoreFailure = false;
   bool FEnabled = true;
   bool FFiltered = false;
@@ -477,13 +496,7 @@ private:
   TOutputMonitorList FOutputMonitors;
   std::shared_ptr<IActionBreakPoint> FBreakPoint;
   std::unique_ptr<TStringList> FDynamicProperties;
-  mutable std::string FActionPackage;
   int FImageIndex = -1;
-  std::string FImpersonatePassword;
-  bool FImpersonateUser = false;
-  std::string FImpersonateUserName;
-  bool FImpersonateUseNetCredOnly = false;
-  bool FExpandImpersonationToken = false;
 
   // Tree.
   std::unique_ptr<TKWActionArray> FChildActions;
@@ -506,14 +519,17 @@ private:
     // The slot's text is overwritten in place, keeping its storage.
     void Add(std::string_view line) { Lines[Count++ % Lines.size()].assign(line); }
     std::string Joined() const;
-    void Clear();
   };
   // The run's last lines of output and the last of them that name an error: the failure's reason
   // beside the Error messages the action posted, or in their place.
   void KeepRecentOutput(const std::string& text);
   void ForgetRecentOutput();
-  TLastLines FRecentOutput;
-  TLastLines FOutputNamingError;
+  // Made with the first line kept and let go of with the output: an action that passed keeps none.
+  struct TRecentOutput {
+    TLastLines All;
+    TLastLines NamingError;
+  };
+  std::unique_ptr<TRecentOutput> FRecent;
   std::shared_ptr<IKWActionContext> FContext;
   TSharedText FCurrentActionListID;
   std::atomic<bool> FStopSignalled{false};

@@ -329,7 +329,9 @@ void TKWApplication::LoadCollapsedNodeStates() {
   ids.SetSorted(true);
   ids.SetDuplicates(TDuplicates::dupIgnore);
   FProject->ProjectInfoGetCollapsedNodeStates(ids);
-  ForEachAction([&](const std::shared_ptr<IKWAction>& a) { a->SetNodeCollapsed(ids.IndexOf(a->GetObjectID()) >= 0); });
+  // Most projects keep no collapsed node: no ID of every action is looked up then.
+  const bool none = ids.Count() == 0;
+  ForEachAction([&](const std::shared_ptr<IKWAction>& a) { a->SetNodeCollapsed(!none && ids.IndexOf(a->GetObjectID()) >= 0); });
 }
 
 void TKWApplication::SaveCollapsedNodeStates() {

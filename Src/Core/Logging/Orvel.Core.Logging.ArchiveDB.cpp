@@ -83,12 +83,6 @@ int IsoWeekOfYear(TDateTime dt) {
 constexpr size_t kRowsPerInsert = 64;
 constexpr size_t kMostHeld = 4 * kRowsPerInsert;
 
-// Rows written after which a running build commits, whatever the interval: the pages of a large
-// build then reach the write-ahead log (and the checkpointer the file) while the build runs,
-// instead of all in the commit at its end, on the way to the host's exit. Not much more often: the
-// pages a commit leaves clean are evicted from the cache sooner and read again.
-constexpr size_t kRowsPerCommit = 8192;
-
 // OR FAIL keeps the rows before a failing one, as one statement per row did, and spares SQLite the
 // statement journal a multi-row INSERT that may abort needs (a copy of every page it touches).
 const char kActionInsert[] = "INSERT OR FAIL INTO KWLog (LogID, BuildID, ActionID, OriginalActionID, Instance, ParentID, LogType, "

@@ -37,6 +37,14 @@ public:
   // How long a running build's writes may stay uncommitted (2000 ms unless changed).
   static void SetCommitInterval(uint32_t ms);
   static uint32_t GetCommitInterval();
+  // Rows written after which a running build commits, whatever the interval: the pages of a
+  // large build then reach the write-ahead log (and the checkpointer the file) while the build
+  // runs, instead of all in the commit at its end, on the way to the host's exit. Not more often:
+  // every commit writes each index page it touched, and the index on the action's ID is touched
+  // all over, so at 8,192 rows its pages went out again at each commit (four page writes a row).
+  // Not less often either: a transaction's changed pages must fit in the page cache, or SQLite
+  // writes them out early, as often as they change again.
+  static constexpr size_t kRowsPerCommit = 32768;
 
   // Writers of a running build.
   void Receiver_StartBuild(const std::string& MessageText, TDateTime ADateTime, bool isRestart,

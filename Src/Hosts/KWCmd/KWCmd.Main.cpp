@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 #include <thread>
+#include <typeindex>
+#include <typeinfo>
 
 #include "Core/Actions/Core/Orvel.Core.Actions.MetricsActions.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
@@ -483,10 +485,18 @@ std::string UnregisteredTypeProblem(const IKWAction& action) {
 // type, and true. The other stored objects of unregistered types are left out with a warning.
 bool ReportUnregisteredTypes(IKWProject& project) {
   std::vector<std::string> types, problems;
+  // Whether a class can have a problem is the class's alone: the casts are made once per class
+  // met, not once per action of a large project.
+  std::unordered_map<std::type_index, bool> mayFail;
   auto lists = project.GetActionLists();
   for (int i = 0; lists && i < lists->GetCount(); ++i)
     ForEachAction(lists->GetListByIndex(i)->GetRootAction(), [&](const std::shared_ptr<IKWAction>& action) {
-      std::string problem = UnregisteredTypeProblem(*action);
+      const IKWAction& object = *action;
+      auto [known, added] = mayFail.try_emplace(std::type_index(typeid(object)), false);
+      if (added)
+        known->second = dynamic_cast<const TKWUnregisteredAction*>(&object) || dynamic_cast<const TKWBaseUserAction*>(&object);
+      if (!known->second) return;
+      std::string problem = UnregisteredTypeProblem(object);
       if (problem.empty()) return;
       const std::string type = LowerCase(GetSerializeName(*action->GetImplementation()));
       if (std::find(types.begin(), types.end(), type) != types.end()) return;

@@ -138,6 +138,34 @@ TEST_F(DataModelTest, DescriptionAndLogTitleAreStoredOnlyWhenCustom) {
   EXPECT_TRUE(HasProp(Write(a), "ActionLogTitle"));
 }
 
+// The properties most actions leave empty are kept apart until one is set: set, they are stored
+// and read back; set back to empty, they read and store as never set.
+TEST_F(DataModelTest, SeldomSetPropertiesRoundTripAndClear) {
+  auto a = MakeObject<TAllKindsAction>();
+  EXPECT_EQ(a->GetActionComment(), "");
+  EXPECT_EQ(a->GetLogToVariable(), "");
+  EXPECT_FALSE(a->GetImpersonateUser());
+  a->SetActionComment("why");
+  a->SetLogToVariable("OUTPUT");
+  a->SetImpersonateUser(true);
+  a->SetImpersonateUserName("builder");
+  auto back = std::dynamic_pointer_cast<TAllKindsAction>(ReadNode(Write(a), nullptr));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetActionComment(), "why");
+  EXPECT_EQ(back->GetLogToVariable(), "OUTPUT");
+  // Run-as settings are stored only by actions that can impersonate: this one keeps them itself.
+  EXPECT_TRUE(a->GetImpersonateUser());
+  EXPECT_EQ(a->GetImpersonateUserName(), "builder");
+  EXPECT_EQ(a->GetImpersonateUserPassword(), "");
+
+  back->SetActionComment("");
+  back->SetLogToVariable("");
+  EXPECT_EQ(back->GetActionComment(), "");
+  EXPECT_EQ(back->GetLogToVariable(), "");
+  EXPECT_EQ(back->GetActionLogTitle(), back->GetDescription());
+  for (const char* name : {"ActionComment", "LogToVariable", "ActionLogTitle"}) EXPECT_FALSE(HasProp(Write(back), name)) << name;
+}
+
 TEST_F(DataModelTest, AReadDescriptionStaysAsItWasStored) {
   // The description comes before the settings in a file. Compared with the text of the settings
   // read so far, "All kinds of " matched the defaults and was dropped: the action lost it.

@@ -66,3 +66,25 @@ TEST(LogIdCache, RecentAndOlderEntriesAnswerAlike) {
   EXPECT_EQ(cache.TestCache("{50}", 2), -1);
   EXPECT_EQ(cache.TestCache("{7}", 1), 7);
 }
+
+// A build of many actions: the cache holds what was used lately, not every action. An entry in
+// use (an action list, a group's parent row) stays however many others come and go.
+TEST(LogIdCache, HoldsTheEntriesInUseNotTheWholeBuild) {
+  TLogIdCache cache;
+  cache.Add("{list}", 1, 1);
+  cache.Add("{idle}", 1, 2);
+  const int actions = 5 * int(TLogIdCache::kGeneration);
+  for (int n = 0; n < actions; ++n) {
+    cache.Add("{" + std::to_string(n) + "}", 1, n + 10);
+    ASSERT_EQ(cache.TestCache("{list}", 1), 1) << n;
+    ASSERT_EQ(cache.TestCache("{" + std::to_string(n) + "}", 1), n + 10) << n;
+  }
+  EXPECT_LE(cache.Size(), 2 * TLogIdCache::kGeneration);
+  EXPECT_EQ(cache.TestCache("{idle}", 1), -1);
+  EXPECT_EQ(cache.TestCache("{" + std::to_string(actions - 1) + "}", 1), actions + 9);
+  // One from the generation before is still found, and moves up.
+  const std::string older = "{" + std::to_string(actions - int(TLogIdCache::kGeneration) - 1) + "}";
+  EXPECT_EQ(cache.TestCache(older, 1), actions - int(TLogIdCache::kGeneration) + 9);
+  for (int n = 0; n < int(TLogIdCache::kGeneration); ++n) cache.Add("{new" + std::to_string(n) + "}", 1, n);
+  EXPECT_EQ(cache.TestCache(older, 1), actions - int(TLogIdCache::kGeneration) + 9);
+}

@@ -607,7 +607,8 @@ TEST_F(LogWriter, ALargeBuildCommitsAsItGrows) {
   struct TRestore {
     ~TRestore() { TKWLogArchiveDBImpl::SetCommitInterval(2000); }
   } restore;
-  const int runs = 9000;
+  // One row an action: a tenth more actions than the commit's row count.
+  const int rows = int(TKWLogArchiveDBImpl::kRowsPerCommit), runs = rows + rows / 10;
   auto db = Open();
   StartBuildWithList(*db);
   for (int n = 1; n <= runs; ++n) {
@@ -615,7 +616,7 @@ TEST_F(LogWriter, ALargeBuildCommitsAsItGrows) {
     db->Receiver_EndAction(ActionID(n), kListID, 1, 1, true, bsCompleted, Now(), false);
   }
   const int visible = std::stoi(TRawDb(FileName()).One("SELECT count(*) FROM KWLog WHERE LogType = 3"));
-  EXPECT_GE(visible, 8000);
+  EXPECT_GE(visible, rows - rows / 8);
   EXPECT_LT(visible, runs);
   db->Receiver_EndBuild(true, Now(), 25, false, "", 0);
   EXPECT_EQ(TRawDb(FileName()).One("SELECT count(*) FROM KWLog WHERE LogType = 3"), std::to_string(runs));
