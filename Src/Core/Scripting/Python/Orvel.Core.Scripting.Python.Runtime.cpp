@@ -136,8 +136,8 @@ class _PatchedLoader:
     def __getattr__(self, name):
         return getattr(self._loader, name)
 
-    def create_module(self, spec):
-        return self._loader.create_module(spec)
+    def create_module(self, found):
+        return self._loader.create_module(found)
 
     def exec_module(self, module):
         self._loader.exec_module(module)
@@ -155,11 +155,11 @@ class _PatchOnImport:
             find = getattr(finder, "find_spec", None)
             if finder is _PatchOnImport or find is None:
                 continue
-            spec = find(name, path, target)
-            if spec is not None:
-                if hasattr(spec.loader, "exec_module"):
-                    spec.loader = _PatchedLoader(spec.loader, _patch_subprocess)
-                return spec
+            found = find(name, path, target)
+            if found is not None:
+                if hasattr(found.loader, "exec_module"):
+                    found.loader = _PatchedLoader(found.loader, _patch_subprocess)
+                return found
         return None
 
 if "subprocess" in sys.modules:
@@ -750,6 +750,20 @@ bool TPythonRun::Execute(const std::string& script, const std::string& scriptNam
   return ok;
 }
 
+namespace {
+// A global's value as a run hands it back (Empty for none); EVariantError, with the Python error
+// cleared, when it has no automation form.
+Variant GlobalValue(PyObject* value) {
+  if (!value) return Variant();
+  try {
+    return Values::FromPython(value);
+  } catch (...) {
+    PyErr_Clear();
+    throw;
+  }
+}
+} // namespace
+
 std::vector<TPythonRun::TChangedGlobal> TPythonRun::ChangedGlobals() {
   std::vector<TChangedGlobal> changed;
   if (!FGlobals || !TPythonRuntime::IsStarted()) return changed;
@@ -760,9 +774,8 @@ std::vector<TPythonRun::TChangedGlobal> TPythonRun::ChangedGlobals() {
     if (value && i < FGivenValues.size() && static_cast<void*>(value) == FGivenValues[i]) continue;
     TChangedGlobal entry{i, Variant(), std::string()};
     try {
-      if (value) entry.Value = Values::FromPython(value);
+      entry.Value = GlobalValue(value);
     } catch (const EVariantError& e) {
-      PyErr_Clear();
       entry.Error = e.Message();
     }
     changed.push_back(std::move(entry));
@@ -773,14 +786,7 @@ std::vector<TPythonRun::TChangedGlobal> TPythonRun::ChangedGlobals() {
 Variant TPythonRun::GetGlobal(const std::string& name) {
   if (!FGlobals || !TPythonRuntime::IsStarted()) return Variant();
   TGil gil;
-  PyObject* value = PyDict_GetItemString(static_cast<PyObject*>(FGlobals), name.c_str()); // borrowed
-  if (!value) return Variant();
-  try {
-    return Values::FromPython(value);
-  } catch (...) {
-    PyErr_Clear();
-    throw;
-  }
+  return GlobalValue(PyDict_GetItemString(static_cast<PyObject*>(FGlobals), name.c_str())); // borrowed
 }
 
 void TPythonRun::Finish() {
