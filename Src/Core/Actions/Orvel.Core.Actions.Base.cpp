@@ -325,13 +325,13 @@ void TKWAction::SetDescription(const std::string& value) {
 
 bool TKWAction::IsDescriptionStored() const { return !FDescription.empty() && FDescription != GetFormattedDescription(); }
 
-const std::string& TKWAction::ActionLogTitleField() const {
-  static const std::string none;
-  return FRare ? FRare->ActionLogTitle : none;
+const TKWAction::TRareProps& TKWAction::Rare() const {
+  static const TRareProps defaults;
+  return FRare ? *FRare : defaults;
 }
 
 std::string TKWAction::GetActionLogTitle() const {
-  const std::string& title = ActionLogTitleField();
+  const std::string& title = Rare().ActionLogTitle;
   return title.empty() ? GetDescription() : title;
 }
 
@@ -341,7 +341,7 @@ void TKWAction::SetActionLogTitle(const std::string& value) {
 }
 
 bool TKWAction::IsActionLogTitleStored() const {
-  const std::string& title = ActionLogTitleField();
+  const std::string& title = Rare().ActionLogTitle;
   return !title.empty() && title != GetDescription();
 }
 
@@ -867,7 +867,8 @@ bool TKWAction::DoExecute() {
     FCurrentActionListID = context->GetSharedCurrentActionListID();
     SetActionStatus(bsRunning);
     ResetStatusStack();
-    if (FRare && !FRare->LogToVariable.empty() && !FSuppressStatusMessages && IsVariableDefined(FRare->LogToVariable))
+    if (const std::string& variable = Rare().LogToVariable;
+        !variable.empty() && !FSuppressStatusMessages && IsVariableDefined(variable))
       FLogBuffer = std::make_unique<std::string>();
   } catch (...) {
     // The runner gets the exception; a status left at running would outlive the run.
@@ -899,11 +900,11 @@ bool TKWAction::DoExecute() {
       }
     }
 
-    if (FRare && !FRare->LogToVariable.empty() && FLogBuffer && !FSuppressStatusMessages) {
+    if (!Rare().LogToVariable.empty() && FLogBuffer && !FSuppressStatusMessages) {
       std::string text = std::move(*FLogBuffer);
       FLogBuffer.reset();
       try {
-        SetVariable(FRare->LogToVariable, Variant(text));
+        SetVariable(Rare().LogToVariable, Variant(text));
       } catch (const std::exception& e) {
         SendMessage(std::string("Log to Variable failed : ") + e.what(), TStatusTag::Error);
         result = false;
@@ -1185,24 +1186,16 @@ void TKWAction::ForgetRecentOutput() {
 void TKWAction::KeepRecentOutput(const std::string& text) {
   // Each line of a message counts on its own, blank lines not at all. The lines are looked at in
   // place and copied into the kept slots only, so a message costs no allocation per line.
-  auto namesError = [](std::string_view line) {
-    for (size_t i = 0; i + 5 <= line.size(); ++i)
-      if (SameTextAsLower(line.substr(i, 5), "error")) return true;
-    return false;
-  };
   const std::string_view all(text);
   size_t start = 0;
   while (start < all.size()) {
     size_t end = all.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = all.size();
-    size_t first = start, last = end;
+    const std::string_view line = TrimmedView(all.substr(start, end - start));
     start = end + 1;
-    while (first < last && static_cast<unsigned char>(all[first]) <= ' ') ++first;
-    while (last > first && static_cast<unsigned char>(all[last - 1]) <= ' ') --last;
-    if (first == last) continue;
-    const std::string_view line = all.substr(first, last - first);
+    if (line.empty()) continue;
     if (!FRecent) FRecent = std::make_unique<TRecentOutput>();
-    if (namesError(line)) FRecent->NamingError.Add(line);
+    if (ContainsTextAsLower(line, "error")) FRecent->NamingError.Add(line);
     FRecent->All.Add(line);
   }
 }

@@ -145,7 +145,7 @@ public:
   void SetNodeCollapsed(bool value) override { FNodeCollapsed = value; }
   int GetImageIndex() const override { return FImageIndex; }
   void SetimageIndex(int value) override { FImageIndex = value; }
-  std::string GetActionComment() const override { return FRare ? FRare->ActionComment : std::string(); }
+  std::string GetActionComment() const override { return Rare().ActionComment; }
   void SetActionComment(const std::string& value) override { SetRare(&TRareProps::ActionComment, value); }
   uint32_t GetActionTextColor() const override { return FActionTextColor; }
   void SetActionTextColor(uint32_t value) override { FActionTextColor = value; }
@@ -202,7 +202,7 @@ public:
   void SetSuppressStatusMessages(bool value) override { FSuppressStatusMessages = value; }
   bool GetLogActionProperties() const override { return FLogActionProperties; }
   void SetLogActionProperties(bool value) override { FLogActionProperties = value; }
-  std::string GetLogToVariable() const override { return FRare ? FRare->LogToVariable : std::string(); }
+  std::string GetLogToVariable() const override { return Rare().LogToVariable; }
   void SetLogToVariable(const std::string& value) override { SetRare(&TRareProps::LogToVariable, value); }
 
   // ---- Tree
@@ -338,15 +338,15 @@ public:
   int GetHelpTopicID() const override { return -1; }
   // Run-as settings; actions that can impersonate (CanImpersonateUser) publish them.
   virtual bool CanImpersonateUser() const { return false; }
-  std::string GetImpersonateUserPassword() const { return FRare ? FRare->ImpersonatePassword : std::string(); }
+  std::string GetImpersonateUserPassword() const { return Rare().ImpersonatePassword; }
   void SetImpersonateUserPassword(const std::string& value) { SetRare(&TRareProps::ImpersonatePassword, value); }
-  bool GetImpersonateUser() const { return FRare && FRare->ImpersonateUser; }
+  bool GetImpersonateUser() const { return Rare().ImpersonateUser; }
   void SetImpersonateUser(bool value) { SetRare(&TRareProps::ImpersonateUser, value); }
-  std::string GetImpersonateUserName() const { return FRare ? FRare->ImpersonateUserName : std::string(); }
+  std::string GetImpersonateUserName() const { return Rare().ImpersonateUserName; }
   void SetImpersonateUserName(const std::string& value) { SetRare(&TRareProps::ImpersonateUserName, value); }
-  bool GetImpersonateUseNetCredOnly() const { return FRare && FRare->ImpersonateUseNetCredOnly; }
+  bool GetImpersonateUseNetCredOnly() const { return Rare().ImpersonateUseNetCredOnly; }
   void SetImpersonateUseNetCredOnly(bool value) { SetRare(&TRareProps::ImpersonateUseNetCredOnly, value); }
-  bool GetExpandImpersonationToken() const { return FRare && FRare->ExpandImpersonationToken; }
+  bool GetExpandImpersonationToken() const { return Rare().ExpandImpersonationToken; }
   void SetExpandImpersonationToken(bool value) { SetRare(&TRareProps::ExpandImpersonationToken, value); }
 
   // ---- Lifecycle
@@ -469,7 +469,8 @@ private:
     }
     (*FRare).*field = value;
   }
-  const std::string& ActionLogTitleField() const;
+  // The block, or one of defaults while none is made.
+  const TRareProps& Rare() const;
   bool FIgnoreFailure = false;
   bool FEnabled = true;
   bool FFiltered = false;

@@ -52,6 +52,12 @@ constexpr bool SameTextAsLower(std::string_view s, std::string_view lower) {
     if (AsciiLower(s[i]) != lower[i]) return false;
   return true;
 }
+// Whether `s` holds `lower` (a text in lower case) without regard to case.
+constexpr bool ContainsTextAsLower(std::string_view s, std::string_view lower) {
+  for (size_t i = 0; i + lower.size() <= s.size(); ++i)
+    if (SameTextAsLower(s.substr(i, lower.size()), lower)) return true;
+  return false;
+}
 bool StartsText(std::string_view prefix, std::string_view s);
 bool EndsText(std::string_view suffix, std::string_view s);
 
@@ -100,6 +106,8 @@ private:
 // ---- Trimming (the platform trims every character up to and including the blank) ----------------
 
 std::string Trim(std::string_view s);
+// Trim's part of `s`, without a copy.
+std::string_view TrimmedView(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 

@@ -320,7 +320,7 @@ bool TCustomCopyFilesAction::Execute() {
   source = Trim(source);
   target = Trim(target);
   const std::string pastLower = LowerCase(VerbPast());
-  FCreationKeeps = static_cast<int>(TFileReplacement::UnderUmask(0777));
+  FKnown.CreationKeeps = static_cast<int>(TFileReplacement::UnderUmask(0777));
   auto summary = [&] {
     if (result) SendMessage(std::to_string(FFilesAffected) + " files " + pastLower, TStatusTag::Success);
     else if (FFilesAffected > 0)
@@ -426,10 +426,9 @@ bool TCustomCopyFilesAction::ProcessFile(const std::string& source, const std::s
   const std::string verbLower = LowerCase(Verb());
   auto failLine = [&] { SendMessage("Failed to " + verbLower + " File : " + source + " -> " + destination, TStatusTag::Error); };
   // One lstat of the destination serves the rules below and the copy.
-  FKnown = {};
-  FKnown.CreationKeeps = FCreationKeeps;
   FKnown.DestinationLooked = true;
-  if (!fresh) FKnown.DestinationExists = ::lstat(destination.c_str(), &FKnown.Destination) == 0;
+  FKnown.Destination = {};
+  FKnown.DestinationExists = !fresh && ::lstat(destination.c_str(), &FKnown.Destination) == 0;
   // The rules judge what a link names, as writing through it would.
   struct stat st = FKnown.Destination;
   bool exists = FKnown.DestinationExists;

@@ -92,8 +92,7 @@ public:
 protected:
   // The system's reason for the last failed file operation.
   std::string FLastError;
-  KWCopyMove::TKnown FKnown;
-  int FCreationKeeps = -1; // the permission bits a new file keeps, read once a run
+  KWCopyMove::TKnown FKnown; // its CreationKeeps read once a run, the rest for each file
 
 private:
   void CloseGroupOnFailure();

@@ -220,7 +220,7 @@ bool ScriptHasCode(const std::string& script, const std::string& language) {
   if (SameText(language, "VBScript"))
     return LinesHaveCode(script, [](std::string_view line) {
       if (line.front() == '\'') return true;
-      return line.size() >= 3 && SameText(std::string(line.substr(0, 3)), "rem") && (line.size() == 3 || IsBlankChar(line[3]));
+      return line.size() >= 3 && SameTextAsLower(line.substr(0, 3), "rem") && (line.size() == 3 || IsBlankChar(line[3]));
     });
   if (SameText(language, "Python")) return LinesHaveCode(script, [](std::string_view line) { return line.front() == '#'; });
   return std::any_of(script.begin(), script.end(), [](char c) { return !IsBlankChar(c); });
