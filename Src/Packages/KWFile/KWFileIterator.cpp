@@ -147,10 +147,12 @@ std::vector<TFolderEntry> TFolderPrefetch::Take(const std::string& folder) {
     QueueChildren(folder, entries);
     return entries;
   }
-  FListed.wait(lock, [&] { return it->second.State == TState::Done; });
-  auto entries = std::move(it->second.Entries);
-  auto error = it->second.Error;
-  FItems.erase(it);
+  // The element, not the iterator: the threads add folders meanwhile, and the map may grow.
+  TItem& item = it->second;
+  FListed.wait(lock, [&] { return item.State == TState::Done; });
+  auto entries = std::move(item.Entries);
+  auto error = item.Error;
+  FItems.erase(folder);
   if (FAhead-- == kMostAhead) FWork.notify_all();
   if (error) std::rethrow_exception(error);
   return entries;
