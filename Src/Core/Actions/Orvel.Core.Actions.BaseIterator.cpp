@@ -299,7 +299,7 @@ void TKWBaseIterator::GetNextActionSource(TKWNextActionSourceState state, TKWNex
 std::shared_ptr<IKWAction> TKWBaseIterator::GetNextAction(const std::shared_ptr<IKWAction>& action) {
   auto next = TKWAction::GetNextAction(action);
   // The cheap tests first: the identifiers are compared (two copies) only for a loop without a body.
-  if (FInitialised && action && !NoMoreIterations() && !GetFirstExcutableChildAction() &&
+  if (FInitialised && action && !GetFirstExcutableChildAction() && !NoMoreIterations() &&
       (action.get() == static_cast<const IKWAction*>(this) || action->GetObjectID() == GetObjectID()))
     return Self();
   return next;
