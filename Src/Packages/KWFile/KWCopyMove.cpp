@@ -1,6 +1,7 @@
 #include "KWCopyMove.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -481,6 +482,7 @@ private:
   static constexpr size_t kLead = 512;  // files a large folder is written ahead of its renames
 
   void Run() {
+    ::pthread_setname_np(::pthread_self(), "CopyAhead");
     try {
       while (true) {
         {
