@@ -511,7 +511,8 @@ private:
         for (size_t i = 0; i < current.Files.size() && !FStop.load(std::memory_order_relaxed); ++i) {
           FFile(current, i);
           current.Ready.store(static_cast<int>(i + 1), std::memory_order_release);
-          current.Ready.notify_all();
+          // A waiter wants a whole lead more (or the end): woken no more often than that.
+          if ((i + 1) % kLead == 0) current.Ready.notify_all();
         }
       }
     } catch (...) {
