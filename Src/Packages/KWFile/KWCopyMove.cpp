@@ -432,7 +432,8 @@ private:
 // so that the two threads seldom work in one folder at once and queue on its lock.
 class TCopyAhead {
 public:
-  using TPrepareFolder = std::function<void(TFolderJob&)>;
+  // Readies a folder for its files; false when none are to be written ahead.
+  using TPrepareFolder = std::function<bool(TFolderJob&)>;
   using TPrepareFile = std::function<void(TFolderJob&, size_t)>;
 
   TCopyAhead(TFolderWalk& walk, TPrepareFolder folder, TPrepareFile file)
@@ -507,8 +508,8 @@ private:
             Job.Ready.notify_all();
           }
         } finish{current};
-        FFolder(current);
-        for (size_t i = 0; i < current.Files.size() && !FStop.load(std::memory_order_relaxed); ++i) {
+        const bool writeAhead = FFolder(current);
+        for (size_t i = 0; writeAhead && i < current.Files.size() && !FStop.load(std::memory_order_relaxed); ++i) {
           FFile(current, i);
           current.Ready.store(static_cast<int>(i + 1), std::memory_order_release);
           // A waiter wants a whole lead more (or the end): woken no more often than that.
@@ -642,7 +643,13 @@ bool TCustomCopyFilesAction::DoRecursiveCopyMove(const std::string& pattern, con
   if (CopiesAhead() && (FRecurse || HasWildcard(pattern))) {
     const int creationKeeps = FKnown.CreationKeeps;
     ahead = std::make_unique<TCopyAhead>(
-        walk, [this](TFolderJob& job) { if (FForce) job.LookAfterFolder(); },
+        walk,
+        [this](TFolderJob& job) {
+          // A run being ended writes nothing ahead; the folder's turn sees to it, if it comes.
+          if (GetTerminated()) return false;
+          if (FForce) job.LookAfterFolder();
+          return true;
+        },
         [this, creationKeeps](TFolderJob& job, size_t i) {
           if (GetTerminated() || job.NoFolder) return;
           const std::string destination = job.Destination(i);
