@@ -337,6 +337,9 @@ void TKWLogArchiveDBImpl::WriteRows(const TRowBatch& batch, const std::string& b
 
 void TKWLogArchiveDBImpl::RaiseKeptFailure() {
   if (!FHasFailure.load(std::memory_order_acquire)) return;
+  // The batches handed before the report are dropped with the failed one, as the rest of a
+  // failed flush is.
+  WaitForBatchWriter();
   std::exception_ptr failure;
   {
     std::lock_guard<std::mutex> g(FWriterLock);
@@ -393,11 +396,12 @@ void TKWLogArchiveDBImpl::FlushIfDue(size_t held, bool atActionEnd) {
 }
 
 // ---- batch writer -------------------------------------------------------------------------------
-// SQLite's inserts (the five index updates of an action's row above all) are most of what a
-// build's log costs; on a thread of their own they run beside the receiver, which goes on
-// holding the next rows. Everything else that touches the connection waits for the handed
-// batches first (FlushPending), so the statements run in the order of one thread, the rows
-// belong to the transaction they were held in, and commits stay on the receiver's thread.
+// SQLite's inserts (the five index updates of an action's row above all) and the commits that
+// write their pages are most of what a build's log costs; on a thread of their own they run
+// beside the receiver, which goes on holding the next rows. A commit goes after the rows held
+// before it, so each transaction holds the rows it held before; everything else that touches the
+// connection waits for the handed batches first (FlushPending), so the statements run in the
+// order of one thread.
 
 void TKWLogArchiveDBImpl::HandOver(bool commitAfter) {
   if (FHeld.Rows() == 0 && !commitAfter) return;

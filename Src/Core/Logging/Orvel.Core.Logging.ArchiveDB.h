@@ -1,7 +1,8 @@
 #pragma once
 // The log database of one archive file: opening (with the lock that keeps other processes out,
 // creation and upgrade), the writers of a running build, and the queries and maintenance the
-// archive service offers. Not thread-safe: the archive service serialises every call.
+// archive service offers. Not thread-safe: the archive service serialises every call. A running
+// build's held rows and commits are written by a batch writer thread of its own.
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -149,11 +150,12 @@ private:
   // ---- batch writer: inserts handed batches on a thread of its own, in the order handed ----
   // Hands the held rows over (under FPendingLock); waits while kMostQueued batches are queued.
   void HandOver(bool commitAfter = false);
-  // Waits until every handed batch is written (under FPendingLock).
+  // Waits until every handed batch is written.
   void WaitForBatchWriter();
   void RunBatchWriter();
   void StopBatchWriter();
-  // Raises a failure kept from another thread's write (the batch writer's, a reader's).
+  // Raises a failure kept from another thread's write (the batch writer's, a reader's), after
+  // the batch writer has dropped what was handed before it.
   void RaiseKeptFailure();
   // Whether the connection is in a transaction; a batch being written counts as one, since its
   // rows belong to the transaction it was handed in.
