@@ -582,9 +582,16 @@ TEST(LogCheckpointer, LargeCommitsAreCopiedIntoTheFileOffTheWritersThread) {
     EXPECT_EQ(checkpointer.Completed(), 0u) << "a small commit leaves the log as it is";
     EXPECT_EQ(FileSize(file), empty);
 
-    WriteRows(db, rows);
+    // A build's commit of a few megabytes, far below what SQLite itself would wait for, is
+    // copied as well: otherwise the build's end copies and syncs all of it while the host waits.
+    WriteRows(db, TWalCheckpointer::kRequestPages * 5);
     checkpointer.WaitIdle();
     EXPECT_EQ(checkpointer.Completed(), 1u);
+    EXPECT_GT(FileSize(file), int64_t{TWalCheckpointer::kRequestPages} * 4096);
+
+    WriteRows(db, rows);
+    checkpointer.WaitIdle();
+    EXPECT_EQ(checkpointer.Completed(), 2u);
     EXPECT_GT(FileSize(file), logBytes) << "the rows were copied into the file";
   }
   // Detached (the checkpointer is gone): the connection's own commits checkpoint again.
@@ -592,7 +599,7 @@ TEST(LogCheckpointer, LargeCommitsAreCopiedIntoTheFileOffTheWritersThread) {
   WriteRows(db, rows);
   EXPECT_GT(FileSize(file), before + logBytes);
   TRawDb raw(file);
-  EXPECT_EQ(raw.One("SELECT count(*) FROM T"), std::to_string(100 + 2 * rows));
+  EXPECT_EQ(raw.One("SELECT count(*) FROM T"), std::to_string(100 + TWalCheckpointer::kRequestPages * 5 + 2 * rows));
 }
 
 // A build large enough to be checkpointed: its rows reach the file, and the archive closes (with
