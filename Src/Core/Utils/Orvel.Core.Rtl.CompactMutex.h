@@ -73,12 +73,10 @@ public:
   }
 
 private:
-  // A number of the calling thread's own, never 0 (which stands for no owner).
-  static uint32_t ThreadToken() noexcept {
-    static std::atomic<uint32_t> next{1};
-    thread_local const uint32_t token = next.fetch_add(1, std::memory_order_relaxed);
-    return token;
-  }
+  // A number of the calling thread's own, never 0 (which stands for no owner). Made in the core
+  // library alone: inlined into a package (built with hidden inline functions) it would count
+  // with a counter of the package's own, and two threads could hold one number.
+  static uint32_t ThreadToken() noexcept;
   TCompactMutex FLock;
   std::atomic<uint32_t> FOwner{0};
   uint32_t FDepth = 0;
