@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -21,9 +22,23 @@ TChannelHelper::TChannelHelper(TPostMessageProc proc) {
   FPostMessageProc = std::make_shared<const TPostMessageProc>(std::move(proc));
 }
 
+namespace {
+template <class THandlers>
+auto HandlerOf(THandlers& handlers, uint32_t id) {
+  return std::lower_bound(handlers.begin(), handlers.end(), id, [](const auto& h, uint32_t key) { return h.first < key; });
+}
+} // namespace
+
+void TMessageHandlerTable::SetHandler(uint32_t id, THandler handler) {
+  auto it = HandlerOf(FHandlers, id);
+  if (it != FHandlers.end() && it->first == id) it->second = std::move(handler);
+  else FHandlers.emplace(it, id, std::move(handler));
+}
+
 void TMessageHandlerTable::DispatchMessage(const IMessage& message) {
-  auto it = FHandlers.find(MessageIdOf(message.MessagePtr()));
-  if (it != FHandlers.end()) it->second(message.MessagePtr());
+  const uint32_t id = MessageIdOf(message.MessagePtr());
+  auto it = HandlerOf(FHandlers, id);
+  if (it != FHandlers.end() && it->first == id) it->second(message.MessagePtr());
 }
 
 // ---- Base --------------------------------------------------------------------------------------
