@@ -10,6 +10,8 @@
 //    thread's work beside the build, and the log catching up after the build's end (its last
 //    commit). "share" is that extra time over the total, from the fastest run of each kind; the
 //    target is below 0.05. Bench.LogArchiveEngineBuild measures the same through the engine.
+//    "receiver_cpu_us" and "writer_cpu_us" are the CPU time per action of the receiver's thread
+//    and of the archive's batch writer thread (the SQLite inserts and commits), the median run's.
 // 3. The end of a 10,000-action build: from the build's end record to the archive closed (the
 //    build's last writes and commit, the checkpoint that copies its log into the file, and the
 //    close), as a host waits for it before it exits. "end_ms" is the fastest run.
@@ -20,7 +22,9 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "../Tests/Support/TestLogApplication.h"
 #include "Core/Logging/Orvel.Core.Logging.Archive.h"
@@ -138,7 +142,25 @@ void Work(std::chrono::microseconds d) {
   }
 }
 
-double BuildSeconds(bool withArchive, int actions) {
+// The CPU time the threads of this process named `name` have had so far (scheduler's count, in ns).
+double ThreadCpuSeconds(const std::string& name) {
+  double total = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string comm;
+    std::getline(std::ifstream(task.path() / "comm"), comm);
+    if (comm != name) continue;
+    double ns = 0;
+    std::ifstream(task.path() / "schedstat") >> ns;
+    total += ns / 1e9;
+  }
+  return total;
+}
+
+struct TThreadCpu {
+  double Receiver = 0, Writer = 0;
+};
+
+double BuildSeconds(bool withArchive, int actions, TThreadCpu* cpu = nullptr) {
   TLoggedBuild b(TempArchive("build.kwl8"), withArchive);
   auto start = TClock::now();
   b.Post->StartBuild("10k actions");
@@ -154,20 +176,33 @@ double BuildSeconds(bool withArchive, int actions) {
   b.Post->EndList(true);
   b.Post->EndBuild(true);
   b.Drain();
-  return std::chrono::duration<double>(TClock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
+  // The build's threads are this build's own (made with its receiver and archive).
+  if (cpu) *cpu = {ThreadCpuSeconds("Dispatcher"), ThreadCpuSeconds("LogWriter")};
+  return seconds;
 }
 
 void BM_ArchiveShareOfA10kActionBuild(benchmark::State& state) {
   const int actions = static_cast<int>(state.range(0));
   // The fastest run of each kind: other load on the machine only ever adds to a run's time.
   double with = 1e9, without = 1e9;
+  std::vector<double> receiver, writer;
   for (auto _ : state) {
-    double w = BuildSeconds(true, actions);
+    TThreadCpu cpu;
+    double w = BuildSeconds(true, actions, &cpu);
     double o = BuildSeconds(false, actions);
     with = std::min(with, w);
     without = std::min(without, o);
+    receiver.push_back(cpu.Receiver);
+    writer.push_back(cpu.Writer);
     state.SetIterationTime(w);
   }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["receiver_cpu_us"] = benchmark::Counter(median(receiver) * 1e6 / actions);
+  state.counters["writer_cpu_us"] = benchmark::Counter(median(writer) * 1e6 / actions);
   state.counters["with_ms"] = benchmark::Counter(with * 1000);
   state.counters["without_ms"] = benchmark::Counter(without * 1000);
   state.counters["share"] = benchmark::Counter(with > without ? (with - without) / with : 0.0);

@@ -14,6 +14,15 @@ IKWInjectedIterator::~IKWInjectedIterator() = default;
 namespace {
 
 const std::string kRule(54, '-');
+// The loop events' names, made once: each iteration asks for two of them.
+struct TLoopScriptNames {
+  const std::string FirstRun = "OnFirstRun", AfterInitialisation = "OnAfterInitialisation",
+                    AfterEachIteration = "OnAfterEachIteration", BeforeEachIteration = "OnBeforeEachIteration";
+};
+const TLoopScriptNames& Names() {
+  static const TLoopScriptNames names;
+  return names;
+}
 
 // Runs one loop event with its number parameter; a failure is framed in the log and raised.
 void CallLoopScript(TKWAction& action, const std::string& name, const char* numberParam, int number,
@@ -46,9 +55,9 @@ void InitialiseIteratorScriptParams(const std::shared_ptr<IKWActionScript>& scri
   if (!script) return;
   const std::string name = script->GetName();
   const char* number = nullptr;
-  if (name == "OnFirstRun") number = "";
-  else if (name == "OnAfterInitialisation") number = "IterationCount";
-  else if (name == "OnAfterEachIteration" || name == "OnBeforeEachIteration") number = "Iteration";
+  if (name == Names().FirstRun) number = "";
+  else if (name == Names().AfterInitialisation) number = "IterationCount";
+  else if (name == Names().AfterEachIteration || name == Names().BeforeEachIteration) number = "Iteration";
   else return;
   auto params = script->GetParams();
   params->Clear();
@@ -57,22 +66,24 @@ void InitialiseIteratorScriptParams(const std::shared_ptr<IKWActionScript>& scri
 }
 
 void AddIteratorScriptsInConstructor(TKWAction& action) {
-  for (const char* name : {"OnFirstRun", "OnAfterInitialisation", "OnAfterEachIteration", "OnBeforeEachIteration"})
-    InitialiseIteratorScriptParams(action.AddScript(name));
+  const auto& names = Names();
+  for (const std::string* name :
+       {&names.FirstRun, &names.AfterInitialisation, &names.AfterEachIteration, &names.BeforeEachIteration})
+    InitialiseIteratorScriptParams(action.AddScript(*name));
 }
 
-void CallOnFirstRunScriptEvent(TKWAction& action) { CallLoopScript(action, "OnFirstRun", nullptr, 0, false); }
+void CallOnFirstRunScriptEvent(TKWAction& action) { CallLoopScript(action, Names().FirstRun, nullptr, 0, false); }
 
 void CallOnAfterInitialisationEvent(TKWAction& action, int iterationCount) {
-  CallLoopScript(action, "OnAfterInitialisation", "IterationCount", iterationCount, false);
+  CallLoopScript(action, Names().AfterInitialisation, "IterationCount", iterationCount, false);
 }
 
 void CallOnAfterEachIterationScript(TKWAction& action, int iteration) {
-  CallLoopScript(action, "OnAfterEachIteration", "Iteration", iteration, true);
+  CallLoopScript(action, Names().AfterEachIteration, "Iteration", iteration, true);
 }
 
 void CallOnBeforeEachIterationScript(TKWAction& action, int iteration) {
-  CallLoopScript(action, "OnBeforeEachIteration", "Iteration", iteration, true);
+  CallLoopScript(action, Names().BeforeEachIteration, "Iteration", iteration, true);
 }
 
 void GetNextActionSourceEx(TKWAction& action, TKWNextActionSourceState state, TKWNextAction& next, bool initialised,
@@ -188,7 +199,11 @@ void TKWBaseIterator::SetLoopVariable() {
   }
   Variant value = GetCurrentValue();
   SetVariable(FKWVariable, value);
-  SendMessage("Variable " + FKWVariable + " set to " + VarToStr(value), TStatusTag::Information);
+  const std::string text = VarToStr(value);
+  std::string line;
+  line.reserve(FKWVariable.size() + text.size() + 16);
+  line.append("Variable ").append(FKWVariable).append(" set to ").append(text);
+  SendMessage(line, TStatusTag::Information);
 }
 
 void TKWBaseIterator::Initialise() {
@@ -283,8 +298,9 @@ void TKWBaseIterator::GetNextActionSource(TKWNextActionSourceState state, TKWNex
 
 std::shared_ptr<IKWAction> TKWBaseIterator::GetNextAction(const std::shared_ptr<IKWAction>& action) {
   auto next = TKWAction::GetNextAction(action);
-  if (FInitialised && action && action->GetObjectID() == GetObjectID() && !NoMoreIterations() &&
-      !GetFirstExcutableChildAction())
+  // The cheap tests first: the identifiers are compared (two copies) only for a loop without a body.
+  if (FInitialised && action && !GetFirstExcutableChildAction() && !NoMoreIterations() &&
+      (action.get() == static_cast<const IKWAction*>(this) || action->GetObjectID() == GetObjectID()))
     return Self();
   return next;
 }

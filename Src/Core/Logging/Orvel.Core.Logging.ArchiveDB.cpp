@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <utility>
 
 #include "Core/Logging/Orvel.Core.Logging.Checkpointer.h"
@@ -172,6 +173,7 @@ TKWLogArchiveDBImpl::~TKWLogArchiveDBImpl() {
     if (FDb && FDb->InTransaction()) FDb->Exec("COMMIT");
   } catch (...) {
   }
+  StopBatchWriter();
   FCheckpointer.reset();
   FDb.reset();
   if (FLockFd >= 0) {
@@ -277,20 +279,31 @@ void TKWLogArchiveDBImpl::StartWriteAheadLog() {
 void TKWLogArchiveDBImpl::Commit() {
   FlushPending();
   if (!FDb->InTransaction()) return;
+  CommitNow();
+  FWrittenSinceCommit.store(0, std::memory_order_relaxed);
+}
+
+void TKWLogArchiveDBImpl::CommitNow() {
   try {
     FDb->Exec("COMMIT");
   } catch (const ELogDatabaseError& e) {
     throw EKWLogErrorException(e.what(), e.Code(), e.Reason());
   }
-  FWrittenSinceCommit.store(0, std::memory_order_relaxed);
 }
 
 void TKWLogArchiveDBImpl::CheckTransaction() {
   if (FReadOnly) return;
+  RaiseKeptFailure();
   uint64_t now = TickCount();
-  if (now - FLastTickCount >= GetCommitInterval() ||
-      FWrittenSinceCommit.load(std::memory_order_relaxed) >= kRowsPerCommit)
-    ForceCommit(now);
+  if (now - FLastTickCount < GetCommitInterval() &&
+      FWrittenSinceCommit.load(std::memory_order_relaxed) < kRowsPerCommit)
+    return;
+  // The commit of the rows so far goes to the batch writer after them: the receiver goes on
+  // holding the next transaction's rows meanwhile.
+  std::lock_guard<std::mutex> g(FPendingLock);
+  if (!InTransactionNow()) return;
+  HandOver(true);
+  FLastTickCount = now;
 }
 
 void TKWLogArchiveDBImpl::ForceCommit(uint64_t tickCount) {
@@ -308,72 +321,196 @@ void TKWLogArchiveDBImpl::WaitForCheckpoints() {
 
 // ---- held rows ----------------------------------------------------------------------------------
 
+void TKWLogArchiveDBImpl::WriteRows(const TRowBatch& batch, const std::string& buildID, size_t& doneActions,
+                                    size_t& doneMessages) {
+  InsertRows(*FDb, ActionRowsSql(), batch.Actions, batch.HeldActions, doneActions,
+             [&buildID](TSqliteStatement& st, int& i, const TPendingAction& a) {
+               st.BindInPlaceAfter(i, a.LogID, buildID, a.ActionID, a.OriginalActionID, a.Instance, a.ParentID, a.Result,
+                                   a.StartTime, a.Ended ? SqlValue(a.EndTime) : SqlValue(nullptr), a.ItemName,
+                                   a.ActionName, a.ActionType, a.Status, a.Hidden);
+             });
+  InsertRows(*FDb, MessageRowsSql(), batch.Messages, batch.HeldMessages, doneMessages,
+             [](TSqliteStatement& st, int& i, const TPendingMessage& m) {
+               st.BindInPlaceAfter(i, m.ParentID, m.Message, m.Tag);
+             });
+}
+
+void TKWLogArchiveDBImpl::RaiseKeptFailure() {
+  if (!FHasFailure.load(std::memory_order_acquire)) return;
+  // The batches handed before the report are dropped with the failed one, as the rest of a
+  // failed flush is.
+  WaitForBatchWriter();
+  std::exception_ptr failure;
+  {
+    std::lock_guard<std::mutex> g(FWriterLock);
+    failure = std::exchange(FFlushFailure, nullptr);
+    FHasFailure.store(false, std::memory_order_relaxed);
+  }
+  if (!failure) return;
+  // The next LogID is the receiver's alone, so its next flush reads it again.
+  FNextLogID = 0;
+  std::rethrow_exception(failure);
+}
+
 void TKWLogArchiveDBImpl::FlushPending(bool fromReader) {
   std::lock_guard<std::mutex> g(FPendingLock);
-  if (!fromReader && FFlushFailure) {
-    // A reader's thread met a failed write: the receiver reports it as its own.
-    FNextLogID = 0;
-    std::rethrow_exception(std::exchange(FFlushFailure, nullptr));
-  }
-  if (FHeldActions == 0 && FHeldMessages == 0) return;
+  WaitForBatchWriter();
+  // A failed write of another thread: the receiver reports it as its own.
+  if (!fromReader) RaiseKeptFailure();
+  if (FHeld.Rows() == 0) return;
   size_t doneActions = 0, doneMessages = 0;
   std::exception_ptr failure;
   try {
-    InsertRows(*FDb, ActionRowsSql(), FPendingActions, FHeldActions, doneActions,
-               [this](TSqliteStatement& st, int& i, const TPendingAction& a) {
-                 st.BindInPlaceAfter(i, a.LogID, FCurrentBuildID, a.ActionID, a.OriginalActionID, a.Instance, a.ParentID,
-                                     a.Result, a.StartTime, a.Ended ? SqlValue(a.EndTime) : SqlValue(nullptr),
-                                     a.ItemName, a.ActionName, a.ActionType, a.Status, a.Hidden);
-               });
-    InsertRows(*FDb, MessageRowsSql(), FPendingMessages, FHeldMessages, doneMessages,
-               [](TSqliteStatement& st, int& i, const TPendingMessage& m) {
-                 st.BindInPlaceAfter(i, m.ParentID, m.Message, m.Tag);
-               });
+    WriteRows(FHeld, FCurrentBuildID, doneActions, doneMessages);
   } catch (...) {
     failure = std::current_exception();
   }
   FWrittenSinceCommit.fetch_add(doneActions + doneMessages, std::memory_order_relaxed);
-  FHeldActions = FHeldMessages = 0;
+  FHeld.HeldActions = FHeld.HeldMessages = 0;
   if (!failure) return;
-  // As with one statement per row, the rows before the failing one stay written. The next
-  // LogID is the receiver's alone, so its next flush reads it again.
+  // As with one statement per row, the rows before the failing one stay written.
   if (fromReader) {
+    std::lock_guard<std::mutex> w(FWriterLock);
     FFlushFailure = failure;
+    FHasFailure.store(true, std::memory_order_release);
     return;
   }
   FNextLogID = 0;
   std::rethrow_exception(failure);
 }
 
+bool TKWLogArchiveDBImpl::InTransactionNow() const {
+  // With no batch in flight the batch writer touches nothing, so the connection's state is settled.
+  return FInFlight.load(std::memory_order_acquire) > 0 || FDb->InTransaction();
+}
+
 void TKWLogArchiveDBImpl::FlushIfDue(size_t held, bool atActionEnd) {
-  // Outside a transaction every statement commits by itself: a held row would be committed later.
-  if (held >= (atActionEnd ? kRowsPerInsert : kMostHeld) || !FDb->InTransaction()) FlushPending();
+  if (!InTransactionNow()) {
+    FlushPending();
+    return;
+  }
+  if (held < (atActionEnd ? kRowsPerInsert : kMostHeld)) return;
+  RaiseKeptFailure();
+  std::lock_guard<std::mutex> g(FPendingLock);
+  HandOver();
+}
+
+// ---- batch writer -------------------------------------------------------------------------------
+// SQLite's inserts (the five index updates of an action's row above all) and the commits that
+// write their pages are most of what a build's log costs; on a thread of their own they run
+// beside the receiver, which goes on holding the next rows. A commit goes after the rows held
+// before it, so each transaction holds the rows it held before; everything else that touches the
+// connection waits for the handed batches first (FlushPending), so the statements run in the
+// order of one thread.
+
+void TKWLogArchiveDBImpl::HandOver(bool commitAfter) {
+  if (FHeld.Rows() == 0 && !commitAfter) return;
+  if (commitAfter) FWrittenSinceCommit.store(0, std::memory_order_relaxed);
+  else FWrittenSinceCommit.fetch_add(FHeld.Rows(), std::memory_order_relaxed);
+  std::unique_lock<std::mutex> g(FWriterLock);
+  if (!FBatchWriter.joinable()) FBatchWriter = std::thread([this] { RunBatchWriter(); });
+  FWriterChanged.wait(g, [&] {
+    return FQueued.size() < kMostQueued && (FCommitsQueued == 0 || FRowsPastCommit < kMostRowsPastCommit);
+  });
+  if (commitAfter) {
+    ++FCommitsQueued;
+    FRowsPastCommit = 0;
+  } else {
+    FRowsPastCommit += FHeld.Rows();
+  }
+  TRowBatch next;
+  if (!FSpare.empty()) {
+    next = std::move(FSpare.back());
+    FSpare.pop_back();
+  }
+  FHeld.BuildID.assign(FCurrentBuildID);
+  FHeld.CommitAfter = commitAfter;
+  FQueued.push_back(std::exchange(FHeld, std::move(next)));
+  FHeld.HeldActions = FHeld.HeldMessages = 0;
+  FHeld.CommitAfter = false;
+  FInFlight.fetch_add(1, std::memory_order_release);
+  g.unlock();
+  FWriterChanged.notify_all();
+}
+
+void TKWLogArchiveDBImpl::WaitForBatchWriter() {
+  if (FInFlight.load(std::memory_order_acquire) == 0) return;
+  std::unique_lock<std::mutex> g(FWriterLock);
+  FWriterChanged.wait(g, [&] { return FQueued.empty(); });
+}
+
+void TKWLogArchiveDBImpl::RunBatchWriter() {
+  pthread_setname_np(pthread_self(), "LogWriter");
+  std::unique_lock<std::mutex> g(FWriterLock);
+  for (;;) {
+    FWriterChanged.wait(g, [&] { return FWriterStop || !FQueued.empty(); });
+    if (FQueued.empty()) break;
+    TRowBatch& batch = FQueued.front();
+    // After a failure nothing more is written: the receiver's next write reports it, and the
+    // archive writes nothing else of the build.
+    const bool skip = FFlushFailure != nullptr;
+    g.unlock();
+    std::exception_ptr failure;
+    if (!skip) {
+      size_t doneActions = 0, doneMessages = 0;
+      try {
+        WriteRows(batch, batch.BuildID, doneActions, doneMessages);
+        if (batch.CommitAfter) {
+          CommitNow();
+          FDb->Exec("BEGIN");
+        }
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    batch.HeldActions = batch.HeldMessages = 0;
+    g.lock();
+    if (failure && !FFlushFailure) {
+      FFlushFailure = failure;
+      FHasFailure.store(true, std::memory_order_release);
+    }
+    if (batch.CommitAfter) --FCommitsQueued;
+    FSpare.push_back(std::move(batch));
+    FQueued.pop_front();
+    FInFlight.fetch_sub(1, std::memory_order_release);
+    FWriterChanged.notify_all();
+  }
+}
+
+void TKWLogArchiveDBImpl::StopBatchWriter() {
+  {
+    std::lock_guard<std::mutex> g(FWriterLock);
+    FWriterStop = true;
+  }
+  FWriterChanged.notify_all();
+  if (FBatchWriter.joinable()) FBatchWriter.join();
 }
 
 void TKWLogArchiveDBImpl::HoldMessage(int64_t parent, const std::string& text, TStatusTag tag) {
   size_t held;
   {
     std::lock_guard<std::mutex> g(FPendingLock);
-    if (FHeldMessages == FPendingMessages.size()) FPendingMessages.emplace_back();
-    TPendingMessage& m = FPendingMessages[FHeldMessages++];
+    if (FHeld.HeldMessages == FHeld.Messages.size()) FHeld.Messages.emplace_back();
+    TPendingMessage& m = FHeld.Messages[FHeld.HeldMessages++];
     m.ParentID = parent;
     m.Message.assign(text);
     m.Tag = int(tag);
-    held = FHeldActions + FHeldMessages;
+    held = FHeld.Rows();
   }
   FlushIfDue(held);
 }
 
 TKWLogArchiveDBImpl::TPendingAction* TKWLogArchiveDBImpl::HeldAction(int64_t logID) {
   // The row asked for is nearly always the latest one.
-  for (size_t i = FHeldActions; i-- > 0;)
-    if (FPendingActions[i].LogID == logID) return &FPendingActions[i];
+  for (size_t i = FHeld.HeldActions; i-- > 0;)
+    if (FHeld.Actions[i].LogID == logID) return &FHeld.Actions[i];
   return nullptr;
 }
 
 int64_t TKWLogArchiveDBImpl::NextLogID() {
   // What AUTOINCREMENT gives the next row; read only when no action row is held.
   if (FNextLogID <= 0) {
+    FlushPending();
     auto st = FDb->Cached("SELECT max(IFNULL((SELECT seq FROM sqlite_sequence WHERE name = 'KWLog'), 0), "
                           "IFNULL((SELECT max(LogID) FROM KWLog), 0)) + 1");
     FNextLogID = st.Step() ? st.Int(0) : 1;
@@ -556,6 +693,7 @@ void TKWLogArchiveDBImpl::Receiver_TerminateBuildNOW() {
 void TKWLogArchiveDBImpl::Receiver_SetLogTitle(const std::string& MessageText) {
   if (FReadOnly || FCurrentBuildID.empty()) return;
   const std::string title = SafeSQLString(MessageText);
+  FlushPending();
   FDb->Run("UPDATE KWLog SET ItemName = ? WHERE LogID = ? AND LogType = 1", title, FCurrentBuildLogID);
   FDb->Run("UPDATE KWBuildHistory SET BuildTitle = ? WHERE BuildID = ?", title, FCurrentBuildID);
   DropCachedBuild(FCurrentBuildID);
@@ -582,6 +720,7 @@ void TKWLogArchiveDBImpl::Receiver_EndActionList(const std::string& ActionListID
                                                  TDateTime ADateTime, bool AResult) {
   if (FReadOnly || FCurrentBuildID.empty()) return;
   int64_t row = GetLogIDofAction(ActionListID, AActionListInstance);
+  FlushPending();
   FDb->Run("UPDATE KWLog SET EndTime = ?, Result = ? WHERE LogID = ? AND LogType = 2", ADateTime, AResult, row);
 }
 
@@ -624,8 +763,8 @@ void TKWLogArchiveDBImpl::Receiver_StartAction(const std::string& AActionID, con
   size_t held;
   {
     std::lock_guard<std::mutex> g(FPendingLock);
-    if (FHeldActions == FPendingActions.size()) FPendingActions.emplace_back();
-    TPendingAction& a = FPendingActions[FHeldActions++];
+    if (FHeld.HeldActions == FHeld.Actions.size()) FHeld.Actions.emplace_back();
+    TPendingAction& a = FHeld.Actions[FHeld.HeldActions++];
     a.LogID = logID;
     a.ParentID = parent;
     a.ActionID.assign(AActionID);
@@ -639,7 +778,7 @@ void TKWLogArchiveDBImpl::Receiver_StartAction(const std::string& AActionID, con
     a.Hidden = AHidden;
     a.Ended = false;
     a.Result = true;
-    held = FHeldActions + FHeldMessages;
+    held = FHeld.Rows();
   }
   FlushIfDue(held);
   CheckTransaction();
@@ -666,7 +805,7 @@ void TKWLogArchiveDBImpl::Receiver_EndAction(const std::string& AActionID, const
   size_t held;
   {
     std::lock_guard<std::mutex> g(FPendingLock);
-    held = FHeldActions + FHeldMessages;
+    held = FHeld.Rows();
     if (TPendingAction* a = HeldAction(row)) {
       isHeld = true;
       a->Ended = true;
@@ -678,6 +817,8 @@ void TKWLogArchiveDBImpl::Receiver_EndAction(const std::string& AActionID, const
     }
   }
   if (!isHeld) {
+    // Its row may be in a batch the batch writer has yet to write.
+    FlushPending();
     if (bIsGroup)
       FDb->Run("UPDATE KWLog SET EndTime = ? WHERE LogID = ? AND LogType = 3", ADateTime, row);
     else
@@ -686,6 +827,7 @@ void TKWLogArchiveDBImpl::Receiver_EndAction(const std::string& AActionID, const
   }
   if (!AActionResult && !bIsGroup) {
     int64_t list = GetLogIDofAction(AActionListID, AActionListInstance);
+    FlushPending();
     FDb->Run("UPDATE KWLog SET Result = 0 WHERE LogID = ? AND LogType = 2", list);
   }
   FlushIfDue(held, true);
@@ -984,7 +1126,7 @@ void TKWLogArchiveDBImpl::PackLogfile(const TDBProgressCallback& progressCallbac
   if (progressCallback) progressCallback("Packing Log File...", 0, false);
   if (!FReadOnly) {
     // VACUUM cannot run inside a transaction: a running build's rows are committed first.
-    bool building = FDb->InTransaction();
+    bool building = InTransactionNow();
     Commit();
     FDb->Exec("VACUUM");
     if (building) {

@@ -1,13 +1,17 @@
 #pragma once
 // The log database of one archive file: opening (with the lock that keeps other processes out,
 // creation and upgrade), the writers of a running build, and the queries and maintenance the
-// archive service offers. Not thread-safe: the archive service serialises every call.
+// archive service offers. Not thread-safe: the archive service serialises every call. A running
+// build's held rows and commits are written by a batch writer thread of its own.
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -121,20 +125,49 @@ private:
     std::string Message;
     int Tag = 0;
   };
-  // Writes the held rows. On a reader's thread a failure is kept for the receiver's next write.
+  // Held rows. Only the first HeldActions / HeldMessages entries are held; the rest keep their
+  // texts' buffers for the next rows, so holding a row allocates nothing once the batch has filled.
+  struct TRowBatch {
+    std::vector<TPendingAction> Actions;
+    std::vector<TPendingMessage> Messages;
+    size_t HeldActions = 0, HeldMessages = 0;
+    std::string BuildID; // of the rows handed to the batch writer
+    bool CommitAfter = false; // the batch writer commits after the rows and begins the next transaction
+    size_t Rows() const { return HeldActions + HeldMessages; }
+  };
+  // Writes the held rows, after every batch handed to the batch writer. On a reader's thread a
+  // failure is kept for the receiver's next write.
   void FlushPending(bool fromReader = false);
-  // Writes at once what cannot wait: outside a transaction, or a full batch (the count of held
-  // rows is read under FPendingLock by the caller, since a reader's thread may write them).
+  // A full batch goes to the batch writer, and the receiver goes on; outside a transaction every
+  // statement commits by itself, so the rows are written at once (the count of held rows is read
+  // under FPendingLock by the caller, since a reader's thread may write them).
   void FlushIfDue(size_t held, bool atActionEnd = false);
   void HoldMessage(int64_t parent, const std::string& text, TStatusTag tag);
   // The held row of an action run, or null (under FPendingLock).
   TPendingAction* HeldAction(int64_t logID);
+  // Inserts a batch's rows; done follows what is written.
+  void WriteRows(const TRowBatch& batch, const std::string& buildID, size_t& doneActions, size_t& doneMessages);
+  // ---- batch writer: inserts handed batches on a thread of its own, in the order handed ----
+  // Hands the held rows over (under FPendingLock); waits while kMostQueued batches are queued.
+  void HandOver(bool commitAfter = false);
+  // Waits until every handed batch is written.
+  void WaitForBatchWriter();
+  void RunBatchWriter();
+  void StopBatchWriter();
+  // Raises a failure kept from another thread's write (the batch writer's, a reader's), after
+  // the batch writer has dropped what was handed before it.
+  void RaiseKeptFailure();
+  // Whether the connection is in a transaction; a batch being written counts as one, since its
+  // rows belong to the transaction it was handed in.
+  bool InTransactionNow() const;
   int64_t NextLogID();
   void OpenDatabase(const TDBProgressCallback& progressCallback);
   // Makes the write-ahead log's first write now, at the open, instead of in the first build.
   void StartWriteAheadLog();
   void TakeLock();
   void Commit();
+  // COMMIT, its failure raised as the archive's.
+  void CommitNow();
   void DropCachedBuild(const std::string& buildID);
   void ClearGroupStacks();
   // The row of an action run, looked up again after a commit when the first look misses.
@@ -166,14 +199,28 @@ private:
   uint64_t FLastTickCount = 0;
   TActionCounts FCounts;
   std::mutex FPendingLock;
-  // Only the first FHeldActions / FHeldMessages entries are held; the rest keep their texts'
-  // buffers for the next rows, so holding a row allocates nothing once the batch has filled.
-  std::vector<TPendingAction> FPendingActions;
-  std::vector<TPendingMessage> FPendingMessages;
-  size_t FHeldActions = 0, FHeldMessages = 0;
-  // Held rows written since the last commit (a reader's thread may write them too).
+  TRowBatch FHeld;
+  // Held rows written or handed over since the last commit (a reader's thread may write them too).
   std::atomic<size_t> FWrittenSinceCommit{0};
+  // The batch writer: FQueued holds the handed batches, the front one while it is written;
+  // FSpare the written ones, whose buffers serve the next batches. A commit takes the batch
+  // writer tens of milliseconds in a large build: the queue holds what the engine posts meanwhile
+  // (a few thousand rows), so the engine does not wait for it.
+  static constexpr size_t kMostQueued = 128;
+  // A commit handed over is written before the receiver hands over this many more rows, so a
+  // large build's committed rows stay as close behind it as when the receiver committed itself.
+  static constexpr size_t kMostRowsPastCommit = kRowsPerCommit / 16;
+  std::mutex FWriterLock;
+  std::condition_variable FWriterChanged;
+  std::deque<TRowBatch> FQueued;
+  std::vector<TRowBatch> FSpare;
+  std::atomic<size_t> FInFlight{0};
+  size_t FCommitsQueued = 0, FRowsPastCommit = 0; // under FWriterLock
+  bool FWriterStop = false;
+  std::thread FBatchWriter;
+  // A failed write of another thread, for the receiver's next write (under FWriterLock).
   std::exception_ptr FFlushFailure;
+  std::atomic<bool> FHasFailure{false};
   int64_t FNextLogID = 0; // 0: read from the table before the next held action
   std::unordered_map<int64_t, std::vector<int64_t>> FMessageGroupStacks;
   std::mutex FMessageGroupStackLock;

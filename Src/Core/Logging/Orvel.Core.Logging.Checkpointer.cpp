@@ -39,7 +39,7 @@ void TWalCheckpointer::Detach() {
 }
 
 int TWalCheckpointer::OnCommit(void* self, sqlite3*, const char*, int pages) {
-  if (pages >= kPages) static_cast<TWalCheckpointer*>(self)->Request();
+  if (pages >= kRequestPages) static_cast<TWalCheckpointer*>(self)->Request();
   return SQLITE_OK;
 }
 

@@ -18,9 +18,14 @@ class TSqliteDatabase;
 
 class TWalCheckpointer {
 public:
-  // The log size (in pages) from which a commit asks for a checkpoint: 16 MB, so that a large
-  // build's pages are copied (and synced) once per many commits rather than at SQLite's 4 MB.
+  // The log size (in pages) at which the connection checkpoints in its own commits when no
+  // checkpointer is attached: 16 MB rather than SQLite's 4 MB.
   static constexpr int kPages = 4000;
+  // The log size from which a commit asks the checkpointer for a checkpoint: 1 MB, so that every
+  // commit of a build (each holds thousands of rows) is copied while the build goes on and its
+  // end finds only the last commit's pages to copy and sync; a commit of a few statements leaves
+  // the log as it is.
+  static constexpr int kRequestPages = 256;
 
   // Opens a second connection to the archive and starts the thread. Raises ELogDatabaseError
   // when the connection cannot be opened.

@@ -120,7 +120,8 @@ void TTargetRunnerState::SetCurrentAction(const std::shared_ptr<IKWAction>& acti
   FCurrentActionType = action->GetActionType();
   FCurrentActionCanTerminate = action->GetCanTerminate();
   FCurrentActionCanSkipPause = action->CanSkipPause();
-  FCurrentActionEngineIsRunning = EngineIsRunningFor(action);
+  // Not asked here: the getter asks the pool each time (a snapshot copies what it answers).
+  FCurrentActionEngineIsRunning = false;
   FHasCurrentAction = true;
 }
 
@@ -138,7 +139,7 @@ void TTargetRunnerState::SetNextAction(const std::shared_ptr<IKWAction>& action)
   }
   FNextActionType = action->GetActionType();
   FNextActionCanTerminate = action->GetCanTerminate();
-  FNextActionEngineIsRunning = EngineIsRunningFor(action);
+  FNextActionEngineIsRunning = false;
   FHasNextAction = true;
 }
 

@@ -21,8 +21,8 @@ struct ITargetRunnerStateSetter : virtual ISteppingTargetStateSetter {
   virtual bool GetCurrentActionCanSkipPause() const = 0;
   virtual bool GetHasNextAction() const = 0;
   virtual TKWActionType GetNextActionType() const = 0;
-  // Records the action's type, whether it can terminate, whether it may skip its pause and
-  // whether a script engine bound to it is running; none clears the record.
+  // Records the action's type, whether it can terminate and whether it may skip its pause; none
+  // clears the record. Whether a script engine bound to it runs is asked when it is wanted.
   virtual void SetCurrentAction(const std::shared_ptr<IKWAction>& action) = 0;
   virtual void SetNextAction(const std::shared_ptr<IKWAction>& action) = 0;
   virtual void SetCurrentActionCanSkipPause(bool value) = 0;
@@ -69,7 +69,7 @@ private:
   std::atomic<bool> FHasNextAction{false};
   std::atomic<TKWActionType> FNextActionType{atStandardAction};
   std::atomic<bool> FNextActionCanTerminate{false};
-  std::atomic<bool> FNextActionEngineIsRunning{false};
+  std::atomic<bool> FNextActionEngineIsRunning{false}; // the engine flags: what a snapshot was told
   std::atomic<bool> FHasCurrentAction{false};
   std::atomic<TKWActionType> FCurrentActionType{atStandardAction};
   std::atomic<bool> FCurrentActionCanTerminate{false};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <unordered_map>
 
 #include "Core/ActionLists/Orvel.Core.ActionLists.ExceptionStack.h"
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
@@ -34,6 +35,19 @@ std::atomic<uint32_t> gTerminateSettleMs{10};
 // No pause unless a host asks: a console host has no window to let repaint.
 std::atomic<uint32_t> gScriptSettleMs{0};
 std::atomic<uint32_t> gAfterActionSettleMs{0};
+
+// Runners by number, for the callback a next action holds: a callback that holds only the number
+// is kept inside the function object (no heap block each step), and a runner gone is not found.
+// Never freed: a runner may outlive the statics at exit.
+struct TCallbackRunners {
+  std::mutex Lock;
+  std::unordered_map<uint64_t, std::weak_ptr<TTargetRunner>> ByNumber;
+  uint64_t Last = 0;
+};
+TCallbackRunners& CallbackRunners() {
+  static auto* runners = new TCallbackRunners;
+  return *runners;
+}
 
 void SleepMs(uint32_t ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -147,6 +161,11 @@ TTargetRunner::TTargetRunner(const std::shared_ptr<IKWApplicationInstance>& appI
 TTargetRunner::~TTargetRunner() {
   // A thread still waiting for a command is released.
   FCommandEvent.SetEvent();
+  if (FCallbackNumber) {
+    auto& runners = CallbackRunners();
+    std::lock_guard guard(runners.Lock);
+    runners.ByNumber.erase(FCallbackNumber);
+  }
 }
 
 void TTargetRunner::SetTerminateSettleMs(uint32_t value) { gTerminateSettleMs.store(value); }
@@ -427,12 +446,7 @@ bool TTargetRunner::StepAction(const std::shared_ptr<IKWAction>& action) {
     };
     try {
       SendStateUpdate();
-      if (auto next = GetNextAction()) {
-        std::weak_ptr<TTargetRunner> weak = UpcastSelf<TTargetRunner>(*this);
-        next->SetCanTerminateChanged([weak](bool canTerminate) {
-          if (auto runner = weak.lock()) runner->OnNextActionCanTerminateChanged(canTerminate);
-        });
-      }
+      if (auto next = GetNextAction()) next->SetCanTerminateChanged(CanTerminateCallback());
       if (!skip && type != atCommentAction && !DoBeforeScript(action, skip)) {
         beforeFailed = true;
         stepResult = false;
@@ -589,6 +603,27 @@ bool TTargetRunner::StepAction(const std::shared_ptr<IKWAction>& action) {
   }
   finish();
   return stepResult;
+}
+
+const TCanTerminateChangedCallback& TTargetRunner::CanTerminateCallback() {
+  if (!FCanTerminateCallback) {
+    auto& runners = CallbackRunners();
+    {
+      std::lock_guard guard(runners.Lock);
+      FCallbackNumber = ++runners.Last;
+      runners.ByNumber.emplace(FCallbackNumber, UpcastSelf<TTargetRunner>(*this));
+    }
+    FCanTerminateCallback = [number = FCallbackNumber](bool canTerminate) {
+      std::shared_ptr<TTargetRunner> runner;
+      {
+        auto& runners = CallbackRunners();
+        std::lock_guard guard(runners.Lock);
+        if (auto it = runners.ByNumber.find(number); it != runners.ByNumber.end()) runner = it->second.lock();
+      }
+      if (runner) runner->OnNextActionCanTerminateChanged(canTerminate);
+    };
+  }
+  return FCanTerminateCallback;
 }
 
 void TTargetRunner::OnNextActionCanTerminateChanged(bool /*canTerminate*/) {
@@ -1386,9 +1421,23 @@ TTargetRunner::TRecordIDs TTargetRunner::RecordIDs(const std::shared_ptr<IKWActi
   if ((haveAction || !action) && haveList) return ids;
   // Made outside the lock: the getters take the objects' own locks.
   if (!haveAction && action) {
-    ids.ActionID = action->GetObjectID();
-    ids.OriginalActionID = action->GetOriginalActionID();
-    ids.ParentActionID = action->GetParentActionID();
+    std::string id = action->GetObjectID(), original = action->GetOriginalActionID(), parent = action->GetParentActionID();
+    // The same action started again (a loop's next pass) mostly keeps its texts: those still equal
+    // are shared again rather than made anew.
+    if (fresh) {
+      std::lock_guard guard(FRecordIDsLock);
+      if (FRecordIDs.Action.get() == action.get()) {
+        auto reuse = [](const std::string& text, const TSharedText& kept, TSharedText& into) {
+          if (!kept.empty() && kept.str() == text) into = kept;
+        };
+        reuse(id, FRecordIDs.ActionID, ids.ActionID);
+        reuse(original, FRecordIDs.OriginalActionID, ids.OriginalActionID);
+        reuse(parent, FRecordIDs.ParentActionID, ids.ParentActionID);
+      }
+    }
+    if (ids.ActionID.empty()) ids.ActionID = std::move(id);
+    if (ids.OriginalActionID.empty()) ids.OriginalActionID = std::move(original);
+    if (ids.ParentActionID.empty()) ids.ParentActionID = std::move(parent);
     ids.ClassName = ActionClassName(action);
   }
   if (!haveList && list) {

@@ -225,6 +225,8 @@ private:
   void DoStep();
   void DoTerminateAction();
   void OnNextActionCanTerminateChanged(bool canTerminate);
+  // What the next action calls when its can-terminate changes; made once per runner.
+  const TCanTerminateChangedCallback& CanTerminateCallback();
   void IncrementErrorCount(const std::shared_ptr<IKWAction>& action);
   void IncrementIgnoredErrors(const std::shared_ptr<IKWAction>& action);
   void UpdateCallStack(const std::shared_ptr<IKWAction>& action);
@@ -308,6 +310,8 @@ private:
   std::atomic<int> FErrorActionInstance{0};
 
   // Used only by the runner's thread.
+  TCanTerminateChangedCallback FCanTerminateCallback;
+  uint64_t FCallbackNumber = 0;
   std::vector<std::shared_ptr<IKWAction>> FCallStack;
   std::shared_ptr<IKWAction> FLoopAction, FLoopNextAction;
   std::shared_ptr<IKWActionExceptionBlockStack> FExceptionBlockStack;

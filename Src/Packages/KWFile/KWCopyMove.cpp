@@ -1,15 +1,22 @@
 #include "KWCopyMove.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <filesystem>
+#include <limits>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
@@ -90,6 +97,65 @@ bool CopyBytes(int in, int out, uint64_t total, const std::function<bool()>& can
   return true;
 }
 
+// Writes the open source into a new temporary beside `target`, with the source's permission bits
+// and times (with `durable`, on the disk); on success `tempName` names it, on failure nothing is left.
+TCopyResult WriteTemporary(int in, const struct stat& st, const std::string& target, bool durable,
+                           const std::function<bool()>& cancelled,
+                           const std::function<void(uint64_t, uint64_t)>& progress, int creationKeeps,
+                           std::string& tempName, std::string& error) {
+  // The temporary's name is the process's and a counter's: exclusive creation makes it ours, so
+  // no random name (and its retries) is needed; a name left by a crashed run (or a process of the
+  // same number) is passed over.
+  static std::atomic<uint64_t> serial{0};
+  static const std::string pid = "." + std::to_string(::getpid()) + ".";
+  const auto slash = target.find_last_of('/');
+  const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  std::string prefix;
+  prefix.reserve(target.size() + 32);
+  prefix.append(target, 0, nameAt).append(1, '.').append(target, nameAt, std::string::npos).append(".kwcopy").append(pid);
+  // Made with the source's permission bits when the umask keeps them all, which spares the chmod.
+  const mode_t wanted = st.st_mode & 07777;
+  const bool madeRight =
+      creationKeeps >= 0 && (wanted & 07000) == 0 && (wanted & ~static_cast<mode_t>(creationKeeps)) == 0;
+  TFd out(-1);
+  for (int attempt = 0; attempt < 100 && out.Fd < 0; ++attempt) {
+    tempName = prefix + std::to_string(serial.fetch_add(1, std::memory_order_relaxed));
+    out.Fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, madeRight ? wanted : 0600);
+    if (out.Fd < 0 && errno != EEXIST) break;
+  }
+  if (out.Fd < 0) {
+    error = ErrorText(errno);
+    return TCopyResult::Failed;
+  }
+  auto discard = [&] { ::unlink(tempName.c_str()); };
+  bool wasCancelled = false;
+  int err = 0;
+  if (!CopyBytes(in, out.Fd, static_cast<uint64_t>(st.st_size), cancelled, progress, wasCancelled, err)) {
+    discard();
+    if (wasCancelled) {
+      error = "The request was aborted.";
+      return TCopyResult::Cancelled;
+    }
+    error = ErrorText(err);
+    return TCopyResult::Failed;
+  }
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  if ((!madeRight && ::fchmod(out.Fd, wanted) != 0) || ::futimens(out.Fd, times) != 0 ||
+      (durable && ::fsync(out.Fd) != 0)) {
+    error = ErrorText(errno);
+    discard();
+    return TCopyResult::Failed;
+  }
+  if (::close(out.Fd) != 0) {
+    out.Fd = -1;
+    error = ErrorText(errno);
+    discard();
+    return TCopyResult::Failed;
+  }
+  out.Fd = -1;
+  return TCopyResult::Copied;
+}
+
 } // namespace
 
 TCopyResult CopyFileContents(const std::string& source, const std::string& destination, bool durable,
@@ -126,63 +192,65 @@ TCopyResult CopyFileContents(const std::string& source, const std::string& desti
     error = "The source and destination are the same file.";
     return TCopyResult::Failed;
   }
-  // The temporary's name is the process's and a counter's: exclusive creation makes it ours, so
-  // no random name (and its retries) is needed; a name left by a crashed run (or a process of the
-  // same number) is passed over.
-  static std::atomic<uint64_t> serial{0};
-  static const std::string pid = "." + std::to_string(::getpid()) + ".";
-  const auto slash = target.find_last_of('/');
-  const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-  std::string prefix;
-  prefix.reserve(target.size() + 32);
-  prefix.append(target, 0, nameAt).append(1, '.').append(target, nameAt, std::string::npos).append(".kwcopy").append(pid);
-  // Made with the source's permission bits when the umask keeps them all, which spares the chmod.
-  const mode_t wanted = st.st_mode & 07777;
-  const bool madeRight = known.CreationKeeps >= 0 && (wanted & 07000) == 0 &&
-                         (wanted & ~static_cast<mode_t>(known.CreationKeeps)) == 0;
-  std::string tempName;
-  TFd out(-1);
-  for (int attempt = 0; attempt < 100 && out.Fd < 0; ++attempt) {
-    tempName = prefix + std::to_string(serial.fetch_add(1, std::memory_order_relaxed));
-    out.Fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, madeRight ? wanted : 0600);
-    if (out.Fd < 0 && errno != EEXIST) break;
+  TPrepared written;
+  const auto outcome =
+      WriteTemporary(in.Fd, st, target, durable, cancelled, progress, known.CreationKeeps, written.Temporary, error);
+  if (outcome != TCopyResult::Copied) {
+    written.Temporary.clear(); // already gone
+    return outcome;
   }
-  if (out.Fd < 0) {
+  return written.Publish(target, error) ? TCopyResult::Copied : TCopyResult::Failed;
+}
+
+TPrepared::TPrepared(TPrepared&& other) noexcept
+    : Temporary(std::exchange(other.Temporary, {})), Device(other.Device), Inode(other.Inode),
+      Progress(std::move(other.Progress)) {}
+
+TPrepared& TPrepared::operator=(TPrepared&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    Temporary = std::exchange(other.Temporary, {});
+    Device = other.Device;
+    Inode = other.Inode;
+    Progress = std::move(other.Progress);
+  }
+  return *this;
+}
+
+void TPrepared::Discard() {
+  if (Temporary.empty()) return;
+  ::unlink(Temporary.c_str());
+  Temporary.clear();
+}
+
+bool TPrepared::Publish(const std::string& destination, std::string& error) {
+  if (::rename(Temporary.c_str(), destination.c_str()) != 0) {
     error = ErrorText(errno);
-    return TCopyResult::Failed;
+    Discard();
+    return false;
   }
-  auto discard = [&] { ::unlink(tempName.c_str()); };
-  bool wasCancelled = false;
-  int err = 0;
-  if (!CopyBytes(in.Fd, out.Fd, static_cast<uint64_t>(st.st_size), cancelled, progress, wasCancelled, err)) {
-    discard();
-    if (wasCancelled) {
-      error = "The request was aborted.";
-      return TCopyResult::Cancelled;
-    }
-    error = ErrorText(err);
-    return TCopyResult::Failed;
+  Temporary.clear();
+  return true;
+}
+
+bool PrepareCopy(const std::string& source, const std::string& destination, const std::function<bool()>& cancelled,
+                 int creationKeeps, TPrepared& out) {
+  TFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.Fd < 0) return false;
+  struct stat st {};
+  if (::fstat(in.Fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > kChunk) return false;
+  TPrepared written;
+  auto record = [&written](uint64_t total, uint64_t done) { written.Progress.emplace_back(total, done); };
+  std::string error;
+  if (WriteTemporary(in.Fd, st, destination, false, cancelled, record, creationKeeps, written.Temporary, error) !=
+      TCopyResult::Copied) {
+    written.Temporary.clear(); // already gone
+    return false;
   }
-  const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  if ((!madeRight && ::fchmod(out.Fd, wanted) != 0) || ::futimens(out.Fd, times) != 0 ||
-      (durable && ::fsync(out.Fd) != 0)) {
-    error = ErrorText(errno);
-    discard();
-    return TCopyResult::Failed;
-  }
-  if (::close(out.Fd) != 0) {
-    out.Fd = -1;
-    error = ErrorText(errno);
-    discard();
-    return TCopyResult::Failed;
-  }
-  out.Fd = -1;
-  if (::rename(tempName.c_str(), target.c_str()) != 0) {
-    error = ErrorText(errno);
-    discard();
-    return TCopyResult::Failed;
-  }
-  return TCopyResult::Copied;
+  written.Device = st.st_dev;
+  written.Inode = st.st_ino;
+  out = std::move(written);
+  return true;
 }
 
 } // namespace KWCopyMove
@@ -253,6 +321,221 @@ bool IsInsideFolder(const std::string& inner, const std::string& outer) {
   }
   return true;
 }
+
+// One folder of the walk: the files its pattern matches there, and what was done ahead for them.
+struct TFolderJob {
+  std::string Pattern;
+  std::string Dir;
+  std::string Target;
+  bool TopLevel = false;
+  bool AnyMatch = false;         // files or folders
+  std::vector<std::string> Files; // the matching names that are not folders, in name order
+  bool IntoFolder = false;
+  std::string TargetFolder;
+
+  // The destination's folder, once looked after (with Force): whether it has one at all, which
+  // folders were made for it (outermost first), and whether the last of them is its own.
+  bool FolderLooked = false;
+  bool NoFolder = false;
+  bool Fresh = false;
+  std::vector<std::string> Made;
+
+  // Copies written ahead, by file; Ready counts those written, kFinished once all were tried.
+  static constexpr int kFinished = std::numeric_limits<int>::max();
+  std::vector<KWCopyMove::TPrepared> Prepared;
+  std::atomic<int> Ready{0};
+
+  std::string Source(size_t i) const { return Join(Dir, Files[i]); }
+  std::string Destination(size_t i) const { return IntoFolder ? Join(TargetFolder, Files[i]) : Target; }
+
+  // Makes the destination's folder before the first file goes there.
+  void LookAfterFolder() {
+    FolderLooked = true;
+    if (Files.empty()) return;
+    const std::string destination = Destination(0);
+    auto slash = destination.find_last_of('/');
+    std::string destDir = slash == std::string::npos ? std::string() : destination.substr(0, slash);
+    if (slash == 0) destDir = "/";
+    if (destDir.empty()) {
+      NoFolder = true;
+      return;
+    }
+    Made = MakeFolders(destDir); // a folder that cannot be made fails the copy itself
+    Fresh = IntoFolder && !Made.empty() && Made.back() == WithoutTrailingDelimiter(destDir);
+  }
+  // Removes the folders made for it (one that holds anything stays).
+  void RemoveMadeFolders() {
+    for (auto it = Made.rbegin(); it != Made.rend(); ++it) ::rmdir(it->c_str());
+    Made.clear();
+  }
+};
+
+// The folders a pattern reaches, in the order they are copied: the pattern's own folder, then
+// (recursing) each subfolder in name order, each wholly before the next. A link to a folder is not
+// walked into.
+class TFolderWalk {
+public:
+  TFolderWalk(const std::string& pattern, const std::string& target, bool recurse, bool targetIsDir)
+      : FRecurse(recurse), FTargetIsDir(targetIsDir) {
+    FPending.push_back({pattern, target, true});
+  }
+
+  std::shared_ptr<TFolderJob> Next() {
+    if (FPending.empty()) return nullptr;
+    TPending next = std::move(FPending.back());
+    FPending.pop_back();
+    auto job = std::make_shared<TFolderJob>();
+    job->Pattern = next.Pattern;
+    job->Target = next.Target;
+    job->TopLevel = next.TopLevel;
+    std::string mask;
+    SplitFilePattern(next.Pattern, job->Dir, mask);
+    const bool wildcard = KWFileUtils::HasWildcard(next.Pattern);
+    // One listing of the folder serves the matches and the walk into its subfolders, and its
+    // types spare a stat per file.
+    std::vector<KWFileIterator::TFolderEntry> entries;
+    if (wildcard || FRecurse) entries = KWFileIterator::ListFolder(job->Dir);
+    if (wildcard) {
+      for (const auto& e : entries)
+        if (MatchSearchMask(mask, e.Name)) {
+          job->AnyMatch = true;
+          if (!e.Directory) job->Files.push_back(e.Name);
+        }
+    } else if (!mask.empty() && EntryExists(Join(job->Dir, mask))) {
+      job->AnyMatch = true;
+      if (!IsDirectoryFollowingLinks(Join(job->Dir, mask))) job->Files.push_back(mask);
+    }
+    // A destination that ends in a delimiter names a folder, whatever TargetIsDir says.
+    job->IntoFolder = FTargetIsDir || (!next.Target.empty() && next.Target.back() == '/');
+    job->TargetFolder = WithoutTrailingDelimiter(next.Target);
+    job->Prepared.resize(job->Files.size());
+    if (FRecurse) {
+      for (auto e = entries.rbegin(); e != entries.rend(); ++e)
+        if (e->Directory && !e->Link)
+          FPending.push_back({Join(Join(job->Dir, e->Name), mask), Join(job->TargetFolder, e->Name), false});
+    }
+    return job;
+  }
+
+private:
+  struct TPending {
+    std::string Pattern, Target;
+    bool TopLevel;
+  };
+  bool FRecurse, FTargetIsDir;
+  std::vector<TPending> FPending; // the next folder last
+};
+
+// Walks and writes the copies of the folders ahead of the action's thread, which then only judges
+// each file and renames its copy into place, in order, with its messages: the two halves of a copy
+// overlap. The files of one folder are handed over when the folder is done (or far enough ahead),
+// so that the two threads seldom work in one folder at once and queue on its lock.
+class TCopyAhead {
+public:
+  // Readies a folder for its files; false when none are to be written ahead.
+  using TPrepareFolder = std::function<bool(TFolderJob&)>;
+  using TPrepareFile = std::function<void(TFolderJob&, size_t)>;
+
+  TCopyAhead(TFolderWalk& walk, TPrepareFolder folder, TPrepareFile file)
+      : FWalk(walk), FFolder(std::move(folder)), FFile(std::move(file)), FWorker([this] { Run(); }) {}
+  ~TCopyAhead() { Abandon(); }
+
+  // The next folder of the walk; nullptr at its end. It may still be being written (WaitFor).
+  std::shared_ptr<TFolderJob> Next() {
+    std::unique_lock lock(FMutex);
+    FChanged.wait(lock, [&] { return !FJobs.empty() || FDone; });
+    if (FJobs.empty()) {
+      if (FFailure) std::rethrow_exception(std::exchange(FFailure, nullptr));
+      return nullptr;
+    }
+    auto job = std::move(FJobs.front());
+    FJobs.pop_front();
+    FChanged.notify_all();
+    return job;
+  }
+
+  // Waits until the file's turn may come: its folder is done or far enough ahead of it.
+  static void WaitFor(TFolderJob& job, size_t file) {
+    const int wanted = static_cast<int>(std::min<size_t>(file + kLead, std::numeric_limits<int>::max() - 1));
+    for (int ready = job.Ready.load(std::memory_order_acquire); ready != TFolderJob::kFinished && ready < wanted;
+         ready = job.Ready.load(std::memory_order_acquire))
+      job.Ready.wait(ready, std::memory_order_acquire);
+  }
+
+  // Stops the walk and undoes what it did ahead: the copies written and the folders made for
+  // folders whose turn has not come.
+  void Abandon() {
+    {
+      std::lock_guard lock(FMutex);
+      FStop.store(true);
+    }
+    FChanged.notify_all();
+    if (FWorker.joinable()) FWorker.join();
+    for (auto it = FJobs.rbegin(); it != FJobs.rend(); ++it) {
+      (*it)->Prepared.clear();
+      (*it)->RemoveMadeFolders();
+    }
+    FJobs.clear();
+  }
+
+private:
+  static constexpr size_t kAhead = 2;   // folders held ready
+  static constexpr size_t kLead = 512;  // files a large folder is written ahead of its renames
+
+  void Run() {
+    ::pthread_setname_np(::pthread_self(), "CopyAhead");
+    try {
+      while (true) {
+        {
+          std::unique_lock lock(FMutex);
+          FChanged.wait(lock, [&] { return FStop || FJobs.size() < kAhead; });
+          if (FStop) break;
+        }
+        // Held until written: its taker may be done with it first.
+        const auto job = FWalk.Next();
+        if (!job) break;
+        TFolderJob& current = *job;
+        {
+          std::lock_guard lock(FMutex);
+          FJobs.push_back(job);
+        }
+        FChanged.notify_all();
+        // Any return from here leaves the job finished, so that no one waits on it.
+        struct TFinish {
+          TFolderJob& Job;
+          ~TFinish() {
+            Job.Ready.store(TFolderJob::kFinished, std::memory_order_release);
+            Job.Ready.notify_all();
+          }
+        } finish{current};
+        const bool writeAhead = FFolder(current);
+        for (size_t i = 0; writeAhead && i < current.Files.size() && !FStop.load(std::memory_order_relaxed); ++i) {
+          FFile(current, i);
+          current.Ready.store(static_cast<int>(i + 1), std::memory_order_release);
+          // A waiter wants a whole lead more (or the end): woken no more often than that.
+          if ((i + 1) % kLead == 0) current.Ready.notify_all();
+        }
+      }
+    } catch (...) {
+      std::lock_guard lock(FMutex);
+      FFailure = std::current_exception();
+    }
+    std::lock_guard lock(FMutex);
+    FDone = true;
+    FChanged.notify_all();
+  }
+
+  TFolderWalk& FWalk;
+  TPrepareFolder FFolder;
+  TPrepareFile FFile;
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::deque<std::shared_ptr<TFolderJob>> FJobs; // walked, in order, the first perhaps still being written
+  std::atomic<bool> FStop{false}; // set under the lock, read without it between files
+  bool FDone = false;
+  std::exception_ptr FFailure;
+  std::thread FWorker; // last: starts once the rest is made
+};
 
 } // namespace
 
@@ -339,7 +622,7 @@ bool TCustomCopyFilesAction::Execute() {
       return false;
     }
     if (FLogFilesAffected) StartMessageGroup("Files " + VerbPast(), gtMessages, TStatusTag::Information);
-    result = DoRecursiveCopyMove(source, target, true);
+    result = DoRecursiveCopyMove(source, target);
     if (FLogFilesAffected && IsInMessageGroup()) EndMessageGroup();
     if (result && FFailIfZeroFiles && FFilesAffected == 0) {
       SendMessage("Failing because zero files " + pastLower, TStatusTag::Error);
@@ -353,76 +636,69 @@ bool TCustomCopyFilesAction::Execute() {
   return result;
 }
 
-bool TCustomCopyFilesAction::DoRecursiveCopyMove(const std::string& pattern, const std::string& target, bool topLevel) {
-  const bool wildcard = HasWildcard(pattern);
-  std::string dir, mask;
-  SplitFilePattern(pattern, dir, mask);
-
-  // One listing of the folder serves the matches and the walk into its subfolders, and its types
-  // spare a stat per file.
-  struct TMatch {
-    std::string Name;
-    bool Directory; // links followed
-  };
-  std::vector<TMatch> matches;
-  std::vector<KWFileIterator::TFolderEntry> entries;
-  if (wildcard || FRecurse) entries = KWFileIterator::ListFolder(dir);
-  if (wildcard) {
-    for (const auto& e : entries)
-      if (MatchSearchMask(mask, e.Name)) matches.push_back({e.Name, e.Directory});
-  } else if (!mask.empty() && EntryExists(Join(dir, mask))) {
-    matches.push_back({mask, IsDirectoryFollowingLinks(Join(dir, mask))});
+bool TCustomCopyFilesAction::DoRecursiveCopyMove(const std::string& pattern, const std::string& target) {
+  TFolderWalk walk(pattern, target, FRecurse, FTargetIsDir);
+  // Files are written ahead only where there may be many.
+  std::unique_ptr<TCopyAhead> ahead;
+  if (CopiesAhead() && (FRecurse || HasWildcard(pattern))) {
+    const int creationKeeps = FKnown.CreationKeeps;
+    ahead = std::make_unique<TCopyAhead>(
+        walk,
+        [this](TFolderJob& job) {
+          // A run being ended writes nothing ahead; the folder's turn sees to it, if it comes.
+          if (GetTerminated()) return false;
+          if (FForce) job.LookAfterFolder();
+          return true;
+        },
+        [this, creationKeeps](TFolderJob& job, size_t i) {
+          if (GetTerminated() || job.NoFolder) return;
+          const std::string destination = job.Destination(i);
+          // A file the rules will keep from being copied is not written in vain.
+          struct stat st {};
+          if ((FFailIfExists || !FOverwrite) && !job.Fresh && ::lstat(destination.c_str(), &st) == 0) return;
+          KWCopyMove::PrepareCopy(job.Source(i), destination, [this] { return GetTerminated(); }, creationKeeps,
+                                  job.Prepared[i]);
+        });
   }
-
-  if (topLevel && FFailIfZeroFiles && matches.empty() && !FRecurse) {
-    if (IsInMessageGroup()) EndMessageGroup();
-    SendMessage("File not found \"" + pattern + "\"", TStatusTag::Error);
-    return true;
-  }
-
-  // A destination that ends in a delimiter names a folder, whatever TargetIsDir says.
-  const bool intoFolder = FTargetIsDir || (!target.empty() && target.back() == '/');
-  const std::string targetFolder = WithoutTrailingDelimiter(target);
-  // The destination's folder is made once, before its first file; when this copy made it, the
-  // files' distinct names cannot be there yet.
-  bool folderReady = !FForce, fresh = false;
-  std::vector<std::string> made;
-  for (const auto& match : matches) {
-    if (match.Directory) continue;
-    const std::string sourceFile = Join(dir, match.Name);
-    const std::string destination = intoFolder ? Join(targetFolder, match.Name) : target;
-    if (!folderReady) {
-      folderReady = true;
-      auto slash = destination.find_last_of('/');
-      std::string destDir = slash == std::string::npos ? std::string() : destination.substr(0, slash);
-      if (slash == 0) destDir = "/";
-      if (destDir.empty()) {
+  while (auto job = ahead ? ahead->Next() : walk.Next()) {
+    if (job->TopLevel && FFailIfZeroFiles && !job->AnyMatch && !FRecurse) {
+      if (IsInMessageGroup()) EndMessageGroup();
+      SendMessage("File not found \"" + job->Pattern + "\"", TStatusTag::Error);
+      return true;
+    }
+    for (size_t i = 0; i < job->Files.size(); ++i) {
+      if (ahead) TCopyAhead::WaitFor(*job, i);
+      // The destination's folder is made once, before its first file; when this copy made it, the
+      // files' distinct names cannot be there yet.
+      if (FForce && !job->FolderLooked) job->LookAfterFolder();
+      if (FForce && job->NoFolder) {
         CloseGroupOnFailure();
-        SendMessage("Failed to create directory structure for directory \"" + destDir + "\". Unable to create directory",
+        SendMessage("Failed to create directory structure for directory \"\". Unable to create directory",
                     TStatusTag::Error);
         return false;
       }
-      made = MakeFolders(destDir); // a folder that cannot be made fails the copy itself
-      fresh = intoFolder && !made.empty() && made.back() == WithoutTrailingDelimiter(destDir);
-    }
-    if (!ProcessFile(sourceFile, destination, fresh)) {
-      // A failed copy leaves no folder it made (one that holds anything stays).
-      for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
-      return false;
-    }
-  }
-
-  if (FRecurse) {
-    for (const auto& e : entries) {
-      // A link to a folder is not walked into.
-      if (!e.Directory || e.Link) continue;
-      if (!DoRecursiveCopyMove(Join(Join(dir, e.Name), mask), Join(targetFolder, e.Name), false)) return false;
+      if (!ProcessFile(job->Source(i), job->Destination(i), FForce && job->Fresh, &job->Prepared[i])) {
+        // A failed copy leaves nothing it did ahead, and no folder it made (one that holds
+        // anything stays).
+        if (ahead) ahead->Abandon();
+        job->Prepared.clear();
+        job->RemoveMadeFolders();
+        return false;
+      }
     }
   }
   return true;
 }
 
-bool TCustomCopyFilesAction::ProcessFile(const std::string& source, const std::string& destination, bool fresh) {
+bool TCustomCopyFilesAction::ProcessFile(const std::string& source, const std::string& destination, bool fresh,
+                                         KWCopyMove::TPrepared* prepared) {
+  // A copy written ahead that is not published goes when the file is done with.
+  struct TDrop {
+    KWCopyMove::TPrepared* P;
+    ~TDrop() {
+      if (P) P->Discard();
+    }
+  } drop{prepared};
   const std::string verbLower = LowerCase(Verb());
   auto failLine = [&] { SendMessage("Failed to " + verbLower + " File : " + source + " -> " + destination, TStatusTag::Error); };
   // One lstat of the destination serves the rules below and the copy.
@@ -459,7 +735,23 @@ bool TCustomCopyFilesAction::ProcessFile(const std::string& source, const std::s
   FProgressText = VerbTrans() + " File : " + source + " to : " + destination;
   SendProgress(FProgressText, 0);
   FLastError.clear();
-  if (DoCopyMove(source, destination)) {
+  // The copy written ahead serves unless the destination is more than a plain file or nothing
+  // (a link is written through, the source itself is refused) or the run is being ended.
+  auto serves = [&] {
+    if (!prepared || prepared->Temporary.empty() || GetTerminated()) return false;
+    const struct stat& there = FKnown.Destination;
+    return !FKnown.DestinationExists ||
+           (S_ISREG(there.st_mode) && (there.st_dev != prepared->Device || there.st_ino != prepared->Inode));
+  };
+  bool done;
+  if (serves()) {
+    for (const auto& [total, part] : prepared->Progress) ProgressCallback(total, part);
+    done = prepared->Publish(destination, FLastError);
+  } else {
+    if (prepared) prepared->Discard();
+    done = DoCopyMove(source, destination);
+  }
+  if (done) {
     ++FFilesAffected;
     if (FClearAttributes) {
       struct stat written {};

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 
@@ -38,6 +40,30 @@ TCopyResult CopyFileContents(const std::string& source, const std::string& desti
                              const std::function<void(uint64_t, uint64_t)>& progress, std::string& error,
                              const TKnown& known = {});
 
+// A file's copy written ahead into a temporary beside its destination, waiting to be renamed
+// over it; the temporary goes when it is dropped unpublished.
+struct TPrepared {
+  std::string Temporary; // empty: nothing waits
+  dev_t Device = 0;      // the source's, to tell a destination that is the source itself
+  ino_t Inode = 0;
+  std::vector<std::pair<uint64_t, uint64_t>> Progress; // the (total, done) steps the copy made
+
+  TPrepared() = default;
+  TPrepared(TPrepared&& other) noexcept;
+  TPrepared& operator=(TPrepared&& other) noexcept;
+  ~TPrepared() { Discard(); }
+  void Discard();
+  // Renames the temporary over `destination`; on failure `error` holds the reason and the
+  // temporary is gone.
+  bool Publish(const std::string& destination, std::string& error);
+};
+
+// Writes what CopyFileContents would (contents, permission bits, times) into a temporary beside
+// `destination` as named, leaving `destination` alone. Only a regular file of at most one chunk
+// is written ahead (a larger one shows its progress as it goes); false when nothing was written.
+bool PrepareCopy(const std::string& source, const std::string& destination, const std::function<bool()>& cancelled,
+                 int creationKeeps, TPrepared& out);
+
 } // namespace KWCopyMove
 
 class TCustomCopyFilesAction : public TKWAction {
@@ -60,9 +86,15 @@ public:
   virtual bool DoCopyMove(const std::string& source, const std::string& destination) = 0;
   virtual std::string VerbPast() const = 0;
 
-  bool DoRecursiveCopyMove(const std::string& pattern, const std::string& target, bool topLevel);
+  // Whether files may be written ahead of their turn (a copy; a move is a rename).
+  virtual bool CopiesAhead() const { return false; }
+
+  // Copies or moves what `pattern` matches, folder by folder in name order.
+  bool DoRecursiveCopyMove(const std::string& pattern, const std::string& target);
   // `fresh`: the destination's folder was made by this copy, so nothing can be there yet.
-  bool ProcessFile(const std::string& source, const std::string& destination, bool fresh = false);
+  // `prepared`: the copy written ahead, published when the rules let the file be copied.
+  bool ProcessFile(const std::string& source, const std::string& destination, bool fresh = false,
+                   KWCopyMove::TPrepared* prepared = nullptr);
   // Sends the percentage of `done` in `total` when it changed since the last one sent.
   void ProgressCallback(uint64_t total, uint64_t done);
 
@@ -109,6 +141,7 @@ public:
   std::string VerbTrans() const override { return "Copying"; }
   std::string VerbPast() const override { return "Copied"; }
   bool DoCopyMove(const std::string& source, const std::string& destination) override;
+  bool CopiesAhead() const override { return true; }
   std::string GetQuickHelpFilename() const override { return "Plugins\\CopyFiles.html"; }
   int GetHelpTopicID() const override { return 554; }
 };

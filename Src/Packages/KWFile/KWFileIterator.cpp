@@ -59,6 +59,105 @@ std::vector<TFolderEntry> SearchFolder(const std::string& folder, const std::str
   return entries;
 }
 
+unsigned WalkThreads() {
+  // A few: folder reads of one disk scale only so far, and the runner has work of its own.
+  return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 3u);
+}
+
+// ---- TFolderPrefetch ---------------------------------------------------------------------------
+
+namespace {
+// Listings a walk may have waiting: enough to keep the threads busy, not a whole tree held twice.
+constexpr size_t kMostAhead = 4096;
+} // namespace
+
+TFolderPrefetch::TFolderPrefetch(TDescend descend, const std::atomic<bool>& stop, unsigned threads)
+    : FDescend(std::move(descend)), FStop(stop) {
+  for (unsigned i = 0; i < threads; ++i) FThreads.emplace_back([this] { Work(); });
+}
+
+TFolderPrefetch::~TFolderPrefetch() {
+  {
+    std::lock_guard guard(FLock);
+    FQuit = true;
+  }
+  FWork.notify_all();
+  for (auto& t : FThreads) t.join();
+}
+
+std::vector<TFolderEntry> TFolderPrefetch::List(const std::string& folder, std::exception_ptr& error) {
+  std::vector<TFolderEntry> entries;
+  try {
+    entries = ListFolder(folder);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  return entries;
+}
+
+void TFolderPrefetch::QueueChildren(const std::string& folder, const std::vector<TFolderEntry>& entries) {
+  const size_t before = FQueue.size();
+  for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+    if (!FDescend(*e)) continue;
+    std::string child = folder + e->Name + "/";
+    if (FItems.try_emplace(child).second) FQueue.push_back(std::move(child));
+  }
+  if (FQueue.size() > before) FWork.notify_all();
+}
+
+void TFolderPrefetch::Work() {
+  std::unique_lock lock(FLock);
+  while (!FQuit) {
+    if (FStop.load() || FQueue.empty() || FAhead >= kMostAhead) {
+      FWork.wait(lock);
+      continue;
+    }
+    std::string folder = std::move(FQueue.back());
+    FQueue.pop_back();
+    auto it = FItems.find(folder);
+    if (it == FItems.end() || it->second.State != TState::Queued) continue; // the walk took it itself
+    TItem& item = it->second;
+    item.State = TState::Listing;
+    lock.unlock();
+    std::exception_ptr error;
+    auto entries = List(folder, error);
+    lock.lock();
+    if (!error) QueueChildren(folder, entries);
+    item.Entries = std::move(entries);
+    item.Error = error;
+    item.State = TState::Done;
+    ++FAhead;
+    FListed.notify_all();
+  }
+}
+
+std::vector<TFolderEntry> TFolderPrefetch::Take(const std::string& folder) {
+  std::unique_lock lock(FLock);
+  auto it = FItems.find(folder);
+  if (it == FItems.end() || it->second.State == TState::Queued) {
+    // Not foreseen, or no thread has come to it: listed here, as it would be without the threads.
+    if (it == FItems.end()) it = FItems.try_emplace(folder).first;
+    it->second.State = TState::Listing;
+    lock.unlock();
+    std::exception_ptr error;
+    auto entries = List(folder, error);
+    lock.lock();
+    FItems.erase(folder);
+    if (error) std::rethrow_exception(error);
+    QueueChildren(folder, entries);
+    return entries;
+  }
+  // The element, not the iterator: the threads add folders meanwhile, and the map may grow.
+  TItem& item = it->second;
+  FListed.wait(lock, [&] { return item.State == TState::Done; });
+  auto entries = std::move(item.Entries);
+  auto error = item.Error;
+  FItems.erase(folder);
+  if (FAhead-- == kMostAhead) FWork.notify_all();
+  if (error) std::rethrow_exception(error);
+  return entries;
+}
+
 std::string RelativePathTo(const std::string& baseFolder, const std::string& file) {
   const fs::path from = fs::absolute(baseFolder).lexically_normal();
   const fs::path to = fs::absolute(file).lexically_normal();
@@ -76,6 +175,11 @@ using namespace KWFileIterator;
 namespace {
 
 constexpr uint32_t faAnyFile = 0x1FF; // every attribute bit of a search mask
+
+// Whether a recursive search walks into the entry. A link to a folder is listed but never walked into.
+bool Walked(const TFolderEntry& e, uint32_t mask) {
+  return e.Directory && !e.Link && Returned(e, "*", mask | faDirectory);
+}
 
 } // namespace
 
@@ -188,9 +292,20 @@ void TCustomFileIterator::Search(const std::string& pattern, uint32_t mask) {
   const auto slash = pattern.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string() : pattern.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  if (!FRecurse) {
+    SearchIn(folder, name, mask, ListFolder(folder), nullptr);
+    return;
+  }
+  // A recursive search has its folders listed ahead, so that the folder reads overlap the matching.
+  TFolderPrefetch prefetch(
+      [mask](const TFolderEntry& e) { return Walked(e, mask); }, FStop, WalkThreads());
+  SearchIn(folder, name, mask, prefetch.Take(folder), &prefetch);
+}
+
+void TCustomFileIterator::SearchIn(const std::string& folder, const std::string& name, uint32_t mask,
+                                   const std::vector<TFolderEntry>& entries, TFolderPrefetch* prefetch) {
   const std::string specExt = fs::path(name).extension().string();
   // One listing of the folder serves the matches and the walk into its subfolders.
-  const auto entries = ListFolder(folder);
   for (const auto& e : entries) {
     if (FStop) return;
     if (!Returned(e, name, mask)) continue;
@@ -199,12 +314,12 @@ void TCustomFileIterator::Search(const std::string& pattern, uint32_t mask) {
     if (FIncludedAttributes == DirectoriesOnly && !e.Directory) continue;
     FEntries.push_back(FIncludeFilePath ? folder + e.Name : e.Name);
   }
-  if (!FRecurse || FStop) return;
+  if (!prefetch || FStop) return;
   for (const auto& e : entries) {
     if (FStop) return;
-    // A link to a folder is listed above but never walked into.
-    if (!e.Directory || e.Link || !Returned(e, "*", mask | faDirectory)) continue;
-    Search(folder + e.Name + "/" + name, mask);
+    if (!Walked(e, mask)) continue;
+    const std::string sub = folder + e.Name + "/";
+    SearchIn(sub, name, mask, prefetch->Take(sub), prefetch);
   }
 }
 

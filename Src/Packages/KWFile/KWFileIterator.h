@@ -2,13 +2,84 @@
 // File/Fileset Iterator: a loop over the files (or folders) a wildcard pattern finds, or
 // over the files of a project file set, with the loop variable set to each entry.
 #include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.SearchRec.h"
 #include "Core/Actions/Orvel.Core.Actions.BaseIterator.h"
 
 namespace Orvel {
+
+namespace KWFileIterator {
+
+struct TFolderEntry {
+  std::string Name;
+  bool Directory = false; // a link to a folder is a folder here, but never walked into
+  bool Link = false;
+  bool Hidden = false;
+};
+
+// Every entry of a folder in name order, without "." and "..".
+std::vector<TFolderEntry> ListFolder(const std::string& folder);
+// Whether a search for `mask` with `attributes` returns the entry: one that is hidden or a folder
+// only when the attributes hold each of those it carries.
+bool Returned(const TFolderEntry& e, const std::string& mask, uint32_t attributes);
+// The entries of a folder in name order without "." and "..", as a search with `mask` returns
+// them: an entry that is hidden or a folder only when the mask holds each of those it carries.
+std::vector<TFolderEntry> SearchFolder(const std::string& folder, const std::string& mask, uint32_t attributes);
+
+// The folders of a walk listed ahead of it on a few threads: once a folder is listed, the subfolders
+// `descend` picks from its listing are listed next, so that the walk, taking the folders in its own
+// order, mostly finds their listings made (a folder no thread has come to yet it lists itself).
+// Each listing is taken once; what a walk takes is what ListFolder gives. A stop ends the listing
+// ahead: the walk's own takes still list.
+class TFolderPrefetch {
+public:
+  using TDescend = std::function<bool(const TFolderEntry&)>;
+  TFolderPrefetch(TDescend descend, const std::atomic<bool>& stop, unsigned threads);
+  ~TFolderPrefetch();
+  TFolderPrefetch(const TFolderPrefetch&) = delete;
+  TFolderPrefetch& operator=(const TFolderPrefetch&) = delete;
+  // The listing of `folder`, "" or a path ending in '/' (the subfolders are that path, the name and '/').
+  std::vector<TFolderEntry> Take(const std::string& folder);
+
+private:
+  enum class TState { Queued, Listing, Done };
+  struct TItem {
+    TState State = TState::Queued;
+    std::vector<TFolderEntry> Entries;
+    std::exception_ptr Error;
+  };
+  void Work();
+  // Under the lock: queues the subfolders of a listing.
+  void QueueChildren(const std::string& folder, const std::vector<TFolderEntry>& entries);
+  std::vector<TFolderEntry> List(const std::string& folder, std::exception_ptr& error);
+
+  TDescend FDescend;
+  const std::atomic<bool>& FStop;
+  std::mutex FLock;
+  std::condition_variable FWork, FListed;
+  std::unordered_map<std::string, TItem> FItems; // nodes keep their place when the map grows
+  std::vector<std::string> FQueue;               // taken from the back: depth first, as the walk goes
+  size_t FAhead = 0;                             // listings made and not yet taken
+  bool FQuit = false;
+  std::vector<std::thread> FThreads;
+};
+
+// How many threads list ahead of a recursive walk.
+unsigned WalkThreads();
+
+// The relative path from a base folder to a file, through ".." where needed ("./" when the file
+// lies in the base folder itself).
+std::string RelativePathTo(const std::string& baseFolder, const std::string& file);
+
+} // namespace KWFileIterator
 
 class TCustomFileIterator : public TKWBaseIterator {
   ORVEL_CLASS(TCustomFileIterator, TKWBaseIterator)
@@ -55,6 +126,9 @@ public:
 
 private:
   void Search(const std::string& pattern, uint32_t mask);
+  // Matches a folder's listing and, with a prefetch (a recursive search), walks into its subfolders.
+  void SearchIn(const std::string& folder, const std::string& name, uint32_t mask,
+                const std::vector<KWFileIterator::TFolderEntry>& entries, KWFileIterator::TFolderPrefetch* prefetch);
   std::string JoinedEntries() const;
 
   bool FRecurse = false;
@@ -70,27 +144,5 @@ public:
   ~TFileIterator() override;
 };
 
-namespace KWFileIterator {
-
-struct TFolderEntry {
-  std::string Name;
-  bool Directory = false; // a link to a folder is a folder here, but never walked into
-  bool Link = false;
-  bool Hidden = false;
-};
-
-// Every entry of a folder in name order, without "." and "..".
-std::vector<TFolderEntry> ListFolder(const std::string& folder);
-// Whether a search for `mask` with `attributes` returns the entry: one that is hidden or a folder
-// only when the attributes hold each of those it carries.
-bool Returned(const TFolderEntry& e, const std::string& mask, uint32_t attributes);
-// The entries of a folder in name order without "." and "..", as a search with `mask` returns
-// them: an entry that is hidden or a folder only when the mask holds each of those it carries.
-std::vector<TFolderEntry> SearchFolder(const std::string& folder, const std::string& mask, uint32_t attributes);
-// The relative path from a base folder to a file, through ".." where needed ("./" when the file
-// lies in the base folder itself).
-std::string RelativePathTo(const std::string& baseFolder, const std::string& file);
-
-} // namespace KWFileIterator
 
 } // namespace Orvel

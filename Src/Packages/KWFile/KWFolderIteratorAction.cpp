@@ -64,12 +64,26 @@ bool TFolderIterator::BeforeFirstIteration() {
 void TFolderIterator::PopulateFolderList(const std::string& folder) {
   const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   const uint32_t mask = FIncludeHiddenSystem ? 0x1FF : faDirectory;
-  for (const auto& e : KWFileIterator::SearchFolder(base, "*", mask)) {
-    if (!e.Directory) continue;
+  if (!FRecurse) {
+    AddFolders(base, mask, nullptr);
+    return;
+  }
+  // A recursive walk has its folders listed ahead, so that the folder reads overlap the walk.
+  KWFileIterator::TFolderPrefetch prefetch(
+      [mask](const KWFileIterator::TFolderEntry& e) {
+        return e.Directory && !e.Link && KWFileIterator::Returned(e, "*", mask);
+      },
+      FStop, KWFileIterator::WalkThreads());
+  AddFolders(base, mask, &prefetch);
+}
+
+void TFolderIterator::AddFolders(const std::string& base, uint32_t mask, KWFileIterator::TFolderPrefetch* prefetch) {
+  for (const auto& e : prefetch ? prefetch->Take(base) : KWFileIterator::ListFolder(base)) {
+    if (!e.Directory || !KWFileIterator::Returned(e, "*", mask)) continue;
     if (FStop) throw EIteratorException("Stopping folder search.");
     FEntries.push_back(FIncludeFolderPath ? base + e.Name : e.Name);
     // A link to a folder is listed, never walked into.
-    if (FRecurse && !e.Link) PopulateFolderList(base + e.Name + "/");
+    if (prefetch && !e.Link) AddFolders(base + e.Name + "/", mask, prefetch);
   }
 }
 

@@ -8,6 +8,10 @@
 
 namespace Orvel {
 
+namespace KWFileIterator {
+class TFolderPrefetch;
+} // namespace KWFileIterator
+
 class TFolderIterator : public TKWBaseIterator {
   ORVEL_CLASS(TFolderIterator, TKWBaseIterator)
 public:
@@ -36,6 +40,9 @@ public:
   bool FIncludeHiddenSystem = false;
 
 private:
+  // The folders of `base` (a path ending in '/'), and with a prefetch (a recursive walk) those below each.
+  void AddFolders(const std::string& base, uint32_t mask, KWFileIterator::TFolderPrefetch* prefetch);
+
   bool FRecurse = false;
   bool FIncludeFolderPath = true;
   std::vector<std::string> FEntries;

@@ -7,6 +7,23 @@ using namespace KWEngineTest;
 
 namespace {
 
+// An action that becomes terminable while it runs, as one does once it has started a process.
+class TArmingAction : public TKWAction {
+  ORVEL_CLASS(TArmingAction, TKWAction)
+public:
+  bool Execute() override {
+    SetCanTerminate(true);
+    Armed.SetEvent();
+    Wake.WaitFor(kGuardMs);
+    SetCanTerminate(false);
+    return true;
+  }
+  TEvent Armed{true, false};
+  TEvent Wake{true, false};
+};
+ORVEL_DEFINE_CLASS(TArmingAction, b) { (void)b; }
+
+
 TEST_F(EngineTest, AStepIntoFromStoppedPausesAtTheFirstActionBeforeItRuns) {
   auto a = Add<TRecordAction>("A");
   Add<TRecordAction>("B");
@@ -191,6 +208,25 @@ TEST_F(EngineTest, ContextMessagesCarryWhatTheActionSays) {
   std::vector<std::string> lines;
   for (const auto& p : App->Actions->Posted()) lines.push_back(p.Line);
   EXPECT_EQ(lines, (std::vector<std::string>{"5156 0", "5156 100", "5161 ", "5160 outer", "5160 inner", "5161 inner", "5161 outer"}));
+}
+
+// The runner hears the action it runs become terminable (and no more) through the callback it
+// gives the action for the run, on each run.
+TEST_F(EngineTest, AnActionThatBecomesTerminableWhileItRunsIsToldToTheRunState) {
+  auto a = Add<TArmingAction>("A");
+  for (int pass = 0; pass < 2; ++pass) {
+    a->Armed.ResetEvent();
+    a->Wake.ResetEvent();
+    std::thread build([this] { Run(); });
+    ASSERT_EQ(a->Armed.WaitFor(kGuardMs), TWaitResult::wrSignaled);
+    auto state = std::dynamic_pointer_cast<TTargetRunnerState>(Runner->RunnerState());
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->GetNextActionCanTerminate()) << "pass " << pass;
+    a->Wake.SetEvent();
+    build.join();
+    EXPECT_FALSE(state->GetNextActionCanTerminate()) << "pass " << pass;
+    EXPECT_FALSE(a->GetCanTerminateChanged()) << "the callback is taken back after the run";
+  }
 }
 
 } // namespace

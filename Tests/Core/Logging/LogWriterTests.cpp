@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "Core/Logging/Orvel.Core.Logging.Checkpointer.h"
@@ -358,8 +359,9 @@ TEST_F(LogWriter, ListMessagesChildErrorsAndTheLastErrorText) {
 namespace {
 
 // A build with more rows than one batch of held rows: loop instances, a child action, messages,
-// groups, list messages, a failed action, child errors, a retitled run, a group end and a run that
-// never ends. Fixed times, so two runs leave the same tables.
+// groups, list messages, a failed action, child errors, a retitled run, a group end, a run whose
+// output outgrows a batch (its row is written before its end) and a run that never ends. Fixed
+// times, so two runs leave the same tables.
 void WriteMixedBuild(TKWLogArchiveDBImpl& db) {
   TDateTime t = 46000.0;
   auto at = [&] { return t += 1.0 / 86400; };
@@ -384,6 +386,9 @@ void WriteMixedBuild(TKWLogArchiveDBImpl& db) {
     }
     if (n % 30 == 0) db.Receiver_LogTargetMessage(ActionID(n), instance, TStatusTag::Warning, "to the list");
     if (n == 40) db.Receiver_SetActionLogTitle(ActionID(n), instance, "retitled");
+    if (n == 120)
+      for (int m = 0; m < 300; ++m)
+        db.Receiver_LogMessage(ActionID(n), instance, "long output " + std::to_string(m), TStatusTag::Information, at());
     if (n == 150) break; // left running
     const bool failed = n == 77;
     db.Receiver_ActionChildrenDone(kListID, 1, ActionID(n), instance, n == 60);
@@ -491,10 +496,12 @@ TEST_F(LogWriter, AViewerReadingDuringTheBuildSeesItGrow) {
 }
 
 // A batch that cannot be written keeps the rows before the failing one and fails the writer's
-// next write, also when a reader's query on another thread was the one that wrote it.
+// next write (once), also when a reader's query on another thread was the one that wrote it, or
+// the batch writer's thread, to which a batch filled by a long output goes.
 TEST_F(LogWriter, AFailedBatchKeepsTheRowsBeforeItAndFailsTheWriter) {
-  for (bool byReader : {false, true}) {
-    SCOPED_TRACE(byReader ? "written by a reader" : "written by the writer");
+  enum TWrittenBy { wbWriter, wbReader, wbBatchWriter };
+  for (TWrittenBy by : {wbWriter, wbReader, wbBatchWriter}) {
+    SCOPED_TRACE(by == wbWriter ? "written by the writer" : by == wbReader ? "written by a reader" : "written by the batch writer");
     TTempFolder dir;
     const std::string file = dir.File("failed.kwl8");
     TKWLogArchiveDBImpl db(file, nullptr, false);
@@ -502,15 +509,23 @@ TEST_F(LogWriter, AFailedBatchKeepsTheRowsBeforeItAndFailsTheWriter) {
     StartAction(db, 1, 1, "first");
     StartAction(db, 2, 1, "second");
     StartAction(db, 1, 1, "the same run again"); // the unique (build, action, instance) index refuses it
-    if (byReader) {
+    int reported = 0;
+    auto write = [&](const std::function<void()>& f) {
+      try {
+        f();
+      } catch (const ELogDatabaseError& e) {
+        ++reported;
+        EXPECT_EQ(e.Code(), SQLITE_CONSTRAINT_UNIQUE) << e.what();
+      }
+    };
+    if (by == wbReader) {
       std::thread([&] { EXPECT_NO_THROW(db.GetBuildCount()); }).join();
     }
-    try {
-      db.Receiver_CommitLog();
-      ADD_FAILURE() << "the failed batch was not reported";
-    } catch (const ELogDatabaseError& e) {
-      EXPECT_EQ(e.Code(), SQLITE_CONSTRAINT_UNIQUE) << e.what();
-    }
+    if (by == wbBatchWriter)
+      for (int m = 0; m < 600; ++m)
+        write([&] { db.Receiver_LogMessage(ActionID(2), 1, "line", TStatusTag::Information, Now()); });
+    write([&] { db.Receiver_CommitLog(); });
+    EXPECT_EQ(reported, 1) << "the failed batch is reported once";
     db.Receiver_CommitLog();
     EXPECT_EQ(TRawDb(file).Rows("SELECT ItemName FROM KWLog WHERE LogType = 3 ORDER BY LogID"),
               (std::vector<std::string>{"first", "second"}));
@@ -567,9 +582,16 @@ TEST(LogCheckpointer, LargeCommitsAreCopiedIntoTheFileOffTheWritersThread) {
     EXPECT_EQ(checkpointer.Completed(), 0u) << "a small commit leaves the log as it is";
     EXPECT_EQ(FileSize(file), empty);
 
-    WriteRows(db, rows);
+    // A build's commit of a few megabytes, far below what SQLite itself would wait for, is
+    // copied as well: otherwise the build's end copies and syncs all of it while the host waits.
+    WriteRows(db, TWalCheckpointer::kRequestPages * 5);
     checkpointer.WaitIdle();
     EXPECT_EQ(checkpointer.Completed(), 1u);
+    EXPECT_GT(FileSize(file), int64_t{TWalCheckpointer::kRequestPages} * 4096);
+
+    WriteRows(db, rows);
+    checkpointer.WaitIdle();
+    EXPECT_EQ(checkpointer.Completed(), 2u);
     EXPECT_GT(FileSize(file), logBytes) << "the rows were copied into the file";
   }
   // Detached (the checkpointer is gone): the connection's own commits checkpoint again.
@@ -577,7 +599,7 @@ TEST(LogCheckpointer, LargeCommitsAreCopiedIntoTheFileOffTheWritersThread) {
   WriteRows(db, rows);
   EXPECT_GT(FileSize(file), before + logBytes);
   TRawDb raw(file);
-  EXPECT_EQ(raw.One("SELECT count(*) FROM T"), std::to_string(100 + 2 * rows));
+  EXPECT_EQ(raw.One("SELECT count(*) FROM T"), std::to_string(100 + TWalCheckpointer::kRequestPages * 5 + 2 * rows));
 }
 
 // A build large enough to be checkpointed: its rows reach the file, and the archive closes (with

@@ -360,6 +360,139 @@ TEST_F(KWFileTest, TheFirstFailureStopsTheWalkAndTheSummarySaysWhatWasDone) {
   fs::permissions(dst / "b.txt", fs::perms::owner_write, fs::perm_options::add);
 }
 
+// A tree of several folders (one nested), each file named after its place, for walks that copy
+// folders ahead of their turn.
+std::vector<std::string> WriteFolderTree(const fs::path& src) {
+  std::vector<std::string> walkOrder; // the order in which a recursive copy takes them
+  auto add = [&](const std::string& rel) {
+    WriteFile(src / rel, rel);
+    walkOrder.push_back(rel);
+  };
+  add("top.txt");
+  for (const char* folder : {"f0", "f1", "f2", "f3", "f4"}) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) add(std::string(folder) + "/" + name);
+    if (std::string(folder) == "f0") add("f0/inner/i.txt");
+  }
+  return walkOrder;
+}
+
+std::vector<fs::path> Temporaries(const fs::path& dir) {
+  std::vector<fs::path> found;
+  if (!fs::exists(dir)) return found;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.path().filename().string().find(".kwcopy.") != std::string::npos) found.push_back(e.path());
+  return found;
+}
+
+// However far the copy has written ahead, a file's turn keeps the walk's order and the rules: the
+// files before a failure are there, nothing after it (no file, temporary or folder), and the
+// messages are those of a copy made one file after another.
+TEST_F(KWFileTest, ARecursiveCopyStopsAtItsFirstFailureAsIfMadeFileByFile) {
+  const auto src = Dir / "src", dst = Dir / "dst";
+  const auto walkOrder = WriteFolderTree(src);
+  struct Case {
+    const char* name;
+    std::optional<std::string> readOnlyAt; // an existing read-only destination, the failure
+    bool terminate;
+    size_t copiedBefore; // in walk order
+  };
+  const Case cases[] = {
+      {"whole", std::nullopt, false, walkOrder.size()},
+      {"fails in the second folder", "f1/b.txt", false, 6},
+      {"fails in the last folder", "f4/a.txt", false, 14},
+      {"ended at the first file", std::nullopt, true, 0},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dst);
+    if (c.readOnlyAt) {
+      WriteFile(dst / *c.readOnlyAt, "old");
+      fs::permissions(dst / *c.readOnlyAt, fs::perms::owner_read);
+    }
+    auto a = Make("action.files.copy",
+                  {{"FileSpec", S(src / "*.txt")}, {"Target", S(dst)}, {"Recurse", "True"}, {"Force", "True"}});
+    std::shared_ptr<TRecordingContext> context;
+    if (c.terminate) context = std::make_shared<TTerminatingContext>();
+    const bool whole = c.copiedBefore == walkOrder.size();
+    EXPECT_EQ(Run(a, context), whole) << c.name << "\n" << Dump();
+    std::vector<std::string> copied;
+    for (const auto& l : Context->Lines())
+      if (l.Text.rfind("Copied ", 0) == 0) copied.push_back(l.Text);
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < c.copiedBefore; ++i)
+      expected.push_back("Copied " + S(src / walkOrder[i]) + " to " + S(dst / walkOrder[i]));
+    EXPECT_EQ(copied, expected) << c.name;
+    for (size_t i = 0; i < walkOrder.size(); ++i) {
+      if (c.readOnlyAt && walkOrder[i] == *c.readOnlyAt) continue;
+      EXPECT_EQ(fs::exists(dst / walkOrder[i]), i < c.copiedBefore) << c.name << ": " << walkOrder[i];
+      if (i < c.copiedBefore) {
+        EXPECT_EQ(ReadFile(dst / walkOrder[i]), walkOrder[i]) << c.name;
+      }
+    }
+    EXPECT_EQ(Temporaries(dst), std::vector<fs::path>{}) << c.name;
+    if (c.readOnlyAt) {
+      EXPECT_EQ(ReadFile(dst / *c.readOnlyAt), "old") << c.name;
+      EXPECT_TRUE(LoggedContaining("marked as Read Only")) << c.name << "\n" << Dump();
+      EXPECT_TRUE(Logged(std::to_string(c.copiedBefore) + " files copied before error occurred", TStatusTag::Error))
+          << c.name << "\n" << Dump();
+      // The folders after the failing one are not made.
+      for (const char* later : {"f2", "f3", "f4"}) {
+        if (std::string(later) > c.readOnlyAt->substr(0, 2)) {
+          EXPECT_FALSE(fs::exists(dst / later)) << c.name;
+        }
+      }
+      fs::permissions(dst / *c.readOnlyAt, fs::perms::owner_write, fs::perm_options::add);
+    }
+    if (c.terminate) {
+      EXPECT_TRUE(Logged("Win32 Error : The request was aborted.", TStatusTag::Error)) << Dump();
+      EXPECT_FALSE(fs::exists(dst)) << "no folder the copy made is left behind";
+    }
+  }
+}
+
+// Destinations that are already there, in a folder copied ahead: the rules and a link at the
+// destination see the file as it is at its turn.
+TEST_F(KWFileTest, ACopyWrittenAheadMeetsExistingDestinationsAtItsTurn) {
+  const auto src = Dir / "src", dst = Dir / "dst", elsewhere = Dir / "elsewhere";
+  WriteFolderTree(src);
+  struct Case {
+    const char* name;
+    bool overwrite;
+    std::vector<std::pair<std::string, std::string>> kept; // destination, its content afterwards
+  };
+  for (const Case& c : {Case{"skipped", false, {{"f2/a.txt", "old"}, {"f3/c.txt", "old"}}},
+                        Case{"replaced", true, {{"f2/a.txt", "f2/a.txt"}, {"f3/c.txt", "f3/c.txt"}}}}) {
+    fs::remove_all(dst);
+    fs::remove_all(elsewhere);
+    WriteFile(dst / "f2" / "a.txt", "old");
+    WriteFile(dst / "f3" / "c.txt", "old");
+    // A link at the destination is written through.
+    WriteFile(elsewhere / "b.txt", "old");
+    fs::create_directories(dst / "f1");
+    fs::create_symlink(elsewhere / "b.txt", dst / "f1" / "b.txt");
+    auto a = Make("action.files.copy", {{"FileSpec", S(src / "*")},
+                                        {"Target", S(dst)},
+                                        {"Recurse", "True"},
+                                        {"Force", "True"},
+                                        {"Overwrite", c.overwrite ? "True" : "False"}});
+    ASSERT_TRUE(Run(a)) << c.name << "\n" << Dump();
+    for (const auto& [file, content] : c.kept) EXPECT_EQ(ReadFile(dst / file), content) << c.name << ": " << file;
+    EXPECT_TRUE(fs::is_symlink(dst / "f1" / "b.txt")) << c.name;
+    EXPECT_EQ(ReadFile(elsewhere / "b.txt"), c.overwrite ? "f1/b.txt" : "old") << c.name;
+    EXPECT_EQ(ReadFile(dst / "f4" / "b.txt"), "f4/b.txt") << c.name;
+    EXPECT_EQ(Logged("Skipping existing file " + S(dst / "f3" / "c.txt"), TStatusTag::Information), !c.overwrite)
+        << c.name << "\n" << Dump();
+    EXPECT_EQ(Temporaries(dst), std::vector<fs::path>{}) << c.name;
+    EXPECT_EQ(GetPropAsString(*a, "FilesAffected"), c.overwrite ? "17" : "14") << c.name;
+  }
+
+  // Each file onto itself: refused, the file whole.
+  auto self = Make("action.files.copy", {{"FileSpec", S(src / "f0" / "*.txt")}, {"Target", S(src / "f0")}});
+  EXPECT_FALSE(Run(self));
+  EXPECT_TRUE(Logged("Win32 Error : The source and destination are the same file.", TStatusTag::Error)) << Dump();
+  EXPECT_EQ(ReadFile(src / "f0" / "a.txt"), "f0/a.txt");
+  EXPECT_EQ(Temporaries(src), std::vector<fs::path>{});
+}
+
 TEST_F(KWFileTest, NoMatchAndSingleFiles) {
   const auto src = Dir / "src";
   WriteFile(src / "one.txt", "1");

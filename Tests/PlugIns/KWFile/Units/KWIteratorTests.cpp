@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "Core/Actions/Orvel.Core.Actions.BaseIterator.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 
@@ -47,6 +50,32 @@ TEST_F(KWIteratorTest, FileSearchListsAFolderBeforeItsSubfoldersAndNeverEntersAL
   fs::create_directory_symlink(P("outside"), P("top/link"));
   auto a = Make("action.file.iterator", {{"FileSpec", P("top/*.pas")}, {"Recurse", "True"}, {"KWVariable", "V"}});
   EXPECT_EQ(Loop(a), Under({"top/a.pas", "top/b.pas", "top/sub1/c.pas", "top/sub1/deep/d.pas", "top/sub2/e.pas"}));
+}
+
+// A tree wide and deep enough that its folders are listed ahead of the walk on other threads: the
+// loops still give what a plain depth-first walk in name order gives, a link listed but not entered.
+TEST_F(KWIteratorTest, RecursiveWalksOfAWideTreeKeepTheDepthFirstNameOrder) {
+  std::vector<std::string> files, folders; // as a depth-first walk in name order meets them
+  const std::vector<std::string> names = {"q", "b", "x1", "a", "x10", "m"};
+  std::function<void(const std::string&, int)> make = [&](const std::string& folder, int depth) {
+    for (const char* f : {"z.pas", "c.pas", "k.txt"}) WriteBytes(P(folder + "/" + f), "");
+    for (const char* f : {"c.pas", "z.pas"}) files.push_back(P(folder + "/" + f));
+    if (depth == 3) return;
+    auto sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    for (const auto& n : sorted) {
+      folders.push_back(P(folder + "/" + n));
+      make(folder + "/" + n, depth + 1);
+    }
+  };
+  make("w", 0);
+  fs::create_directory_symlink(P("w/b"), P("w/m/link"));
+  folders.insert(std::find(folders.begin(), folders.end(), P("w/m/m")), P("w/m/link"));
+
+  auto fileLoop = Make("action.file.iterator", {{"FileSpec", P("w/*.pas")}, {"Recurse", "True"}, {"KWVariable", "V"}});
+  EXPECT_EQ(Loop(fileLoop), files);
+  auto folderLoop = Make("action.folder.iterator", {{"StartingFolder", P("w")}, {"Recurse", "True"}, {"VariableName", "V"}});
+  EXPECT_EQ(Loop(folderLoop), folders);
 }
 
 TEST_F(KWIteratorTest, FileSearchKeepsEntriesByAttributes) {
