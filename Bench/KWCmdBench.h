@@ -4,6 +4,7 @@
 // and the median of their ratios.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -84,6 +85,7 @@ public:
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addchdir_np(&actions, Dir.c_str());
+    ResetOwnPeak();
     auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -142,6 +144,20 @@ public:
 
   std::string Dir;
   std::vector<std::string> Env;
+
+private:
+  // A spawned program's peak starts from the spawning process's own (the kernel takes it over with
+  // the address space the child runs in until it execs): after this process made a large project,
+  // every run read as that large. Freed memory goes back and the peak restarts from what is held.
+  static void ResetOwnPeak() {
+    ::malloc_trim(0);
+    int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::write(fd, "5", 1) < 0) {
+      // an older kernel: the figures then include this process's peak, as before
+    }
+    ::close(fd);
+  }
 };
 
 inline TWorkspace& Workspace() {

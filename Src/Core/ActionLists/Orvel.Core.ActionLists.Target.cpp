@@ -191,9 +191,12 @@ void TTarget::GetChildren(const TSerializeChildProc& proc) {
 
 void TTarget::AddChildObject(const std::shared_ptr<ISerializable>& child) {
   std::lock_guard guard(Monitor());
+  // While the target is read, Loaded tells the actions their namespace once all is read: each
+  // telling walks every action of the list.
+  const bool reading = GetObjectStates().Contains(osReading);
   if (auto root = std::dynamic_pointer_cast<IRootAction>(child)) {
     FRootAction = root;
-    FRootAction->SetVariableNameSpace(FParameters);
+    if (!reading) FRootAction->SetVariableNameSpace(FParameters);
   } else if (auto action = std::dynamic_pointer_cast<IKWAction>(child)) {
     FOldRoot = action;
   } else if (auto parameter = std::dynamic_pointer_cast<ITargetParameter>(child)) {
@@ -203,7 +206,7 @@ void TTarget::AddChildObject(const std::shared_ptr<ISerializable>& child) {
     for (const auto& p : FParameters->ToList())
       if (!parameters->GetParamByName(p->GetName())) parameters->AddExistingParameter(p);
     FParameters = parameters;
-    if (FRootAction) FRootAction->SetVariableNameSpace(FParameters);
+    if (FRootAction && !reading) FRootAction->SetVariableNameSpace(FParameters);
   } else if (auto dependencies = std::dynamic_pointer_cast<ITargetDependencies>(child)) {
     FDependencies = dependencies;
   }

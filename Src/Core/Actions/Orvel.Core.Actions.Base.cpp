@@ -195,13 +195,24 @@ ORVEL_DEFINE_CLASS(TKWAction, b) {
   b.Method("DecryptString", &TKWAction::DecryptString).Params({"Value"}).Public();
 }
 
-TKWAction::TKWAction() { FOriginalActionID = GetObjectID(); }
+TKWAction::TKWAction() = default;
 
 TKWAction::~TKWAction() {
   FDestroying = true;
   // A running action being freed means the runner lost track of it; a destructor cannot stop.
   if (FActionStatus.load() == bsRunning)
     TDiagnostics::Log()->Error(std::string("An action was destroyed while running (") + kUnit + ")");
+  delete FSeldom.load(std::memory_order_acquire);
+}
+
+TKWAction::TSeldom& TKWAction::MadeSeldom() const {
+  if (TSeldom* made = Seldom()) return *made;
+  // Two threads making it at once keep the first; the loser frees its own.
+  auto block = std::make_unique<TSeldom>();
+  TSeldom* expected = nullptr;
+  if (FSeldom.compare_exchange_strong(expected, block.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+    return *block.release();
+  return *expected;
 }
 
 void TKWAction::Init() {
@@ -252,8 +263,9 @@ void TKWAction::GetChildren(const TSerializeChildProc& proc) {
   if (FScriptsMade.load(std::memory_order_acquire))
     for (const auto& script : FScripts)
       if (!IsBlank(script->GetScript())) proc(script);
-  for (const auto& monitor : FOutputMonitors)
-    if (auto s = std::dynamic_pointer_cast<ISerializable>(monitor)) proc(s);
+  if (TSeldom* seldom = Seldom())
+    for (const auto& monitor : seldom->OutputMonitors)
+      if (auto s = std::dynamic_pointer_cast<ISerializable>(monitor)) proc(s);
 }
 
 void TKWAction::AddChildObject(const std::shared_ptr<ISerializable>& child) {
@@ -268,29 +280,42 @@ void TKWAction::AddChildObject(const std::shared_ptr<ISerializable>& child) {
   } else if (auto script = std::dynamic_pointer_cast<IKWActionScript>(child)) {
     AttachScript(script);
   } else if (auto monitor = std::dynamic_pointer_cast<IKWActionOutputMonitor>(child)) {
-    FOutputMonitors.push_back(monitor);
+    MadeSeldom().OutputMonitors.push_back(monitor);
   }
 }
 
 void TKWAction::Loaded() {
   TSerializableObject::Loaded();
-  FOriginalActionID = GetObjectID();
-  if (!FActionTypeID.empty())
-    if (auto images = ActionImageManagerIfAny()) FImageIndex = images->GetImageIndexByTypeID(FActionTypeID);
+  FOriginalActionID.reset();
+  if (const std::string& typeID = Rare().ActionTypeID; !typeID.empty())
+    if (auto images = ActionImageManagerIfAny()) FImageIndex = images->GetImageIndexByTypeID(typeID);
+}
+
+std::string TKWAction::GetOriginalActionID() const { return FOriginalActionID ? *FOriginalActionID : GetObjectID(); }
+
+void TKWAction::SetOriginalActionID(const std::string& value) { FOriginalActionID = std::make_unique<std::string>(value); }
+
+void TKWAction::SetObjectID(const std::string& id) {
+  if (!FOriginalActionID) FOriginalActionID = std::make_unique<std::string>(GetObjectID());
+  TSerializableObject::SetObjectID(id);
 }
 
 void TKWAction::ResetID() {
-  FOriginalActionID = GetObjectID();
+  const std::string original = GetObjectID();
   TSerializableObject::ResetID();
+  FOriginalActionID = std::make_unique<std::string>(original);
 }
 
 void TKWAction::ResetAllIDs() {
   TSerializableObject::ResetAllIDs();
-  FOriginalActionID = GetObjectID();
+  FOriginalActionID.reset();
 }
 
 void TKWAction::RestoreID() {
-  SetObjectID(FOriginalActionID);
+  if (FOriginalActionID) {
+    TSerializableObject::SetObjectID(*FOriginalActionID);
+    FOriginalActionID.reset();
+  }
   TSerializableObject::RestoreID();
 }
 
@@ -711,7 +736,7 @@ std::shared_ptr<IKWAction> TKWAction::CloneAction(bool includeChildren, const st
   auto copy = std::dynamic_pointer_cast<IKWAction>(copyObj);
   if (!copy) throw Exception("Cannot copy " + ClassName());
   if (newIDs) copy->ResetID();
-  if (FBreakPoint) copy->CloneBreakPoint(FBreakPoint);
+  if (auto breakPoint = GetBreakPoint()) copy->CloneBreakPoint(breakPoint);
   if (includeChildren) {
     std::function<void(const IKWAction&, const std::shared_ptr<IKWAction>&)> pair = [&](const IKWAction& from,
                                                                                       const std::shared_ptr<IKWAction>& to) {
@@ -751,8 +776,11 @@ std::shared_ptr<IKWAction> TKWAction::GetNextAction(const std::shared_ptr<IKWAct
     TKWAction& A;
     std::shared_ptr<IKWActionContext> C;
     ~TRestore() {
-      std::lock_guard guard(A.FActionLock);
-      A.FContext = std::move(C);
+      {
+        std::lock_guard guard(A.FActionLock);
+        std::swap(A.FContext, C);
+      }
+      C.reset(); // the one set here goes outside the lock
     }
   } restore{*this, std::move(saved)};
   return GetNextAction(action);
@@ -821,13 +849,27 @@ std::shared_ptr<IKWAction> TKWAction::GetNextExcutableChildAction(const std::sha
 
 std::shared_ptr<IActionBreakPoint> TKWAction::NewBreakPoint() const { return std::make_shared<TActionBreakPoint>(); }
 
+std::shared_ptr<IActionBreakPoint> TKWAction::GetBreakPoint() const {
+  TSeldom* seldom = Seldom();
+  return seldom ? seldom->BreakPoint : nullptr;
+}
+
+void TKWAction::AssignBreakPoint(const std::shared_ptr<IActionBreakPoint>& breakPoint) {
+  if (breakPoint || Seldom()) MadeSeldom().BreakPoint = breakPoint;
+}
+
+void TKWAction::ClearBreakPoint() {
+  if (TSeldom* seldom = Seldom()) seldom->BreakPoint.reset();
+}
+
 void TKWAction::CreateBreakPoint() {
-  FBreakPoint = NewBreakPoint();
-  FBreakPoint->SetActionID(GetObjectID());
+  auto breakPoint = NewBreakPoint();
+  breakPoint->SetActionID(GetObjectID());
+  MadeSeldom().BreakPoint = std::move(breakPoint);
 }
 
 void TKWAction::CloneBreakPoint(const std::shared_ptr<IActionBreakPoint>& breakPoint) {
-  FBreakPoint = breakPoint ? breakPoint->Clone() : nullptr;
+  AssignBreakPoint(breakPoint ? breakPoint->Clone() : nullptr);
 }
 
 // ---- Run cycle ---------------------------------------------------------------------------------
@@ -845,7 +887,8 @@ void TKWAction::StartAction(const std::shared_ptr<IKWActionContext>& context) {
 }
 
 void TKWAction::ResetOutputMonitors() {
-  for (const auto& m : TOutputMonitorList(FOutputMonitors)) m->Reset();
+  if (TSeldom* seldom = Seldom())
+    for (const auto& m : TOutputMonitorList(seldom->OutputMonitors)) m->Reset();
 }
 
 bool TKWAction::DoExecute() {
@@ -1005,8 +1048,10 @@ bool TKWAction::InternalExecute() {
     SendMessage(e.Message(), TStatusTag::Error);
     result = false;
   }
-  auto self = Self();
-  for (const auto& m : TOutputMonitorList(FOutputMonitors)) result = m->GetResult(result, self);
+  if (TSeldom* seldom = Seldom()) {
+    auto self = Self();
+    for (const auto& m : TOutputMonitorList(seldom->OutputMonitors)) result = m->GetResult(result, self);
+  }
   return result;
 }
 
@@ -1039,8 +1084,11 @@ void TKWAction::EndAction(bool actionResult) {
   FLogBuffer.reset();
   // Only a failure needs its reason: a project of many actions keeps no output of those that passed.
   if (actionResult) ForgetRecentOutput();
-  std::lock_guard guard(FActionLock);
-  FContext.reset();
+  std::shared_ptr<IKWActionContext> context;
+  {
+    std::lock_guard guard(FActionLock);
+    context.swap(FContext);
+  }
 }
 
 void TKWAction::TerminateAction() {
@@ -1090,32 +1138,43 @@ void TKWAction::SetCanTerminate(bool value) {
     std::lock_guard guard(FActionLock);
     if (FCanTerminate == value) return;
     FCanTerminate = value;
-    callback = FCanTerminateChanged;
+    if (FCanTerminateChanged) callback = *FCanTerminateChanged;
   }
   if (callback) callback(value);
 }
 
 TCanTerminateChangedCallback TKWAction::GetCanTerminateChanged() const {
   std::lock_guard guard(FActionLock);
-  return FCanTerminateChanged;
+  return FCanTerminateChanged ? *FCanTerminateChanged : nullptr;
 }
 
 void TKWAction::SetCanTerminateChanged(const TCanTerminateChangedCallback& value) {
+  // Made and freed outside the lock: the callback's captures are the caller's.
+  auto made = value ? std::make_unique<TCanTerminateChangedCallback>(value) : nullptr;
   std::lock_guard guard(FActionLock);
-  FCanTerminateChanged = value;
+  FCanTerminateChanged.swap(made);
 }
 
 void TKWAction::Sleep(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 void TKWAction::SleepFromScript(int milliseconds) { Sleep(static_cast<uint32_t>(std::max(milliseconds, 0))); }
 
+void TKWAction::Inject(const std::shared_ptr<IKWAction>& action) {
+  if (action || Seldom()) MadeSeldom().InjectedAction = action;
+}
+
+std::shared_ptr<IKWAction> TKWAction::GetInjectedAction() const {
+  TSeldom* seldom = Seldom();
+  return seldom ? seldom->InjectedAction : nullptr;
+}
+
 void TKWAction::SetActionStatus(TKWActionStatus value) {
   FActionStatus = value;
-  if (FInjectedAction) FInjectedAction->SetActionStatus(value);
+  if (TSeldom* seldom = Seldom(); seldom && seldom->InjectedAction) seldom->InjectedAction->SetActionStatus(value);
 }
 
 void TKWAction::SetRunCount(int value) {
   FRunCount = value;
-  if (FInjectedAction) FInjectedAction->SetRunCount(value);
+  if (TSeldom* seldom = Seldom(); seldom && seldom->InjectedAction) seldom->InjectedAction->SetRunCount(value);
 }
 
 std::string TKWAction::GetStatusText() const {
@@ -1143,7 +1202,7 @@ void TKWAction::ResetBuildStatus() {
   FActionStatus = bsReady;
   FFiltered = false;
   FLastProgress = 254;
-  if (FInjectedAction) FInjectedAction->ResetBuildStatus();
+  if (auto injected = GetInjectedAction()) injected->ResetBuildStatus();
   if (auto reset = std::dynamic_pointer_cast<IKWActionNeedsRuntimeReset>(Self())) reset->Reset();
   if (FChildActions)
     for (const auto& child : TKWActionArray(*FChildActions)) child->ResetBuildStatus();
@@ -1382,9 +1441,11 @@ void TKWAction::ResumeMonitoring() {
 
 void TKWAction::MonitorActionOutput(std::string& text, TStatusTag& tag, bool& suppress) {
   suppress = false;
+  TSeldom* seldom = Seldom();
+  if (!seldom) return;
   auto self = Self();
   TMonitorExpandExpressionProc expand = [this](const std::string& t, bool raise) { return ExpandExpression(t, raise); };
-  for (const auto& m : TOutputMonitorList(FOutputMonitors)) {
+  for (const auto& m : TOutputMonitorList(seldom->OutputMonitors)) {
     bool s = false;
     m->MonitorOutput(self, expand, text, tag, s);
     suppress = suppress || s;
@@ -1500,49 +1561,62 @@ bool TKWAction::ShowInCodeCompleteEx(const std::string&, const std::string&) con
 // ---- Lifecycle ---------------------------------------------------------------------------------
 
 void TKWAction::BeforeDeletion() {
-  if (auto project = GetProject()) project->ProjectInfoActionClearPersistValues(FOriginalActionID);
+  if (auto project = GetProject()) project->ProjectInfoActionClearPersistValues(GetOriginalActionID());
 }
 
 void TKWAction::RegisterDynamicProperty(const std::string& name) {
   const TPropInfo* prop = ClassType().FindProperty(name);
   if (!prop || !prop->IsPublished())
     throw Exception("Cannot register dynamic property " + name + ". Property does not exist.");
-  if (!FDynamicProperties) FDynamicProperties = std::make_unique<TStringList>();
-  if (FDynamicProperties->IndexOf(name) < 0) FDynamicProperties->Add(name);
+  auto& names = MadeSeldom().DynamicProperties;
+  if (!names) names = std::make_unique<TStringList>();
+  if (names->IndexOf(name) < 0) names->Add(name);
+}
+
+TStringList* TKWAction::DynamicProperties() const {
+  TSeldom* seldom = Seldom();
+  return seldom ? seldom->DynamicProperties.get() : nullptr;
 }
 
 void TKWAction::UnRegisterDynamicProperty(const std::string& name) {
-  if (!FDynamicProperties) return;
-  int i = FDynamicProperties->IndexOf(name);
-  if (i >= 0) FDynamicProperties->Delete(i);
+  TStringList* names = DynamicProperties();
+  if (!names) return;
+  int i = names->IndexOf(name);
+  if (i >= 0) names->Delete(i);
 }
 
-void TKWAction::ClearDynamicProperties() { FDynamicProperties.reset(); }
+void TKWAction::ClearDynamicProperties() {
+  if (TSeldom* seldom = Seldom()) seldom->DynamicProperties.reset();
+}
 
 void TKWAction::LoadDynamicProperties() {
-  if (!FDynamicProperties) return;
+  TStringList* names = DynamicProperties();
+  if (!names) return;
   auto project = GetProject();
   if (!project) return;
-  for (int i = 0; i < FDynamicProperties->Count(); ++i) {
-    const std::string& name = (*FDynamicProperties)[i];
-    std::string value = project->ProjectInfoActionRetrieveValue(FOriginalActionID, name);
+  const std::string originalID = GetOriginalActionID();
+  for (int i = 0; i < names->Count(); ++i) {
+    const std::string& name = (*names)[i];
+    std::string value = project->ProjectInfoActionRetrieveValue(originalID, name);
     if (value.empty()) value = GetPropAsString(*this, std::string_view(name));
     SetPropAsString(*this, std::string_view(name), value);
   }
 }
 
 bool TKWAction::SaveDynamicProperties() {
-  if (!FDynamicProperties) return true;
+  TStringList* names = DynamicProperties();
+  if (!names) return true;
   auto project = GetProject();
-  for (int i = 0; i < FDynamicProperties->Count(); ++i) {
-    const std::string& name = (*FDynamicProperties)[i];
-    if (FOriginalActionID.empty()) {
+  const std::string originalID = GetOriginalActionID();
+  for (int i = 0; i < names->Count(); ++i) {
+    const std::string& name = (*names)[i];
+    if (originalID.empty()) {
       SendMessage("Unable to persist property : " + name + " : ", TStatusTag::Error);
       return false;
     }
     if (!project) continue;
-    project->ProjectInfoActionPersistValue(FOriginalActionID, name, GetPropAsString(*this, std::string_view(name)));
-    if (i == 0) project->ProjectInfoActionPersistValue(FOriginalActionID, "Description", GetDescription());
+    project->ProjectInfoActionPersistValue(originalID, name, GetPropAsString(*this, std::string_view(name)));
+    if (i == 0) project->ProjectInfoActionPersistValue(originalID, "Description", GetDescription());
   }
   return true;
 }
@@ -1551,12 +1625,12 @@ bool TKWAction::Validate(const std::shared_ptr<IKWActionValidationError>&) { ret
 
 bool TKWAction::InternalValidate(const std::shared_ptr<IInterface>& appInstance,
                                  const std::shared_ptr<IKWActionValidateErrorList>& errorList, bool validateChildActions) {
-  FAppInstance = appInstance;
+  FAppInstance = &appInstance;
   FValidating = true;
   struct TEnd {
     TKWAction& A;
     ~TEnd() {
-      A.FAppInstance.reset();
+      A.FAppInstance = nullptr;
       A.FValidating = false;
     }
   } end{*this};

@@ -44,6 +44,8 @@
 #include "Core/Actions/Orvel.Core.Actions.Types.h"
 #include "Core/Orvel.Core.Interfaces.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
+#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
+#include "Core/Utils/Orvel.Core.Rtl.LazyVector.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 
@@ -119,8 +121,8 @@ public:
   void RestoreID() override;
 
   // ---- Identity and kind
-  std::string GetActionTypeID() const override { return FActionTypeID; }
-  void SetActionTypeID(const std::string& value) override { FActionTypeID = value; }
+  std::string GetActionTypeID() const override { return Rare().ActionTypeID; }
+  void SetActionTypeID(const std::string& value) override { SetRare(&TRareProps::ActionTypeID, value); }
   TKWActionType GetActionType() const override { return atStandardAction; }
   TObject* GetObjectImplmentation() override { return this; }
   bool GetIsRootAction() const override { return !FHasParentRef; }
@@ -129,8 +131,10 @@ public:
   std::shared_ptr<IKWAction> GetActionByOriginalID(const std::string& originalID) const override;
   virtual std::string GetObjectLockID() const { return {}; }
   std::string GetEffectiveLockID() const override;
-  std::string GetOriginalActionID() const override { return FOriginalActionID; }
-  void SetOriginalActionID(const std::string& value) { FOriginalActionID = value; }
+  std::string GetOriginalActionID() const override;
+  void SetOriginalActionID(const std::string& value);
+  // Keeps the original ID when the ID changes.
+  void SetObjectID(const std::string& id) override;
   std::string GetID() const { return GetObjectID(); }
   void SetID(const std::string& value) { SetObjectID(value); }
   std::shared_ptr<IKWActionContext> GetActionContext() const override;
@@ -246,11 +250,11 @@ public:
   std::shared_ptr<IKWAction> GetNextExcutableChildAction(const std::shared_ptr<IKWAction>& child) const;
 
   // ---- Breakpoint
-  std::shared_ptr<IActionBreakPoint> GetBreakPoint() const override { return FBreakPoint; }
+  std::shared_ptr<IActionBreakPoint> GetBreakPoint() const override;
   void CreateBreakPoint() override;
-  void AssignBreakPoint(const std::shared_ptr<IActionBreakPoint>& breakPoint) override { FBreakPoint = breakPoint; }
+  void AssignBreakPoint(const std::shared_ptr<IActionBreakPoint>& breakPoint) override;
   void CloneBreakPoint(const std::shared_ptr<IActionBreakPoint>& breakPoint) override;
-  void ClearBreakPoint() override { FBreakPoint.reset(); }
+  void ClearBreakPoint() override;
 
   // ---- Run cycle
   void StartAction(const std::shared_ptr<IKWActionContext>& context) override;
@@ -269,8 +273,8 @@ public:
   std::string GetStatusText() const override;
   void ResetBuildStatus() override;
   void ResetChildrenAtRuntime(bool resetParentAction) override;
-  void Inject(const std::shared_ptr<IKWAction>& action) override { FInjectedAction = action; }
-  std::shared_ptr<IKWAction> GetInjectedAction() const { return FInjectedAction; }
+  void Inject(const std::shared_ptr<IKWAction>& action) override;
+  std::shared_ptr<IKWAction> GetInjectedAction() const;
   bool GetIsPausingAfterRun() const override { return FPausingAfterRun.load(); }
   bool CanSkipPause() const override;
   void SkipPause() override;
@@ -319,7 +323,7 @@ public:
   void SuspendMonitoring() override;
   void ResumeMonitoring() override;
   void MonitorActionOutput(std::string& text, TStatusTag& tag, bool& suppress);
-  TOutputMonitorList& GetOutputMonitors() override { return FOutputMonitors; }
+  TOutputMonitorList& GetOutputMonitors() override { return MadeSeldom().OutputMonitors; }
   bool ExecuteScript(const std::string& scriptName, Variant& scriptResult);
   void Synchronize(const std::function<void()>& method);
   void SetProjectModified();
@@ -361,7 +365,7 @@ public:
                         const std::shared_ptr<IKWActionValidateErrorList>& errorList, bool validateChildActions) override;
   // Adds the action's problems to `error` and answers false when there is one.
   virtual bool Validate(const std::shared_ptr<IKWActionValidationError>& error);
-  std::shared_ptr<IInterface> GetAppInstance() const { return FAppInstance; }
+  std::shared_ptr<IInterface> GetAppInstance() const { return FAppInstance ? *FAppInstance : nullptr; }
   bool IsValidating() const { return FValidating; }
   // Secrets of the action, with the project's algorithm (AES256 outside a project).
   std::string EncryptString(const std::string& value) const { return EncryptStringWithKey(value, {}); }
@@ -446,11 +450,11 @@ private:
                                                     const std::shared_ptr<ISerializable>& root);
 
   // Stored properties.
-  std::string FActionTypeID;
   std::string FDescription;
   // The stored properties most actions leave at their default, made when one is set: a large
   // project's actions then hold a pointer for them.
   struct TRareProps {
+    std::string ActionTypeID;   // custom actions' type
     std::string ActionLogTitle; // empty: the description
     std::string ActionComment;
     std::string LogToVariable;
@@ -471,6 +475,11 @@ private:
   }
   // The block, or one of defaults while none is made.
   const TRareProps& Rare() const;
+  // (Members are ordered so that a large project's many actions carry no padding.)
+  uint32_t FPauseInterval = 0;
+  uint32_t FRetryPauseInterval = 1000;
+  uint32_t FMaxRetryAttempts = 0;
+  uint32_t FActionTextColor = 0;
   bool FIgnoreFailure = false;
   bool FEnabled = true;
   bool FFiltered = false;
@@ -480,38 +489,57 @@ private:
   bool FLogActionProperties = false;
   bool FHideActionFromLog = false;
   bool FExpandActionLogTitle = true;
-  uint32_t FPauseInterval = 0;
-  uint32_t FRetryPauseInterval = 1000;
-  uint32_t FMaxRetryAttempts = 0;
-  uint32_t FActionTextColor = 0;
+  mutable std::atomic<bool> FScriptsMade{false}; // see FScripts
+  mutable bool FScriptsMaking = false; // under the scripts' lock, on the thread making them
+  bool FScriptsCreated = false;
+  int FImageIndex = -1;
 
-  // Identity, scripts and attached objects.
-  std::string FOriginalActionID;
+  // What few actions have (attached objects, a copy's original), made when first set and kept
+  // until the action goes: published with release and read with acquire, so a runner thread
+  // that finds the block finds it whole.
+  struct TSeldom {
+    TOutputMonitorList OutputMonitors;
+    std::shared_ptr<IActionBreakPoint> BreakPoint;
+    std::unique_ptr<TStringList> DynamicProperties;
+    std::shared_ptr<IKWAction> InjectedAction;
+  };
+  mutable std::atomic<TSeldom*> FSeldom{nullptr};
+  TSeldom* Seldom() const { return FSeldom.load(std::memory_order_acquire); }
+  TSeldom& MadeSeldom() const;
+  TStringList* DynamicProperties() const;
+
+  // Identity and scripts. The original ID is the ID itself until the two differ (the ID reset).
+  std::unique_ptr<std::string> FOriginalActionID;
   // The scripts are made when first asked for (EnsureScripts), not with the action: most actions
   // of a large project never have one, and five script objects each were most of its memory.
-  mutable std::vector<std::shared_ptr<IKWActionScript>> FScripts;
-  mutable std::atomic<bool> FScriptsMade{false};
-  mutable bool FScriptsMaking = false; // under the scripts' lock, on the thread making them
+  mutable TLazyVector<std::shared_ptr<IKWActionScript>> FScripts;
   void EnsureScripts() const;
-  bool FScriptsCreated = false;
-  TOutputMonitorList FOutputMonitors;
-  std::shared_ptr<IActionBreakPoint> FBreakPoint;
-  std::unique_ptr<TStringList> FDynamicProperties;
-  int FImageIndex = -1;
 
   // Tree.
   std::unique_ptr<TKWActionArray> FChildActions;
+  std::weak_ptr<IKWAction> FParentRef;
   // Where the last child was found: the walk asks for the child after the one it just ran, so
   // the next look starts there instead of at the front of a long list.
-  mutable std::atomic<size_t> FChildIndexHint{0};
-  std::weak_ptr<IKWAction> FParentRef;
-  bool FHasParentRef = false;
+  mutable std::atomic<uint32_t> FChildIndexHint{0};
 
   // Run state.
   std::atomic<TKWActionStatus> FActionStatus{bsReady};
   int FRunCount = 0;
   uint32_t FRetryCount = 0;
   int FErrorCount = 0;
+  // Guards the creation, signalling and freeing of both events, the context pointer swap and the
+  // can-terminate callback. Nothing else is locked while it is held.
+  mutable TCompactMutex FActionLock;
+  std::atomic<bool> FStopSignalled{false};
+  std::atomic<bool> FTerminated{false};
+  std::atomic<bool> FPausingAfterRun{false};
+  std::atomic<bool> FDestroying{false};
+  // Guarded by FActionLock: whether DoExecute runs (a terminate event may exist), and whether a
+  // terminate came in the current attempt before the event was made.
+  bool FTerminateArmed = false;
+  bool FTerminatePending = false;
+  bool FCanTerminate = false;
+  uint8_t FLastProgress = 254;
   std::string FErrors;
   // The last three lines kept, oldest first when joined.
   struct TLastLines {
@@ -533,33 +561,22 @@ private:
   std::unique_ptr<TRecentOutput> FRecent;
   std::shared_ptr<IKWActionContext> FContext;
   TSharedText FCurrentActionListID;
-  std::atomic<bool> FStopSignalled{false};
-  std::atomic<bool> FTerminated{false};
-  std::atomic<bool> FPausingAfterRun{false};
-  std::atomic<bool> FDestroying{false};
-  // Guards the creation, signalling and freeing of both events and the context pointer swap.
-  mutable std::mutex FActionLock;
-  // Guarded by FActionLock: whether DoExecute runs (a terminate event may exist), and whether a
-  // terminate came in the current attempt before the event was made.
-  bool FTerminateArmed = false;
-  bool FTerminatePending = false;
   mutable std::unique_ptr<TEvent> FTerminateEvent;
   std::unique_ptr<TEvent> FPauseEvent;
-  bool FCanTerminate = false;
-  TCanTerminateChangedCallback FCanTerminateChanged;
+  // The runner sets one for the step of the action and clears it after.
+  std::unique_ptr<TCanTerminateChangedCallback> FCanTerminateChanged;
   std::unique_ptr<std::string> FLogBuffer;
-  std::shared_ptr<IKWAction> FInjectedAction;
-  uint8_t FLastProgress = 254;
 
   // Messages.
-  mutable std::recursive_mutex FMessageLock; // terminate and stop report from another thread
-  std::vector<TStatusTag> FStatusTagStack;
+  mutable TCompactRecursiveMutex FMessageLock; // terminate and stop report from another thread
   int FMonitorSuspendCount = 0;
-  bool FInStatusMessage = false;
+  TLazyVector<TStatusTag> FStatusTagStack;
 
-  // Validation.
-  std::shared_ptr<IInterface> FAppInstance;
+  // Validation: the application InternalValidate was given, while it runs.
+  const std::shared_ptr<IInterface>* FAppInstance = nullptr;
   bool FValidating = false;
+  bool FInStatusMessage = false; // with the messages
+  bool FHasParentRef = false;    // with the tree: whether FParentRef was set
 };
 
 // Registers an action class with the action service under a category (and an image resource).

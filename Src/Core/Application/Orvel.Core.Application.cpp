@@ -198,9 +198,8 @@ bool TKWApplication::LoadProject(const std::string& fileName, TProjectLogMode lo
       }
     }
   }
-  LoadCollapsedNodeStates();
   LoadBreakpoints();
-  LoadActionDynamicProperties();
+  LoadActionStates();
   FProjectLoaded = true;
   return true;
 }
@@ -323,7 +322,7 @@ void TKWApplication::ForEachAction(const std::function<void(const std::shared_pt
     if (auto list = lists->GetListByIndex(i)) Walk(list->GetRootAction(), visit);
 }
 
-void TKWApplication::LoadCollapsedNodeStates() {
+void TKWApplication::LoadActionStates() {
   if (!FProject) return;
   TStringList ids;
   ids.SetSorted(true);
@@ -331,7 +330,11 @@ void TKWApplication::LoadCollapsedNodeStates() {
   FProject->ProjectInfoGetCollapsedNodeStates(ids);
   // Most projects keep no collapsed node: no ID of every action is looked up then.
   const bool none = ids.Count() == 0;
-  ForEachAction([&](const std::shared_ptr<IKWAction>& a) { a->SetNodeCollapsed(!none && ids.IndexOf(a->GetObjectID()) >= 0); });
+  // One walk for both: each visit of a large project's actions costs a cache miss per action.
+  ForEachAction([&](const std::shared_ptr<IKWAction>& a) {
+    a->SetNodeCollapsed(!none && ids.IndexOf(a->GetObjectID()) >= 0);
+    a->LoadDynamicProperties();
+  });
 }
 
 void TKWApplication::SaveCollapsedNodeStates() {
@@ -364,10 +367,6 @@ void TKWApplication::SaveBreakpoints() {
     if (auto bp = a->GetBreakPoint()) list->Add(bp);
   });
   debugging->SetBreakpoints(list);
-}
-
-void TKWApplication::LoadActionDynamicProperties() {
-  ForEachAction([](const std::shared_ptr<IKWAction>& a) { a->LoadDynamicProperties(); });
 }
 
 void TKWApplication::LoadProjectInfo() {

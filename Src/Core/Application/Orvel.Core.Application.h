@@ -148,11 +148,11 @@ public:
 private:
   void CheckForCustomActionsMissingDefn(const std::shared_ptr<IKWAction>& action);
   void ForEachAction(const std::function<void(const std::shared_ptr<IKWAction>&)>& visit) const;
-  void LoadCollapsedNodeStates();
+  // The collapsed node states and the dynamic properties the side files keep, in one walk.
+  void LoadActionStates();
   void SaveCollapsedNodeStates();
   void LoadBreakpoints();
   void SaveBreakpoints();
-  void LoadActionDynamicProperties();
   void SaveProjectDebuggingInfo();
   std::shared_ptr<IKWLogArchive> ReceiverArchive() const;
   template <class F>

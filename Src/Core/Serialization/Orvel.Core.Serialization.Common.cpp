@@ -3,6 +3,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -25,11 +26,40 @@ ESerializableClassNotFound::~ESerializableClassNotFound() = default;
 
 ORVEL_DEFINE_CLASS(TSerializableObject, b) { (void)b; }
 
-TSerializableObject::TSerializableObject() : FId(NewGUIDString()) {}
+TSerializableObject::TSerializableObject() { FId.AssignNewGUID(); }
 TSerializableObject::~TSerializableObject() = default;
 
+void TSerializableObject::TObjectID::Assign(const std::string& text) {
+  // Only a text that the GUID writes back byte for byte is kept as a GUID.
+  TGUID guid;
+  if (text.size() == 38 && TryStringToGUID(text, guid) && GUIDToString(guid) == text) {
+    FGuid = guid;
+    FText.reset();
+    return;
+  }
+  FText = std::make_unique<std::string>(text);
+}
+
+namespace {
+
+// The stored type names objects were read under; never freed, as few as the registered types.
+const std::string* SharedClassName(const std::string& name) {
+  if (name.empty()) return nullptr;
+  static std::mutex lock;
+  static std::unordered_set<std::string, TViewHash, std::equal_to<>> names;
+  std::lock_guard guard(lock);
+  return &*names.insert(name).first;
+}
+
+} // namespace
+
 void TSerializableObject::CreateEx(const std::shared_ptr<ISerializable>& /*parentObject*/, const std::string& originalClass) {
-  FOriginalClass = originalClass;
+  FOriginalClass = SharedClassName(originalClass);
+}
+
+const std::string& TSerializableObject::OriginalClass() const {
+  static const std::string none;
+  return FOriginalClass ? *FOriginalClass : none;
 }
 
 void TSerializableObject::GetChildren(const TSerializeChildProc&) {}
@@ -37,7 +67,7 @@ void TSerializableObject::AddChildObject(const std::shared_ptr<ISerializable>&) 
 void TSerializableObject::Loaded() {}
 
 void TSerializableObject::ResetID() {
-  FId = NewGUIDString();
+  FId.AssignNewGUID();
   GetChildren([](const std::shared_ptr<ISerializable>& child) { child->ResetID(); });
 }
 
@@ -46,7 +76,7 @@ void TSerializableObject::RestoreID() {
 }
 
 void TSerializableObject::ResetAllIDs() {
-  FId = NewGUIDString();
+  FId.AssignNewGUID();
   GetChildren([](const std::shared_ptr<ISerializable>& child) { child->ResetAllIDs(); });
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "Core/Utils/Orvel.Core.Classes.WeakReference.h"
+#include "Core/Utils/Orvel.Core.Rtl.Guid.h"
 #include "Core/Utils/Orvel.Core.Rtl.Set.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 
@@ -143,8 +144,8 @@ public:
   TSerializableObject* GetImplementation() override { return this; }
   std::shared_ptr<ISerializable> GetRootObject() const override { return FRootObject.lock(); }
   void SetRootObject(const std::shared_ptr<ISerializable>& root) override { FRootObject = root; }
-  std::string GetObjectID() const override { return FId; }
-  void SetObjectID(const std::string& id) override { FId = id; }
+  std::string GetObjectID() const override { return FId.Text(); }
+  void SetObjectID(const std::string& id) override { FId.Assign(id); }
   void SetObjectStates(TObjectStates states) override { FObjectStates = states; }
   TObjectStates GetObjectStates() const override { return FObjectStates; }
   void Loaded() override;
@@ -153,13 +154,31 @@ public:
   void ResetAllIDs() override;
   std::string GetRenamedProperty(const std::string& name) override { return name; }
 
-  const std::string& OriginalClass() const { return FOriginalClass; }
+  const std::string& OriginalClass() const;
   std::shared_ptr<ISerializable> SelfSerializable() { return SharedAs<ISerializable>(); }
 
 private:
+  // An object's ID. Those the engine makes are GUIDs in registry form and are kept as their 16
+  // bytes, the text made when asked for; any other text is kept as it stands. A large project's
+  // objects each held a 38-character text on the heap.
+  class TObjectID {
+  public:
+    void AssignNewGUID() {
+      FGuid = CreateGUID();
+      FText.reset();
+    }
+    void Assign(const std::string& text);
+    std::string Text() const { return FText ? *FText : GUIDToString(FGuid); }
+
+  private:
+    TGUID FGuid;
+    std::unique_ptr<std::string> FText; // set when the ID is not a GUID in registry form
+  };
+
   std::weak_ptr<ISerializable> FRootObject;
-  std::string FId;
-  std::string FOriginalClass;
+  TObjectID FId;
+  // One shared copy per stored type name (every action of a type was read under the same one).
+  const std::string* FOriginalClass = nullptr;
   TObjectStates FObjectStates;
 };
 

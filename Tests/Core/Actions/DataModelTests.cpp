@@ -166,6 +166,41 @@ TEST_F(DataModelTest, SeldomSetPropertiesRoundTripAndClear) {
   for (const char* name : {"ActionComment", "LogToVariable", "ActionLogTitle"}) EXPECT_FALSE(HasProp(Write(back), name)) << name;
 }
 
+// IDs the engine makes are kept as GUIDs and others as texts: every ID reads back byte for byte,
+// and the original ID follows the ID until the ID is reset or set apart from it.
+TEST_F(DataModelTest, IDsKeepTheirTextAndTheOriginalIDOutlivesAReset) {
+  for (const std::string id : {"{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}", "{0a1b2c3d-4e5f-4061-8293-a4b5c6d7e8f9}",
+                               "0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9", "{0A1B2C3D 4E5F 4061 8293 A4B5C6D7E8F9}", "step-1", ""}) {
+    auto a = MakeObject<TAllKindsAction>();
+    a->SetID(id);
+    EXPECT_EQ(a->GetObjectID(), id);
+    if (id.empty()) continue; // an empty ID is not stored
+    auto back = std::dynamic_pointer_cast<TAllKindsAction>(ReadNode(Write(a), nullptr));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetObjectID(), id);
+    EXPECT_EQ(back->GetOriginalActionID(), id) << "read: the original is the stored ID";
+  }
+
+  auto a = MakeObject<TAllKindsAction>();
+  const std::string made = a->GetObjectID();
+  EXPECT_EQ(made.size(), 38u);
+  EXPECT_EQ(a->GetOriginalActionID(), made);
+  a->ResetID();
+  const std::string reset = a->GetObjectID();
+  EXPECT_NE(reset, made);
+  EXPECT_EQ(a->GetOriginalActionID(), made);
+  a->SetID("other");
+  EXPECT_EQ(a->GetOriginalActionID(), made) << "setting the ID keeps the original";
+  a->RestoreID();
+  EXPECT_EQ(a->GetObjectID(), made);
+  a->ResetAllIDs();
+  EXPECT_NE(a->GetObjectID(), made);
+  EXPECT_EQ(a->GetOriginalActionID(), a->GetObjectID());
+  a->SetOriginalActionID("first");
+  a->ResetAllIDs();
+  EXPECT_EQ(a->GetOriginalActionID(), a->GetObjectID());
+}
+
 TEST_F(DataModelTest, AReadDescriptionStaysAsItWasStored) {
   // The description comes before the settings in a file. Compared with the text of the settings
   // read so far, "All kinds of " matched the defaults and was dropped: the action lost it.

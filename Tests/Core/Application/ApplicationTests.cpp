@@ -293,6 +293,26 @@ TEST_F(ApplicationTest, CustomActionsWithoutDefinitionAreKeptUnlessTheHostFails)
   EXPECT_FALSE(strict->GetProjectLoaded());
 }
 
+// Collapsed nodes are not stored in the project: the side file keeps them and a load sets them
+// again, on the actions it names only.
+TEST_F(ApplicationTest, ALoadRestoresTheCollapsedNodesASaveKept) {
+  std::string file = WriteProject("p.kwp8");
+  ASSERT_TRUE(App->LoadProject(file, TProjectLogMode::DontLoad));
+  auto root = App->GetProject()->GetActionLists()->GetStartActionList()->GetRootAction();
+  auto second = MakeObject<TKWRaiseExceptionAction>();
+  second->SetParent(root);
+  second->SetRootObject(root->GetRootObject());
+  root->GetChildAction(0)->SetNodeCollapsed(true);
+  ASSERT_TRUE(App->SaveProject(file, false));
+
+  auto again = std::make_shared<TKWApplication>(true);
+  ASSERT_TRUE(again->LoadProject(file, TProjectLogMode::DontLoad));
+  auto loaded = again->GetProject()->GetActionLists()->GetStartActionList()->GetRootAction();
+  ASSERT_EQ(loaded->GetChildActionCount(), 2);
+  EXPECT_TRUE(loaded->GetChildAction(0)->GetNodeCollapsed());
+  EXPECT_FALSE(loaded->GetChildAction(1)->GetNodeCollapsed());
+}
+
 TEST_F(ApplicationTest, ProjectExportsAsObjectXML) {
   ASSERT_TRUE(App->LoadProject(WriteProject("p.kwp8"), TProjectLogMode::DontLoad));
   auto plain = App->ExportProjectAsXML(false, false);
