@@ -1309,7 +1309,8 @@ void TKWAction::SendMessage(const std::string& text, TStatusTag tag) {
   const std::string* line = &text;
   std::string monitored;
   TStatusTag lineTag = tag;
-  if (FMonitorSuspendCount == 0 && !FOutputMonitors.empty()) {
+  const TSeldom* seldom = Seldom();
+  if (FMonitorSuspendCount == 0 && seldom && !seldom->OutputMonitors.empty()) {
     monitored = text;
     bool suppress = false;
     MonitorActionOutput(monitored, lineTag, suppress);
