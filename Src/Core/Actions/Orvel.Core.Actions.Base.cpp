@@ -118,11 +118,16 @@ void TActionStatusMessageScriptImpl::SetMessageText(const std::string& value) {
 
 namespace {
 
+// Whether a text holds a CR or an LF. find_first_of would search the two breaks once per
+// character of the text.
+bool HasLineBreak(std::string_view text) {
+  return std::memchr(text.data(), '\n', text.size()) || std::memchr(text.data(), '\r', text.size());
+}
+
 // What a status message's text reads as once split into its lines and joined again: every break
 // (CR LF, a lone CR or LF) becomes CR LF.
 std::string WithCrLfBreaks(std::string text) {
-  // find_first_of would search the two breaks once per character of the text.
-  if (!std::memchr(text.data(), '\n', text.size()) && !std::memchr(text.data(), '\r', text.size())) return text;
+  if (!HasLineBreak(text)) return text;
   std::string out;
   out.reserve(text.size() + 8);
   for (size_t i = 0; i < text.size(); ++i) {
@@ -1244,14 +1249,15 @@ void TKWAction::ForgetRecentOutput() {
 
 void TKWAction::KeepRecentOutput(const std::string& text) {
   // Each line of a message counts on its own, blank lines not at all. The lines are looked at in
-  // place and copied into the kept slots only, so a message costs no allocation per line.
-  const std::string_view all(text);
-  size_t start = 0;
-  while (start < all.size()) {
-    size_t end = all.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = all.size();
-    const std::string_view line = TrimmedView(all.substr(start, end - start));
-    start = end + 1;
+  // place and copied into the kept slots only, so a message costs no allocation per line; its
+  // breaks are found in one pass over it.
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at < end) {
+    const char* eol = at;
+    while (eol < end && *eol != '\r' && *eol != '\n') ++eol;
+    const std::string_view line = TrimmedView(std::string_view(at, static_cast<size_t>(eol - at)));
+    at = eol + 1;
     if (line.empty()) continue;
     if (!FRecent) FRecent = std::make_unique<TRecentOutput>();
     if (ContainsTextAsLower(line, "error")) FRecent->NamingError.Add(line);
@@ -1298,17 +1304,27 @@ void TKWAction::SendMessage(const std::string& text, TStatusTag tag) {
   } else if (tag == TStatusTag::Information) {
     KeepRecentOutput(text);
   }
-  std::string line = text;
+  if (FSuppressStatusMessages) return;
+  // The text goes on as it came unless an output monitor rewrites it: only then is it copied.
+  const std::string* line = &text;
+  std::string monitored;
   TStatusTag lineTag = tag;
-  bool suppress = FSuppressStatusMessages;
-  if (FMonitorSuspendCount == 0 && !suppress) MonitorActionOutput(line, lineTag, suppress);
-  if (suppress) return;
+  const TSeldom* seldom = Seldom();
+  if (FMonitorSuspendCount == 0 && seldom && !seldom->OutputMonitors.empty()) {
+    monitored = text;
+    bool suppress = false;
+    MonitorActionOutput(monitored, lineTag, suppress);
+    if (suppress) return;
+    line = &monitored;
+  }
   // The script object of the message is made only for an OnStatusMessage script or a log buffer.
   if (!FInStatusMessage && (FLogBuffer || MayHaveScript("OnStatusMessage"))) {
-    auto message = std::make_shared<TActionStatusMessageScriptImpl>(line, lineTag, "");
+    auto message = std::make_shared<TActionStatusMessageScriptImpl>(*line, lineTag, "");
     ProcessStatusMessage(*message);
+  } else if (HasLineBreak(*line)) {
+    context->SendMessage(Self(), WithCrLfBreaks(*line), lineTag);
   } else {
-    context->SendMessage(Self(), WithCrLfBreaks(std::move(line)), lineTag);
+    context->SendMessage(Self(), *line, lineTag);
   }
   EscalateGroupTag(lineTag);
 }

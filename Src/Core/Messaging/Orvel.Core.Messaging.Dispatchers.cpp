@@ -2,7 +2,9 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 
 #include "Core/Messaging/Orvel.Core.Messaging.Channel.h"
 #include "Core/Utils/Orvel.Core.Rtl.MainThread.h"
@@ -20,9 +22,23 @@ TChannelHelper::TChannelHelper(TPostMessageProc proc) {
   FPostMessageProc = std::make_shared<const TPostMessageProc>(std::move(proc));
 }
 
+namespace {
+template <class THandlers>
+auto HandlerOf(THandlers& handlers, uint32_t id) {
+  return std::lower_bound(handlers.begin(), handlers.end(), id, [](const auto& h, uint32_t key) { return h.first < key; });
+}
+} // namespace
+
+void TMessageHandlerTable::SetHandler(uint32_t id, THandler handler) {
+  auto it = HandlerOf(FHandlers, id);
+  if (it != FHandlers.end() && it->first == id) it->second = std::move(handler);
+  else FHandlers.emplace(it, id, std::move(handler));
+}
+
 void TMessageHandlerTable::DispatchMessage(const IMessage& message) {
-  auto it = FHandlers.find(MessageIdOf(message.MessagePtr()));
-  if (it != FHandlers.end()) it->second(message.MessagePtr());
+  const uint32_t id = MessageIdOf(message.MessagePtr());
+  auto it = HandlerOf(FHandlers, id);
+  if (it != FHandlers.end() && it->first == id) it->second(message.MessagePtr());
 }
 
 // ---- Base --------------------------------------------------------------------------------------
@@ -79,6 +95,7 @@ std::shared_ptr<IMessageTarget> TMessageDispatcherBase::GetTarget() const {
 void TMessageDispatcherBase::PostMessage(const std::shared_ptr<IMessage>& message) {
   if (!GetEnabled()) return;
   size_t queued;
+  bool closedGate;
   // A few delivered messages go with each post, as many as the allocator's per-thread cache
   // takes back at once: what they free is reused by the next records this thread makes.
   std::shared_ptr<IMessage> spent[kSpentPerPost];
@@ -89,7 +106,7 @@ void TMessageDispatcherBase::PostMessage(const std::shared_ptr<IMessage>& messag
     FQueue.push_back(message);
     queued = FQueue.size();
     FCount.store(queued);
-    TMessagingControl::IncrementGlobalQueueDepth();
+    closedGate = TMessagingControl::IncrementGlobalQueueDepth();
     for (auto& s : spent) {
       if (FSpent.empty()) break;
       s = std::move(FSpent.back());
@@ -97,6 +114,7 @@ void TMessageDispatcherBase::PostMessage(const std::shared_ptr<IMessage>& messag
     }
   }
   Notify(queued);
+  if (closedGate) TThreadedMessageDispatcher::EndGathers();
   // `spent` goes here, outside the lock and after the wake.
 }
 
@@ -159,7 +177,28 @@ void TMessageDispatcherBase::ReleaseQueue() {
 
 // ---- Threaded ----------------------------------------------------------------------------------
 
+namespace {
+// The dispatchers whose threads run, for the post that closes the gate.
+std::mutex& RunningLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::vector<TThreadedMessageDispatcher*>& Running() {
+  static std::vector<TThreadedMessageDispatcher*> running;
+  return running;
+}
+} // namespace
+
+void TThreadedMessageDispatcher::EndGathers() {
+  std::lock_guard guard(RunningLock());
+  for (auto* dispatcher : Running()) dispatcher->WakeFrom(wsGathering);
+}
+
 void TThreadedMessageDispatcher::Init() {
+  {
+    std::lock_guard guard(RunningLock());
+    Running().push_back(this);
+  }
   FThread = std::thread([this] {
     pthread_setname_np(pthread_self(), "Dispatcher");
     try {
@@ -180,15 +219,28 @@ void TThreadedMessageDispatcher::PostMessage(const std::shared_ptr<IMessage>& me
 }
 
 void TThreadedMessageDispatcher::Notify(size_t queued) {
-  // The thread sets FAsleep before it looks at the queue a last time, and the post has queued its
-  // message before it looks at FAsleep: one of the two sees the other, so no post is left behind.
-  if (!FAsleep.load() && queued < kWakeCount) return;
-  if (!FSignalled.exchange(true)) FTrigger.SetEvent();
+  // The thread sets its state before its last look at the queue, and the post has queued its
+  // message before it looks at the state: one of the two sees the other, so no post is left
+  // behind. The post that wakes the thread marks it awake first, so only one post pays the wake.
+  const uint32_t state = FWait.load();
+  if ((state == wsAsleep && queued > 0) || (state == wsGathering && GatherFullAt(queued))) WakeFrom(static_cast<TWaitState>(state));
+}
+
+bool TThreadedMessageDispatcher::WakeFrom(TWaitState state) {
+  uint32_t expected = state;
+  if (!FWait.compare_exchange_strong(expected, wsAwake)) return false;
+  WakeWordSleepers(FWait, false);
+  return true;
 }
 
 void TThreadedMessageDispatcher::StopThread() {
+  {
+    std::lock_guard guard(RunningLock());
+    std::erase(Running(), this);
+  }
   FTerminated.store(true);
-  FTrigger.SetEvent();
+  FWait.store(wsAwake);
+  WakeWordSleepers(FWait, false);
   if (!FThread.joinable()) return;
   // A main-thread dispatcher's thread gives up its wait for the main thread once terminated.
   if (FThread.get_id() == std::this_thread::get_id()) FThread.detach();
@@ -210,18 +262,21 @@ void TThreadedMessageDispatcher::DispatchOne(const std::shared_ptr<IMessageTarge
   }
 }
 
+void TThreadedMessageDispatcher::SleepUntilPosted() {
+  ReleaseSpent();
+  SleepAs(wsAsleep, INFINITE, [this] { return QueuedCount() == 0 || !GetEnabled(); });
+}
+
 void TThreadedMessageDispatcher::GatherPosts(uint32_t gather) {
-  // Busy: let posts gather; a full queue or the stop cuts the wait short. A signal can be left over
-  // from a post that looked at FAsleep just before the last wake, so a wake only ends the gather
-  // when the queue is full; otherwise the thread waits out the rest.
+  // Busy: let posts gather; a full queue or the stop cuts the wait short.
   FGathering.store(true);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gather);
-  while (!Terminated()) {
-    FSignalled.store(false);
-    if (GatherFull()) break;
+  // Posters held back by the gate wait for every queue: no gather goes on then.
+  auto gathering = [this] { return !GatherFull() && !TMessagingControl::GateClosed(); };
+  while (!Terminated() && gathering()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    FTrigger.WaitFor(static_cast<uint32_t>(left.count()));
+    SleepAs(wsGathering, static_cast<uint32_t>(left.count()), gathering);
   }
   FGathering.store(false);
 }
@@ -230,17 +285,8 @@ void TThreadedMessageDispatcher::Execute() {
   bool delivered = false;
   while (!Terminated()) {
     uint32_t gather = TMessagingControl::GatherTime();
-    if (delivered && gather > 0) {
-      GatherPosts(gather);
-    } else {
-      // Idle: sleep until a post arrives, holding no delivered message.
-      ReleaseSpent();
-      FAsleep.store(true);
-      if (QueuedCount() == 0 && !Terminated()) FTrigger.WaitFor(INFINITE);
-      FAsleep.store(false);
-    }
-    // A post after this point sets the trigger again; one before it is in the queue already.
-    FSignalled.store(false);
+    if (delivered && gather > 0) GatherPosts(gather);
+    else SleepUntilPosted();
     delivered = false;
     while (!Terminated()) {
       TakeBatch(FBatch, kBatchSize);
@@ -264,23 +310,19 @@ void TUIMessageDispatcher::SetEnabled(bool value) {
   if (!value) ReleaseQueue();
 }
 
-void TUIMessageDispatcher::Notify(size_t queued) {
-  // As in the threaded dispatcher: the thread sets FAsleep before its last look at the queue.
-  // A console host's thread is also woken once enough has gathered and no turn is pending.
-  if (!FAsleep.load() && !(FConsole && queued >= kWakeCount && !FTurnPending.load())) return;
-  if (!FSignalled.exchange(true)) Trigger().SetEvent();
+bool TUIMessageDispatcher::GatherFullAt(size_t queued) const {
+  // A pending turn takes what gathers: no post need wake the thread for it.
+  return TThreadedMessageDispatcher::GatherFullAt(queued) && !(FConsole && FTurnPending.load());
 }
 
-bool TUIMessageDispatcher::GatherFull() const {
-  return TThreadedMessageDispatcher::GatherFull() && !(FConsole && FTurnPending.load());
-}
-
-void TUIMessageDispatcher::SleepUntilPosted() {
-  // Idle: sleep until a post arrives, holding no delivered message.
-  ReleaseSpent();
-  FAsleep.store(true);
-  if ((QueuedCount() == 0 || !GetEnabled()) && !Terminated()) Trigger().WaitFor(INFINITE);
-  FAsleep.store(false);
+void TUIMessageDispatcher::GatherPosts(uint32_t gather) {
+  // While the main thread has a turn pending there is nothing to hand over: the thread sleeps
+  // until the turn ends (it wakes the thread), then gathers what is left of the time.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gather);
+  while (FConsole && !Terminated() && FTurnPending.load())
+    SleepAs(wsAwaitTurn, INFINITE, [this] { return FTurnPending.load(); });
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  if (left.count() > 0) TThreadedMessageDispatcher::GatherPosts(static_cast<uint32_t>(left.count()));
 }
 
 void TUIMessageDispatcher::DeliverOnMainThread(IMessageTarget& target, const std::vector<std::shared_ptr<IMessage>>& batch) {
@@ -298,7 +340,6 @@ void TUIMessageDispatcher::Execute() {
   if (FConsole) return ExecuteForConsole();
   while (!Terminated()) {
     SleepUntilPosted();
-    FSignalled.store(false);
     if (Terminated()) break;
     while (!Terminated()) {
       if (QueuedCount() == 0 || !GetEnabled()) break;
@@ -318,12 +359,8 @@ void TUIMessageDispatcher::ExecuteForConsole() {
   bool handed = false;
   while (!Terminated()) {
     const uint32_t gather = TMessagingControl::GatherTime();
-    if (handed && gather > 0) {
-      GatherPosts(gather);
-    } else {
-      SleepUntilPosted();
-    }
-    FSignalled.store(false);
+    if (handed && gather > 0) GatherPosts(gather);
+    else SleepUntilPosted();
     handed = false;
     if (Terminated()) break;
     if (QueuedCount() == 0 || !GetEnabled()) continue;
@@ -357,8 +394,8 @@ void TUIMessageDispatcher::Turn() {
     }
   }
   FTurnPending.store(false);
-  // Posts that found this turn pending did not wake the thread.
-  Notify(QueuedCount());
+  // The thread waits for this turn's end; posts that found the turn pending did not wake it.
+  if (!WakeFrom(wsAwaitTurn)) Notify(QueuedCount());
 }
 
 } // namespace Orvel

@@ -2,7 +2,8 @@
 // Dispatchers queue the messages of a channel and deliver them to their target: on a thread of
 // their own (threaded) or on the main thread (UI), in batches of at most 20. A threaded dispatcher
 // that is busy is not woken for every post: posts gather while it waits a short time (see
-// TMessagingControl::SetGatherTime), so a build that posts thousands of records costs few wakeups.
+// TMessagingControl::SetGatherTime), so a build that posts thousands of records costs few wakeups,
+// and a post that finds the thread delivering costs none.
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -83,34 +84,55 @@ public:
   // Whether the thread is letting posts gather after a delivery (what it takes then is decided
   // by the wake count and the gather time alone).
   bool Gathering() const { return FGathering.load(); }
+  // Ends the gathers of every running dispatcher: a post has closed the gate, and the posters it
+  // holds back wait for what the gathers would keep.
+  static void EndGathers();
 
 protected:
-  // Wakes the thread when it sleeps with nothing to do, or when the queue has grown to
-  // kWakeCount; a thread that is delivering or gathering takes the message on its next round.
+  // What the thread is doing, as posts see it: only a thread that sleeps is woken, by the one
+  // post that finds it sleeping with enough queued (it marks the thread awake before the wake,
+  // so the posts after it cost no call); a thread that delivers takes new posts on its next round.
+  enum TWaitState : uint32_t {
+    wsAwake,     // delivering, or about to look at the queue
+    wsAsleep,    // nothing queued: any post wakes it
+    wsGathering, // after a delivery: a post that fills the queue (GatherFullAt) wakes it
+    wsAwaitTurn, // a console host's thread waits for the main thread's pending turn to end
+  };
+  // Wakes the thread if it sleeps and `queued` messages are enough for the way it sleeps.
   void Notify(size_t queued) override;
   virtual void Execute();
-  // After a delivery: waits until the queue is full enough (GatherFull), the stop, or `gather` ms.
-  void GatherPosts(uint32_t gather);
-  // Whether a gather ends now: kWakeCount messages are queued.
-  virtual bool GatherFull() const { return QueuedCount() >= kWakeCount; }
+  // After a delivery: waits until the queue is full enough (GatherFull), the gate closes, the
+  // stop, or `gather` ms.
+  virtual void GatherPosts(uint32_t gather);
+  // Whether a gather ends with this many messages queued: the wake count.
+  virtual bool GatherFullAt(size_t queued) const { return queued >= kWakeCount; }
+  bool GatherFull() const { return GatherFullAt(QueuedCount()); }
+  // Sleeps in `state` until woken, the stop, or the time-out; the thread is awake after it. The
+  // state is set, then `stillWanted` looked at: a post or wake that came before the state was set
+  // is seen there, one after it wakes the sleep.
+  template <class F>
+  void SleepAs(TWaitState state, uint32_t timeoutMs, F&& stillWanted) {
+    FWait.store(state);
+    if (stillWanted() && !Terminated()) SleepOnWord(FWait, state, timeoutMs);
+    FWait.store(wsAwake);
+  }
+  // Ends a sleep in `state`, from another thread; false when the thread was not sleeping so.
+  bool WakeFrom(TWaitState state);
   // Delivers one message to the target; false when the target is gone.
   void DispatchOne(const std::shared_ptr<IMessageTarget>& target, const IMessage& message);
   // Ends the thread and waits for it; the most derived destructor calls it first.
   void StopThread();
   bool Terminated() const { return FTerminated.load(); }
-  TEvent& Trigger() { return FTrigger; }
+  // Idle: sleeps until a post arrives, holding no delivered message.
+  void SleepUntilPosted();
 
-  // The thread waits with no time-out: every post wakes it.
-  std::atomic<bool> FAsleep{false};
-  // The trigger has been set since the thread last woke: further posts need not set it again.
-  std::atomic<bool> FSignalled{false};
   // The thread's batch, touched by the thread alone: what it delivers, then hands back on its
   // next take.
   std::vector<std::shared_ptr<IMessage>> FBatch;
 
 private:
   std::thread FThread;
-  TEvent FTrigger{false, false};
+  std::atomic<uint32_t> FWait{wsAwake};
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FDead{false};
   std::atomic<bool> FGathering{false};
@@ -131,13 +153,13 @@ protected:
   // sleeps, waits for it, and each turn delivers one batch. For a console host the thread lets
   // posts gather after handing over a turn, as a threaded dispatcher does, and never waits for
   // the main thread: it queues a turn unless one is pending, and the turn delivers what is
-  // queued, up to the back-pressure's high water (then it queues the next one itself).
-  void Notify(size_t queued) override;
-  bool GatherFull() const override;
+  // queued, up to the back-pressure's high water (then it queues the next one itself). While a
+  // turn is pending the thread sleeps until it ends: the turn takes what is posted meanwhile.
+  bool GatherFullAt(size_t queued) const override;
+  void GatherPosts(uint32_t gather) override;
   void Execute() override;
 
 private:
-  void SleepUntilPosted();
   void DeliverOnMainThread(IMessageTarget& target, const std::vector<std::shared_ptr<IMessage>>& batch);
   void ExecuteForConsole();
   void QueueTurn();

@@ -38,6 +38,12 @@ private:
   T FMsgData;
 };
 
+// A word a thread sleeps on while it holds `expected`, and the wake of its sleepers: a kernel wait
+// that costs nothing when nobody sleeps and one call when somebody does. A wait ends when the word
+// changes and is woken, at the time-out (INFINITE: none), or spuriously: callers look again.
+void SleepOnWord(std::atomic<uint32_t>& word, uint32_t expected, uint32_t timeoutMs);
+void WakeWordSleepers(std::atomic<uint32_t>& word, bool all);
+
 // The count of messages queued in all dispatchers together. When it reaches 100, any thread but
 // the main thread that posts waits until it falls to 50, at most the push-back time-out.
 class TMessagingControl {
@@ -45,11 +51,14 @@ public:
   static constexpr int32_t kHighWater = 100;
   static constexpr int32_t kLowWater = 50;
 
-  static void IncrementGlobalQueueDepth();
+  // True for the post that closes the gate (the depth reaches the high water).
+  static bool IncrementGlobalQueueDepth();
   // Lowers the depth by `count` messages taken at once, with one change of the shared count.
   static void DecrementGlobalQueueDepth(int32_t count = 1);
   static void PushbackIfNeeded();
   static int32_t GetGlobalQueueDepth();
+  // Whether posters are being held back now.
+  static bool GateClosed();
   // 600000 ms unless a test sets another.
   static void SetPushbackTimeout(uint32_t ms);
   static uint32_t PushbackTimeout();

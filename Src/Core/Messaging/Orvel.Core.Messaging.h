@@ -110,7 +110,7 @@ class TMessageHandlerTable : public virtual IMessageTarget {
 public:
   template <class T>
   void On(std::function<void(const T&)> handler) {
-    FHandlers[T::kMsgID] = [h = std::move(handler)](const void* record) { h(*static_cast<const T*>(record)); };
+    SetHandler(T::kMsgID, [h = std::move(handler)](const void* record) { h(*static_cast<const T*>(record)); });
     FHandled->Add(T::kMsgID);
   }
   void DispatchMessage(const IMessage& message) override;
@@ -131,7 +131,11 @@ protected:
   }
 
 private:
-  std::unordered_map<uint32_t, std::function<void(const void*)>> FHandlers;
+  using THandler = std::function<void(const void*)>;
+  void SetHandler(uint32_t id, THandler handler);
+  // Sorted by id: a table has a few handlers, and a search of a short array is cheaper per record
+  // than a hash.
+  std::vector<std::pair<uint32_t, THandler>> FHandlers;
   std::shared_ptr<TMessageIdFilter> FHandled = std::make_shared<TMessageIdFilter>();
   bool FOnlyHandled = false;
 };

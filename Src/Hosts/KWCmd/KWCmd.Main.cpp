@@ -766,7 +766,8 @@ int Run(const KWCmd::TOptions& options) {
   // means the output and the log are complete before an export or the end of the program.
   const std::string drainID = NewGUIDString();
   queue.PostMessage(TCoreBuildExportLogMessage(drainID));
-  while (!printer->Reached(drainID)) CheckSynchronize(10);
+  // The printer's turn that reaches it ends the wait: it is queued on the main thread.
+  while (!printer->Reached(drainID)) CheckSynchronize(INFINITE);
   std::cout.flush();
   if (auto receiver = app->GetLogReceiver()) receiver->WaitForExportReady(drainID);
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <thread>
 
@@ -31,13 +32,20 @@ public:
       if (m.MessageText == "throw") throw Exception("handler failed");
       std::lock_guard guard(Lock);
       Seen.push_back(m.Progress);
+      Arrived.notify_all();
     });
   }
   std::vector<int> Snapshot() {
     std::lock_guard guard(Lock);
     return Seen;
   }
+  // Waits until `count` records have arrived; false when they have not within the limit.
+  bool WaitForCount(size_t count, std::chrono::milliseconds limit = 5s) {
+    std::unique_lock guard(Lock);
+    return Arrived.wait_for(guard, limit, [&] { return Seen.size() >= count; });
+  }
   std::mutex Lock;
+  std::condition_variable Arrived;
   std::vector<int> Seen;
 };
 
@@ -451,6 +459,52 @@ TEST_F(GatheringDispatcherTest, AnIdleDispatcherWakesAtOnceABusyOneWhenItsQueueI
   EXPECT_EQ(Recorder->Snapshot(), Sequence(0, below + 1));
 
   // Destroying a gathering dispatcher does not wait for the gather time.
+  Dispatcher.reset();
+  EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0);
+}
+
+namespace {
+// A recorder whose dispatchers queue only the progress records it handles.
+class TProgressRecorder : public TRecorder {
+public:
+  TProgressRecorder() { DeliverOnlyHandled(); }
+};
+} // namespace
+
+// Posters held back by the gate wait for every queue, so the post that closes it ends each gather
+// at once, however little that dispatcher holds; a gather that starts while it is closed ends too.
+TEST_F(GatheringDispatcherTest, ThePostThatClosesTheGateEndsEveryGather) {
+  TMessagingControl::SetGatherTime(600000);
+  auto channel = TMessageChannelFactory::CreateChannel();
+  Dispatcher = TMessageDispatcherFactory::CreateDispatcher();
+  Recorder = std::make_shared<TProgressRecorder>();
+  Dispatcher->SetTarget(Recorder);
+  Dispatcher->SetChannel(channel);
+  auto holder = MakeObject<THoldingDispatcher>(); // takes every record and delivers none
+  holder->SetChannel(channel);
+  auto threaded = std::dynamic_pointer_cast<TThreadedMessageDispatcher>(Dispatcher);
+  ASSERT_TRUE(threaded);
+  auto queue = channel->GetQueue();
+  queue.PostMessage(Progress(0));
+  ASSERT_TRUE(Recorder->WaitForCount(1));
+  ASSERT_TRUE(WaitUntil([&] { return threaded->Gathering(); }));
+
+  // Far below the wake count for the gathering dispatcher, but the depth counts both queues.
+  queue.PostMessage(Progress(1));
+  const int32_t high = TMessagingControl::kHighWater;
+  while (TMessagingControl::GetGlobalQueueDepth() < high - 1) queue.PostMessage(TCoreBuildPauseMessage(0));
+  EXPECT_EQ(Recorder->Snapshot().size(), 1u) << "below the high water the gather goes on";
+  queue.PostMessage(TCoreBuildPauseMessage(0)); // the gate closes
+  ASSERT_TRUE(Recorder->WaitForCount(2)) << "the closing post ends the gather";
+  EXPECT_EQ(Recorder->Snapshot(), Sequence(0, 1));
+
+  // The gate is still closed (the holder keeps its records): the next gather ends at once.
+  ASSERT_GE(TMessagingControl::GetGlobalQueueDepth(), TMessagingControl::kLowWater);
+  queue.PostMessage(Progress(2));
+  ASSERT_TRUE(Recorder->WaitForCount(3)) << "no gather while posters are held";
+
+  holder->SetChannel(nullptr);
+  holder.reset();
   Dispatcher.reset();
   EXPECT_EQ(TMessagingControl::GetGlobalQueueDepth(), 0);
 }
