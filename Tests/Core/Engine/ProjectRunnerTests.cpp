@@ -103,9 +103,15 @@ TEST_F(ProjectRunnerTest, AStartListWithoutAnExecutableActionEndsWithTheExceptio
   Bind();
   Runner.Run();
   PumpUntilCompleted();
-  // 99 comes first, then 20; Pump raises 99's exception once 20 is delivered too, so a host that
-  // waits for its next wake-up after a failure is not left waiting for an end already posted.
-  EXPECT_EQ(Raised, (std::vector<std::string>{"ProcessInitialStepMode - first action is nil after 20"}));
+  // 99 comes first, then 20; when both are queued, Pump raises 99's exception once 20 is delivered
+  // too, so a host that waits for its next wake-up after a failure is not left waiting for an end
+  // already posted. The task posts 20 just after 99, so a pump can also come between the two: then
+  // 20 wakes the host and the next pump delivers it. Either way the failure is raised once and the
+  // end arrives.
+  ASSERT_EQ(Raised.size(), 1u);
+  EXPECT_TRUE(Raised[0] == "ProcessInitialStepMode - first action is nil after 20" ||
+              Raised[0] == "ProcessInitialStepMode - first action is nil")
+      << Raised[0];
   EXPECT_EQ(Completed, 1);
   EXPECT_TRUE(Journal().empty());
 }
