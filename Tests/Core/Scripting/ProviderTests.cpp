@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "Core/Orvel.Core.Init.h"
@@ -215,17 +217,28 @@ TEST_F(ProviderTest, ThreadsSharingThePoolNeverGetOneEngineAtOnce) {
   EXPECT_EQ(shared.load(), 0);
 }
 
+// The shutdown empties the process's script registries for good, so it runs in a process of its
+// own: the tests after it in this program still have the core.
 TEST(CoreProvider, ShutDownEmptiesThePoolOfTheCoresProvider) {
-  InitCore();
-  auto provider = TCoreScripting::Provider();
-  provider->RegisterScriptEngine(ScriptEngineClass<KWTest::TTestScriptEngine>());
-  auto engine = provider->GetScriptEngine("TestLang", false);
-  std::weak_ptr<IKWActionScriptEngine> watched = engine;
-  provider->ReleaseScriptEngine(engine, true);
-  engine.reset();
-  ASSERT_FALSE(watched.expired());
-  ShutDownCore();
-  EXPECT_TRUE(watched.expired());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        InitCore();
+        auto provider = TCoreScripting::Provider();
+        provider->RegisterScriptEngine(ScriptEngineClass<KWTest::TTestScriptEngine>());
+        auto engine = provider->GetScriptEngine("TestLang", false);
+        std::weak_ptr<IKWActionScriptEngine> watched = engine;
+        provider->ReleaseScriptEngine(engine, true);
+        engine.reset();
+        if (watched.expired()) {
+          std::fputs("the pool kept no engine", stderr);
+          std::_Exit(2);
+        }
+        ShutDownCore();
+        std::fputs(watched.expired() ? "emptied" : "the engine outlived the shutdown", stderr);
+        std::_Exit(watched.expired() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "emptied");
 }
 
 } // namespace
