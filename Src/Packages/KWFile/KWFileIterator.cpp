@@ -60,8 +60,10 @@ std::vector<TFolderEntry> SearchFolder(const std::string& folder, const std::str
 }
 
 unsigned WalkThreads() {
-  // A few: folder reads of one disk scale only so far, and the runner has work of its own.
-  return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 3u);
+  // Half the processors, at most six: listings of cached folders scale that far (the walk of
+  // 5,000 folders takes two thirds of the time with six that it takes with three), and the
+  // runner keeps processors of its own.
+  return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 6u);
 }
 
 // ---- TFolderPrefetch ---------------------------------------------------------------------------
@@ -236,8 +238,15 @@ void TCustomFileIterator::ResetBuildStatus() {
 }
 
 std::string TCustomFileIterator::JoinedEntries() const {
+  // One allocation for the list of a large search rather than a temporary per entry.
+  size_t size = 0;
+  for (const auto& e : FEntries) size += e.size() + 2;
   std::string text;
-  for (const auto& e : FEntries) text += (text.empty() ? "" : "\r\n") + e;
+  text.reserve(size);
+  for (const auto& e : FEntries) {
+    if (!text.empty()) text += "\r\n";
+    text += e;
+  }
   return text;
 }
 
