@@ -49,6 +49,11 @@ public:
   // Not less often either: a transaction's changed pages must fit in the page cache, or SQLite
   // writes them out early, as often as they change again.
   static constexpr size_t kRowsPerCommit = 32768;
+  // Rows the receiver may hand the batch writer past a commit it has not yet written, so a large
+  // build's committed rows stay this close behind it. A commit takes the batch writer 15-50 ms
+  // in a build of a hundred thousand actions, in which the engine posts 3,000-10,000 rows: at
+  // 2,048 the receiver waited at every commit (140-190 ms a build), at this bound it does not.
+  static constexpr size_t kMostRowsPastCommit = kRowsPerCommit / 2;
 
   // Writers of a running build.
   void Receiver_StartBuild(const std::string& MessageText, TDateTime ADateTime, bool isRestart,
@@ -203,13 +208,10 @@ private:
   // Held rows written or handed over since the last commit (a reader's thread may write them too).
   std::atomic<size_t> FWrittenSinceCommit{0};
   // The batch writer: FQueued holds the handed batches, the front one while it is written;
-  // FSpare the written ones, whose buffers serve the next batches. A commit takes the batch
-  // writer tens of milliseconds in a large build: the queue holds what the engine posts meanwhile
-  // (a few thousand rows), so the engine does not wait for it.
-  static constexpr size_t kMostQueued = 128;
-  // A commit handed over is written before the receiver hands over this many more rows, so a
-  // large build's committed rows stay as close behind it as when the receiver committed itself.
-  static constexpr size_t kMostRowsPastCommit = kRowsPerCommit / 16;
+  // FSpare the written ones, whose buffers serve the next batches. The queue holds what the
+  // engine posts while a commit is written (kMostRowsPastCommit rows, in batches of 64 rows or
+  // more), so the engine does not wait for it; the buffers it keeps are about 2 MB.
+  static constexpr size_t kMostQueued = 256;
   std::mutex FWriterLock;
   std::condition_variable FWriterChanged;
   std::deque<TRowBatch> FQueued;

@@ -629,8 +629,10 @@ TEST_F(LogWriter, ALargeBuildCommitsAsItGrows) {
   struct TRestore {
     ~TRestore() { TKWLogArchiveDBImpl::SetCommitInterval(2000); }
   } restore;
-  // One row an action: a tenth more actions than the commit's row count.
-  const int rows = int(TKWLogArchiveDBImpl::kRowsPerCommit), runs = rows + rows / 10;
+  // One row an action: past the commit's row count by more than the rows that may follow a commit
+  // not yet written.
+  const int rows = int(TKWLogArchiveDBImpl::kRowsPerCommit),
+            runs = rows + int(TKWLogArchiveDBImpl::kMostRowsPastCommit) + rows / 10;
   auto db = Open();
   StartBuildWithList(*db);
   for (int n = 1; n <= runs; ++n) {
