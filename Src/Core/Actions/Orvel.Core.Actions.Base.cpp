@@ -1635,18 +1635,48 @@ bool TKWAction::InternalValidate(const std::shared_ptr<IInterface>& appInstance,
       A.FValidating = false;
     }
   } end{*this};
-  auto error = errorList->AddActionValidationError(Self());
+  // Most actions pass: the list's entry for this action is made only when the validation touches
+  // it (an error, a look at its texts) or fails, in the place it always had (before the
+  // children's). A large project would otherwise make and drop an entry per action.
+  struct TLazyError final : IKWActionValidationError {
+    TKWAction& Action;
+    IKWActionValidateErrorList& List;
+    mutable std::shared_ptr<IKWActionValidationError> Entry;
+    TLazyError(TKWAction& action, IKWActionValidateErrorList& list) : Action(action), List(list) {}
+    IKWActionValidationError& Made() const {
+      if (!Entry) Entry = List.AddActionValidationError(Action.Self());
+      return *Entry;
+    }
+    std::string GetActionID() const override { return Made().GetActionID(); }
+    std::string GetActionListID() const override { return Made().GetActionListID(); }
+    std::string GetActionDescription() const override { return Made().GetActionDescription(); }
+    std::string GetActionListName() const override { return Made().GetActionListName(); }
+    TStringList& GetErrors() override { return Made().GetErrors(); }
+    void AddError(const std::string& propertyName, const std::string& message,
+                  const std::shared_ptr<IInterface>& options) override {
+      Made().AddError(propertyName, message, options);
+    }
+    std::string GetErrorOption(int index) const override { return Made().GetErrorOption(index); }
+    void ClearErrors() override { Made().ClearErrors(); }
+    int GetImageIndex() const override { return Made().GetImageIndex(); }
+  };
+  auto lazy = std::make_shared<TLazyError>(*this, *errorList);
   bool ok;
   try {
-    ok = Validate(error);
+    ok = Validate(lazy);
   } catch (const Exception& e) {
-    error->AddError("", e.Message());
+    lazy->AddError("", e.Message(), nullptr);
     ok = false;
+  } catch (...) {
+    lazy->Made();
+    throw;
   }
-  if (ok) errorList->Remove(error);
-  if (validateChildActions && FChildActions)
-    for (const auto& child : TKWActionArray(*FChildActions))
-      if (child->GetEnabled()) ok = child->InternalValidate(appInstance, errorList, true) && ok;
+  if (!ok) lazy->Made();
+  else if (lazy->Entry) errorList->Remove(lazy->Entry);
+  for (size_t i = 0; validateChildActions && FChildActions && i < FChildActions->size(); ++i) {
+    const std::shared_ptr<IKWAction> child = (*FChildActions)[i];
+    if (child->GetEnabled()) ok = child->InternalValidate(appInstance, errorList, true) && ok;
+  }
   return ok;
 }
 
@@ -1803,8 +1833,11 @@ bool TKWAction::ResolveVariable(const std::string& name, std::string& value) {
 
 void TKWAction::ResetLocalVariblesForDesignTime() {
   ResetLocalVariablesEx(false);
-  if (FChildActions)
-    for (const auto& child : TKWActionArray(*FChildActions)) child->ResetLocalVariblesForDesignTime();
+  // By place, each child held while it resets: no copy of a long list per reset.
+  for (size_t i = 0; FChildActions && i < FChildActions->size(); ++i) {
+    const std::shared_ptr<IKWAction> child = (*FChildActions)[i];
+    child->ResetLocalVariblesForDesignTime();
+  }
 }
 
 void TKWAction::GetVariablesList(TStringList& list, bool editableVarsOnly, TVariableScopes updatableScopes, bool includeTypeInfo,

@@ -1,6 +1,13 @@
 #include "Core/Parsing/Orvel.Lexing.TextReader.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <fstream>
 
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -79,6 +86,41 @@ std::string ReadRest(std::istream& stream) {
 
 [[noreturn]] void NotImplemented() { throw Exception("Not Implemented!"); }
 
+// Memory for a file's bytes, mapped whole and filled in one step: page by page, the first touch
+// of a large project's text costs more than reading it.
+struct TFileBytes {
+  void* Address = MAP_FAILED;
+  size_t Size = 0;
+  size_t Used = 0;
+  ~TFileBytes() {
+    if (Address != MAP_FAILED) ::munmap(Address, Size);
+  }
+  std::string_view View() const { return {static_cast<const char*>(Address), Used}; }
+};
+
+// A file's bytes in such memory; none when reading it the usual way is as good (a small file, or
+// anything but a regular file) or when it changed size while read.
+std::shared_ptr<TFileBytes> ReadLargeFile(int fd) {
+  constexpr off_t kLarge = 1 << 20;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < kLarge) return nullptr;
+  auto bytes = std::make_shared<TFileBytes>();
+  // One more than the file holds: a read that fills it tells the file has grown.
+  bytes->Size = static_cast<size_t>(info.st_size) + 1;
+  bytes->Address = ::mmap(nullptr, bytes->Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (bytes->Address == MAP_FAILED) return nullptr;
+  char* at = static_cast<char*>(bytes->Address);
+  while (bytes->Used < bytes->Size) {
+    const ssize_t got = ::read(fd, at + bytes->Used, bytes->Size - bytes->Used);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return nullptr;
+    if (got == 0) break;
+    bytes->Used += static_cast<size_t>(got);
+  }
+  if (bytes->Used != static_cast<size_t>(info.st_size)) return nullptr;
+  return bytes;
+}
+
 } // namespace
 
 size_t Utf16UnitsOf(std::string_view text) { return IsSevenBit(text) ? text.size() : Utf16Length(text); }
@@ -94,6 +136,27 @@ TTextReader::TTextReader(std::string text, int32_t line, int32_t offset) : FOwne
 }
 
 TTextReader::TTextReader(std::istream& stream) : FOwned(DecodeStreamBytes(ReadRest(stream))) { Load(FOwned); }
+
+std::shared_ptr<TTextReader> TTextReader::ReadFile(const std::string& fileName) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::shared_ptr<TFileBytes> bytes = ReadLargeFile(fd);
+  ::close(fd);
+  if (!bytes) {
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file) return nullptr;
+    return std::make_shared<TTextReader>(file);
+  }
+  std::string_view text = bytes->View();
+  // UTF-8 with its mark, or 7-bit text (which reads the same in any code page), is read where it
+  // lies; anything else is decoded as the stream constructor decodes it.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  else if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF" || !IsSevenBit(text))
+    return std::make_shared<TTextReader>(DecodeStreamBytes(std::string(text)));
+  auto reader = std::make_shared<TTextReader>(text, TBorrow{});
+  reader->FHeld = std::move(bytes);
+  return reader;
+}
 
 void TTextReader::Load(std::string_view text) {
   if (text.size() > kMaxTextBytes) throw EArgumentException("Text too long to read");

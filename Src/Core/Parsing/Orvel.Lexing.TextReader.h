@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,8 @@ public:
   // Everything from the stream's position to its end; a byte-order mark names the encoding
   // (UTF-8, UTF-16 either way) and is dropped, no mark means the ANSI code page.
   explicit TTextReader(std::istream& stream);
+  // The whole file, read as the stream constructor reads a stream; none when it cannot be opened.
+  static std::shared_ptr<TTextReader> ReadFile(const std::string& fileName);
 
   TTextReaderMark GetMark() const override { return {FPosition, FLine, static_cast<int64_t>(FByte)}; }
   void SetMark(const TTextReaderMark& mark) override {
@@ -162,6 +165,8 @@ private:
   size_t PreviousBoundary(size_t byte) const;
 
   std::string FOwned;
+  // What holds the text when it is neither the caller's nor FOwned (a file's bytes).
+  std::shared_ptr<const void> FHeld;
   std::string_view FString;
   int32_t FLength = 0;
   int32_t FPosition = -1;

@@ -455,10 +455,11 @@ void LoadProjectWithDotNet(TKWApplication& app, const std::string& path) {
 std::vector<std::string> gNotRegistered;
 
 // Walks the actions below `action`, the action itself first.
-void ForEachAction(const std::shared_ptr<IKWAction>& action, const std::function<void(const std::shared_ptr<IKWAction>&)>& visit) {
+template <class TVisit>
+void ForEachAction(const std::shared_ptr<IKWAction>& action, const TVisit& visit) {
   if (!action) return;
   visit(action);
-  for (int i = 0; i < action->GetChildActionCount(); ++i) ForEachAction(action->GetChildAction(i), visit);
+  for (int i = 0, count = action->GetChildActionCount(); i < count; ++i) ForEachAction(action->GetChildAction(i), visit);
 }
 
 // Why an action cannot run as stored because its type is not there, or nothing.
@@ -488,14 +489,21 @@ bool ReportUnregisteredTypes(IKWProject& project) {
   // Whether a class can have a problem is the class's alone: the casts are made once per class
   // met, not once per action of a large project.
   std::unordered_map<std::type_index, bool> mayFail;
+  // Neighbours are mostly of one class: the last answer spares hashing the class's name.
+  const std::type_info* lastClass = nullptr;
+  bool lastMayFail = false;
   auto lists = project.GetActionLists();
   for (int i = 0; lists && i < lists->GetCount(); ++i)
     ForEachAction(lists->GetListByIndex(i)->GetRootAction(), [&](const std::shared_ptr<IKWAction>& action) {
       const IKWAction& object = *action;
-      auto [known, added] = mayFail.try_emplace(std::type_index(typeid(object)), false);
-      if (added)
-        known->second = dynamic_cast<const TKWUnregisteredAction*>(&object) || dynamic_cast<const TKWBaseUserAction*>(&object);
-      if (!known->second) return;
+      if (&typeid(object) != lastClass) {
+        auto [known, added] = mayFail.try_emplace(std::type_index(typeid(object)), false);
+        if (added)
+          known->second = dynamic_cast<const TKWUnregisteredAction*>(&object) || dynamic_cast<const TKWBaseUserAction*>(&object);
+        lastClass = &typeid(object);
+        lastMayFail = known->second;
+      }
+      if (!lastMayFail) return;
       std::string problem = UnregisteredTypeProblem(object);
       if (problem.empty()) return;
       const std::string type = LowerCase(GetSerializeName(*action->GetImplementation()));

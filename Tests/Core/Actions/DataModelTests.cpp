@@ -401,6 +401,73 @@ TEST_F(DataModelTest, ValidationKeepsOnlyActionsWithProblems) {
   EXPECT_NE(TCoreIoC::Resolve<IKWActionValidateErrorList>(), list) << "a new list each time";
 }
 
+// Validates as its test says.
+class TJudgedAction : public TScriptedAction {
+  ORVEL_CLASS(TJudgedAction, TScriptedAction)
+public:
+  std::function<bool(const std::shared_ptr<IKWActionValidationError>&)> Judge;
+  bool Validate(const std::shared_ptr<IKWActionValidationError>& error) override { return Judge(error); }
+};
+ORVEL_DEFINE_CLASS(TJudgedAction, b) { (void)b; }
+
+// An entry stays for each action that fails, with or without a reason, and for one whose
+// validation raises; one that passes leaves none, also when it looked at its texts. Entries keep
+// the order of the actions, a parent's before its children's.
+TEST_F(DataModelTest, ValidationEntryForEachOutcome) {
+  using TJudge = std::function<bool(const std::shared_ptr<IKWActionValidationError>&)>;
+  struct Case {
+    const char* name;
+    TJudge judge;
+    int entries;
+    const char* texts;
+  };
+  const Case cases[] = {
+      {"passes", [](const auto&) { return true; }, 0, ""},
+      {"counts its texts and passes", [](const auto& e) { return e->GetErrors().Count() == 0; }, 0, ""},
+      {"fails without a reason", [](const auto&) { return false; }, 1, ""},
+      {"fails with a reason",
+       [](const auto& e) {
+         e->AddError("Source", "Source is empty");
+         return false;
+       },
+       1, "Source=Source is empty\r\n"},
+      {"raises", [](const auto&) -> bool { throw Exception("no way"); }, 1, "=no way\r\n"},
+      {"adds a reason and passes",
+       [](const auto& e) {
+         e->AddError("Note", "only a note");
+         return true;
+       },
+       0, ""},
+  };
+  for (const auto& c : cases) {
+    auto list = TCoreIoC::Resolve<IKWActionValidateErrorList>();
+    list->SetActionList("{L1}", "Main");
+    auto parent = MakeObject<TJudgedAction>();
+    parent->SetDescription("parent");
+    parent->Judge = c.judge;
+    auto child = MakeObject<TFailingAction>();
+    child->SetParent(parent);
+    parent->InternalValidate(nullptr, list, true);
+    ASSERT_EQ(list->GetErrorCount(), c.entries + 1) << c.name;
+    if (c.entries) {
+      auto entry = list->GetValidationErrors(0);
+      EXPECT_EQ(entry->GetActionID(), parent->GetObjectID()) << c.name;
+      EXPECT_EQ(entry->GetActionDescription(), "parent") << c.name;
+      EXPECT_EQ(entry->GetActionListName(), "Main") << c.name;
+      EXPECT_EQ(entry->GetErrors().Text(), c.texts) << c.name;
+    }
+    EXPECT_EQ(list->GetValidationErrors(c.entries)->GetActionID(), child->GetObjectID()) << c.name;
+  }
+  // What escapes the validation as another kind of error leaves the entry it had, as the caller
+  // finds the list.
+  auto list = TCoreIoC::Resolve<IKWActionValidateErrorList>();
+  auto raising = MakeObject<TJudgedAction>();
+  raising->Judge = [](const auto&) -> bool { throw std::runtime_error("out"); };
+  EXPECT_THROW(raising->InternalValidate(nullptr, list, true), std::runtime_error);
+  ASSERT_EQ(list->GetErrorCount(), 1);
+  EXPECT_EQ(list->GetValidationErrors(0)->GetActionID(), raising->GetObjectID());
+}
+
 // ---- Breakpoints -----------------------------------------------------------------------------
 
 TEST_F(DataModelTest, BreakpointsFireByPassCountAndReportAMissingEngine) {

@@ -272,3 +272,40 @@ TEST_F(ProjectFiles, AFailedSaveLeavesTheFileAsItWas) {
   EXPECT_THROW(TProjectWriterFactory::CreateWriter("x.kwp8")->WriteToFile(good, Path("no/such/dir/x.kwp8"), nullptr),
                Exception);
 }
+
+// A large text file is read in one piece of its own: in every encoding it reads as the same bytes
+// read from a stream, and a small file still reads the usual way.
+TEST_F(ProjectFiles, LargeTextFilesReadAsStreamsDo) {
+  const std::string filler(1 << 20, 'x');
+  auto utf16 = [](const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+  };
+  const std::string tail = "\"\r\n  count = 7\r\nend";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string expectedName;
+  };
+  const Case cases[] = {
+      {"7-bit", "project\r\nbegin\r\n  name = \"" + filler + tail, filler},
+      {"UTF-8 with its mark", "\xEF\xBB\xBFproject\r\nbegin\r\n  name = \"Zo\xC3\xAB" + filler + tail, "Zo\xC3\xAB" + filler},
+      {"ANSI", "project\r\nbegin\r\n  name = \"Zo\xEB" + filler + tail, "Zo\xC3\xAB" + filler},
+      {"UTF-16", utf16("project\r\nbegin\r\n  name = \"" + filler + tail), filler},
+      {"small", "project\r\nbegin\r\n  name = \"small" + tail, "small"},
+  };
+  for (const auto& c : cases) {
+    const std::string file = Path("large.kwp8");
+    Put(file, c.bytes);
+    auto p = Load(file);
+    ASSERT_TRUE(p) << c.name;
+    EXPECT_EQ(p->Name, c.expectedName) << c.name;
+    EXPECT_EQ(p->Count, 7) << c.name;
+    std::istringstream stream(c.bytes);
+    auto fromStream = std::dynamic_pointer_cast<TFmtProject>(WithTestRoot(TProjectReaderFactory::CreateReader(file))->LoadFromStream(stream));
+    ASSERT_TRUE(fromStream) << c.name;
+    EXPECT_EQ(fromStream->Name, p->Name) << c.name;
+  }
+  EXPECT_THROW(Load(Path("missing.kwp8")), std::exception);
+}

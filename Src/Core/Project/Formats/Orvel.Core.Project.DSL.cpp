@@ -23,9 +23,10 @@ std::shared_ptr<ISerializable> AsStoredProject(const std::shared_ptr<IKWProject>
 }
 
 std::shared_ptr<IKWProject> TDSLProjectReader::LoadFromFile(const std::string& fileName) {
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) throw EFOpenError("Cannot open file \"" + fileName + "\"");
-  return LoadFromStream(file);
+  TDSLReader reader(FRootClass);
+  auto root = reader.LoadFromFile(fileName);
+  FWarnings = reader.LoadWarnings();
+  return AsLoadedProject(root);
 }
 
 std::shared_ptr<IKWProject> TDSLProjectReader::LoadFromStream(std::istream& stream) {

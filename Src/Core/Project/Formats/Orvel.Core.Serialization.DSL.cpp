@@ -230,9 +230,9 @@ std::shared_ptr<ISerializable> TDSLReader::LoadFromStream(std::istream& stream) 
 }
 
 std::shared_ptr<ISerializable> TDSLReader::LoadFromFile(const std::string& fileName) {
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) throw EFOpenError("Cannot open file \"" + fileName + "\"");
-  return LoadFromStream(file);
+  auto reader = TTextReader::ReadFile(fileName);
+  if (!reader) throw EFOpenError("Cannot open file \"" + fileName + "\"");
+  return Parse(reader);
 }
 
 } // namespace Orvel
