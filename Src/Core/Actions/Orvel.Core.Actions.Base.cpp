@@ -1336,7 +1336,8 @@ void TKWAction::SendMessage(const std::string& text, TStatusTag tag) {
     line = &monitored;
   }
   // The script object of the message is made only for an OnStatusMessage script or a log buffer.
-  if (!FInStatusMessage && (FLogBuffer || MayHaveScript("OnStatusMessage"))) {
+  static const std::string kOnStatusMessage = "OnStatusMessage"; // not made anew for each message
+  if (!FInStatusMessage && (FLogBuffer || MayHaveScript(kOnStatusMessage))) {
     auto message = std::make_shared<TActionStatusMessageScriptImpl>(*line, lineTag, "");
     ProcessStatusMessage(*message);
   } else if (HasLineBreak(*line)) {
