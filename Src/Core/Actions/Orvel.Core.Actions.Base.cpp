@@ -1242,9 +1242,20 @@ std::string TKWAction::TLastLines::Joined() const {
   return joined;
 }
 
+std::unique_ptr<TKWAction::TRecentOutput>& TKWAction::SpareRecentOutput() {
+  // Its storage (the line copies too) is taken over by the next action: a long run made and freed
+  // it once an action.
+  thread_local std::unique_ptr<TRecentOutput> spare;
+  return spare;
+}
+
 void TKWAction::ForgetRecentOutput() {
-  std::lock_guard guard(FMessageLock);
-  FRecent.reset();
+  std::unique_ptr<TRecentOutput> forgotten;
+  {
+    std::lock_guard guard(FMessageLock);
+    forgotten = std::move(FRecent);
+  }
+  if (auto& spare = SpareRecentOutput(); forgotten && !spare) spare = std::move(forgotten);
 }
 
 void TKWAction::KeepRecentOutput(const std::string& text) {
@@ -1259,7 +1270,14 @@ void TKWAction::KeepRecentOutput(const std::string& text) {
     const std::string_view line = TrimmedView(std::string_view(at, static_cast<size_t>(eol - at)));
     at = eol + 1;
     if (line.empty()) continue;
-    if (!FRecent) FRecent = std::make_unique<TRecentOutput>();
+    if (!FRecent) {
+      if (auto& spare = SpareRecentOutput()) {
+        FRecent = std::move(spare);
+        FRecent->All.Count = FRecent->NamingError.Count = 0;
+      } else {
+        FRecent = std::make_unique<TRecentOutput>();
+      }
+    }
     if (ContainsTextAsLower(line, "error")) FRecent->NamingError.Add(line);
     FRecent->All.Add(line);
   }
@@ -1318,7 +1336,8 @@ void TKWAction::SendMessage(const std::string& text, TStatusTag tag) {
     line = &monitored;
   }
   // The script object of the message is made only for an OnStatusMessage script or a log buffer.
-  if (!FInStatusMessage && (FLogBuffer || MayHaveScript("OnStatusMessage"))) {
+  static const std::string kOnStatusMessage = "OnStatusMessage"; // not made anew for each message
+  if (!FInStatusMessage && (FLogBuffer || MayHaveScript(kOnStatusMessage))) {
     auto message = std::make_shared<TActionStatusMessageScriptImpl>(*line, lineTag, "");
     ProcessStatusMessage(*message);
   } else if (HasLineBreak(*line)) {

@@ -558,6 +558,8 @@ private:
     TLastLines All;
     TLastLines NamingError;
   };
+  // The kept output the calling thread let go of last, for the next action it keeps output for.
+  static std::unique_ptr<TRecentOutput>& SpareRecentOutput();
   std::unique_ptr<TRecentOutput> FRecent;
   std::shared_ptr<IKWActionContext> FContext;
   TSharedText FCurrentActionListID;

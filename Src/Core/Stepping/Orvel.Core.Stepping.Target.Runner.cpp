@@ -176,22 +176,27 @@ void TTargetRunner::SetScriptSettleMs(uint32_t afterScript, uint32_t afterAfterA
 }
 
 void TTargetRunner::SetApplication(const std::shared_ptr<IKWApplicationInstance>& appInstance) {
-  std::lock_guard guard(FRefsLock);
-  FApplicationInstance = appInstance;
-  FMessageChannel = appInstance ? appInstance->GetActionMessageChannel() : nullptr;
-  FVariableMessageChannel = appInstance ? appInstance->GetVariableMessageChannel() : nullptr;
-  FLogReceiver = appInstance ? appInstance->GetLogReceiver() : nullptr;
+  {
+    std::lock_guard guard(FRefsLock);
+    FApplicationInstance = appInstance;
+    FMessageChannel = appInstance ? appInstance->GetActionMessageChannel() : nullptr;
+    FVariableMessageChannel = appInstance ? appInstance->GetVariableMessageChannel() : nullptr;
+    FLogReceiver = appInstance ? appInstance->GetLogReceiver() : nullptr;
+  }
+  RefsChanged();
 }
 
 void TTargetRunner::SetProject(const std::shared_ptr<IKWProject>& value) {
   SetNextAction(nullptr);
   SetTargetField(nullptr);
+  RefsChanged();
   std::lock_guard guard(FRefsLock);
   FProject = value;
 }
 
 void TTargetRunner::SetTarget(const std::shared_ptr<ITarget>& value) {
   SetTargetField(value);
+  RefsChanged();
   FFatalActionError = false;
 }
 
@@ -350,6 +355,19 @@ TTargetRunner::TCheck TTargetRunner::InterruptCheck() {
 // ---- The run loop ------------------------------------------------------------------------------
 
 void TTargetRunner::DoRun() {
+  // The records this thread posts while the loop runs take the list and queue it keeps.
+  const auto self = std::this_thread::get_id();
+  const bool outerLoop = FLoopThread.exchange(self) != self;
+  struct TLoopEnd {
+    TTargetRunner& Runner;
+    bool Outer;
+    ~TLoopEnd() {
+      if (!Outer) return;
+      Runner.FLoopThread.store(std::thread::id());
+      Runner.FLoopRefs = {};
+      Runner.FLoopRefsGeneration = 0;
+    }
+  } loopEnd{*this, outerLoop};
   if (FCallDepth.load() > kMaxCallDepth) {
     SendTargetMessage("Error: Call stack limit has been reached!", TStatusTag::Error);
     SetRunResult(false);
@@ -1391,6 +1409,19 @@ TChannelHelper TTargetRunner::Queue() {
   return channel ? channel->GetQueue() : TChannelHelper();
 }
 
+const TTargetRunner::TPostRefs& TTargetRunner::PostRefs(TPostRefs& lookedUp) {
+  if (FLoopThread.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+    const uint64_t generation = FRefsGeneration.load(std::memory_order_acquire);
+    if (generation != FLoopRefsGeneration) {
+      FLoopRefs = {GetTarget(), Queue()};
+      FLoopRefsGeneration = generation;
+    }
+    return FLoopRefs;
+  }
+  lookedUp = {GetTarget(), Queue()};
+  return lookedUp;
+}
+
 TSharedText TTargetRunner::ActionClassName(const std::shared_ptr<IKWAction>& action) const {
   auto* object = action->GetObjectImplmentation();
   // The class record's parent chain, not a cross cast: this runs for every message of every action.
@@ -1403,14 +1434,23 @@ TTargetRunner::TRecordIDs TTargetRunner::RecordIDs(const std::shared_ptr<IKWActi
                                                    const std::shared_ptr<ITarget>& list, bool fresh) {
   TRecordIDs ids;
   bool haveAction = false, haveList = false;
+  // The same action started again (a loop's next pass) mostly keeps its texts: those still equal
+  // are shared again rather than made anew.
+  TSharedText keptID, keptOriginal, keptParent;
   {
     std::lock_guard guard(FRecordIDsLock);
-    if (!fresh && action && FRecordIDs.Action.get() == action.get()) {
-      ids.ActionID = FRecordIDs.ActionID;
-      ids.OriginalActionID = FRecordIDs.OriginalActionID;
-      ids.ParentActionID = FRecordIDs.ParentActionID;
-      ids.ClassName = FRecordIDs.ClassName;
-      haveAction = true;
+    if (action && FRecordIDs.Action.get() == action.get()) {
+      if (fresh) {
+        keptID = FRecordIDs.ActionID;
+        keptOriginal = FRecordIDs.OriginalActionID;
+        keptParent = FRecordIDs.ParentActionID;
+      } else {
+        ids.ActionID = FRecordIDs.ActionID;
+        ids.OriginalActionID = FRecordIDs.OriginalActionID;
+        ids.ParentActionID = FRecordIDs.ParentActionID;
+        ids.ClassName = FRecordIDs.ClassName;
+        haveAction = true;
+      }
     }
     if (FRecordIDs.List.get() == list.get()) {
       ids.ListID = FRecordIDs.ListID;
@@ -1422,22 +1462,15 @@ TTargetRunner::TRecordIDs TTargetRunner::RecordIDs(const std::shared_ptr<IKWActi
   // Made outside the lock: the getters take the objects' own locks.
   if (!haveAction && action) {
     std::string id = action->GetObjectID(), original = action->GetOriginalActionID(), parent = action->GetParentActionID();
-    // The same action started again (a loop's next pass) mostly keeps its texts: those still equal
-    // are shared again rather than made anew.
-    if (fresh) {
-      std::lock_guard guard(FRecordIDsLock);
-      if (FRecordIDs.Action.get() == action.get()) {
-        auto reuse = [](const std::string& text, const TSharedText& kept, TSharedText& into) {
-          if (!kept.empty() && kept.str() == text) into = kept;
-        };
-        reuse(id, FRecordIDs.ActionID, ids.ActionID);
-        reuse(original, FRecordIDs.OriginalActionID, ids.OriginalActionID);
-        reuse(parent, FRecordIDs.ParentActionID, ids.ParentActionID);
-      }
-    }
-    if (ids.ActionID.empty()) ids.ActionID = std::move(id);
-    if (ids.OriginalActionID.empty()) ids.OriginalActionID = std::move(original);
-    if (ids.ParentActionID.empty()) ids.ParentActionID = std::move(parent);
+    auto reuse = [](std::string& text, const TSharedText& kept, TSharedText& into) {
+      if (!kept.empty() && kept.str() == text) into = kept;
+      else into = std::move(text);
+    };
+    reuse(id, keptID, ids.ActionID);
+    // An action's original ID is mostly its own: one text serves both.
+    if (original == ids.ActionID.str()) ids.OriginalActionID = ids.ActionID;
+    else reuse(original, keptOriginal, ids.OriginalActionID);
+    reuse(parent, keptParent, ids.ParentActionID);
     ids.ClassName = ActionClassName(action);
   }
   if (!haveList && list) {
@@ -1506,8 +1539,8 @@ void TTargetRunner::SendTargetMessage(const std::string& text, TStatusTag tag) {
 }
 
 void TTargetRunner::SendActionStartMessage(const std::shared_ptr<IKWAction>& action) {
-  auto list = GetTarget();
-  auto queue = Queue();
+  TPostRefs lookedUp;
+  const auto& [list, queue] = PostRefs(lookedUp);
   if (!list || !queue.IsBound()) return;
   // The record takes the kept texts over (each copy is a reference more and one less after).
   auto ids = RecordIDs(action, list, true);
@@ -1521,10 +1554,10 @@ void TTargetRunner::SendActionStartMessage(const std::shared_ptr<IKWAction>& act
 }
 
 void TTargetRunner::SendActionEndMessage(const std::shared_ptr<IKWAction>& action, bool result) {
-  auto list = GetTarget();
+  TPostRefs lookedUp;
+  const auto& [list, queue] = PostRefs(lookedUp);
   ORVEL_ASSERT(list != nullptr, "ActionList is nil in SendEndActionMessage");
   ORVEL_ASSERT(action != nullptr, "AAction is nil in SendEndActionMessage");
-  auto queue = Queue();
   if (!queue.IsBound()) return;
   const auto subType =
       action->GetActionType() == atCatchAction && action->GetActionStatus() == bsCompleted ? msExceptionHandled : msNone;
@@ -1536,10 +1569,10 @@ void TTargetRunner::SendActionEndMessage(const std::shared_ptr<IKWAction>& actio
 }
 
 void TTargetRunner::SendActionChildrenDoneMessage(const std::shared_ptr<IKWAction>& action, bool result) {
-  auto list = GetTarget();
+  TPostRefs lookedUp;
+  const auto& [list, queue] = PostRefs(lookedUp);
   ORVEL_ASSERT(list != nullptr, "ActionList is nil in SendActionChildrenDoneMessage");
   ORVEL_ASSERT(action != nullptr, "AAction is nil in SendActionChildrenDoneMessage");
-  auto queue = Queue();
   if (!queue.IsBound()) return;
   auto ids = RecordIDs(action, list);
   queue.PostMessage(TCoreActionChildrenDoneMessage(
@@ -1589,8 +1622,8 @@ void TTargetRunner::SendProgress(const std::shared_ptr<IKWAction>& action, const
 
 void TTargetRunner::SendMessage(const std::shared_ptr<IKWAction>& action, const std::string& text, TStatusTag tag) {
   if (!action || action->GetSuppressStatusMessages()) return;
-  auto list = GetTarget();
-  auto queue = Queue();
+  TPostRefs lookedUp;
+  const auto& [list, queue] = PostRefs(lookedUp);
   if (!queue.IsBound()) return;
   auto ids = RecordIDs(action, list);
   queue.PostMessage(TCoreActionStatusMessage(std::move(ids.ActionID), action->GetRunCount(), std::move(ids.ClassName),

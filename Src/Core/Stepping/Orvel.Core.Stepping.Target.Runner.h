@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
@@ -256,6 +257,16 @@ private:
 
   // Messages of the walk.
   TChannelHelper Queue();
+  // The list and the channel's queue a record is posted with. The run loop's thread keeps them for
+  // its loop (each record took two locks and copied both), and takes them again after a change of
+  // the list or of the application; another thread, or a step outside the loop, looks them up into
+  // `lookedUp`.
+  struct TPostRefs {
+    std::shared_ptr<ITarget> List;
+    TChannelHelper Queue;
+  };
+  const TPostRefs& PostRefs(TPostRefs& lookedUp);
+  void RefsChanged() { FRefsGeneration.fetch_add(1, std::memory_order_acq_rel); }
   void SendTargetStartMessage();
   void SendTargetEndMessage();
   void SendTargetMessage(const std::string& text, TStatusTag tag);
@@ -283,6 +294,11 @@ private:
   TRecordIDs RecordIDs(const std::shared_ptr<IKWAction>& action, const std::shared_ptr<ITarget>& list, bool fresh = false);
   mutable std::mutex FRecordIDsLock;
   TRecordIDs FRecordIDs;
+
+  std::atomic<uint64_t> FRefsGeneration{1};
+  std::atomic<std::thread::id> FLoopThread{};
+  uint64_t FLoopRefsGeneration = 0; // the loop thread's, as FLoopRefs
+  TPostRefs FLoopRefs;
 
   mutable std::mutex FRefsLock; // the references below and the error action ID
   std::shared_ptr<IStepper> FStepper;

@@ -302,6 +302,21 @@ TEST_F(MessagesTest, SuppressedErrorsCountButAreNotLogged) {
   EXPECT_TRUE(Context->Lines().empty());
 }
 
+// A passed action lets go of its output and the next action on the thread takes over its
+// storage: the next one's failure names its own lines only.
+TEST_F(MessagesTest, AFailureReasonHoldsOnlyTheFailingActionsOwnOutput) {
+  for (const char* line : {"first", "second error", "third", "fourth error"})
+    Action->SendMessage(line, TStatusTag::Information);
+  Action->EndAction(true);
+  auto next = MakeObject<TAllKindsAction>();
+  next->StartAction(Context);
+  next->SendMessage("only line", TStatusTag::Information);
+  EXPECT_EQ(next->GetFailureReason(), "only line");
+  next->SendMessage("it broke: error 5", TStatusTag::Information);
+  EXPECT_EQ(next->GetFailureReason(), "it broke: error 5") << "the line naming an error, not the passed action's";
+  next->EndAction(false);
+}
+
 TEST_F(MessagesTest, GroupsTakeOnTheWorstLevelInside) {
   Action->StartMessageGroup("outer", gtMessages, TStatusTag::Information);
   Action->StartMessageGroup("inner", gtMessages, TStatusTag::Information);
