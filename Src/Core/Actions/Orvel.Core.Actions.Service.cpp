@@ -3,6 +3,8 @@
 #include "Core/Utils/Orvel.Core.Resources.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -24,6 +26,19 @@ ICoreActionServiceEx::~ICoreActionServiceEx() = default;
 IActionServiceInternal::~IActionServiceInternal() = default;
 ICoreActionImageManager::~ICoreActionImageManager() = default;
 ICoreCustomActionRegister::~ICoreCustomActionRegister() = default;
+
+namespace {
+
+// Counts changes to any service's types (and services made): a class's image index remembered
+// at one count stands until the count moves. Bumped while the change's lock is still held.
+std::atomic<uint64_t> gTypeGeneration{1};
+
+struct TTypeChangeGuard {
+  std::unique_lock<std::shared_mutex> Lock;
+  ~TTypeChangeGuard() { gTypeGeneration.fetch_add(1, std::memory_order_release); }
+};
+
+} // namespace
 
 const std::vector<std::string>& KWBuiltInImageResourceNames() {
   static const std::vector<std::string> names = {
@@ -190,6 +205,7 @@ TCoreActionService::TCoreActionService() {
     if (!image) throw Exception("Resource " + name + " not found");
     FImageList.Add(WidenToImage(*image));
   }
+  gTypeGeneration.fetch_add(1, std::memory_order_release);
 }
 
 TCoreActionService::~TCoreActionService() = default;
@@ -217,7 +233,7 @@ void TCoreActionService::RegisterActionClass(const std::string& category, TKWAct
   if (!actionClass) return;
   TKWActionTypeData copy;
   {
-    std::unique_lock guard(FLock);
+    TTypeChangeGuard guard{std::unique_lock(FLock)};
     std::string key = LowerCase(actionClass->Name());
     if (FTypesByKey.count(key)) return;
     TBuildActionCategory* cat = FindOrCreateCategory(category);
@@ -246,7 +262,7 @@ void TCoreActionService::RegisterCustomAction(const TCustomActionRegoRec& rec) {
   if (!rec.ActionClass) throw Exception("Action [" + rec.Name + "] has no action class");
   TKWActionTypeData copy;
   {
-    std::unique_lock guard(FLock);
+    TTypeChangeGuard guard{std::unique_lock(FLock)};
     std::string key = LowerCase(rec.CustomActionID.empty() ? rec.ActionClass->Name() : rec.CustomActionID);
     if (FTypesByKey.count(key)) return;
     if (rec.SerializeAs.empty()) throw Exception("Action [" + rec.Name + "] had no serialize as value");
@@ -286,7 +302,7 @@ void TCoreActionService::UnregisterCustomAction(const std::string& name, const s
   // caller names, and freed once; a key or name that no type has changes nothing.
   bool found = false;
   {
-    std::unique_lock guard(FLock);
+    TTypeChangeGuard guard{std::unique_lock(FLock)};
     auto* t = const_cast<TKWActionTypeData*>(typeKey.empty() ? ByName(name) : ByKey(typeKey));
     if (t) {
       found = true;
@@ -428,7 +444,22 @@ int TCoreActionService::GetImageIndexByTypeID(const std::string& typeKey) const 
 }
 
 int TCoreActionService::GetImageIndexByClass(TKWActionClass actionClass) const {
-  return actionClass ? GetImageIndexByTypeID(actionClass->Name()) : -1;
+  if (!actionClass) return -1;
+  // Every action made asks this: a project's actions are of few classes, so each thread keeps
+  // the last answers by class and looks the type up again only after a change to the types.
+  struct TKnown {
+    const TCoreActionService* Service = nullptr;
+    TKWActionClass Class = nullptr;
+    uint64_t Generation = 0;
+    int Index = -1;
+  };
+  thread_local std::array<TKnown, 16> known;
+  const uint64_t generation = gTypeGeneration.load(std::memory_order_acquire);
+  TKnown& slot = known[(reinterpret_cast<uintptr_t>(actionClass) >> 4) % known.size()];
+  if (slot.Service == this && slot.Class == actionClass && slot.Generation == generation) return slot.Index;
+  const int index = GetImageIndexByTypeID(actionClass->Name());
+  slot = {this, actionClass, generation, index};
+  return index;
 }
 
 int TCoreActionService::GetImageIndexByClassName(const std::string& typeKey) const { return GetImageIndexByTypeID(typeKey); }

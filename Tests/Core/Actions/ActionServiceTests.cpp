@@ -198,6 +198,19 @@ TEST_F(ActionServiceTest, CustomTypesAreFoundByKeyAndImagesReuseTheFreedSlot) {
   EXPECT_EQ(Svc->GetImageIndexByTypeID("{E5}"), 17);
 }
 
+// The answer by class is remembered per thread: each change to the type must still show.
+TEST_F(ActionServiceTest, AClassImageIndexFollowsChangesToItsType) {
+  const auto* cls = &TSvcCustomAction::StaticClassInfo();
+  EXPECT_EQ(Svc->GetImageIndexByClass(cls), -1);
+  Svc->RegisterCustomAction(Custom("Keyed By Class", "TSvcCustomAction", Icon(16, 16)));
+  EXPECT_EQ(Svc->GetImageIndexByClass(cls), 15);
+  Svc->UnregisterCustomAction("Keyed By Class", "Custom Actions", "TSvcCustomAction");
+  EXPECT_EQ(Svc->GetImageIndexByClass(cls), -1);
+  Svc->RegisterCustomAction(Custom("Small", "{F6}", Icon(16, 16)));
+  Svc->RegisterCustomAction(Custom("Keyed Again", "TSvcCustomAction", Icon(16, 16)));
+  EXPECT_EQ(Svc->GetImageIndexByClass(cls), 16);
+}
+
 TEST_F(ActionServiceTest, CustomRegistrationWithoutSerializeNameRegistersNothing) {
   auto rec = Custom("Broken", "{F6}");
   rec.SerializeAs.clear();
