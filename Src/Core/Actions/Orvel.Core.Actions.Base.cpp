@@ -1211,8 +1211,11 @@ void TKWAction::ResetBuildStatus() {
 void TKWAction::ResetChildrenAtRuntime(bool resetParentAction) {
   if (resetParentAction)
     if (auto reset = CastUnlessKnownToFail<IKWActionNeedsRuntimeReset>(Self())) reset->Reset();
-  if (FChildActions)
-    for (const auto& child : TKWActionArray(*FChildActions)) child->ResetChildrenAtRuntime(true);
+  // By place, each child held while it resets: no copy of a long list before each run.
+  for (size_t i = 0; FChildActions && i < FChildActions->size(); ++i) {
+    const std::shared_ptr<IKWAction> child = (*FChildActions)[i];
+    child->ResetChildrenAtRuntime(true);
+  }
 }
 
 std::string TKWAction::GetInstanceID() const { return GetObjectID() + IntToStr(FRunCount); }
