@@ -118,6 +118,16 @@ void TActionStatusMessageScriptImpl::SetMessageText(const std::string& value) {
 
 namespace {
 
+// Calls `visit` with each child by its place, the child held while the call runs: no copy of a
+// long list first. The list is looked at anew for each place, as a call may change it.
+template <class TVisit>
+void ForEachChildInPlace(const std::unique_ptr<TKWActionArray>& children, TVisit&& visit) {
+  for (size_t i = 0; children && i < children->size(); ++i) {
+    const std::shared_ptr<IKWAction> child = (*children)[i];
+    visit(child);
+  }
+}
+
 // Whether a text holds a CR or an LF. find_first_of would search the two breaks once per
 // character of the text.
 bool HasLineBreak(std::string_view text) {
@@ -1211,11 +1221,7 @@ void TKWAction::ResetBuildStatus() {
 void TKWAction::ResetChildrenAtRuntime(bool resetParentAction) {
   if (resetParentAction)
     if (auto reset = CastUnlessKnownToFail<IKWActionNeedsRuntimeReset>(Self())) reset->Reset();
-  // By place, each child held while it resets: no copy of a long list before each run.
-  for (size_t i = 0; FChildActions && i < FChildActions->size(); ++i) {
-    const std::shared_ptr<IKWAction> child = (*FChildActions)[i];
-    child->ResetChildrenAtRuntime(true);
-  }
+  ForEachChildInPlace(FChildActions, [](const std::shared_ptr<IKWAction>& child) { child->ResetChildrenAtRuntime(true); });
 }
 
 std::string TKWAction::GetInstanceID() const { return GetObjectID() + IntToStr(FRunCount); }
@@ -1695,10 +1701,10 @@ bool TKWAction::InternalValidate(const std::shared_ptr<IInterface>& appInstance,
   }
   if (!ok) lazy->Made();
   else if (lazy->Entry) errorList->Remove(lazy->Entry);
-  for (size_t i = 0; validateChildActions && FChildActions && i < FChildActions->size(); ++i) {
-    const std::shared_ptr<IKWAction> child = (*FChildActions)[i];
-    if (child->GetEnabled()) ok = child->InternalValidate(appInstance, errorList, true) && ok;
-  }
+  if (validateChildActions)
+    ForEachChildInPlace(FChildActions, [&](const std::shared_ptr<IKWAction>& child) {
+      if (child->GetEnabled()) ok = child->InternalValidate(appInstance, errorList, true) && ok;
+    });
   return ok;
 }
 
@@ -1855,11 +1861,7 @@ bool TKWAction::ResolveVariable(const std::string& name, std::string& value) {
 
 void TKWAction::ResetLocalVariblesForDesignTime() {
   ResetLocalVariablesEx(false);
-  // By place, each child held while it resets: no copy of a long list per reset.
-  for (size_t i = 0; FChildActions && i < FChildActions->size(); ++i) {
-    const std::shared_ptr<IKWAction> child = (*FChildActions)[i];
-    child->ResetLocalVariblesForDesignTime();
-  }
+  ForEachChildInPlace(FChildActions, [](const std::shared_ptr<IKWAction>& child) { child->ResetLocalVariblesForDesignTime(); });
 }
 
 void TKWAction::GetVariablesList(TStringList& list, bool editableVarsOnly, TVariableScopes updatableScopes, bool includeTypeInfo,
