@@ -20,6 +20,7 @@
 #include "Core/Logging/Orvel.Core.Logging.TableGenerator.h"
 #include "Core/Logging/Orvel.Core.Logging.UpgradeScripts.h"
 #include "Core/Logging/Orvel.Core.Logging.Utils.h"
+#include "Core/Utils/Orvel.Core.Rtl.Guid.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
 
 namespace Orvel {
@@ -566,7 +567,8 @@ void TKWLogArchiveDBImpl::Receiver_StartBuild(const std::string& MessageText, TD
     buildID = latest->GetBuildID();
     FBuildItemCache.clear();
   } else {
-    buildID = NewGUIDString();
+    // Time-ordered, so a new build's rows go at the end of the indexes keyed on the build.
+    buildID = GUIDToString(CreateOrderedGUID());
   }
   FServerProjectID = AServerProjectID;
   FLogIDCache.Clear();

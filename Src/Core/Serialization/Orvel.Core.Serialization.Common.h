@@ -163,8 +163,10 @@ private:
   // objects each held a 38-character text on the heap.
   class TObjectID {
   public:
+    // Time-ordered: a build's log rows, keyed on the IDs of its actions, then go into the
+    // archive's index in the order the actions were made.
     void AssignNewGUID() {
-      FGuid = CreateGUID();
+      FGuid = CreateOrderedGUID();
       FText.reset();
     }
     void Assign(const std::string& text);

@@ -4,6 +4,8 @@
 #include <sys/random.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <cerrno>
 #include <cstring>
 
@@ -67,6 +69,49 @@ TGUID CreateGUID() {
   g.D2 = static_cast<uint16_t>((bytes[4] << 8) | bytes[5]);
   g.D3 = static_cast<uint16_t>((bytes[6] << 8) | bytes[7]);
   std::memcpy(g.D4.data(), bytes + 8, 8);
+  return g;
+}
+
+TGUID CreateOrderedGUID() {
+  constexpr uint64_t kCounterBits = 42, kCounterMask = (uint64_t(1) << kCounterBits) - 1;
+  uint8_t random[10];
+  { // the pool of CreateGUID's thread: a forked child draws fresh bytes there too
+    TGUID fresh = CreateGUID();
+    std::memcpy(random, &fresh.D1, 4);
+    std::memcpy(random + 4, fresh.D4.data() + 2, 6);
+  }
+  const uint64_t now = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch()).count()) &
+                       ((uint64_t(1) << 48) - 1);
+  uint64_t ms, counter;
+  {
+    static std::mutex lock;
+    static uint64_t lastMs = 0, lastCounter = 0;
+    std::lock_guard guard(lock);
+    // A clock set back keeps the last millisecond, so the order holds; the counter running out
+    // moves on to the next one.
+    if (now > lastMs) {
+      lastMs = now;
+      // Its top bit clear leaves room to count on in the same millisecond.
+      lastCounter = (uint64_t(random[4]) << 34 | uint64_t(random[5]) << 26 | uint64_t(random[6]) << 18 |
+                     uint64_t(random[7]) << 10 | uint64_t(random[8]) << 2 | (random[9] & 3)) &
+                    (kCounterMask >> 1);
+    } else if (++lastCounter > kCounterMask) {
+      ++lastMs;
+      lastCounter = 0;
+    }
+    ms = lastMs;
+    counter = lastCounter;
+  }
+  TGUID g;
+  g.D1 = static_cast<uint32_t>(ms >> 16);
+  g.D2 = static_cast<uint16_t>(ms & 0xFFFF);
+  g.D3 = static_cast<uint16_t>(0x7000 | ((counter >> 30) & 0x0FFF));
+  g.D4[0] = static_cast<uint8_t>(0x80 | ((counter >> 24) & 0x3F));
+  g.D4[1] = static_cast<uint8_t>(counter >> 16);
+  g.D4[2] = static_cast<uint8_t>(counter >> 8);
+  g.D4[3] = static_cast<uint8_t>(counter);
+  std::memcpy(g.D4.data() + 4, random, 4);
   return g;
 }
 

@@ -21,6 +21,12 @@ struct TGUID {
 
 // A new random (version 4) GUID from the system's random source.
 TGUID CreateGUID();
+// A new time-ordered (version 7) GUID: 48 bits of Unix time in milliseconds, a 42-bit counter
+// that starts at a random value each millisecond and counts up within it, and 32 random bits.
+// The GUIDs one process makes compare in the order they were made, as values and as text, so
+// the rows an archive keys on them go into its indexes in order instead of all over them. For
+// identifiers only: the time in them can be read, and the counter guessed.
+TGUID CreateOrderedGUID();
 std::string GUIDToString(const TGUID& g);
 // Accepts the registry form, braces required; EConvertError "'%s' is not a valid GUID value".
 TGUID StringToGUID(std::string_view s);

@@ -320,8 +320,13 @@ TEST(SerializationTest, IdsAndEncodingSetting) {
   parent->Children.push_back(child);
   std::string before = child->GetObjectID();
   EXPECT_EQ(before.size(), 38u);
+  // Objects made one after another have increasing IDs: the archive's index on them grows at
+  // its end as a build's actions log.
+  EXPECT_LT(parent->GetObjectID(), before);
   parent->ResetID();
   EXPECT_NE(child->GetObjectID(), before);
+  EXPECT_LT(before, parent->GetObjectID());
+  EXPECT_LT(parent->GetObjectID(), child->GetObjectID());
   EXPECT_EQ(GetDefaultFileEncoding(), TDefaultFileEncoding::UTF16LE);
   FileEncoding() = "utf-8";
   EXPECT_EQ(GetDefaultFileEncoding(), TDefaultFileEncoding::UTF16LE);

@@ -231,6 +231,28 @@ TEST(GuidTest, RegistryFormRoundTrips) {
   EXPECT_THROW(StringToGUID("3D7F9CB5-27F2-41BF-8C5F-F6195C578755"), EConvertError);
 }
 
+namespace {
+
+// The GUID `make` gives in a child forked from this process (empty when the child gave none).
+std::string MadeInAForkedChild(std::string (*make)()) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    std::string child = make();
+    (void)!::write(pipeFds[1], child.data(), child.size());
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  char buf[64] = {};
+  ssize_t got = ::read(pipeFds[0], buf, sizeof buf - 1);
+  ::close(pipeFds[0]);
+  ::waitpid(pid, nullptr, 0);
+  return got > 0 ? std::string(buf, static_cast<size_t>(got)) : std::string();
+}
+
+} // namespace
+
 TEST(GuidTest, VersionFourAndNeverRepeatedAcrossThreadsOrAFork) {
   // GUIDs come from a per-thread pool of random bytes: threads and a forked child must not
   // hand out what another already did.
@@ -246,24 +268,52 @@ TEST(GuidTest, VersionFourAndNeverRepeatedAcrossThreadsOrAFork) {
     });
   threads.clear();
   (void)NewGUIDString(); // the pool of this thread is filled before the fork
-  int pipeFds[2];
-  ASSERT_EQ(::pipe(pipeFds), 0);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    std::string child = NewGUIDString();
-    (void)!::write(pipeFds[1], child.data(), child.size());
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  char buf[64] = {};
-  ASSERT_EQ(::read(pipeFds[0], buf, sizeof buf), 38);
-  ::close(pipeFds[0]);
-  ::waitpid(pid, nullptr, 0);
-  seen.push_back(buf);
+  seen.push_back(MadeInAForkedChild([] { return NewGUIDString(); }));
   seen.push_back(NewGUIDString());
   for (const auto& g : seen) {
+    ASSERT_EQ(g.size(), 38u) << g;
     ASSERT_EQ(g[15], '4') << g;
     ASSERT_NE(std::string("89AB").find(g[20]), std::string::npos) << g;
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+}
+
+TEST(GuidTest, OrderedGUIDsAreVersionSevenAndIncreaseInTheOrderMade) {
+  // Each thread's GUIDs increase as text (what the archive's indexes compare); none repeats
+  // across threads or a fork; the first 48 bits are the time they were made.
+  const auto nowMs = [] {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count());
+  };
+  const uint64_t before = nowMs();
+  std::vector<std::string> seen;
+  std::mutex lock;
+  bool inOrder = true;
+  std::vector<std::jthread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      std::vector<std::string> mine;
+      for (int i = 0; i < 5000; ++i) mine.push_back(GUIDToString(CreateOrderedGUID()));
+      std::lock_guard guard(lock);
+      inOrder = inOrder && std::adjacent_find(mine.begin(), mine.end(), std::greater_equal<>()) == mine.end();
+      seen.insert(seen.end(), mine.begin(), mine.end());
+    });
+  threads.clear();
+  EXPECT_TRUE(inOrder);
+  seen.push_back(MadeInAForkedChild([] { return GUIDToString(CreateOrderedGUID()); }));
+  seen.push_back(GUIDToString(CreateOrderedGUID()));
+  EXPECT_LT(seen[seen.size() - 3], seen.back());
+  const uint64_t after = nowMs();
+  for (const auto& g : seen) {
+    ASSERT_EQ(g.size(), 38u) << g;
+    ASSERT_EQ(g[15], '7') << g;
+    ASSERT_NE(std::string("89AB").find(g[20]), std::string::npos) << g;
+    const TGUID v = StringToGUID(g);
+    const uint64_t ms = uint64_t(v.D1) << 16 | v.D2;
+    ASSERT_GE(ms, before) << g;
+    ASSERT_LE(ms, after) << g;
   }
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
