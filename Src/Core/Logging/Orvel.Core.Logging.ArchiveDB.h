@@ -43,16 +43,16 @@ public:
   static uint32_t GetCommitInterval();
   // Rows written after which a running build commits, whatever the interval: the pages of a
   // large build then reach the write-ahead log (and the checkpointer the file) while the build
-  // runs, instead of all in the commit at its end, on the way to the host's exit. Not more often:
-  // every commit writes each index page it touched, and the index on the action's ID is touched
-  // all over, so at 8,192 rows its pages went out again at each commit (four page writes a row).
-  // Not less often either: a transaction's changed pages must fit in the page cache, or SQLite
-  // writes them out early, as often as they change again.
-  static constexpr size_t kRowsPerCommit = 32768;
+  // runs, instead of all at its end, on the way to the host's exit, where the close copies and
+  // syncs whatever the checkpointer has not. Every commit writes each index page it touched
+  // again; with the engine's time-ordered IDs a build's rows touch little besides the last pages
+  // of each index, so 100,000 actions write 118 MB at this bound against 108 MB at 32,768 rows,
+  // and the end of a build waits for a quarter of the copy it did.
+  static constexpr size_t kRowsPerCommit = 8192;
   // Rows the receiver may hand the batch writer past a commit it has not yet written, so a large
-  // build's committed rows stay this close behind it. A commit takes the batch writer 15-50 ms
-  // in a build of a hundred thousand actions, in which the engine posts 3,000-10,000 rows: at
-  // 2,048 the receiver waited at every commit (140-190 ms a build), at this bound it does not.
+  // build's committed rows stay this close behind it. While the batch writer writes a commit the
+  // engine goes on posting: half a commit's rows keep the receiver from waiting for it (at 2,048
+  // past commits of 32,768 rows it waited at every one, 140-190 ms a build).
   static constexpr size_t kMostRowsPastCommit = kRowsPerCommit / 2;
 
   // Writers of a running build.
