@@ -123,8 +123,9 @@ protected:
   // included: its dispatchers then leave such records out of their queues.
   void DeliverOnlyHandled() { FOnlyHandled = true; }
   // With DeliverOnlyHandled, the records of this type for which `takes` is false are left out too:
-  // the test says the handler would do nothing with them. It reads the record alone (it runs on
-  // the posting thread) and is given before any dispatcher has the table as its target.
+  // the test says the handler would do nothing with them. It runs once per record and dispatcher,
+  // on the posting thread under the dispatcher's lock (what it keeps it guards itself, and it
+  // posts nothing), and is given before any dispatcher has the table as its target.
   template <class T>
   void OnlyWhen(std::function<bool(const T&)> takes) {
     FHandled->AddTest(T::kMsgID, [t = std::move(takes)](const void* record) { return t(*static_cast<const T*>(record)); });

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 #include <thread>
@@ -174,40 +175,48 @@ int Fail(int code, const std::string& reason) {
   return ExitWith(code);
 }
 
-// Prints the engine's messages as they arrive, on the main thread.
+// Prints the engine's messages as they arrive, on the main thread. The tests of which records to
+// queue run on the posting threads: they also keep the action names from the start records there,
+// so a quiet run queues only the lines it prints, and the records of actions that pass never
+// reach the main thread.
 class TConsolePrinter : public TMessageHandlerTable {
 public:
   TConsolePrinter(bool colour, bool quiet) : FColour(colour), FQuiet(quiet) {
-    On<TCoreActionStartMessage>([this](const TCoreActionStartMessage& m) {
-      if (m.ActionHidden) return;
-      FNames[m.ActionID] = m.ActionDescription.empty() ? m.ActionName : m.ActionDescription;
-      if (!FQuiet) Line("Running", TStatusTag::Information, FNames[m.ActionID], "");
+    OnlyWhen<TCoreActionStartMessage>([this](const TCoreActionStartMessage& m) {
+      if (m.ActionHidden) return false;
+      FNames.Start(m.ActionID, m.ActionDescription.empty() ? m.ActionName : m.ActionDescription, !FQuiet);
+      return !FQuiet;
     });
-    // Which status lines are printed. The same tests keep the others off the main thread.
-    auto printsAction = [quiet](const TCoreActionStatusMessage& m) { return !m.ActionHidden && Prints(quiet, m.Status); };
-    auto printsList = [quiet](const TCoreTargetStatusMessage& m) { return Prints(quiet, m.Status); };
-    On<TCoreActionStatusMessage>([this, printsAction](const TCoreActionStatusMessage& m) {
-      if (printsAction(m)) Line("Running", m.Status, NameOf(m.ActionID), m.MessageText);
+    On<TCoreActionStartMessage>([this](const TCoreActionStartMessage& m) {
+      Line("Running", TStatusTag::Information, FNames.Take(m.ActionID), "");
+    });
+    // Which status lines are printed; the others stay off the main thread.
+    OnlyWhen<TCoreActionStatusMessage>([this](const TCoreActionStatusMessage& m) {
+      if (m.ActionHidden || !Prints(FQuiet, m.Status)) return false;
+      FNames.Queue(m.ActionID);
+      return true;
+    });
+    On<TCoreActionStatusMessage>([this](const TCoreActionStatusMessage& m) {
+      Line("Running", m.Status, FNames.Take(m.ActionID), m.MessageText);
+    });
+    OnlyWhen<TCoreActionEndMessage>([this](const TCoreActionEndMessage& m) {
+      if (m.ActionHidden) return false;
+      const bool prints = !StatusText(m.ActionStatus).empty() && (!FQuiet || LevelOf(m.ActionStatus) != TStatusTag::Success);
+      if (prints) FNames.Queue(m.ActionID);
+      // A finished action's name is needed no longer; one that runs again names itself again.
+      if (m.ActionStatus != bsBreak && m.ActionStatus != bsRunning) FNames.End(m.ActionID);
+      return prints;
     });
     On<TCoreActionEndMessage>([this](const TCoreActionEndMessage& m) {
-      if (m.ActionHidden) return;
-      std::string status = StatusText(m.ActionStatus);
-      if (status.empty()) return;
-      TStatusTag level = m.ActionStatus == bsError         ? TStatusTag::Error
-                         : m.ActionStatus == bsErrorIgnored ? TStatusTag::Warning
-                                                            : TStatusTag::Success;
-      if (!FQuiet || level != TStatusTag::Success) Line(status, level, NameOf(m.ActionID), "");
-      // A finished action's name is needed no longer; one that runs again names itself again.
-      if (m.ActionStatus != bsBreak && m.ActionStatus != bsRunning) FNames.erase(m.ActionID);
+      Line(StatusText(m.ActionStatus), LevelOf(m.ActionStatus), FNames.Take(m.ActionID), "");
     });
     On<TCoreBuildExportLogMessage>([this](const TCoreBuildExportLogMessage& m) { FLastMarker = m.CallingActionID; });
-    On<TCoreTargetStatusMessage>([this, printsList](const TCoreTargetStatusMessage& m) {
-      if (printsList(m)) Line("", m.Status, m.TargetName, m.MessageText);
+    auto printsList = [quiet](const TCoreTargetStatusMessage& m) { return Prints(quiet, m.Status); };
+    On<TCoreTargetStatusMessage>([this](const TCoreTargetStatusMessage& m) {
+      Line("", m.Status, m.TargetName, m.MessageText);
     });
-    // The other records (variable changes, children done, ...) need not reach the main thread,
-    // nor the status lines that are not printed.
+    // The other records (variable changes, children done, ...) need not reach the main thread.
     DeliverOnlyHandled();
-    OnlyWhen<TCoreActionStatusMessage>(printsAction);
     OnlyWhen<TCoreTargetStatusMessage>(printsList);
   }
 
@@ -231,9 +240,8 @@ private:
     default: return {};
     }
   }
-  std::string NameOf(const std::string& id) const {
-    auto it = FNames.find(id);
-    return it == FNames.end() ? std::string() : it->second;
+  static TStatusTag LevelOf(TKWActionStatus status) {
+    return status == bsError ? TStatusTag::Error : status == bsErrorIgnored ? TStatusTag::Warning : TStatusTag::Success;
   }
   const char* ColourOf(TStatusTag level) const {
     switch (level) {
@@ -262,7 +270,51 @@ private:
 
   bool FColour;
   bool FQuiet;
-  std::unordered_map<std::string, std::string> FNames;
+  // The names of started actions, kept by the posting threads and read by the main thread. A name
+  // stays until its action has ended and the last queued line that names it is printed.
+  class TNames {
+  public:
+    // `queued`: the start record itself is queued, to print a line.
+    void Start(const std::string& id, std::string name, bool queued) {
+      std::lock_guard guard(FLock);
+      auto& entry = FById[id];
+      entry.Name = std::move(name);
+      entry.Ended = false;
+      if (queued) ++entry.Queued;
+    }
+    // A line that names the action has been queued.
+    void Queue(const std::string& id) {
+      std::lock_guard guard(FLock);
+      if (auto it = FById.find(id); it != FById.end()) ++it->second.Queued;
+    }
+    void End(const std::string& id) {
+      std::lock_guard guard(FLock);
+      auto it = FById.find(id);
+      if (it == FById.end()) return;
+      it->second.Ended = true;
+      if (it->second.Queued == 0) FById.erase(it);
+    }
+    // The name for a queued line about to be printed (empty for an action whose start was not seen).
+    std::string Take(const std::string& id) {
+      std::lock_guard guard(FLock);
+      auto it = FById.find(id);
+      if (it == FById.end()) return {};
+      std::string name = it->second.Name;
+      if (it->second.Queued > 0) --it->second.Queued;
+      if (it->second.Ended && it->second.Queued == 0) FById.erase(it);
+      return name;
+    }
+
+  private:
+    struct TEntry {
+      std::string Name;
+      size_t Queued = 0;
+      bool Ended = false;
+    };
+    std::mutex FLock;
+    std::unordered_map<std::string, TEntry> FById;
+  };
+  TNames FNames;
   std::string FLastMarker;
 };
 

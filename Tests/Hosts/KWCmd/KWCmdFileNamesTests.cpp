@@ -97,6 +97,12 @@ TEST_F(KWCmdFileNamesTest, AFileSetTakesALinkAtItsTargetsSizeAndLeavesOutADangli
   EXPECT_NE(run.Out.find(Path("set/link.bin")), std::string::npos) << run.Out;
   EXPECT_EQ(run.Out.find(Path("set/small.bin")), std::string::npos) << run.Out;
   EXPECT_TRUE(Has(run, "[Running] Warning Define: Skipping dangling link : " + Path("set/dangling.bin"))) << run.Out;
+  // A quiet run prints the warning alone, still naming the action, which went on to pass.
+  auto quiet = Kwcmd({"-q", Path("p.kwp8")});
+  EXPECT_EQ(Lines(quiet.Out), (std::vector<std::string>{"[Running] Warning Define: Skipping dangling link : " +
+                                                             Path("set/dangling.bin"),
+                                                         "Build succeeded (OK)"}))
+      << quiet.Out;
 }
 
 // Four lines written at once, with LF, CR LF and a lone CR between them, are four messages.
