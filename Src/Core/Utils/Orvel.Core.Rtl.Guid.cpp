@@ -4,10 +4,10 @@
 #include <sys/random.h>
 
 #include <atomic>
-#include <chrono>
-#include <mutex>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <mutex>
 
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 
