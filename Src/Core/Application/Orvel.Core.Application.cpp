@@ -221,27 +221,16 @@ void TKWApplication::OpenProjectLog(TProjectLogMode logMode, const TDBProgressCa
 }
 
 void TKWApplication::CheckForCustomActionsMissingDefn(const std::shared_ptr<IKWAction>& action) {
-  // Neighbours are mostly of one class: a class found to be no custom action is passed by
-  // without a look-up for each of a large list's actions.
-  const std::type_info* lastPlain = nullptr;
-  auto check = [&](auto& self, const std::shared_ptr<IKWAction>& a) -> void {
-    if (!a) return;
-    for (int i = 0, count = a->GetChildActionCount(); i < count; ++i) self(self, a->GetChildAction(i));
-    if (&typeid(*a) == lastPlain) return;
-    // A custom action read without its definition has no type ID. It stays with what it was read
-    // with, so that a save writes it back whole; its validation and its run fail.
-    if (!CastUnlessKnownToFail<TKWBaseUserAction>(a)) {
-      lastPlain = &typeid(*a);
-      return;
-    }
-    if (a->GetActionTypeID().empty()) {
-      bool fail = false;
-      std::string name = a->InternalGetActionName();
-      if (FKWAPDefnNotFoundProc) FKWAPDefnNotFoundProc(name, fail);
-      if (fail) throw Exception("KWAP Definition not found for action: " + name);
-    }
-  };
-  check(check, action);
+  if (!action) return;
+  for (int i = 0; i < action->GetChildActionCount(); ++i) CheckForCustomActionsMissingDefn(action->GetChildAction(i));
+  // A custom action read without its definition has no type ID. It stays with what it was read
+  // with, so that a save writes it back whole; its validation and its run fail.
+  if (CastUnlessKnownToFail<TKWBaseUserAction>(action) && action->GetActionTypeID().empty()) {
+    bool fail = false;
+    std::string name = action->InternalGetActionName();
+    if (FKWAPDefnNotFoundProc) FKWAPDefnNotFoundProc(name, fail);
+    if (fail) throw Exception("KWAP Definition not found for action: " + name);
+  }
 }
 
 bool TKWApplication::SaveProject(const std::string& fileName, bool attachToNewProject) {

@@ -13,10 +13,20 @@ template <class TInterface, class TFrom>
 std::shared_ptr<TInterface> CastUnlessKnownToFail(const std::shared_ptr<TFrom>& from) {
   if (!from) return nullptr;
   thread_local std::unordered_set<const std::type_info*> lacking;
+  // Objects asked one after another are mostly of one class: the last class found lacking is
+  // passed by without a look-up.
+  thread_local const std::type_info* lastLacking = nullptr;
   const std::type_info* type = &typeid(*from);
-  if (lacking.count(type)) return nullptr;
+  if (type == lastLacking) return nullptr;
+  if (lacking.count(type)) {
+    lastLacking = type;
+    return nullptr;
+  }
   auto to = std::dynamic_pointer_cast<TInterface>(from);
-  if (!to) lacking.insert(type);
+  if (!to) {
+    lacking.insert(type);
+    lastLacking = type;
+  }
   return to;
 }
 

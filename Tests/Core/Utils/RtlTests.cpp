@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "Core/Utils/Orvel.Core.Rtl.Casts.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Guid.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
@@ -217,6 +218,30 @@ TEST(VariantTest, VarTypeNameTable) {
                         {0x102, "String"}, {0x2003, "Integer"}, {0x101, "OleVariant"}};
   for (const auto& c : cases) EXPECT_EQ(TVariantUtils::VarTypeName(c.code), c.name) << c.code;
   EXPECT_EQ(VarToInt(Variant::Null()), 0);
+}
+
+namespace {
+struct TCastBase {
+  virtual ~TCastBase() = default;
+};
+struct TCastWanted {
+  virtual ~TCastWanted() = default;
+};
+struct TCastLacking : TCastBase {};
+struct TCastHaving : TCastBase, TCastWanted {};
+struct TCastAlsoLacking : TCastBase {};
+} // namespace
+
+TEST(CastTest, ARememberedLackingClassHidesNoOtherClass) {
+  // Runs of one class and changes between classes, as a walk over a project's actions meets them.
+  const std::vector<std::shared_ptr<TCastBase>> objects = {
+      std::make_shared<TCastLacking>(), std::make_shared<TCastLacking>(),     std::make_shared<TCastHaving>(),
+      std::make_shared<TCastLacking>(), std::make_shared<TCastAlsoLacking>(), std::make_shared<TCastHaving>(),
+      std::make_shared<TCastHaving>(),  std::make_shared<TCastAlsoLacking>(), std::make_shared<TCastLacking>()};
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto& object : objects)
+      EXPECT_EQ(CastUnlessKnownToFail<TCastWanted>(object) != nullptr, dynamic_cast<TCastHaving*>(object.get()) != nullptr)
+          << typeid(*object).name() << " in pass " << pass;
 }
 
 TEST(GuidTest, RegistryFormRoundTrips) {
