@@ -1,16 +1,20 @@
 #include "Core/Logging/Orvel.Core.Logging.Checkpointer.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "Core/Logging/Orvel.Core.Logging.SqliteDB.h"
 
 namespace Orvel {
 
 TWalCheckpointer::TWalCheckpointer(const std::string& fileName)
-    : FDb(std::make_unique<TSqliteDatabase>(fileName, false, false)) {
+    : FDb(std::make_unique<TSqliteDatabase>(fileName, false, false)), FLogName(fileName + "-wal") {
   // A connection finds the write-ahead log when it first reads the file; until then it has
   // nothing to checkpoint.
   FDb->Exec("PRAGMA schema_version");
+  auto st = FDb->Prepare("PRAGMA page_size");
+  if (st.Step()) FPageSize = st.Int(0);
   FThread = std::thread([this] { Execute(); });
 }
 
@@ -62,6 +66,25 @@ void TWalCheckpointer::WaitIdle() {
   FChanged.wait(g, [&] { return FStop || FCompleted >= target; });
 }
 
+void TWalCheckpointer::LetGoOfCopiedLog(int frames) const {
+  // The frames copied are in the file and synced, and the writer appends after them: the
+  // system's cache need not keep their pages. Let go of now, here, they do not have to be let
+  // go of at the end of the build, when the last connection deletes the log on the host's way out.
+  // The page that holds the end of the last frame copied stays: the writer's next frame begins in
+  // it, and a write into part of a page the cache let go of reads the page back first.
+  if (frames <= 0 || FPageSize <= 0) return;
+  const long systemPage = sysconf(_SC_PAGESIZE);
+  if (systemPage <= 0) return;
+  constexpr int64_t kLogHeader = 32, kFrameHeader = 24;
+  const int64_t copiedEnd = kLogHeader + int64_t(frames) * (kFrameHeader + FPageSize);
+  const int64_t whole = copiedEnd / systemPage * systemPage;
+  if (whole <= 0) return;
+  const int fd = ::open(FLogName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::posix_fadvise(fd, 0, whole, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
 void TWalCheckpointer::Execute() {
   std::unique_lock g(FLock);
   for (;;) {
@@ -72,7 +95,9 @@ void TWalCheckpointer::Execute() {
     // Passive: copies what no reader still needs and never waits for the writer, which goes on
     // appending meanwhile. A failure is left for the next request (the writer's connection sees
     // a damaged file itself).
-    sqlite3_wal_checkpoint_v2(FDb->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    int frames = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(FDb->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied) == SQLITE_OK)
+      LetGoOfCopiedLog(copied);
     g.lock();
     FCompleted = upTo;
     FChanged.notify_all();

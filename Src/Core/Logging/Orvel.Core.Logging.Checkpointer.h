@@ -50,8 +50,11 @@ public:
 private:
   static int OnCommit(void* self, sqlite3* db, const char* dbName, int pages);
   void Execute();
+  void LetGoOfCopiedLog(int frames) const;
 
   std::unique_ptr<TSqliteDatabase> FDb;
+  std::string FLogName;
+  int64_t FPageSize = 0;
   sqlite3* FWriter = nullptr;
   mutable std::mutex FLock;
   std::condition_variable FChanged;

@@ -1,5 +1,7 @@
 #include "Core/Logging/Orvel.Core.Logging.SqliteDB.h"
 
+#include "Core/Logging/Orvel.Core.Logging.SqliteLogVfs.h"
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -106,7 +108,7 @@ TSqliteDatabase::TSqliteDatabase(const std::string& fileName, bool readOnly, boo
   int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (create && !readOnly) flags |= SQLITE_OPEN_CREATE;
   flags |= SQLITE_OPEN_FULLMUTEX;
-  int rc = sqlite3_open_v2(fileName.c_str(), &FDb, flags, nullptr);
+  int rc = sqlite3_open_v2(fileName.c_str(), &FDb, flags, ArchiveVfsName());
   if (rc != SQLITE_OK) {
     std::string msg = FDb ? sqlite3_errmsg(FDb) : sqlite3_errstr(rc);
     int code = FDb ? sqlite3_extended_errcode(FDb) : rc;
