@@ -80,7 +80,7 @@ public:
   void PostMessage(const std::shared_ptr<IMessage>& message) override;
 
   // A post that finds this many messages queued wakes a gathering dispatcher at once.
-  static constexpr size_t kWakeCount = 32;
+  static constexpr size_t kWakeCount = 64;
   // Whether the thread is letting posts gather after a delivery (what it takes then is decided
   // by the wake count and the gather time alone).
   bool Gathering() const { return FGathering.load(); }
