@@ -68,10 +68,10 @@ void TWalCheckpointer::WaitIdle() {
 
 void TWalCheckpointer::LetGoOfCopiedLog(int frames) const {
   // The frames copied are in the file and synced, and the writer appends after them: the
-  // system's cache need not keep their pages. Let go of now, here, they do not have to be let
-  // go of at the end of the build, when the last connection deletes the log on the host's way out.
-  // The page that holds the end of the last frame copied stays: the writer's next frame begins in
-  // it, and a write into part of a page the cache let go of reads the page back first.
+  // system's cache need not keep their pages. Dropped here, on this thread while the build goes
+  // on, they are not dropped at its end, when the last connection deletes the log on the host's
+  // way out. The page that holds the end of the last frame copied stays: the writer's next frame
+  // begins in it, and a write into part of a page the cache dropped reads the page back first.
   if (frames <= 0 || FPageSize <= 0) return;
   const long systemPage = sysconf(_SC_PAGESIZE);
   if (systemPage <= 0) return;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -30,6 +31,7 @@ public:
   TRecorder() {
     On<TCoreActionProgressMessage>([this](const TCoreActionProgressMessage& m) {
       if (m.MessageText == "throw") throw Exception("handler failed");
+      if (BeforeRecord) BeforeRecord(m.Progress);
       std::lock_guard guard(Lock);
       Seen.push_back(m.Progress);
       Arrived.notify_all();
@@ -44,6 +46,8 @@ public:
     std::unique_lock guard(Lock);
     return Arrived.wait_for(guard, limit, [&] { return Seen.size() >= count; });
   }
+  // Runs on the delivering thread before a record is noted; set before the first post.
+  std::function<void(int)> BeforeRecord;
   std::mutex Lock;
   std::condition_variable Arrived;
   std::vector<int> Seen;
@@ -688,10 +692,17 @@ TEST_F(GatheringDispatcherTest, ADeliveredMessageIsFreedByTheNextPostOrWhenTheDi
   ASSERT_TRUE(threaded);
 
   // No gather: the dispatcher goes to sleep after the delivery and lets go of the message first.
+  // Its delivery waits until the post has returned and the poster's reference is gone, so the
+  // dispatcher's is the last one.
   TMessagingControl::SetGatherTime(0);
   std::promise<std::thread::id> idleFreed;
   auto idleOn = idleFreed.get_future();
+  std::promise<void> posted;
+  Recorder->BeforeRecord = [returned = posted.get_future().share()](int n) {
+    if (n == 1) returned.wait();
+  };
   threaded->PostMessage(std::make_shared<TNotedMessage>(1, idleFreed));
+  posted.set_value();
   ASSERT_EQ(idleOn.wait_for(5s), std::future_status::ready) << "a sleeping dispatcher holds no delivered message";
   EXPECT_NE(idleOn.get(), std::this_thread::get_id());
 
