@@ -12,6 +12,7 @@
 #include "Core/Orvel.Core.IoC.Register.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
+#include "Core/Utils/Orvel.Core.Utils.Strings.h"
 
 namespace Orvel {
 
@@ -28,11 +29,6 @@ bool PathExists(const std::string& name) {
 std::string BareName(const std::string& fileName) {
   size_t slash = fileName.find_last_of('/');
   return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-}
-
-std::string ReplaceCRLF(std::string text) {
-  for (size_t p; (p = text.find("\r\n")) != std::string::npos;) text.replace(p, 2, " ");
-  return text;
 }
 
 // "build.kwl8" -> "build.<n>.kwl8"
@@ -213,7 +209,7 @@ bool TKWLogArchive::RecoverFromBrokenLogFile(const std::exception& EDBError) {
     std::lock_guard<std::recursive_mutex> g(FLock);
     try {
       const std::string fileName = GetFileName();
-      lines += "An error occurred while running : " + ReplaceCRLF(EDBError.what()) + "\r\n";
+      lines += "An error occurred while running : " + CRLFToBlanks(EDBError.what()) + "\r\n";
       lines += "The log file " + BareName(fileName) + " is corrupt.\r\n";
       lines += "Stack trace :\r\n" + trace + "\r\n";
       FreeDatabase();

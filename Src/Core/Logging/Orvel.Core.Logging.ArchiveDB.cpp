@@ -226,9 +226,7 @@ void TKWLogArchiveDBImpl::OpenDatabase(const TDBProgressCallback& progressCallba
       // WAL keeps every committed transaction through a crash of the writing process.
       FDb->Exec("PRAGMA journal_mode = WAL");
       FDb->Exec("PRAGMA synchronous = NORMAL");
-      // The default 2 MB cache holds a small build's indexes only: past that each insert reads
-      // index pages back. 16 MB holds those of a build of a hundred thousand actions.
-      FDb->Exec("PRAGMA cache_size = -16384");
+      FDb->Exec("PRAGMA cache_size = -" + std::to_string(kCacheKB));
       FDb->Exec("PRAGMA wal_autocheckpoint = " + std::to_string(TWalCheckpointer::kPages));
     }
   } catch (const ELogDatabaseError& e) {
@@ -257,6 +255,9 @@ void TKWLogArchiveDBImpl::OpenDatabase(const TDBProgressCallback& progressCallba
     } catch (const ELogDatabaseError&) {
       FCheckpointer.reset(); // the connection keeps checkpointing in its own commits
     }
+    // The open's own reads are no build's.
+    int missed = 0, most = 0;
+    sqlite3_db_status(FDb->Handle(), SQLITE_DBSTATUS_CACHE_MISS, &missed, &most, 1);
   }
 }
 
@@ -290,6 +291,21 @@ void TKWLogArchiveDBImpl::CommitNow() {
   } catch (const ELogDatabaseError& e) {
     throw EKWLogErrorException(e.what(), e.Code(), e.Reason());
   }
+  GrowCacheIfMissed();
+}
+
+void TKWLogArchiveDBImpl::GrowCacheIfMissed() {
+  if (FCacheGrown.load(std::memory_order_relaxed)) return;
+  int missed = 0, most = 0;
+  if (sqlite3_db_status(FDb->Handle(), SQLITE_DBSTATUS_CACHE_MISS, &missed, &most, 1) != SQLITE_OK) return;
+  if (missed < kMissesToGrow) return;
+  FDb->Exec("PRAGMA cache_size = -" + std::to_string(kLargeCacheKB));
+  FCacheGrown.store(true, std::memory_order_relaxed);
+}
+
+int TKWLogArchiveDBImpl::CacheKB() {
+  auto st = FDb->Prepare("PRAGMA cache_size");
+  return st.Step() ? static_cast<int>(-st.Int(0)) : 0;
 }
 
 void TKWLogArchiveDBImpl::CheckTransaction() {

@@ -54,6 +54,15 @@ public:
   // engine goes on posting: half a commit's rows keep the receiver from waiting for it (at 2,048
   // past commits of 32,768 rows it waited at every one, 140-190 ms a build).
   static constexpr size_t kMostRowsPastCommit = kRowsPerCommit / 2;
+  // The writer's page cache, in KB. A build's rows go to the ends of the tables and indices (the
+  // engine's IDs are time-ordered), and the pages they fill are written once and not read again,
+  // so a small cache serves: a large one only grew page by page to hold them, a sixth of the log
+  // writer's time. A build whose inserts spread over an index (a project's own action IDs, stored
+  // in random order) reads pages back: the first commit that read kMissesToGrow pages or more
+  // gives the connection the large cache, which holds those of a build of 100,000 actions.
+  static constexpr int kCacheKB = 2048;
+  static constexpr int kLargeCacheKB = 16384;
+  static constexpr int kMissesToGrow = 256;
 
   // Writers of a running build.
   void Receiver_StartBuild(const std::string& MessageText, TDateTime ADateTime, bool isRestart,
@@ -110,6 +119,8 @@ public:
   void ClearCache() { FBuildItemCache.clear(); }
   // Waits for the checkpoints asked for so far (tests and maintenance).
   void WaitForCheckpoints();
+  // The writer's page cache now, in KB.
+  int CacheKB();
 
 private:
   // Rows held back inside the open transaction and written as one multi-row INSERT per table:
@@ -171,8 +182,9 @@ private:
   void StartWriteAheadLog();
   void TakeLock();
   void Commit();
-  // COMMIT, its failure raised as the archive's.
+  // COMMIT, its failure raised as the archive's; then the cache grown if the commit read back.
   void CommitNow();
+  void GrowCacheIfMissed();
   void DropCachedBuild(const std::string& buildID);
   void ClearGroupStacks();
   // The row of an action run, looked up again after a commit when the first look misses.
@@ -223,6 +235,7 @@ private:
   // A failed write of another thread, for the receiver's next write (under FWriterLock).
   std::exception_ptr FFlushFailure;
   std::atomic<bool> FHasFailure{false};
+  std::atomic<bool> FCacheGrown{false};
   int64_t FNextLogID = 0; // 0: read from the table before the next held action
   std::unordered_map<int64_t, std::vector<int64_t>> FMessageGroupStacks;
   std::mutex FMessageGroupStackLock;

@@ -7,6 +7,7 @@
 
 #include "Core/Logging/Orvel.Core.Logging.Checkpointer.h"
 #include "Core/Logging/Orvel.Core.Logging.SqliteDB.h"
+#include "Core/Utils/Orvel.Core.Rtl.Guid.h"
 #include "LogTestSupport.h"
 
 using namespace Orvel;
@@ -644,6 +645,32 @@ TEST_F(LogWriter, ALargeBuildCommitsAsItGrows) {
   EXPECT_LT(visible, runs);
   db->Receiver_EndBuild(true, Now(), 25, false, "", 0);
   EXPECT_EQ(TRawDb(FileName()).One("SELECT count(*) FROM KWLog WHERE LogType = 3"), std::to_string(runs));
+}
+
+// The writer's cache starts small and grows for a build whose inserts read pages back: action IDs
+// in random order (a project's stored ones) spread a build's rows over its part of the index on
+// (BuildID, ActionID, Instance); time-ordered ones only append to it.
+TEST_F(LogWriter, TheCacheGrowsOnlyForABuildWhoseInsertsReadPagesBack) {
+  TKWLogArchiveDBImpl::SetCommitInterval(3600 * 1000);
+  struct TRestore {
+    ~TRestore() { TKWLogArchiveDBImpl::SetCommitInterval(2000); }
+  } restore;
+  // Past the small cache's worth of index entries (about 100 bytes each), over several commits.
+  const int runs = TKWLogArchiveDBImpl::kCacheKB * 1024 / 100 * 2;
+  for (bool ordered : {true, false}) {
+    TKWLogArchiveDBImpl db(Dir.File(ordered ? "ordered.kwl8" : "random.kwl8"), nullptr, false);
+    EXPECT_EQ(db.CacheKB(), TKWLogArchiveDBImpl::kCacheKB);
+    StartBuildWithList(db);
+    for (int n = 1; n <= runs; ++n) {
+      const std::string id = GUIDToString(ordered ? CreateOrderedGUID() : CreateGUID());
+      db.Receiver_StartAction(id, id, "", kListID, "Test Action", "TKWTestAction", "step", 1, 0, 1, bsRunning, Now(),
+                              false);
+      db.Receiver_EndAction(id, kListID, 1, 1, true, bsCompleted, Now(), false);
+    }
+    db.Receiver_EndBuild(true, Now(), 25, false, "", 0);
+    EXPECT_EQ(db.CacheKB(), ordered ? TKWLogArchiveDBImpl::kCacheKB : TKWLogArchiveDBImpl::kLargeCacheKB)
+        << (ordered ? "time-ordered IDs" : "random IDs");
+  }
 }
 
 // Opening for writing makes the write-ahead log's first write (so no build waits for its header's

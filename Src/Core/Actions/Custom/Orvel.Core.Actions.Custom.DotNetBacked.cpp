@@ -3,6 +3,7 @@
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.UIServices.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Utils.Strings.h"
 
 namespace Orvel {
 
@@ -12,17 +13,6 @@ IKWActionMailbox::~IKWActionMailbox() = default;
 
 namespace {
 bool AsBool(const Variant& v) { return !v.IsEmptyOrNull() && v.AsBoolean(); }
-// Each CR LF a blank.
-std::string OneLine(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const bool lineBreak = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
-    out += lineBreak ? ' ' : text[i];
-    if (lineBreak) ++i;
-  }
-  return out;
-}
 } // namespace
 
 // ---- Mailbox opener ---------------------------------------------------------------------------
@@ -164,7 +154,7 @@ bool TKWDotNetBackedAction::Validate(const std::shared_ptr<IKWActionValidationEr
     WithContext<ICustomActionValidateContext>(CLASS_CustomActionValidateContext,
                                               [&](const auto& ctx) { result = DoCustomValidate(ctx); });
   } catch (const std::exception& e) {
-    AddValidationErrorMessage("Error Validating action :", OneLine(e.what()));
+    AddValidationErrorMessage("Error Validating action :", CRLFToBlanks(e.what()));
     result = false;
   }
   return result;
