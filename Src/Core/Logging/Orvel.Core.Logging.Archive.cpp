@@ -209,7 +209,7 @@ bool TKWLogArchive::RecoverFromBrokenLogFile(const std::exception& EDBError) {
     std::lock_guard<std::recursive_mutex> g(FLock);
     try {
       const std::string fileName = GetFileName();
-      lines += "An error occurred while running : " + CRLFToBlanks(EDBError.what()) + "\r\n";
+      lines += "An error occurred while running : " + StringReplace(EDBError.what(), "\r\n", " ", {rfReplaceAll}) + "\r\n";
       lines += "The log file " + BareName(fileName) + " is corrupt.\r\n";
       lines += "Stack trace :\r\n" + trace + "\r\n";
       FreeDatabase();

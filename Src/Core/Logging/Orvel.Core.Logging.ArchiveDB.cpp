@@ -255,9 +255,7 @@ void TKWLogArchiveDBImpl::OpenDatabase(const TDBProgressCallback& progressCallba
     } catch (const ELogDatabaseError&) {
       FCheckpointer.reset(); // the connection keeps checkpointing in its own commits
     }
-    // The open's own reads are no build's.
-    int missed = 0, most = 0;
-    sqlite3_db_status(FDb->Handle(), SQLITE_DBSTATUS_CACHE_MISS, &missed, &most, 1);
+    TakeCacheMisses(); // the open's own reads are no build's
   }
 }
 
@@ -294,11 +292,14 @@ void TKWLogArchiveDBImpl::CommitNow() {
   GrowCacheIfMissed();
 }
 
+int TKWLogArchiveDBImpl::TakeCacheMisses() {
+  int missed = 0, most = 0;
+  return sqlite3_db_status(FDb->Handle(), SQLITE_DBSTATUS_CACHE_MISS, &missed, &most, 1) == SQLITE_OK ? missed : 0;
+}
+
 void TKWLogArchiveDBImpl::GrowCacheIfMissed() {
   if (FCacheGrown.load(std::memory_order_relaxed)) return;
-  int missed = 0, most = 0;
-  if (sqlite3_db_status(FDb->Handle(), SQLITE_DBSTATUS_CACHE_MISS, &missed, &most, 1) != SQLITE_OK) return;
-  if (missed < kMissesToGrow) return;
+  if (TakeCacheMisses() < kMissesToGrow) return;
   FDb->Exec("PRAGMA cache_size = -" + std::to_string(kLargeCacheKB));
   FCacheGrown.store(true, std::memory_order_relaxed);
 }

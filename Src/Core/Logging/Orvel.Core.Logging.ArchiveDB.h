@@ -185,6 +185,8 @@ private:
   // COMMIT, its failure raised as the archive's; then the cache grown if the commit read back.
   void CommitNow();
   void GrowCacheIfMissed();
+  // The pages the writer's connection read in since the last call.
+  int TakeCacheMisses();
   void DropCachedBuild(const std::string& buildID);
   void ClearGroupStacks();
   // The row of an action run, looked up again after a commit when the first look misses.

@@ -1,11 +1,11 @@
 #include "Core/Logging/Orvel.Core.Logging.SqliteDB.h"
 
-#include "Core/Logging/Orvel.Core.Logging.SqliteLogVfs.h"
-
 #include <sqlite3.h>
 
 #include <cstring>
 #include <mutex>
+
+#include "Core/Logging/Orvel.Core.Logging.SqliteLogVfs.h"
 
 namespace Orvel {
 

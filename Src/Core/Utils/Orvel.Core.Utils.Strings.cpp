@@ -523,17 +523,6 @@ std::string SpaceString(int n) { return n > 0 ? std::string(static_cast<size_t>(
 
 bool DoesStringHaveWhitespace(std::string_view s) { return s.find_first_of(" \t\r\n") != std::string_view::npos; }
 
-std::string CRLFToBlanks(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    const bool lineBreak = s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n';
-    out += lineBreak ? ' ' : s[i];
-    if (lineBreak) ++i;
-  }
-  return out;
-}
-
 bool IsStringMultiline(std::string_view s) {
   size_t at = s.find('\n');
   return at != std::string_view::npos && at + 1 < s.size();

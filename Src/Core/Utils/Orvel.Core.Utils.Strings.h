@@ -103,7 +103,6 @@ std::string StrEnsureFirst(std::string_view s, std::string_view x);
 std::string SpaceString(int n);
 bool DoesStringHaveWhitespace(std::string_view s); // space, tab, CR or LF
 bool IsStringMultiline(std::string_view s);        // an LF before the last character
-std::string CRLFToBlanks(std::string_view s);      // each CR LF a blank
 // The text between a matching pair of double or single quotes when S has 3 or more characters.
 std::string StripQuotes(std::string_view s);
 std::string QuoteString(std::string_view s, bool onlyIfSpace = false);

@@ -154,7 +154,7 @@ bool TKWDotNetBackedAction::Validate(const std::shared_ptr<IKWActionValidationEr
     WithContext<ICustomActionValidateContext>(CLASS_CustomActionValidateContext,
                                               [&](const auto& ctx) { result = DoCustomValidate(ctx); });
   } catch (const std::exception& e) {
-    AddValidationErrorMessage("Error Validating action :", CRLFToBlanks(e.what()));
+    AddValidationErrorMessage("Error Validating action :", StringReplace(e.what(), "\r\n", " ", {rfReplaceAll}));
     result = false;
   }
   return result;
