@@ -1,5 +1,6 @@
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 
+#include <array>
 #include <algorithm>
 #include <cstring>
 #include <chrono>
@@ -128,27 +129,32 @@ void ForEachChildInPlace(const std::unique_ptr<TKWActionArray>& children, TVisit
   }
 }
 
-// Whether a text holds a CR or an LF. find_first_of would search the two breaks once per
-// character of the text.
-bool HasLineBreak(std::string_view text) {
-  return std::memchr(text.data(), '\n', text.size()) || std::memchr(text.data(), '\r', text.size());
+// Whether every break of a text is a CR LF already (a text without breaks has no other).
+bool OnlyCrLfBreaks(std::string_view text) {
+  size_t pairs = 0;
+  for (const char* at = text.data(); (at = static_cast<const char*>(std::memchr(at, '\n', text.data() + text.size() - at)));
+       ++at, ++pairs)
+    if (at == text.data() || at[-1] != '\r') return false;
+  size_t returns = 0;
+  for (const char* at = text.data(); (at = static_cast<const char*>(std::memchr(at, '\r', text.data() + text.size() - at)));
+       ++at)
+    ++returns;
+  return returns == pairs;
 }
 
 // What a status message's text reads as once split into its lines and joined again: every break
-// (CR LF, a lone CR or LF) becomes CR LF.
-std::string WithCrLfBreaks(std::string text) {
-  if (!HasLineBreak(text)) return text;
+// (CR LF, a lone CR or LF) becomes CR LF. The text between breaks is copied a stretch at a time.
+std::string WithCrLfBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') {
-      out += text[i];
-      continue;
-    }
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    out += "\r\n";
+  size_t from = 0;
+  while (from < text.size()) {
+    const size_t at = text.find_first_of("\r\n", from);
+    if (at == std::string_view::npos) break;
+    out.append(text, from, at - from).append("\r\n");
+    from = at + (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1);
   }
-  return out;
+  return out.append(text.substr(std::min(from, text.size())));
 }
 
 } // namespace
@@ -1267,29 +1273,82 @@ void TKWAction::ForgetRecentOutput() {
   if (auto& spare = SpareRecentOutput(); forgotten && !spare) spare = std::move(forgotten);
 }
 
-void TKWAction::KeepRecentOutput(const std::string& text) {
-  // Each line of a message counts on its own, blank lines not at all. The lines are looked at in
-  // place and copied into the kept slots only, so a message costs no allocation per line; its
-  // breaks are found in one pass over it.
-  const char* at = text.data();
-  const char* const end = at + text.size();
-  while (at < end) {
-    const char* eol = at;
-    while (eol < end && *eol != '\r' && *eol != '\n') ++eol;
-    const std::string_view line = TrimmedView(std::string_view(at, static_cast<size_t>(eol - at)));
-    at = eol + 1;
-    if (line.empty()) continue;
-    if (!FRecent) {
-      if (auto& spare = SpareRecentOutput()) {
-        FRecent = std::move(spare);
-        FRecent->All.Count = FRecent->NamingError.Count = 0;
-      } else {
-        FRecent = std::make_unique<TRecentOutput>();
-      }
+namespace {
+
+// Where the next "error", in any case, starts in `text` at or after `from`; npos if none. The
+// search skips ahead by the last character of each place it looks at, so a long listing is not
+// compared character by character.
+size_t FindErrorWord(std::string_view text, size_t from) {
+  static constexpr std::string_view kWord = "error";
+  static constexpr auto kSkip = [] {
+    std::array<uint8_t, 256> skip{};
+    skip.fill(static_cast<uint8_t>(kWord.size()));
+    for (size_t i = 0; i + 1 < kWord.size(); ++i) {
+      const auto distance = static_cast<uint8_t>(kWord.size() - 1 - i);
+      skip[static_cast<unsigned char>(kWord[i])] = distance;
+      skip[static_cast<unsigned char>(kWord[i] - 'a' + 'A')] = distance;
     }
-    if (ContainsTextAsLower(line, "error")) FRecent->NamingError.Add(line);
-    FRecent->All.Add(line);
+    return skip;
+  }();
+  for (size_t at = from; at + kWord.size() <= text.size();
+       at += kSkip[static_cast<unsigned char>(text[at + kWord.size() - 1])])
+    if (SameTextAsLower(text.substr(at, kWord.size()), kWord)) return at;
+  return std::string_view::npos;
+}
+
+bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+
+// The line of `text` that holds position `at`: from the break before it to the break after it.
+std::string_view LineAround(std::string_view text, size_t at, size_t& lineEnd) {
+  size_t begin = at;
+  while (begin > 0 && !IsBreak(text[begin - 1])) --begin;
+  lineEnd = at;
+  while (lineEnd < text.size() && !IsBreak(text[lineEnd])) ++lineEnd;
+  return text.substr(begin, lineEnd - begin);
+}
+
+// Up to `most` of the last non-blank lines of `text`, trimmed, the last one first.
+template <size_t N>
+size_t LastLines(std::string_view text, std::array<std::string_view, N>& lines) {
+  size_t found = 0, end = text.size();
+  while (found < N && end > 0) {
+    size_t begin = end;
+    while (begin > 0 && !IsBreak(text[begin - 1])) --begin;
+    if (const auto line = TrimmedView(text.substr(begin, end - begin)); !line.empty()) lines[found++] = line;
+    end = begin > 0 ? begin - 1 : 0;
   }
+  return found;
+}
+
+} // namespace
+
+void TKWAction::KeepRecentOutput(const std::string& text) {
+  // Each line of a message counts on its own, blank lines not at all. Only the last lines of a
+  // message can stay in the kept slots, so the lines are looked at in place and only those are
+  // copied: a long listing costs a walk back from its end and a search for the word "error".
+  constexpr size_t kKept = std::tuple_size_v<decltype(TLastLines::Lines)>;
+  std::array<std::string_view, kKept> last;
+  const size_t lastCount = LastLines(text, last);
+  if (lastCount == 0) return;
+  std::array<std::string_view, kKept> naming;
+  size_t namingCount = 0;
+  for (size_t at = FindErrorWord(text, 0); at != std::string::npos;) {
+    size_t lineEnd = 0;
+    naming[namingCount++ % kKept] = TrimmedView(LineAround(text, at, lineEnd));
+    at = FindErrorWord(text, lineEnd);
+  }
+  if (!FRecent) {
+    if (auto& spare = SpareRecentOutput()) {
+      FRecent = std::move(spare);
+      FRecent->All.Count = FRecent->NamingError.Count = 0;
+    } else {
+      FRecent = std::make_unique<TRecentOutput>();
+    }
+  }
+  for (size_t i = lastCount; i-- > 0;) FRecent->All.Add(last[i]);
+  // The ring's oldest line first: its slot follows the newest one.
+  const size_t keptNaming = std::min(namingCount, kKept);
+  for (size_t i = namingCount - keptNaming; i < namingCount; ++i) FRecent->NamingError.Add(naming[i % kKept]);
 }
 
 std::string TKWAction::GetFailureReason() const {
@@ -1349,7 +1408,7 @@ void TKWAction::SendMessage(const std::string& text, TStatusTag tag) {
   if (!FInStatusMessage && (FLogBuffer || MayHaveScript(kOnStatusMessage))) {
     auto message = std::make_shared<TActionStatusMessageScriptImpl>(*line, lineTag, "");
     ProcessStatusMessage(*message);
-  } else if (HasLineBreak(*line)) {
+  } else if (!OnlyCrLfBreaks(*line)) {
     context->SendMessage(Self(), WithCrLfBreaks(*line), lineTag);
   } else {
     context->SendMessage(Self(), *line, lineTag);

@@ -317,6 +317,38 @@ TEST_F(MessagesTest, AFailureReasonHoldsOnlyTheFailingActionsOwnOutput) {
   next->EndAction(false);
 }
 
+// The failure reason is the last three lines naming an error, else the last three lines, each
+// line of a message on its own, trimmed, blank ones left out; a long listing keeps its tail.
+TEST_F(MessagesTest, AFailureReasonTakesTheLastLinesOfItsMessages) {
+  std::string plain, listing;
+  for (int i = 0; i < 2000; ++i) {
+    plain += "file" + std::to_string(i) + "\r\n";
+    listing += "file" + std::to_string(i) + (i == 700 ? " ERROR one" : "") + "\r\n";
+  }
+  const std::string longErrors = listing + "an Error two\r\n  err or\r\nthe error three  \r\nerrors four and error\r\nlast";
+  const struct {
+    std::vector<std::string> Messages;
+    std::string Reason;
+  } cases[] = {
+      {{"a\r\n\r\n  b  \nc\rd"}, "b\r\nc\r\nd"},
+      {{"one", "two\n\n"}, "one\r\ntwo"},
+      {{plain}, "file1997\r\nfile1998\r\nfile1999"},
+      {{listing, "tail"}, "file700 ERROR one"},
+      {{longErrors}, "an Error two\r\nthe error three\r\nerrors four and error"},
+      {{"x error", "y\nz", "errorerror once"}, "x error\r\nerrorerror once"},
+      {{"erro\nr", "rror", "e r r o r"}, "r\r\nrror\r\ne r r o r"},
+      {{"  \t ", "\r\n"}, ""},
+      {{"short error", "e1 error", "e2 error", "e3 error"}, "e1 error\r\ne2 error\r\ne3 error"},
+  };
+  for (const auto& c : cases) {
+    auto action = MakeObject<TAllKindsAction>();
+    action->StartAction(Context);
+    for (const auto& m : c.Messages) action->SendMessage(m, TStatusTag::Information);
+    EXPECT_EQ(action->GetFailureReason(), c.Reason) << c.Messages.front().substr(0, 40);
+    action->EndAction(false);
+  }
+}
+
 TEST_F(MessagesTest, GroupsTakeOnTheWorstLevelInside) {
   Action->StartMessageGroup("outer", gtMessages, TStatusTag::Information);
   Action->StartMessageGroup("inner", gtMessages, TStatusTag::Information);

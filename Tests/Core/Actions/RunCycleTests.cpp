@@ -170,12 +170,28 @@ TEST_F(RunCycleTest, TheTerminateEventExistsOnlyWhileRunningAndKeepsAnEarlyTermi
 }
 
 TEST_F(RunCycleTest, AStatusMessageReadsWithCrLfBreaksWithOrWithoutALogBuffer) {
-  // A message goes out as its lines joined with CR LF, whether or not a script object is made.
-  auto a = NewAction({true});
-  a->Work = [](TScriptedAction& self) { self.SendMessage("a\nb\rc\r\nd", TStatusTag::Information); };
-  Run(a);
-  auto texts = Context->Texts();
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "a\r\nb\r\nc\r\nd"), texts.end());
+  // A message goes out as its lines joined with CR LF, whether or not a script object is made; one
+  // that has CR LF breaks only goes out as it came.
+  const struct {
+    const char* Text;
+    const char* Sent;
+  } cases[] = {
+      {"a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd"}, {"x\r\ny\r\n", "x\r\ny\r\n"}, {"\n", "\r\n"},
+      {"a\r", "a\r\n"},             {"\r\r\n", "\r\n\r\n"},        {"a\n\r", "a\r\n\r\n"},
+      {"\r\n\n", "\r\n\r\n"},       {"plain", "plain"},
+  };
+  NS->AddVariable("OUT", "", btString, "", "", false, false, false, "", "");
+  for (const bool logBuffer : {true, false}) {
+    for (const auto& c : cases) {
+      Context = std::make_shared<TRecordingContext>();
+      auto a = NewAction({true});
+      if (logBuffer) a->SetLogToVariable("OUT");
+      a->Work = [&](TScriptedAction& self) { self.SendMessage(c.Text, TStatusTag::Information); };
+      Run(a);
+      auto texts = Context->Texts();
+      EXPECT_NE(std::find(texts.begin(), texts.end(), c.Sent), texts.end()) << logBuffer << " " << c.Text;
+    }
+  }
 }
 
 TEST_F(RunCycleTest, ScriptsAreMadeWhenFirstAskedForAndRunWhenTheyHaveText) {
