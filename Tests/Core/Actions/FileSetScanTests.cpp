@@ -181,7 +181,10 @@ TEST(FileSetPatterns, SplitAndMask) {
   };
   for (const M& m : std::vector<M>{{"*.TMP", "a.tmp", true}, {"?.c", "ab.c", false}, {"[a-c]x", "Bx", true},
                                    {"[!a-c]x", "bx", false}, {"[!a-c]x", "dx", true}, {"*", "", true},
-                                   {"a*b*c", "aXbYc", true}, {"a*b*c", "aXbY", false}})
+                                   {"a*b*c", "aXbYc", true}, {"a*b*c", "aXbY", false}, {"*.cpp", "x.cpp", true},
+                                   {"*.cpp", ".cpp", true}, {"*.cpp", "cpp", false}, {"*.cpp", "a.cpp.h", false},
+                                   {"*.cpp", "a.CPP", true}, {"a*.c", "a.c.c", true}, {"ab*b", "ab", false},
+                                   {"*ab", "abab", true}, {"x*.cpp", "y.cpp", false}})
     EXPECT_EQ(MatchFileMask(m.mask, m.name), m.match) << m.mask << " vs " << m.name;
 }
 

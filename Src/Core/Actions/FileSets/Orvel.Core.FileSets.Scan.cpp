@@ -267,6 +267,12 @@ bool MatchFrom(std::string_view mask, size_t mi, std::string_view name, size_t n
     if (m == '*') {
       while (mi < mask.size() && mask[mi] == '*') ++mi;
       if (mi == mask.size()) return true;
+      // A rest without wildcards ("*.cpp") can only match the end of the name: one comparison
+      // rather than one at every place of the name.
+      if (mask.find_first_of("*?[", mi) == std::string_view::npos) {
+        const size_t rest = mask.size() - mi;
+        return name.size() - ni >= rest && MatchFrom(mask, mi, name, name.size() - rest);
+      }
       for (size_t k = ni; k <= name.size(); ++k)
         if (MatchFrom(mask, mi, name, k)) return true;
       return false;
