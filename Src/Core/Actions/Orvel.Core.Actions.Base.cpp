@@ -341,6 +341,19 @@ std::string TKWAction::GetParentActionID() const {
   return {};
 }
 
+bool TKWAction::OriginalActionIDIs(std::string_view text) const {
+  return FOriginalActionID ? *FOriginalActionID == text : ObjectIDIs(text);
+}
+
+bool TKWAction::ParentActionIDIs(std::string_view text) const {
+  auto parent = GetParent();
+  if (!parent || !parent->GetParent()) return text.empty();
+  const TObject* object = parent->GetObjectImplmentation();
+  if (object && object->InheritsFrom(TSerializableObject::StaticClassInfo()))
+    return static_cast<const TSerializableObject*>(object)->ObjectIDIs(text);
+  return parent->GetObjectID() == text;
+}
+
 std::string TKWAction::GetEffectiveLockID() const {
   std::string id = GetObjectLockID();
   return id.empty() ? GetObjectID() : id;

@@ -132,6 +132,10 @@ public:
   virtual std::string GetObjectLockID() const { return {}; }
   std::string GetEffectiveLockID() const override;
   std::string GetOriginalActionID() const override;
+  // Whether the original and the parent's IDs read as the texts given, asked without making them:
+  // the runner checks the texts it keeps for an action each time the action starts.
+  bool OriginalActionIDIs(std::string_view text) const;
+  bool ParentActionIDIs(std::string_view text) const;
   void SetOriginalActionID(const std::string& value);
   // Keeps the original ID when the ID changes.
   void SetObjectID(const std::string& id) override;

@@ -146,6 +146,8 @@ public:
   void SetRootObject(const std::shared_ptr<ISerializable>& root) override { FRootObject = root; }
   std::string GetObjectID() const override { return FId.Text(); }
   void SetObjectID(const std::string& id) override { FId.Assign(id); }
+  // Whether the ID reads as `text`, asked without making the text of the ID.
+  bool ObjectIDIs(std::string_view text) const { return FId.Is(text); }
   void SetObjectStates(TObjectStates states) override { FObjectStates = states; }
   TObjectStates GetObjectStates() const override { return FObjectStates; }
   void Loaded() override;
@@ -171,6 +173,13 @@ private:
     }
     void Assign(const std::string& text);
     std::string Text() const { return FText ? *FText : GUIDToString(FGuid); }
+    bool Is(std::string_view text) const {
+      if (FText) return *FText == text;
+      if (text.size() != 38) return false;
+      char own[38];
+      GUIDToChars(FGuid, own);
+      return std::string_view(own, sizeof own) == text;
+    }
 
   private:
     TGUID FGuid;

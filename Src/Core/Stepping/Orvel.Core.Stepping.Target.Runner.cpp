@@ -1436,7 +1436,7 @@ TTargetRunner::TRecordIDs TTargetRunner::RecordIDs(const std::shared_ptr<IKWActi
   bool haveAction = false, haveList = false;
   // The same action started again (a loop's next pass) mostly keeps its texts: those still equal
   // are shared again rather than made anew.
-  TSharedText keptID, keptOriginal, keptParent;
+  TSharedText keptID, keptOriginal, keptParent, keptClass;
   {
     std::lock_guard guard(FRecordIDsLock);
     if (action && FRecordIDs.Action.get() == action.get()) {
@@ -1444,6 +1444,7 @@ TTargetRunner::TRecordIDs TTargetRunner::RecordIDs(const std::shared_ptr<IKWActi
         keptID = FRecordIDs.ActionID;
         keptOriginal = FRecordIDs.OriginalActionID;
         keptParent = FRecordIDs.ParentActionID;
+        keptClass = FRecordIDs.ClassName;
       } else {
         ids.ActionID = FRecordIDs.ActionID;
         ids.OriginalActionID = FRecordIDs.OriginalActionID;
@@ -1458,7 +1459,23 @@ TTargetRunner::TRecordIDs TTargetRunner::RecordIDs(const std::shared_ptr<IKWActi
       haveList = true;
     }
   }
-  if ((haveAction || !action) && haveList) return ids;
+  // One of the engine's actions is asked whether the kept texts still read as its IDs, which
+  // makes none of them: a loop's passes start the same action with the same IDs.
+  if (!haveAction && action && !keptID.empty()) {
+    TObject* object = action->GetObjectImplmentation();
+    if (object && object->InheritsFrom(TKWAction::StaticClassInfo())) {
+      const auto* own = static_cast<const TKWAction*>(object);
+      if (own->ObjectIDIs(keptID) && own->OriginalActionIDIs(keptOriginal) && own->ParentActionIDIs(keptParent)) {
+        ids.ActionID = std::move(keptID);
+        ids.OriginalActionID = std::move(keptOriginal);
+        ids.ParentActionID = std::move(keptParent);
+        ids.ClassName = ActionClassName(action);
+        haveAction = true;
+      }
+    }
+  }
+  // Nothing kept changed: the kept texts stand.
+  if ((haveAction || !action) && haveList && (!fresh || !action || ids.ClassName == keptClass)) return ids;
   // Made outside the lock: the getters take the objects' own locks.
   if (!haveAction && action) {
     std::string id = action->GetObjectID(), original = action->GetOriginalActionID(), parent = action->GetParentActionID();

@@ -115,27 +115,31 @@ TGUID CreateOrderedGUID() {
   return g;
 }
 
-std::string GUIDToString(const TGUID& g) {
+void GUIDToChars(const TGUID& g, char (&out)[38]) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string s(38, '-');
   size_t at = 0;
   auto put = [&](uint64_t value, int digits) {
-    for (int i = digits - 1; i >= 0; --i) s[at + static_cast<size_t>(digits - 1 - i)] = kHex[(value >> (4 * i)) & 0xF];
+    for (int i = digits - 1; i >= 0; --i) out[at + static_cast<size_t>(digits - 1 - i)] = kHex[(value >> (4 * i)) & 0xF];
     at += static_cast<size_t>(digits);
   };
-  s[at++] = '{';
+  out[at++] = '{';
   put(g.D1, 8);
-  ++at;
+  out[at++] = '-';
   put(g.D2, 4);
-  ++at;
+  out[at++] = '-';
   put(g.D3, 4);
-  ++at;
+  out[at++] = '-';
   for (int i = 0; i < 8; ++i) {
-    if (i == 2) ++at;
+    if (i == 2) out[at++] = '-';
     put(g.D4[i], 2);
   }
-  s[at] = '}';
-  return s;
+  out[at] = '}';
+}
+
+std::string GUIDToString(const TGUID& g) {
+  char text[38];
+  GUIDToChars(g, text);
+  return std::string(text, sizeof text);
 }
 
 bool TryStringToGUID(std::string_view s, TGUID& g) {

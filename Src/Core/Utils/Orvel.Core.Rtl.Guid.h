@@ -28,6 +28,8 @@ TGUID CreateGUID();
 // identifiers only: the time in them can be read, and the counter guessed.
 TGUID CreateOrderedGUID();
 std::string GUIDToString(const TGUID& g);
+// The registry form's 38 characters, written into `out` (no terminator): a comparison needs no heap.
+void GUIDToChars(const TGUID& g, char (&out)[38]);
 // Accepts the registry form, braces required; EConvertError "'%s' is not a valid GUID value".
 TGUID StringToGUID(std::string_view s);
 bool TryStringToGUID(std::string_view s, TGUID& g);

@@ -58,6 +58,42 @@ TEST_F(EngineTest, EachRecordOfAnActionNamesThatAction) {
   for (size_t i = 6; i < second.size(); ++i) EXPECT_EQ(second[i].second, "{00000000-0000-0000-0000-0000000000AF}");
 }
 
+// A loop without a body that takes a new ID at its second pass and its old one back at its third.
+class TRenamingLoop : public TTestLoop {
+  ORVEL_CLASS(TRenamingLoop, TTestLoop)
+public:
+  Variant GetCurrentValue() override {
+    if (GetCurrentIteration() == 2 && Renamed.empty()) {
+      ResetID();
+      Renamed = GetObjectID();
+    } else if (GetCurrentIteration() == 3) {
+      RestoreID();
+    }
+    return TTestLoop::GetCurrentValue();
+  }
+  std::string Renamed;
+};
+ORVEL_DEFINE_CLASS(TRenamingLoop, b) { (void)b; }
+
+// A loop without a body is started again for each pass, and the runner keeps the IDs of the
+// action it started last: each start asks whether they still hold, so the pass after the ID
+// changed names the new one, and the pass after it changed back the old one again.
+TEST_F(EngineTest, ARepeatedActionIsNamedByTheIDItHasWhenEachPassStarts) {
+  auto loop = Add<TRenamingLoop>("Loop");
+  loop->Count = 4;
+  const std::string old = loop->GetObjectID();
+  Run();
+  std::vector<std::string> starts;
+  for (const auto& p : App->Actions->Posted())
+    if (p.Id == 5150) starts.push_back(p.ActionID);
+  ASSERT_GE(starts.size(), 4u) << Trace();
+  ASSERT_FALSE(loop->Renamed.empty());
+  EXPECT_EQ(starts[0], old);
+  EXPECT_EQ(starts[1], old);
+  EXPECT_EQ(starts[2], loop->Renamed) << Trace();
+  for (size_t i = 3; i < starts.size(); ++i) EXPECT_EQ(starts[i], old) << i;
+}
+
 TEST_F(EngineTest, AnIgnoredFailureRaisesAllFourCountersAndTheWalkGoesOn) {
   DefineCounters();
   auto b = Fail("B");
