@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sys/random.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -116,24 +117,36 @@ TGUID CreateOrderedGUID() {
 }
 
 void GUIDToChars(const TGUID& g, char (&out)[38]) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  size_t at = 0;
-  auto put = [&](uint64_t value, int digits) {
-    for (int i = digits - 1; i >= 0; --i) out[at + static_cast<size_t>(digits - 1 - i)] = kHex[(value >> (4 * i)) & 0xF];
-    at += static_cast<size_t>(digits);
+  // Two digits a byte, from a table: the runner compares an action's ID at each of its starts.
+  static constexpr auto kDigits = [] {
+    std::array<char, 512> digits{};
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (size_t b = 0; b < 256; ++b) {
+      digits[2 * b] = kHex[b >> 4];
+      digits[2 * b + 1] = kHex[b & 0xF];
+    }
+    return digits;
+  }();
+  char* at = out;
+  auto put = [&](uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) {
+      const size_t b = (value >> (8 * i)) & 0xFF;
+      *at++ = kDigits[2 * b];
+      *at++ = kDigits[2 * b + 1];
+    }
   };
-  out[at++] = '{';
-  put(g.D1, 8);
-  out[at++] = '-';
-  put(g.D2, 4);
-  out[at++] = '-';
-  put(g.D3, 4);
-  out[at++] = '-';
-  for (int i = 0; i < 8; ++i) {
-    if (i == 2) out[at++] = '-';
-    put(g.D4[i], 2);
-  }
-  out[at] = '}';
+  *at++ = '{';
+  put(g.D1, 4);
+  *at++ = '-';
+  put(g.D2, 2);
+  *at++ = '-';
+  put(g.D3, 2);
+  *at++ = '-';
+  put(g.D4[0], 1);
+  put(g.D4[1], 1);
+  *at++ = '-';
+  for (int i = 2; i < 8; ++i) put(g.D4[i], 1);
+  *at = '}';
 }
 
 std::string GUIDToString(const TGUID& g) {

@@ -277,7 +277,11 @@ private:
     // `queued`: the start record itself is queued, to print a line.
     void Start(const std::string& id, std::string name, bool queued) {
       std::lock_guard guard(FLock);
-      auto& entry = FById[id];
+      auto it = FById.find(id);
+      // A loop's action starts again as it ended: the entry it left goes back in as it was made.
+      if (it == FById.end() && !FSpare.empty() && FSpare.key() == id) it = FById.insert(std::move(FSpare)).position;
+      if (it == FById.end()) it = FById.try_emplace(id).first;
+      auto& entry = it->second;
       entry.Name = std::move(name);
       entry.Ended = false;
       if (queued) ++entry.Queued;
@@ -292,7 +296,7 @@ private:
       auto it = FById.find(id);
       if (it == FById.end()) return;
       it->second.Ended = true;
-      if (it->second.Queued == 0) FById.erase(it);
+      if (it->second.Queued == 0) FSpare = FById.extract(it);
     }
     // The name for a queued line about to be printed (empty for an action whose start was not seen).
     std::string Take(const std::string& id) {
@@ -313,6 +317,8 @@ private:
     };
     std::mutex FLock;
     std::unordered_map<std::string, TEntry> FById;
+    // The entry of the action that ended last, out of the map.
+    std::unordered_map<std::string, TEntry>::node_type FSpare;
   };
   TNames FNames;
   std::string FLastMarker;
