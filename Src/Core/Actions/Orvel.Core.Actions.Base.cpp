@@ -129,6 +129,12 @@ void ForEachChildInPlace(const std::unique_ptr<TKWActionArray>& children, TVisit
   }
 }
 
+// Whether a text holds a CR or an LF. find_first_of would search the two breaks once per
+// character of the text.
+bool HasLineBreak(std::string_view text) {
+  return std::memchr(text.data(), '\n', text.size()) || std::memchr(text.data(), '\r', text.size());
+}
+
 // Whether every break of a text is a CR LF already (a text without breaks has no other).
 bool OnlyCrLfBreaks(std::string_view text) {
   size_t pairs = 0;
@@ -1303,9 +1309,11 @@ size_t FindErrorWord(std::string_view text, size_t from) {
     }
     return skip;
   }();
-  for (size_t at = from; at + kWord.size() <= text.size();
-       at += kSkip[static_cast<unsigned char>(text[at + kWord.size() - 1])])
-    if (SameTextAsLower(text.substr(at, kWord.size()), kWord)) return at;
+  for (size_t at = from; at + kWord.size() <= text.size();) {
+    const char last = text[at + kWord.size() - 1];
+    if ((last == 'r' || last == 'R') && SameTextAsLower(text.substr(at, kWord.size()), kWord)) return at;
+    at += kSkip[static_cast<unsigned char>(last)];
+  }
   return std::string_view::npos;
 }
 
@@ -1341,7 +1349,13 @@ void TKWAction::KeepRecentOutput(const std::string& text) {
   // copied: a long listing costs a walk back from its end and a search for the word "error".
   constexpr size_t kKept = std::tuple_size_v<decltype(TLastLines::Lines)>;
   std::array<std::string_view, kKept> last;
-  const size_t lastCount = LastLines(text, last);
+  size_t lastCount = 0;
+  if (!HasLineBreak(text)) {
+    // Most messages are one line: it is the message trimmed.
+    if (const auto line = TrimmedView(text); !line.empty()) last[lastCount++] = line;
+  } else {
+    lastCount = LastLines(text, last);
+  }
   if (lastCount == 0) return;
   std::array<std::string_view, kKept> naming;
   size_t namingCount = 0;
