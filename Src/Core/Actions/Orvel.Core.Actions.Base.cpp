@@ -1,7 +1,7 @@
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <chrono>
 #include <ctime>
@@ -1328,7 +1328,7 @@ std::string_view LineAround(std::string_view text, size_t at, size_t& lineEnd) {
   return text.substr(begin, lineEnd - begin);
 }
 
-// Up to `most` of the last non-blank lines of `text`, trimmed, the last one first.
+// Up to N of the last non-blank lines of `text`, trimmed, the last one first.
 template <size_t N>
 size_t LastLines(std::string_view text, std::array<std::string_view, N>& lines) {
   size_t found = 0, end = text.size();

@@ -52,14 +52,6 @@ constexpr bool SameTextAsLower(std::string_view s, std::string_view lower) {
     if (AsciiLower(s[i]) != lower[i]) return false;
   return true;
 }
-// Whether `s` holds `lower` (a text in lower case) without regard to case. Only the places whose
-// first character matches are compared: status lines are searched for every message posted.
-constexpr bool ContainsTextAsLower(std::string_view s, std::string_view lower) {
-  if (lower.empty()) return true;
-  for (size_t i = 0; i + lower.size() <= s.size(); ++i)
-    if (AsciiLower(s[i]) == lower[0] && SameTextAsLower(s.substr(i, lower.size()), lower)) return true;
-  return false;
-}
 bool StartsText(std::string_view prefix, std::string_view s);
 bool EndsText(std::string_view suffix, std::string_view s);
 

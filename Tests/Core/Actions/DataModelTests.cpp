@@ -339,6 +339,9 @@ TEST_F(MessagesTest, AFailureReasonTakesTheLastLinesOfItsMessages) {
       {{"erro\nr", "rror", "e r r o r"}, "r\r\nrror\r\ne r r o r"},
       {{"  \t ", "\r\n"}, ""},
       {{"short error", "e1 error", "e2 error", "e3 error"}, "e1 error\r\ne2 error\r\ne3 error"},
+      {{"x.c:1: ERROR: no such thing", "eerror after a false start", "at the very end: eRRoR", "err or"},
+       "x.c:1: ERROR: no such thing\r\neerror after a false start\r\nat the very end: eRRoR"},
+      {{"\xC3\x84RROR", "erro"}, "\xC3\x84RROR\r\nerro"}, // only A-Z fold
   };
   for (const auto& c : cases) {
     auto action = MakeObject<TAllKindsAction>();

@@ -128,27 +128,6 @@ TEST(TextTest, NamesCompareWithoutCaseFoldingAsciiOnly) {
   EXPECT_EQ(Trim("\t a b \r\n"), "a b");
 }
 
-TEST(TextTest, ContainsTextAsLowerFindsTheTextAnywhereInAnyCase) {
-  struct Case {
-    std::string_view Text, Lower;
-    bool Holds;
-  } cases[] = {
-      {"x.c:1: ERROR: no such thing", "error", true},
-      {"an Error at the end: eRRoR", "error", true},
-      {"eerror after a false start", "error", true},
-      {"at the very end: error", "error", true},
-      {"err or", "error", false},
-      {"erro", "error", false},
-      {"", "error", false},
-      {"anything", "", true},
-      {"a @ sign and [brackets]", "[brackets]", true},
-      {"a ` is not an @", "@", true},
-      {"{braces} are not [brackets]", "{brackets}", false},
-      {"\xC3\x84RROR", "\xC3\xA4rror", false}, // only A-Z fold
-  };
-  for (const auto& c : cases) EXPECT_EQ(ContainsTextAsLower(c.Text, c.Lower), c.Holds) << c.Text << " / " << c.Lower;
-}
-
 TEST(DateTimeTest, DaysSince18991230) {
   EXPECT_EQ(EncodeDate(1899, 12, 30), 0);
   EXPECT_EQ(EncodeDate(1900, 1, 1), 2);
