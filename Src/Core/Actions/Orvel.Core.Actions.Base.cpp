@@ -1319,10 +1319,15 @@ size_t FindErrorWord(std::string_view text, size_t from) {
 
 bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 
+// Where the line that holds position `at` (or ends there) begins: just after the break before it.
+size_t LineBegin(std::string_view text, size_t at) {
+  while (at > 0 && !IsBreak(text[at - 1])) --at;
+  return at;
+}
+
 // The line of `text` that holds position `at`: from the break before it to the break after it.
 std::string_view LineAround(std::string_view text, size_t at, size_t& lineEnd) {
-  size_t begin = at;
-  while (begin > 0 && !IsBreak(text[begin - 1])) --begin;
+  const size_t begin = LineBegin(text, at);
   lineEnd = at;
   while (lineEnd < text.size() && !IsBreak(text[lineEnd])) ++lineEnd;
   return text.substr(begin, lineEnd - begin);
@@ -1333,8 +1338,7 @@ template <size_t N>
 size_t LastLines(std::string_view text, std::array<std::string_view, N>& lines) {
   size_t found = 0, end = text.size();
   while (found < N && end > 0) {
-    size_t begin = end;
-    while (begin > 0 && !IsBreak(text[begin - 1])) --begin;
+    const size_t begin = LineBegin(text, end);
     if (const auto line = TrimmedView(text.substr(begin, end - begin)); !line.empty()) lines[found++] = line;
     end = begin > 0 ? begin - 1 : 0;
   }
