@@ -34,6 +34,10 @@ struct TFileState {
   std::unique_ptr<char[]> Gathered;
   sqlite3_int64 Start = 0;
   size_t Length = 0;
+  // Whether Length is above zero, for a look from another connection that takes no lock: the
+  // checkpointer's handle holds its lock through a sync of the log, which the writer's commit
+  // must not wait for when that handle has nothing gathered.
+  std::atomic<bool> Pending{false};
   // After a commit frame's header the frame's page goes straight to the file.
   bool Through = false;
   // A failed write made on another connection's behalf, reported by this file's next call.
@@ -62,6 +66,7 @@ int WriteGathered(TFile* f) {
   if (s.Length == 0) return SQLITE_OK;
   const size_t length = s.Length;
   s.Length = 0;
+  s.Pending.store(false, std::memory_order_release);
   // The system's layer takes at most a page (64 KB) a write: larger ones lose their high bits.
   for (size_t done = 0; done < length; done += kMostPerWrite) {
     const size_t piece = std::min(kMostPerWrite, length - done);
@@ -79,6 +84,7 @@ int Settle(TFile* f) {
     const int kept = s.Kept;
     s.Kept = SQLITE_OK;
     s.Length = 0;
+    s.Pending.store(false, std::memory_order_release);
     return kept;
   }
   return WriteGathered(f);
@@ -105,6 +111,7 @@ int GatherWrite(TFile* f, const void* data, int amount, sqlite3_int64 offset) {
   const auto at = static_cast<size_t>(offset - s.Start);
   std::memcpy(s.Gathered.get() + at, data, size);
   s.Length = std::max(s.Length, at + size);
+  s.Pending.store(true, std::memory_order_release);
   if (!commit) return SQLITE_OK;
   // The commit is published once this returns: its frames are in the file before that.
   s.Through = true;
@@ -118,6 +125,7 @@ void WriteLogsNamed(const std::string& name) {
   auto [from, to] = gLogs.equal_range(name);
   for (auto it = from; it != to; ++it) {
     TFileState& s = *it->second->State;
+    if (!s.Pending.load(std::memory_order_acquire)) continue;
     std::lock_guard guard(s.Lock);
     if (s.Kept != SQLITE_OK) continue;
     if (int rc = WriteGathered(it->second); rc != SQLITE_OK) s.Kept = rc;

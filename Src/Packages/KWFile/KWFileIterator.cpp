@@ -19,6 +19,18 @@ namespace fs = std::filesystem;
 
 namespace KWFileIterator {
 
+namespace {
+
+// The texts one after the other, in one allocation.
+std::string Joined(std::string_view a, std::string_view b, std::string_view c = {}) {
+  std::string text;
+  text.reserve(a.size() + b.size() + c.size());
+  text.append(a).append(b).append(c);
+  return text;
+}
+
+} // namespace
+
 std::vector<TFolderEntry> ListFolder(const std::string& folder) {
   std::vector<TFolderEntry> found;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -45,10 +57,42 @@ std::vector<TFolderEntry> ListFolder(const std::string& folder) {
   return found;
 }
 
-bool Returned(const TFolderEntry& e, const std::string& mask, uint32_t attributes) {
+namespace {
+
+bool Kept(const TFolderEntry& e, uint32_t attributes) {
   if (e.Hidden && !(attributes & faHidden)) return false;
-  if (e.Directory && !(attributes & faDirectory)) return false;
-  return MatchSearchMask(mask, e.Name);
+  return !e.Directory || (attributes & faDirectory);
+}
+
+} // namespace
+
+bool Returned(const TFolderEntry& e, const std::string& mask, uint32_t attributes) {
+  return Kept(e, attributes) && MatchSearchMask(mask, e.Name);
+}
+
+TNameMask::TNameMask(std::string mask) : FMask(std::move(mask)) {
+  if (FMask == "*" || FMask == "*.*") {
+    FKind = TKind::Every;
+    return;
+  }
+  const size_t tail = FMask.find_first_not_of('*');
+  if (tail == 0 || tail == std::string::npos || FMask.find_first_of("*?[", tail) != std::string::npos) return;
+  FKind = TKind::Tail;
+  FTail = FMask.substr(tail);
+  for (char& c : FTail) c = AsciiLower(c);
+}
+
+bool TNameMask::Matches(std::string_view name) const {
+  switch (FKind) {
+    case TKind::Every: return true;
+    case TKind::Tail:
+      return name.size() >= FTail.size() && SameTextAsLower(name.substr(name.size() - FTail.size()), FTail);
+    default: return MatchSearchMask(FMask, name);
+  }
+}
+
+bool Returned(const TFolderEntry& e, const TNameMask& mask, uint32_t attributes) {
+  return Kept(e, attributes) && mask.Matches(e.Name);
 }
 
 std::vector<TFolderEntry> SearchFolder(const std::string& folder, const std::string& mask, uint32_t attributes) {
@@ -101,10 +145,13 @@ void TFolderPrefetch::QueueChildren(const std::string& folder, const std::vector
   const size_t before = FQueue.size();
   for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
     if (!FDescend(*e)) continue;
-    std::string child = folder + e->Name + "/";
+    std::string child = Joined(folder, e->Name, "/");
     if (FItems.try_emplace(child).second) FQueue.push_back(std::move(child));
   }
-  if (FQueue.size() > before) FWork.notify_all();
+  // Only threads with nothing to do sleep here: one new folder needs one of them.
+  const size_t added = FQueue.size() - before;
+  if (added == 1) FWork.notify_one();
+  else if (added > 1) FWork.notify_all();
 }
 
 void TFolderPrefetch::Work() {
@@ -129,7 +176,7 @@ void TFolderPrefetch::Work() {
     item.Error = error;
     item.State = TState::Done;
     ++FAhead;
-    FListed.notify_all();
+    if (FAwaited == &item) FListed.notify_one();
   }
 }
 
@@ -149,12 +196,17 @@ std::vector<TFolderEntry> TFolderPrefetch::Take(const std::string& folder) {
     QueueChildren(folder, entries);
     return entries;
   }
-  // The element, not the iterator: the threads add folders meanwhile, and the map may grow.
   TItem& item = it->second;
-  FListed.wait(lock, [&] { return item.State == TState::Done; });
+  if (item.State != TState::Done) {
+    // The element, not the iterator: the threads add folders meanwhile, and the map may grow.
+    FAwaited = &item;
+    FListed.wait(lock, [&] { return item.State == TState::Done; });
+    FAwaited = nullptr;
+    it = FItems.find(folder);
+  }
   auto entries = std::move(item.Entries);
   auto error = item.Error;
-  FItems.erase(folder);
+  FItems.erase(it);
   if (FAhead-- == kMostAhead) FWork.notify_all();
   if (error) std::rethrow_exception(error);
   return entries;
@@ -297,38 +349,44 @@ void TCustomFileIterator::PopulateFileList_Pattern(const std::string& pattern) {
   Search(pattern, mask);
 }
 
+struct TCustomFileIterator::TSearchSpec {
+  TNameMask Name;
+  uint32_t Attributes = 0;
+  std::string Extension; // of the pattern's name, for StrictExtensionMatch
+};
+
 void TCustomFileIterator::Search(const std::string& pattern, uint32_t mask) {
   const auto slash = pattern.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string() : pattern.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  const TSearchSpec spec{TNameMask(name), mask, fs::path(name).extension().string()};
   if (!FRecurse) {
-    SearchIn(folder, name, mask, ListFolder(folder), nullptr);
+    SearchIn(folder, spec, ListFolder(folder), nullptr);
     return;
   }
   // A recursive search has its folders listed ahead, so that the folder reads overlap the matching.
   TFolderPrefetch prefetch(
       [mask](const TFolderEntry& e) { return Walked(e, mask); }, FStop, WalkThreads());
-  SearchIn(folder, name, mask, prefetch.Take(folder), &prefetch);
+  SearchIn(folder, spec, prefetch.Take(folder), &prefetch);
 }
 
-void TCustomFileIterator::SearchIn(const std::string& folder, const std::string& name, uint32_t mask,
+void TCustomFileIterator::SearchIn(const std::string& folder, const TSearchSpec& spec,
                                    const std::vector<TFolderEntry>& entries, TFolderPrefetch* prefetch) {
-  const std::string specExt = fs::path(name).extension().string();
   // One listing of the folder serves the matches and the walk into its subfolders.
   for (const auto& e : entries) {
     if (FStop) return;
-    if (!Returned(e, name, mask)) continue;
-    if (FStrictExtensionMatch && !SameText(fs::path(e.Name).extension().string(), specExt)) continue;
+    if (!Returned(e, spec.Name, spec.Attributes)) continue;
+    if (FStrictExtensionMatch && !SameText(fs::path(e.Name).extension().string(), spec.Extension)) continue;
     if (FIncludedAttributes == FilesOnly && e.Directory) continue;
     if (FIncludedAttributes == DirectoriesOnly && !e.Directory) continue;
-    FEntries.push_back(FIncludeFilePath ? folder + e.Name : e.Name);
+    FEntries.push_back(FIncludeFilePath ? Joined(folder, e.Name) : e.Name);
   }
   if (!prefetch || FStop) return;
   for (const auto& e : entries) {
     if (FStop) return;
-    if (!Walked(e, mask)) continue;
-    const std::string sub = folder + e.Name + "/";
-    SearchIn(sub, name, mask, prefetch->Take(sub), prefetch);
+    if (!Walked(e, spec.Attributes)) continue;
+    const std::string sub = Joined(folder, e.Name, "/");
+    SearchIn(sub, spec, prefetch->Take(sub), prefetch);
   }
 }
 

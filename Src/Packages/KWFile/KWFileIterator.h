@@ -30,6 +30,21 @@ std::vector<TFolderEntry> ListFolder(const std::string& folder);
 // Whether a search for `mask` with `attributes` returns the entry: one that is hidden or a folder
 // only when the attributes hold each of those it carries.
 bool Returned(const TFolderEntry& e, const std::string& mask, uint32_t attributes);
+// A search mask looked at once for a whole walk: "*" and "*.*" take every name, stars before a
+// plain tail ("*.cpp") compare the end of a name without regard to case, any other mask is matched
+// as MatchSearchMask matches it.
+class TNameMask {
+public:
+  explicit TNameMask(std::string mask);
+  bool Matches(std::string_view name) const;
+
+private:
+  enum class TKind { Every, Tail, General };
+  std::string FMask;
+  TKind FKind = TKind::General;
+  std::string FTail; // in lower case
+};
+bool Returned(const TFolderEntry& e, const TNameMask& mask, uint32_t attributes);
 // The entries of a folder in name order without "." and "..", as a search with `mask` returns
 // them: an entry that is hidden or a folder only when the mask holds each of those it carries.
 std::vector<TFolderEntry> SearchFolder(const std::string& folder, const std::string& mask, uint32_t attributes);
@@ -68,6 +83,7 @@ private:
   std::unordered_map<std::string, TItem> FItems; // nodes keep their place when the map grows
   std::vector<std::string> FQueue;               // taken from the back: depth first, as the walk goes
   size_t FAhead = 0;                             // listings made and not yet taken
+  const TItem* FAwaited = nullptr;               // the listing the walk waits for, if it waits
   bool FQuit = false;
   std::vector<std::thread> FThreads;
 };
@@ -126,8 +142,10 @@ public:
 
 private:
   void Search(const std::string& pattern, uint32_t mask);
+  // What one search looks for, worked out once for all its folders.
+  struct TSearchSpec;
   // Matches a folder's listing and, with a prefetch (a recursive search), walks into its subfolders.
-  void SearchIn(const std::string& folder, const std::string& name, uint32_t mask,
+  void SearchIn(const std::string& folder, const TSearchSpec& spec,
                 const std::vector<KWFileIterator::TFolderEntry>& entries, KWFileIterator::TFolderPrefetch* prefetch);
   std::string JoinedEntries() const;
 

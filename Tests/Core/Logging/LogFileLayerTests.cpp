@@ -8,7 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <map>
+#include <memory>
+#include <set>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "Core/Logging/Orvel.Core.Logging.SqliteLogVfs.h"
 #include "LogTestSupport.h"
@@ -46,6 +54,7 @@ public:
   }
   // Leaves without closing, as a process that dies does.
   void Abandon() { FDb = nullptr; }
+  sqlite3* Handle() const { return FDb; }
 
 private:
   sqlite3* FDb = nullptr;
@@ -60,6 +69,62 @@ int InChild(F&& body) {
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
+
+// The system's layer with a gate on syncs: a sync made on the gated thread waits until the gate
+// opens. Installed as the default before the archive's layer first looks for the default, so the
+// archive's layer sits on it.
+namespace Gate {
+std::mutex Lock;
+std::condition_variable Changed;
+std::thread::id Thread;
+bool Entered = false, Open = false;
+sqlite3_vfs Vfs;
+sqlite3_vfs* Real = nullptr;
+// The system's methods of each kind of file, and ours in their place with the gated sync.
+std::map<const sqlite3_io_methods*, std::unique_ptr<sqlite3_io_methods>> Ours;
+std::map<const sqlite3_io_methods*, const sqlite3_io_methods*> Theirs;
+std::set<sqlite3_file*> Logs;
+
+int Sync(sqlite3_file* file, int flags) {
+  int (*sync)(sqlite3_file*, int) = nullptr;
+  {
+    std::unique_lock g(Lock);
+    sync = Theirs.at(file->pMethods)->xSync;
+    if (Logs.count(file) && std::this_thread::get_id() == Thread) {
+      Entered = true;
+      Changed.notify_all();
+      Changed.wait(g, [] { return Open; });
+    }
+  }
+  return sync(file, flags);
+}
+
+int OpenFile(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+  const int rc = Real->xOpen(Real, name, file, flags, outFlags);
+  if (rc != SQLITE_OK || !file->pMethods) return rc;
+  std::lock_guard g(Lock);
+  auto& ours = Ours[file->pMethods];
+  if (!ours) {
+    ours = std::make_unique<sqlite3_io_methods>(*file->pMethods);
+    ours->xSync = Sync;
+    Theirs[ours.get()] = file->pMethods;
+  }
+  file->pMethods = ours.get();
+  if (flags & SQLITE_OPEN_WAL) Logs.insert(file);
+  return rc;
+}
+
+// False when the archive's layer was set up earlier in this process: it sits on another layer then.
+bool Install() {
+  if (sqlite3_vfs_find("kwlog")) return false;
+  Real = sqlite3_vfs_find(nullptr);
+  Vfs = *Real;
+  Vfs.zName = "gated";
+  Vfs.xOpen = OpenFile;
+  sqlite3_vfs_register(&Vfs, 1);
+  return true;
+}
+} // namespace Gate
 
 class LogFileLayer : public ::testing::Test {
 protected:
@@ -144,4 +209,43 @@ TEST_F(LogFileLayer, RolledBackAndRewrittenFramesLeaveASoundFile) {
   TRawDb raw(FileName());
   EXPECT_EQ(raw.One("SELECT count(*) FROM t WHERE body LIKE '%zzz'"), raw.One("SELECT count(*) FROM t WHERE id % 7 = 0"));
   EXPECT_EQ(raw.One("PRAGMA integrity_check"), "ok");
+}
+
+// The writer's commit makes sure that what every connection of the process gathered for the log
+// is in the file. Another connection busy syncing the log (the checkpointer, before it copies)
+// has nothing gathered: the commit must not wait for that sync, a disk's wait of milliseconds.
+TEST_F(LogFileLayer, ACommitDoesNotWaitForAnotherConnectionSyncingTheLog) {
+  if (!Gate::Install()) GTEST_SKIP() << "needs a process of its own: the layer was set up earlier";
+  ASSERT_NE(ArchiveVfsName(), nullptr);
+  TLayerDb writer(FileName());
+  ASSERT_EQ(writer.Insert(50), SQLITE_OK);
+  TLayerDb checkpointer(FileName());
+  std::thread copying([&] {
+    {
+      std::lock_guard g(Gate::Lock);
+      Gate::Thread = std::this_thread::get_id();
+    }
+    sqlite3_wal_checkpoint_v2(checkpointer.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  });
+  bool entered = false, committed = false;
+  {
+    std::unique_lock g(Gate::Lock);
+    entered = Gate::Changed.wait_for(g, std::chrono::seconds(20), [] { return Gate::Entered; });
+  }
+  std::future<int> commit;
+  if (entered) {
+    commit = std::async(std::launch::async, [&] { return writer.Insert(5); });
+    committed = commit.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  }
+  {
+    std::lock_guard g(Gate::Lock);
+    Gate::Open = true;
+  }
+  Gate::Changed.notify_all();
+  copying.join();
+  ASSERT_TRUE(entered) << "the checkpoint never synced the log";
+  EXPECT_TRUE(committed) << "the commit waited for the other connection's sync of the log";
+  EXPECT_EQ(commit.get(), SQLITE_OK);
+  EXPECT_EQ(Rows(), "55");
+  EXPECT_EQ(Check(), "ok");
 }

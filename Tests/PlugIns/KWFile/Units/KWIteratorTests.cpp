@@ -104,6 +104,28 @@ TEST_F(KWIteratorTest, FileSearchKeepsEntriesByAttributes) {
   EXPECT_EQ(Loop(a), Under({"d/dir.htm"}));
 }
 
+// A star before a plain tail compares the end of each name; every other mask takes the general
+// match. Both ignore the case of A to Z, and a name shorter than the tail never matches.
+TEST_F(KWIteratorTest, FileMasksMatchNamesWithoutRegardToCase) {
+  const std::vector<std::string> all = {"B.PAS", "a.pas", "c.Pas", "d.pas.bak", "e.pa", "pas", "xpas"};
+  for (const auto& f : all) WriteBytes(P("m/" + f), "");
+  const std::vector<std::string> pas = {"m/B.PAS", "m/a.pas", "m/c.Pas"};
+  struct Case {
+    const char* mask;
+    std::vector<std::string> expected;
+  };
+  for (const Case& c : {Case{"*.pas", pas}, Case{"**.PAS", pas}, Case{"*.pA?", pas}, Case{"?.pas", pas},
+                        Case{"*pas", {"m/B.PAS", "m/a.pas", "m/c.Pas", "m/pas", "m/xpas"}},
+                        Case{"*s.bak", {"m/d.pas.bak"}}, Case{"*.pas.bakx", {}}, Case{"PAS", {"m/pas"}},
+                        Case{"*", {}}, Case{"*.*", {}}}) {
+    std::vector<std::string> expected = c.expected;
+    if (std::string(c.mask) == "*" || std::string(c.mask) == "*.*")
+      for (const auto& f : all) expected.push_back("m/" + f);
+    auto a = Make("action.file.iterator", {{"FileSpec", P(std::string("m/") + c.mask)}, {"KWVariable", "V"}});
+    EXPECT_EQ(Loop(a), Under(expected)) << c.mask;
+  }
+}
+
 TEST_F(KWIteratorTest, FileSearchWithoutAFolderYieldsBareNamesAndCountsFromZero) {
   WriteBytes(P("one.txt"), "");
   WriteBytes(P("two.txt"), "");
