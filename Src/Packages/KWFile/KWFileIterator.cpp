@@ -141,17 +141,34 @@ std::vector<TFolderEntry> TFolderPrefetch::List(const std::string& folder, std::
   return entries;
 }
 
-void TFolderPrefetch::QueueChildren(const std::string& folder, const std::vector<TFolderEntry>& entries) {
+std::vector<std::string> TFolderPrefetch::Children(const std::string& folder, const std::vector<TFolderEntry>& entries) const {
+  std::vector<std::string> children;
+  for (auto e = entries.rbegin(); e != entries.rend(); ++e)
+    if (FDescend(*e)) children.push_back(Joined(folder, e->Name, "/"));
+  return children;
+}
+
+void TFolderPrefetch::QueueChildren(std::vector<std::string>& children) {
   const size_t before = FQueue.size();
-  for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-    if (!FDescend(*e)) continue;
-    std::string child = Joined(folder, e->Name, "/");
+  for (auto& child : children)
     if (FItems.try_emplace(child).second) FQueue.push_back(std::move(child));
-  }
   // Only threads with nothing to do sleep here: one new folder needs one of them.
   const size_t added = FQueue.size() - before;
   if (added == 1) FWork.notify_one();
   else if (added > 1) FWork.notify_all();
+}
+
+void TFolderPrefetch::Acquire(std::unique_lock<std::mutex>& lock) {
+  // The lock is held for a few hundred instructions at a time, by up to seven threads: trying for
+  // a moment (as an adaptive mutex does) costs less than going to sleep and being woken. Half the
+  // search's time went to waking up for this lock.
+  for (int i = 0; i < 100; ++i) {
+    if (lock.try_lock()) return;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  lock.lock();
 }
 
 void TFolderPrefetch::Work() {
@@ -170,8 +187,9 @@ void TFolderPrefetch::Work() {
     lock.unlock();
     std::exception_ptr error;
     auto entries = List(folder, error);
-    lock.lock();
-    if (!error) QueueChildren(folder, entries);
+    auto children = error ? std::vector<std::string>() : Children(folder, entries);
+    Acquire(lock);
+    QueueChildren(children);
     item.Entries = std::move(entries);
     item.Error = error;
     item.State = TState::Done;
@@ -181,7 +199,8 @@ void TFolderPrefetch::Work() {
 }
 
 std::vector<TFolderEntry> TFolderPrefetch::Take(const std::string& folder) {
-  std::unique_lock lock(FLock);
+  std::unique_lock lock(FLock, std::defer_lock);
+  Acquire(lock);
   auto it = FItems.find(folder);
   if (it == FItems.end() || it->second.State == TState::Queued) {
     // Not foreseen, or no thread has come to it: listed here, as it would be without the threads.
@@ -190,10 +209,12 @@ std::vector<TFolderEntry> TFolderPrefetch::Take(const std::string& folder) {
     lock.unlock();
     std::exception_ptr error;
     auto entries = List(folder, error);
-    lock.lock();
-    FItems.erase(folder);
+    auto children = error ? std::vector<std::string>() : Children(folder, entries);
+    Acquire(lock);
+    auto taken = FItems.extract(folder);
+    QueueChildren(children);
+    lock.unlock();
     if (error) std::rethrow_exception(error);
-    QueueChildren(folder, entries);
     return entries;
   }
   TItem& item = it->second;
@@ -204,12 +225,13 @@ std::vector<TFolderEntry> TFolderPrefetch::Take(const std::string& folder) {
     FAwaited = nullptr;
     it = FItems.find(folder);
   }
-  auto entries = std::move(item.Entries);
-  auto error = item.Error;
-  FItems.erase(it);
-  if (FAhead-- == kMostAhead) FWork.notify_all();
-  if (error) std::rethrow_exception(error);
-  return entries;
+  // Freed after the lock is let go: the listing and its key are the walk's own now.
+  auto taken = FItems.extract(it);
+  const bool roomAgain = FAhead-- == kMostAhead;
+  lock.unlock();
+  if (roomAgain) FWork.notify_all();
+  if (taken.mapped().Error) std::rethrow_exception(taken.mapped().Error);
+  return std::move(taken.mapped().Entries);
 }
 
 std::string RelativePathTo(const std::string& baseFolder, const std::string& file) {

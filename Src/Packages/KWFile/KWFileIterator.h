@@ -56,6 +56,7 @@ std::vector<TFolderEntry> SearchFolder(const std::string& folder, const std::str
 // ahead: the walk's own takes still list.
 class TFolderPrefetch {
 public:
+  // Whether the walk goes into a listed entry; called from several threads at once.
   using TDescend = std::function<bool(const TFolderEntry&)>;
   TFolderPrefetch(TDescend descend, const std::atomic<bool>& stop, unsigned threads);
   ~TFolderPrefetch();
@@ -72,8 +73,11 @@ private:
     std::exception_ptr Error;
   };
   void Work();
-  // Under the lock: queues the subfolders of a listing.
-  void QueueChildren(const std::string& folder, const std::vector<TFolderEntry>& entries);
+  // The subfolders of a listing to list ahead, in the order they are queued (no lock needed).
+  std::vector<std::string> Children(const std::string& folder, const std::vector<TFolderEntry>& entries) const;
+  // Under the lock: queues them.
+  void QueueChildren(std::vector<std::string>& children);
+  void Acquire(std::unique_lock<std::mutex>& lock);
   std::vector<TFolderEntry> List(const std::string& folder, std::exception_ptr& error);
 
   TDescend FDescend;
