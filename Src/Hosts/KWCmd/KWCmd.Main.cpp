@@ -277,35 +277,41 @@ private:
     // `queued`: the start record itself is queued, to print a line.
     void Start(const std::string& id, std::string name, bool queued) {
       std::lock_guard guard(FLock);
-      auto it = FById.find(id);
-      // A loop's action starts again as it ended: the entry it left goes back in as it was made.
-      if (it == FById.end() && !FSpare.empty() && FSpare.key() == id) it = FById.insert(std::move(FSpare)).position;
-      if (it == FById.end()) it = FById.try_emplace(id).first;
-      auto& entry = it->second;
-      entry.Name = std::move(name);
-      entry.Ended = false;
-      if (queued) ++entry.Queued;
+      if (FHotId != id) {
+        // Another action: the one started last keeps its entry in the map while it still counts.
+        if (FHotLive) FById.insert_or_assign(FHotId, std::move(FHot));
+        FHotId = id;
+        FHot = TEntry{};
+        if (auto it = FById.find(id); it != FById.end()) {
+          FHot = std::move(it->second);
+          FById.erase(it);
+        }
+      }
+      FHotLive = true;
+      FHot.Name = std::move(name);
+      FHot.Ended = false;
+      if (queued) ++FHot.Queued;
     }
     // A line that names the action has been queued.
     void Queue(const std::string& id) {
       std::lock_guard guard(FLock);
-      if (auto it = FById.find(id); it != FById.end()) ++it->second.Queued;
+      if (TEntry* entry = Find(id)) ++entry->Queued;
     }
     void End(const std::string& id) {
       std::lock_guard guard(FLock);
-      auto it = FById.find(id);
-      if (it == FById.end()) return;
-      it->second.Ended = true;
-      if (it->second.Queued == 0) FSpare = FById.extract(it);
+      TEntry* entry = Find(id);
+      if (!entry) return;
+      entry->Ended = true;
+      if (entry->Queued == 0) Drop(id, entry);
     }
     // The name for a queued line about to be printed (empty for an action whose start was not seen).
     std::string Take(const std::string& id) {
       std::lock_guard guard(FLock);
-      auto it = FById.find(id);
-      if (it == FById.end()) return {};
-      std::string name = it->second.Name;
-      if (it->second.Queued > 0) --it->second.Queued;
-      if (it->second.Ended && it->second.Queued == 0) FById.erase(it);
+      TEntry* entry = Find(id);
+      if (!entry) return {};
+      std::string name = entry->Name;
+      if (entry->Queued > 0) --entry->Queued;
+      if (entry->Ended && entry->Queued == 0) Drop(id, entry);
       return name;
     }
 
@@ -315,10 +321,23 @@ private:
       size_t Queued = 0;
       bool Ended = false;
     };
+    // Under the lock.
+    TEntry* Find(const std::string& id) {
+      if (FHotLive && FHotId == id) return &FHot;
+      auto it = FById.find(id);
+      return it == FById.end() ? nullptr : &it->second;
+    }
+    void Drop(const std::string& id, TEntry* entry) {
+      if (entry == &FHot) FHotLive = false;
+      else FById.erase(id);
+    }
     std::mutex FLock;
     std::unordered_map<std::string, TEntry> FById;
-    // The entry of the action that ended last, out of the map.
-    std::unordered_map<std::string, TEntry>::node_type FSpare;
+    // The action started last, out of the map: a loop's action starts again as it ended, and its
+    // records then name it without a look-up.
+    std::string FHotId;
+    TEntry FHot;
+    bool FHotLive = false;
   };
   TNames FNames;
   std::string FLastMarker;
