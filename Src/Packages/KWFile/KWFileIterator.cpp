@@ -158,19 +158,6 @@ void TFolderPrefetch::QueueChildren(std::vector<std::string>& children) {
   else if (added > 1) FWork.notify_all();
 }
 
-void TFolderPrefetch::Acquire(std::unique_lock<std::mutex>& lock) {
-  // The lock is held for a few hundred instructions at a time, by up to seven threads: trying for
-  // a moment (as an adaptive mutex does) costs less than going to sleep and being woken. Half the
-  // search's time went to waking up for this lock.
-  for (int i = 0; i < 100; ++i) {
-    if (lock.try_lock()) return;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-  }
-  lock.lock();
-}
-
 void TFolderPrefetch::Work() {
   std::unique_lock lock(FLock);
   while (!FQuit) {
@@ -188,7 +175,7 @@ void TFolderPrefetch::Work() {
     std::exception_ptr error;
     auto entries = List(folder, error);
     auto children = error ? std::vector<std::string>() : Children(folder, entries);
-    Acquire(lock);
+    lock.lock();
     QueueChildren(children);
     item.Entries = std::move(entries);
     item.Error = error;
@@ -199,8 +186,7 @@ void TFolderPrefetch::Work() {
 }
 
 std::vector<TFolderEntry> TFolderPrefetch::Take(const std::string& folder) {
-  std::unique_lock lock(FLock, std::defer_lock);
-  Acquire(lock);
+  std::unique_lock lock(FLock);
   auto it = FItems.find(folder);
   if (it == FItems.end() || it->second.State == TState::Queued) {
     // Not foreseen, or no thread has come to it: listed here, as it would be without the threads.
@@ -210,7 +196,7 @@ std::vector<TFolderEntry> TFolderPrefetch::Take(const std::string& folder) {
     std::exception_ptr error;
     auto entries = List(folder, error);
     auto children = error ? std::vector<std::string>() : Children(folder, entries);
-    Acquire(lock);
+    lock.lock();
     auto taken = FItems.extract(folder);
     QueueChildren(children);
     lock.unlock();
@@ -371,7 +357,7 @@ void TCustomFileIterator::PopulateFileList_Pattern(const std::string& pattern) {
   Search(pattern, mask);
 }
 
-struct TCustomFileIterator::TSearchSpec {
+struct TCustomFileIterator::TSearchTerms {
   TNameMask Name;
   uint32_t Attributes = 0;
   std::string Extension; // of the pattern's name, for StrictExtensionMatch
@@ -381,24 +367,24 @@ void TCustomFileIterator::Search(const std::string& pattern, uint32_t mask) {
   const auto slash = pattern.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string() : pattern.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
-  const TSearchSpec spec{TNameMask(name), mask, fs::path(name).extension().string()};
+  const TSearchTerms terms{TNameMask(name), mask, fs::path(name).extension().string()};
   if (!FRecurse) {
-    SearchIn(folder, spec, ListFolder(folder), nullptr);
+    SearchIn(folder, terms, ListFolder(folder), nullptr);
     return;
   }
   // A recursive search has its folders listed ahead, so that the folder reads overlap the matching.
   TFolderPrefetch prefetch(
       [mask](const TFolderEntry& e) { return Walked(e, mask); }, FStop, WalkThreads());
-  SearchIn(folder, spec, prefetch.Take(folder), &prefetch);
+  SearchIn(folder, terms, prefetch.Take(folder), &prefetch);
 }
 
-void TCustomFileIterator::SearchIn(const std::string& folder, const TSearchSpec& spec,
+void TCustomFileIterator::SearchIn(const std::string& folder, const TSearchTerms& terms,
                                    const std::vector<TFolderEntry>& entries, TFolderPrefetch* prefetch) {
   // One listing of the folder serves the matches and the walk into its subfolders.
   for (const auto& e : entries) {
     if (FStop) return;
-    if (!Returned(e, spec.Name, spec.Attributes)) continue;
-    if (FStrictExtensionMatch && !SameText(fs::path(e.Name).extension().string(), spec.Extension)) continue;
+    if (!Returned(e, terms.Name, terms.Attributes)) continue;
+    if (FStrictExtensionMatch && !SameText(fs::path(e.Name).extension().string(), terms.Extension)) continue;
     if (FIncludedAttributes == FilesOnly && e.Directory) continue;
     if (FIncludedAttributes == DirectoriesOnly && !e.Directory) continue;
     FEntries.push_back(FIncludeFilePath ? Joined(folder, e.Name) : e.Name);
@@ -406,9 +392,9 @@ void TCustomFileIterator::SearchIn(const std::string& folder, const TSearchSpec&
   if (!prefetch || FStop) return;
   for (const auto& e : entries) {
     if (FStop) return;
-    if (!Walked(e, spec.Attributes)) continue;
+    if (!Walked(e, terms.Attributes)) continue;
     const std::string sub = Joined(folder, e.Name, "/");
-    SearchIn(sub, spec, prefetch->Take(sub), prefetch);
+    SearchIn(sub, terms, prefetch->Take(sub), prefetch);
   }
 }
 

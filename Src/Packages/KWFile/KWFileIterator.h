@@ -13,6 +13,7 @@
 
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.SearchRec.h"
 #include "Core/Actions/Orvel.Core.Actions.BaseIterator.h"
+#include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 
 namespace Orvel {
 
@@ -77,13 +78,14 @@ private:
   std::vector<std::string> Children(const std::string& folder, const std::vector<TFolderEntry>& entries) const;
   // Under the lock: queues them.
   void QueueChildren(std::vector<std::string>& children);
-  void Acquire(std::unique_lock<std::mutex>& lock);
   std::vector<TFolderEntry> List(const std::string& folder, std::exception_ptr& error);
 
   TDescend FDescend;
   const std::atomic<bool>& FStop;
-  std::mutex FLock;
-  std::condition_variable FWork, FListed;
+  // Held for a few hundred instructions at a time by up to seven threads: one that finds it held
+  // spins for a moment before it sleeps. Half the search's time had gone to waking up for it.
+  TBriefLock FLock;
+  std::condition_variable_any FWork, FListed;
   std::unordered_map<std::string, TItem> FItems; // nodes keep their place when the map grows
   std::vector<std::string> FQueue;               // taken from the back: depth first, as the walk goes
   size_t FAhead = 0;                             // listings made and not yet taken
@@ -147,9 +149,9 @@ public:
 private:
   void Search(const std::string& pattern, uint32_t mask);
   // What one search looks for, worked out once for all its folders.
-  struct TSearchSpec;
+  struct TSearchTerms;
   // Matches a folder's listing and, with a prefetch (a recursive search), walks into its subfolders.
-  void SearchIn(const std::string& folder, const TSearchSpec& spec,
+  void SearchIn(const std::string& folder, const TSearchTerms& terms,
                 const std::vector<KWFileIterator::TFolderEntry>& entries, KWFileIterator::TFolderPrefetch* prefetch);
   std::string JoinedEntries() const;
 
