@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "Core/Logging/Orvel.Core.Logging.SqliteDB.h"
+#include "Core/Logging/Orvel.Core.Logging.SqliteLogVfs.h"
 
 namespace Orvel {
 
@@ -67,21 +68,24 @@ void TWalCheckpointer::WaitIdle() {
 }
 
 void TWalCheckpointer::LetGoOfCopiedLog(int frames) const {
-  // The frames copied are in the file and synced, and the writer appends after them: the
-  // system's cache need not keep their pages. Dropped here, on this thread while the build goes
-  // on, they are not dropped at its end, when the last connection deletes the log on the host's
+  // The frames copied are in the file and synced, and the writer appends after them. The log's
+  // file stays after the build, up to the size the file layer keeps, for the next build to write
+  // over: a write into part of a page the system's cache dropped reads the page back first, so
+  // those pages stay cached. Pages past that size are cut off when the log is let go of; dropped
+  // here, on this thread while the build goes on, they are not dropped at its end, on the host's
   // way out. The page that holds the end of the last frame copied stays: the writer's next frame
-  // begins in it, and a write into part of a page the cache dropped reads the page back first.
+  // begins in it.
   if (frames <= 0 || FPageSize <= 0) return;
   const long systemPage = sysconf(_SC_PAGESIZE);
   if (systemPage <= 0) return;
   constexpr int64_t kLogHeader = 32, kFrameHeader = 24;
   const int64_t copiedEnd = kLogHeader + int64_t(frames) * (kFrameHeader + FPageSize);
   const int64_t whole = copiedEnd / systemPage * systemPage;
-  if (whole <= 0) return;
+  const auto kept = static_cast<int64_t>(KeptLogBytes());
+  if (whole <= kept) return;
   const int fd = ::open(FLogName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
-  ::posix_fadvise(fd, 0, whole, POSIX_FADV_DONTNEED);
+  ::posix_fadvise(fd, kept, whole - kept, POSIX_FADV_DONTNEED);
   ::close(fd);
 }
 

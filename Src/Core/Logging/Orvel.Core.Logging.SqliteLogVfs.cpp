@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -22,6 +26,7 @@ constexpr int kLogHeaderBytes = 32;
 constexpr size_t kMostPerWrite = 64 * 1024;
 
 sqlite3_vfs* gReal = nullptr;
+std::atomic<size_t> gKeptLogBytes{kKeptLogBytes};
 
 // What an open file of this layer holds besides the system's file, which follows it in the
 // memory SQLite gives the open.
@@ -68,11 +73,15 @@ int WriteGathered(TFile* f) {
   s.Length = 0;
   s.Pending.store(false, std::memory_order_release);
   // The system's layer takes at most a page (64 KB) a write: larger ones lose their high bits.
-  for (size_t done = 0; done < length; done += kMostPerWrite) {
-    const size_t piece = std::min(kMostPerWrite, length - done);
-    const int rc = RealMethods(&f->Base)->xWrite(f->Real(), s.Gathered.get() + done, static_cast<int>(piece),
-                                                 s.Start + static_cast<sqlite3_int64>(done));
+  // The pieces end where the file's 64 KB pages do: a write into part of a page the system's
+  // cache does not hold reads the page first, and a kept log's pages may be gone from the cache
+  // by the next build; only the first and the last page of what is gathered are written in part.
+  for (size_t done = 0; done < length;) {
+    const sqlite3_int64 at = s.Start + static_cast<sqlite3_int64>(done);
+    const size_t piece = std::min(kMostPerWrite - static_cast<size_t>(at % kMostPerWrite), length - done);
+    const int rc = RealMethods(&f->Base)->xWrite(f->Real(), s.Gathered.get() + done, static_cast<int>(piece), at);
     if (rc != SQLITE_OK) return rc;
+    done += piece;
   }
   return SQLITE_OK;
 }
@@ -301,7 +310,31 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out
   return SQLITE_OK;
 }
 
-int Delete(sqlite3_vfs*, const char* name, int syncDir) { return gReal->xDelete(gReal, name, syncDir); }
+bool IsLogName(const char* name) {
+  const size_t length = name ? std::strlen(name) : 0;
+  return length > 4 && std::memcmp(name + length - 4, "-wal", 4) == 0;
+}
+
+// Keeps a log SQLite is done with as a file without a header (see the header of this file).
+// False when that cannot be done; the log is then deleted as asked.
+bool KeepLog(const char* name) {
+  const int fd = ::open(name, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool kept = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const auto limit = static_cast<off_t>(gKeptLogBytes.load(std::memory_order_relaxed));
+  if (kept && st.st_size > limit) kept = ::ftruncate(fd, limit) == 0;
+  const char cleared[kLogHeaderBytes] = {};
+  if (kept) kept = ::pwrite(fd, cleared, sizeof cleared, 0) == static_cast<ssize_t>(sizeof cleared);
+  ::close(fd);
+  return kept;
+}
+
+int Delete(sqlite3_vfs*, const char* name, int syncDir) {
+  if (IsLogName(name) && KeepLog(name)) return SQLITE_OK;
+  return gReal->xDelete(gReal, name, syncDir);
+}
+
 int Access(sqlite3_vfs*, const char* name, int flags, int* out) { return gReal->xAccess(gReal, name, flags, out); }
 int FullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
   return gReal->xFullPathname(gReal, name, size, out);
@@ -336,6 +369,9 @@ const char* NextSystemCall(sqlite3_vfs*, const char* name) {
 sqlite3_vfs gLayer = {};
 
 } // namespace
+
+void SetKeptLogBytes(size_t bytes) { gKeptLogBytes.store(bytes, std::memory_order_relaxed); }
+size_t KeptLogBytes() { return gKeptLogBytes.load(std::memory_order_relaxed); }
 
 const char* ArchiveVfsName() {
   static const char* const name = []() -> const char* {

@@ -15,6 +15,12 @@
 //   what any connection gathered for that log written.
 // Frames of a transaction not yet committed may wait in memory, as they may wait in SQLite's
 // own page cache; at most kGatherBytes per open log.
+//
+// A log SQLite deletes (the last connection copied it all into the database file and synced
+// that) stays as a file, up to kKeptLogBytes, with its header cleared: SQLite reads a log without
+// a valid header as empty and writes its next log over it from the start. Freeing the blocks of
+// a build's log (tens of MB) is a disk wait at the end of every build; the next build writes into
+// blocks the file already has. A larger log is cut to that size first.
 
 #include <cstddef>
 
@@ -25,5 +31,10 @@ namespace Orvel {
 const char* ArchiveVfsName();
 
 constexpr size_t kGatherBytes = size_t(1) << 20;
+constexpr size_t kKeptLogBytes = size_t(64) << 20;
+
+// For tests: the size a kept log is cut to (kKeptLogBytes unless set).
+void SetKeptLogBytes(size_t bytes);
+size_t KeptLogBytes();
 
 } // namespace Orvel

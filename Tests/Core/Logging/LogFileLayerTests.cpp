@@ -1,7 +1,8 @@
 // The archive's file layer gathers the write-ahead log's frames: what a commit wrote must be in
 // the file once COMMIT returns (for other connections, other programs and a process that dies
 // right after), a write that fails must fail its commit, and rolled-back or rewritten frames must
-// leave a sound file.
+// leave a sound file. A log SQLite is done with stays for the next one to write over, and must
+// never be read again.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <condition_variable>
 #include <future>
 #include <map>
@@ -248,4 +250,51 @@ TEST_F(LogFileLayer, ACommitDoesNotWaitForAnotherConnectionSyncingTheLog) {
   EXPECT_EQ(commit.get(), SQLITE_OK);
   EXPECT_EQ(Rows(), "55");
   EXPECT_EQ(Check(), "ok");
+}
+
+// A closed log stays, cleared, for the next connection to write over from its start; the file
+// alone holds every row. A process that dies after its commit into the kept file leaves that
+// commit readable, and none of the old frames behind it are read as the log's.
+TEST_F(LogFileLayer, AClosedLogStaysClearedAndIsWrittenOverFromItsStart) {
+  {
+    TLayerDb db(FileName());
+    ASSERT_EQ(db.Insert(3000), SQLITE_OK);
+  }
+  const std::string log = FileName() + "-wal";
+  ASSERT_TRUE(std::filesystem::exists(log));
+  const auto kept = std::filesystem::file_size(log);
+  EXPECT_GT(kept, 100'000u);
+  EXPECT_FALSE(HasLiveLog(FileName()));
+  EXPECT_EQ(AloneOne(FileName(), "SELECT count(*) FROM t"), "3000");
+
+  const int code = InChild([&] {
+    TLayerDb db(FileName());
+    if (db.Insert(5) != SQLITE_OK) return 1;
+    db.Exec("DELETE FROM t WHERE id <= 10");
+    db.Abandon();
+    return 0;
+  });
+  ASSERT_EQ(code, 0);
+  EXPECT_TRUE(HasLiveLog(FileName()));
+  EXPECT_EQ(std::filesystem::file_size(log), kept) << "the new log is written over the old from its start";
+  EXPECT_EQ(Rows(), "2995");
+  EXPECT_EQ(Check(), "ok");
+}
+
+// A log larger than the layer keeps is cut to that size when it is let go of.
+TEST_F(LogFileLayer, AKeptLogIsCutToTheSizeKept) {
+  const size_t before = KeptLogBytes();
+  struct TRestore {
+    size_t Bytes;
+    ~TRestore() { SetKeptLogBytes(Bytes); }
+  } restore{before};
+  SetKeptLogBytes(64 * 1024);
+  {
+    TLayerDb db(FileName());
+    ASSERT_EQ(db.Insert(3000), SQLITE_OK);
+    ASSERT_GT(std::filesystem::file_size(FileName() + "-wal"), 64u * 1024);
+  }
+  EXPECT_EQ(std::filesystem::file_size(FileName() + "-wal"), 64u * 1024);
+  EXPECT_FALSE(HasLiveLog(FileName()));
+  EXPECT_EQ(AloneOne(FileName(), "SELECT count(*) FROM t"), "3000");
 }

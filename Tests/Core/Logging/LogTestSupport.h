@@ -70,6 +70,26 @@ private:
   sqlite3* FDb = nullptr;
 };
 
+// Whether a database has a write-ahead log SQLite would read frames from: the file, and the
+// log header's magic number at its start.
+inline bool HasLiveLog(const std::string& file) {
+  FILE* log = fopen((file + "-wal").c_str(), "rb");
+  if (!log) return false;
+  unsigned char magic[4] = {};
+  const bool read = fread(magic, 1, sizeof magic, log) == sizeof magic;
+  fclose(log);
+  return read && magic[0] == 0x37 && magic[1] == 0x7f && magic[2] == 0x06 && (magic[3] & 0xFE) == 0x82;
+}
+
+// The database file read alone, as a copy of the archive that misses its log would be read.
+inline std::string AloneOne(const std::string& file, const std::string& sql) {
+  const std::string copy = file + ".alone";
+  for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(copy + ext);
+  std::filesystem::copy_file(file, copy);
+  TRawDb raw(copy);
+  return raw.One(sql);
+}
+
 inline const std::string kListID = KWTest::TBuildPoster::kListID;
 
 // Action IDs of the tests, in the registry form the engine uses.

@@ -604,7 +604,7 @@ TEST(LogCheckpointer, LargeCommitsAreCopiedIntoTheFileOffTheWritersThread) {
 }
 
 // A build large enough to be checkpointed: its rows reach the file, and the archive closes (with
-// the checkpointer running) to a file without a write-ahead log.
+// the checkpointer running) to a file that holds them without its write-ahead log.
 TEST_F(LogWriter, ALargeBuildIsCheckpointedAndClosesCleanly) {
   {
     auto db = Open();
@@ -617,7 +617,8 @@ TEST_F(LogWriter, ALargeBuildIsCheckpointedAndClosesCleanly) {
     db->WaitForCheckpoints();
     EXPECT_GT(FileSize(FileName()), 4'000'000);
   }
-  EXPECT_FALSE(std::filesystem::exists(FileName() + "-wal"));
+  EXPECT_FALSE(HasLiveLog(FileName()));
+  EXPECT_EQ(AloneOne(FileName(), "SELECT count(*) FROM KWMessages"), "5000");
   TRawDb raw(FileName());
   EXPECT_EQ(raw.One("SELECT count(*) FROM KWMessages"), "5000");
   EXPECT_EQ(raw.One("SELECT count(*) FROM KWBuildHistory WHERE Result = 1"), "1");
