@@ -697,6 +697,9 @@ void TKWApplication::DeleteTemporaryLogFile() {
   if (!FTmpFile.empty() && FileExists(FTmpFile)) {
     if (FLogFile && FLogFile->GetIsOpen()) FLogFile->Close();
     RemoveFile(FTmpFile);
+    // The archive's write-ahead log stays after its close, for the next build to write over.
+    RemoveFile(FTmpFile + "-wal");
+    RemoveFile(FTmpFile + "-shm");
     RemoveFile(LogLockFileName(FTmpFile));
   }
   FTmpFile.clear();

@@ -187,7 +187,8 @@ TEST_F(ApplicationTest, LogModesChooseTheArchive) {
   EXPECT_EQ(App->GetLogFile()->GetFileName(), tmp);
   EXPECT_TRUE(fs::exists(tmp));
   App->CloseProject();
-  EXPECT_FALSE(fs::exists(tmp)) << "the temporary archive goes with the project";
+  for (const std::string& file : {tmp, tmp + "-wal", tmp + "-shm"})
+    EXPECT_FALSE(fs::exists(file)) << "the temporary archive goes with the project: " << file;
   EXPECT_TRUE(App->GetTmpFile().empty());
 
   for (bool disable : {false, true}) {

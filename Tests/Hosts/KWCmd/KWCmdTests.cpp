@@ -283,7 +283,8 @@ TEST_F(KWCmdTest, OldVersionProjectUsesATemporaryArchive) {
       "Log: (.*/kilnworth-[0-9]+/KWTempLog-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.kwl8)\n");
   ASSERT_TRUE(std::regex_search(out, m, logLine)) << run.Out << run.Err;
   EXPECT_EQ(m[1].str().rfind(Path("tmp") + "/", 0), 0u) << "in the user's temporary folder: " << m[1];
-  EXPECT_FALSE(fs::exists(m[1].str())) << "the temporary archive goes with the project";
+  for (const std::string& file : {m[1].str(), m[1].str() + "-wal", m[1].str() + "-shm"})
+    EXPECT_FALSE(fs::exists(file)) << "the temporary archive goes with the project: " << file;
   EXPECT_TRUE(Archives().empty()) << "nothing beside an old project";
 }
 
