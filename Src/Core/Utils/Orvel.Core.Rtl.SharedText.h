@@ -17,7 +17,9 @@ public:
   TSharedText() = default;
   // Takes the text over (its characters are not copied again); an empty text holds nothing.
   TSharedText(std::string text) { // NOLINT(google-explicit-constructor): a text stands for one
-    if (!text.empty()) FText = std::make_shared<const std::string>(std::move(text));
+    if (text.empty()) return;
+    auto body = std::make_shared<const TBody>(TBody{std::move(text)});
+    FText = std::shared_ptr<const std::string>(body, &body->Text);
   }
   TSharedText(const char* text) : TSharedText(std::string(text ? text : "")) {} // NOLINT(google-explicit-constructor)
 
@@ -49,6 +51,14 @@ public:
   friend std::ostream& operator<<(std::ostream& os, const TSharedText& t) { return os << t.str(); }
 
 private:
+  // The thread that makes records copies a text into each (writing the reference counts at the
+  // start of the block make_shared allocates) while the threads that deliver them read the text.
+  // With counts and text on one cache line that line went from processor to processor with every
+  // record, a tenth of a loop's pass. Aligned to a line, the text has a line of its own, and the
+  // counts share theirs with nothing that another thread reads.
+  struct alignas(64) TBody {
+    std::string Text;
+  };
   static const std::string& Empty() {
     static const std::string empty;
     return empty;
