@@ -240,7 +240,7 @@ constexpr uint32_t faAnyFile = 0x1FF; // every attribute bit of a search mask
 
 // Whether a recursive search walks into the entry. A link to a folder is listed but never walked into.
 bool Walked(const TFolderEntry& e, uint32_t mask) {
-  return e.Directory && !e.Link && Returned(e, "*", mask | faDirectory);
+  return e.Directory && !e.Link && Kept(e, mask | faDirectory);
 }
 
 } // namespace
