@@ -410,7 +410,8 @@ void TKWLogArchive::Receiver_StartBuild(const std::string& MessageText, TDateTim
   FDBErrorCount.store(0);
   FWriteFailure.clear();
   Writer([&](TKWLogArchiveDBImpl& db) {
-    db.Receiver_StartBuild(MessageText, ADateTime, isRestart, AServerProjectID, isAutoStart, AStartedBy);
+    db.Receiver_StartBuild(MessageText, ADateTime, isRestart, AServerProjectID, isAutoStart, AStartedBy,
+                           GetMaxEntries());
   });
 }
 

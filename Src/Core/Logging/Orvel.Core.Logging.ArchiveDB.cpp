@@ -299,7 +299,7 @@ int TKWLogArchiveDBImpl::TakeCacheMisses() {
 
 void TKWLogArchiveDBImpl::GrowCacheIfMissed() {
   if (FCacheGrown.load(std::memory_order_relaxed)) return;
-  if (TakeCacheMisses() < kMissesToGrow) return;
+  if (TakeCacheMisses() - FTrimMisses.exchange(0, std::memory_order_relaxed) < kMissesToGrow) return;
   FDb->Exec("PRAGMA cache_size = -" + std::to_string(kLargeCacheKB));
   FCacheGrown.store(true, std::memory_order_relaxed);
 }
@@ -407,10 +407,29 @@ void TKWLogArchiveDBImpl::FlushIfDue(size_t held, bool atActionEnd) {
     FlushPending();
     return;
   }
-  if (held < (atActionEnd ? kRowsPerInsert : kMostHeld)) return;
+  if (held < (atActionEnd ? kRowsPerInsert : kMostHeld)) {
+    LetTrimmingRun();
+    return;
+  }
   RaiseKeptFailure();
   std::lock_guard<std::mutex> g(FPendingLock);
   HandOver();
+}
+
+void TKWLogArchiveDBImpl::LetTrimmingRun() {
+  // A held row means the receiver is done with the connection for now, as a hand-over does.
+  if (FTrimAllowed.load(std::memory_order_relaxed) || !FTrimWaiting.load(std::memory_order_relaxed)) return;
+  std::lock_guard<std::mutex> p(FPendingLock);
+  {
+    std::lock_guard<std::mutex> g(FWriterLock);
+    StartBatchWriter();
+    FTrimAllowed.store(true, std::memory_order_relaxed);
+  }
+  FWriterChanged.notify_all();
+}
+
+void TKWLogArchiveDBImpl::StartBatchWriter() {
+  if (!FBatchWriter.joinable()) FBatchWriter = std::thread([this] { RunBatchWriter(); });
 }
 
 // ---- batch writer -------------------------------------------------------------------------------
@@ -426,7 +445,7 @@ void TKWLogArchiveDBImpl::HandOver(bool commitAfter) {
   if (commitAfter) FWrittenSinceCommit.store(0, std::memory_order_relaxed);
   else FWrittenSinceCommit.fetch_add(FHeld.Rows(), std::memory_order_relaxed);
   std::unique_lock<std::mutex> g(FWriterLock);
-  if (!FBatchWriter.joinable()) FBatchWriter = std::thread([this] { RunBatchWriter(); });
+  StartBatchWriter();
   FWriterChanged.wait(g, [&] {
     return FQueued.size() < kMostQueued && (FCommitsQueued == 0 || FRowsPastCommit < kMostRowsPastCommit);
   });
@@ -447,22 +466,80 @@ void TKWLogArchiveDBImpl::HandOver(bool commitAfter) {
   FHeld.HeldActions = FHeld.HeldMessages = 0;
   FHeld.CommitAfter = false;
   FInFlight.fetch_add(1, std::memory_order_release);
+  // The receiver streams rows now and leaves the connection to the batch writer.
+  FTrimAllowed.store(true, std::memory_order_relaxed);
   g.unlock();
   FWriterChanged.notify_all();
 }
 
 void TKWLogArchiveDBImpl::WaitForBatchWriter() {
-  if (FInFlight.load(std::memory_order_acquire) == 0) return;
+  // Hand-overs and these waits come under FPendingLock, so the trimming is not let go meanwhile.
+  if (FInFlight.load(std::memory_order_acquire) == 0 && !FTrimAllowed.load(std::memory_order_relaxed)) return;
   std::unique_lock<std::mutex> g(FWriterLock);
-  FWriterChanged.wait(g, [&] { return FQueued.empty(); });
+  FTrimAllowed.store(false, std::memory_order_relaxed);
+  FWriterChanged.wait(g, [&] { return FQueued.empty() && !FTrimRunning; });
+}
+
+void TKWLogArchiveDBImpl::WaitForTrimming() {
+  std::unique_lock<std::mutex> g(FWriterLock);
+  FWriterChanged.wait(g, [&] { return !FTrimRunning && (!TrimDue() || FWriterStop); });
+}
+
+namespace {
+// The first rows of an old build in the order they were written, with their messages first, so
+// that no message outlives its row; a piece is small, as the build's rows wait for it.
+const char kTrimMessages[] = "DELETE FROM KWMessages WHERE ParentID IN "
+                             "(SELECT LogID FROM KWLog WHERE BuildID = ? ORDER BY LogID LIMIT ?)";
+const char kTrimRows[] = "DELETE FROM KWLog WHERE LogID IN (SELECT LogID FROM KWLog WHERE BuildID = ? ORDER BY LogID LIMIT ?)";
+const char kTrimHistory[] = "UPDATE KWBuildHistory SET Deleted = 1, LogID = 0 WHERE BuildID = ?";
+} // namespace
+
+bool TKWLogArchiveDBImpl::TrimPiece(const std::string& buildID) {
+  int before = 0, after = 0, most = 0;
+  sqlite3_db_status(FDb->Handle(), SQLITE_DBSTATUS_CACHE_MISS, &before, &most, 0);
+  const int64_t rows = FTrimPieceRows;
+  FDb->Run(kTrimMessages, buildID, rows);
+  const bool gone = FDb->Run(kTrimRows, buildID, rows) < rows;
+  if (gone) FDb->Run(kTrimHistory, buildID);
+  sqlite3_db_status(FDb->Handle(), SQLITE_DBSTATUS_CACHE_MISS, &after, &most, 0);
+  FTrimMisses.fetch_add(after - before, std::memory_order_relaxed);
+  return gone;
 }
 
 void TKWLogArchiveDBImpl::RunBatchWriter() {
   pthread_setname_np(pthread_self(), "LogWriter");
   std::unique_lock<std::mutex> g(FWriterLock);
   for (;;) {
-    FWriterChanged.wait(g, [&] { return FWriterStop || !FQueued.empty(); });
-    if (FQueued.empty()) break;
+    FWriterChanged.wait(g, [&] { return FWriterStop || !FQueued.empty() || TrimDue(); });
+    if (FQueued.empty()) {
+      if (FWriterStop) break;
+      // Nothing handed: a piece of an old build goes. A failure is kept as a failed write's is.
+      const std::string buildID = FTrimIDs.back();
+      FTrimRunning = true;
+      FInFlight.fetch_add(1, std::memory_order_release);
+      g.unlock();
+      std::exception_ptr failure;
+      bool gone = false;
+      try {
+        gone = TrimPiece(buildID);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      g.lock();
+      FTrimRunning = false;
+      if (failure && !FFlushFailure) {
+        FFlushFailure = failure;
+        FHasFailure.store(true, std::memory_order_release);
+      }
+      if (gone && !FTrimIDs.empty() && FTrimIDs.back() == buildID) {
+        FTrimIDs.pop_back();
+        FTrimmedIDs.push_back(buildID);
+        FTrimWaiting.store(!FTrimIDs.empty(), std::memory_order_relaxed);
+      }
+      FInFlight.fetch_sub(1, std::memory_order_release);
+      FWriterChanged.notify_all();
+      continue;
+    }
     TRowBatch& batch = FQueued.front();
     // After a failure nothing more is written: the receiver's next write reports it, and the
     // archive writes nothing else of the build.
@@ -571,7 +648,7 @@ int64_t TKWLogArchiveDBImpl::FindRow(const std::string& ActionID, int32_t Instan
 
 void TKWLogArchiveDBImpl::Receiver_StartBuild(const std::string& MessageText, TDateTime ADateTime, bool isRestart,
                                               const std::string& AServerProjectID, bool isAutoStart,
-                                              const std::string& AStartedBy) {
+                                              const std::string& AStartedBy, int maxBuilds) {
   FReadOnly = FOpenedReadOnly || FileIsReadOnly(FFileName);
   if (FReadOnly) return;
   // A build whose end never came is closed off as it stands.
@@ -614,6 +691,18 @@ void TKWLogArchiveDBImpl::Receiver_StartBuild(const std::string& MessageText, TD
     FCurrentBuildID = buildID;
     FCurrentBuildLogID = logID;
     FLastTickCount = TickCount();
+    if (maxBuilds > 0) {
+      // Deleting an old build costs about what writing it did: done at the build's end it nearly
+      // doubled the end of every build once the history was full. The batch writer deletes them
+      // now, while it waits for the build's rows.
+      TStringList ids;
+      GetBuildIDs(false, ids, false, true);
+      std::vector<std::string> past;
+      for (int i = maxBuilds; i < ids.Count(); ++i) past.push_back(ids[i]); // the oldest last, taken first
+      std::lock_guard<std::mutex> g(FWriterLock);
+      FTrimIDs = std::move(past);
+      FTrimWaiting.store(!FTrimIDs.empty(), std::memory_order_relaxed);
+    }
   } catch (...) {
     FDb->Exec("ROLLBACK");
     throw;
@@ -1133,12 +1222,25 @@ void TKWLogArchiveDBImpl::DeleteAllData() {
 void TKWLogArchiveDBImpl::CheckMaximumBuilds(int maximum) {
   if (FReadOnly) return;
   if (maximum < 1) maximum = 1;
+  // What the batch writer has not yet deleted of the builds the start found is deleted here.
+  FlushPending();
+  std::vector<std::string> trimmed;
+  {
+    std::lock_guard<std::mutex> g(FWriterLock);
+    FTrimIDs.clear();
+    FTrimWaiting.store(false, std::memory_order_relaxed);
+    trimmed.swap(FTrimmedIDs);
+  }
+  for (const auto& id : trimmed) DropCachedBuild(id);
   // Each deletion is a transaction of its own (its savepoint the outermost): a savepoint inside a
   // transaction keeps a copy of every page it changes for its rollback, which for a large build
   // outgrows memory into a temporary file. A failed deletion is rolled back, the earlier ones stay.
   TStringList ids;
   GetBuildIDs(false, ids, false, true);
   for (int i = maximum; i < ids.Count(); ++i) DeleteBuildLog(ids[i]);
+  // The pages the deletions read are no build's either.
+  if (ids.Count() > maximum) TakeCacheMisses();
+  FTrimMisses.store(0, std::memory_order_relaxed);
 }
 
 void TKWLogArchiveDBImpl::PackLogfile(const TDBProgressCallback& progressCallback) {

@@ -64,9 +64,12 @@ public:
   static constexpr int kLargeCacheKB = 16384;
   static constexpr int kMissesToGrow = 256;
 
-  // Writers of a running build.
+  // Writers of a running build. With maxBuilds above 0 the builds past the history's length
+  // (the new one counted) are deleted while the build runs, in the batch writer's idle time; the
+  // build's end deletes what is left of them (see CheckMaximumBuilds).
   void Receiver_StartBuild(const std::string& MessageText, TDateTime ADateTime, bool isRestart,
-                           const std::string& AServerProjectID, bool isAutoStart, const std::string& AStartedBy);
+                           const std::string& AServerProjectID, bool isAutoStart, const std::string& AStartedBy,
+                           int maxBuilds = 0);
   void Receiver_EndBuild(bool ABuildResult, TDateTime ADateTime, int maxBuilds, bool AIsStopped,
                          const std::string& AActionIDInError, int32_t AActionIDInErrorInst);
   void Receiver_SetLogTitle(const std::string& MessageText);
@@ -119,6 +122,11 @@ public:
   void ClearCache() { FBuildItemCache.clear(); }
   // Waits for the checkpoints asked for so far (tests and maintenance).
   void WaitForCheckpoints();
+  // Waits until the batch writer has deleted the builds the build's start found past the history's
+  // length, or can go no further (tests).
+  void WaitForTrimming();
+  // Rows of an old build deleted by one piece of the trimming (tests make the pieces small).
+  void SetTrimPieceRows(int rows) { FTrimPieceRows = rows; }
   // The writer's page cache now, in KB.
   int CacheKB();
 
@@ -166,8 +174,18 @@ private:
   // ---- batch writer: inserts handed batches on a thread of its own, in the order handed ----
   // Hands the held rows over (under FPendingLock); waits while kMostQueued batches are queued.
   void HandOver(bool commitAfter = false);
-  // Waits until every handed batch is written.
+  // Waits until every handed batch is written, and holds the trimming back until the next
+  // hand-over: the caller uses the connection itself.
   void WaitForBatchWriter();
+  // After a held row: the trimming may run (see FTrimIDs).
+  void LetTrimmingRun();
+  // Under FWriterLock: the thread, when there is none yet.
+  void StartBatchWriter();
+  // Under FWriterLock: whether the batch writer, with nothing handed, deletes a piece of an old build.
+  bool TrimDue() const { return FTrimAllowed.load(std::memory_order_relaxed) && !FTrimIDs.empty() && !FFlushFailure; }
+  // Deletes the next rows of `buildID` with their messages, and the build from the history when
+  // none are left; whether it is gone.
+  bool TrimPiece(const std::string& buildID);
   void RunBatchWriter();
   void StopBatchWriter();
   // Raises a failure kept from another thread's write (the batch writer's, a reader's), after
@@ -238,6 +256,17 @@ private:
   std::exception_ptr FFlushFailure;
   std::atomic<bool> FHasFailure{false};
   std::atomic<bool> FCacheGrown{false};
+  // Builds past the history's length, oldest last, deleted piece by piece by the batch writer while
+  // nothing is handed; FTrimmedIDs those it has deleted, for the receiver's cache (under FWriterLock).
+  // The trimming runs from a held row or a hand-over to the next wait for the batch writer: in
+  // between the receiver leaves the connection to the batch writer.
+  std::vector<std::string> FTrimIDs, FTrimmedIDs;
+  std::atomic<bool> FTrimAllowed{false};
+  std::atomic<bool> FTrimWaiting{false}; // FTrimIDs holds a build, for a look without the lock
+  bool FTrimRunning = false;
+  int FTrimPieceRows = 512;
+  // Pages the trimming read in: they are not the build's, and tell nothing of the cache it needs.
+  std::atomic<int> FTrimMisses{0};
   int64_t FNextLogID = 0; // 0: read from the table before the next held action
   std::unordered_map<int64_t, std::vector<int64_t>> FMessageGroupStacks;
   std::mutex FMessageGroupStackLock;

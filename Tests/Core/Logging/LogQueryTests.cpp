@@ -155,6 +155,53 @@ TEST_F(LogQueries, TrimmingKeepsTheNewestBuilds) {
   EXPECT_EQ(raw.One("SELECT count(*) FROM KWMessages"), "6");
 }
 
+// Once the history is full, the builds past its length go while the next build runs, piece by
+// piece between its rows; the build's end deletes what is left of them. Either way the archive
+// ends as the end's deletion alone left it.
+TEST_F(LogQueries, BuildsPastTheHistoryGoWhileTheNextBuildRuns) {
+  for (bool waitForTrimming : {true, false}) {
+    SCOPED_TRACE(waitForTrimming ? "trimmed during the build" : "build ended at once");
+    Db.reset();
+    std::filesystem::remove(Dir.File("q.kwl8"));
+    Db = std::make_unique<TKWLogArchiveDBImpl>(Dir.File("q.kwl8"), nullptr, false);
+    Db->SetTrimPieceRows(1);
+    std::vector<std::string> ids;
+    for (int i = 0; i < 4; ++i) ids.push_back(Build({"a", "b", "c"}, EncodeDate(2026, 1, 1 + i)));
+
+    Db->Receiver_StartBuild("next", EncodeDate(2026, 2, 1), false, "", false, "tester", 3);
+    const std::string next = Db->GetCurrentBuildID();
+    Db->Receiver_StartActionList(kListID, "", "Main", 1, 0, EncodeDate(2026, 2, 1));
+    Db->Receiver_StartAction(ActionID(1), ActionID(1), "", kListID, "Test Action", "TKWTestAction", "n", 1, 0, 1,
+                             bsRunning, EncodeDate(2026, 2, 1), false);
+    Db->Receiver_LogMessage(ActionID(1), 1, "output of n", TStatusTag::Information, EncodeDate(2026, 2, 1));
+    if (waitForTrimming) {
+      Db->WaitForTrimming();
+      // The two oldest are gone before the build's end: the three newest remain, this one counted.
+      EXPECT_EQ(Db->GetBuildCount(), 3);
+      TStringList listed;
+      Db->GetBuildIDs(false, listed, false, true);
+      ASSERT_EQ(listed.Count(), 3);
+      EXPECT_EQ(listed[0], next);
+      EXPECT_EQ(listed[2], ids[2]);
+    }
+    Db->Receiver_EndAction(ActionID(1), kListID, 1, 1, true, bsCompleted, EncodeDate(2026, 2, 1), false);
+    Db->Receiver_EndBuild(true, EncodeDate(2026, 2, 2), 3, false, "", 0);
+
+    TRawDb raw(Dir.File("q.kwl8"));
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(raw.One("SELECT Deleted, LogID FROM KWBuildHistory WHERE BuildID = '" + ids[i] + "'").substr(0, 2),
+                i < 2 ? "1|" : "0|")
+          << i;
+      EXPECT_EQ(raw.One("SELECT count(*) FROM KWLog WHERE BuildID = '" + ids[i] + "'"), i < 2 ? "0" : "5") << i;
+    }
+    EXPECT_EQ(raw.One("SELECT count(*) FROM KWBuildHistory WHERE Deleted = 1 AND LogID = 0"), "2");
+    // Three messages each for the two kept old builds, one for the new build; none without its row.
+    EXPECT_EQ(raw.One("SELECT count(*) FROM KWMessages"), "7");
+    EXPECT_EQ(raw.One("SELECT count(*) FROM KWMessages WHERE ParentID NOT IN (SELECT LogID FROM KWLog)"), "0");
+    EXPECT_EQ(raw.One("PRAGMA integrity_check"), "ok");
+  }
+}
+
 TEST_F(LogQueries, DeletingABuildKeepsMessagesOfRowsBetweenItsIds) {
   std::string a = Build({"a1", "a2", "a3"});
   std::string b = Build({"b1"});

@@ -674,6 +674,37 @@ TEST_F(LogWriter, TheCacheGrowsOnlyForABuildWhoseInsertsReadPagesBack) {
   }
 }
 
+// The pages an old build's deletion reads back are not the new build's: deleting a large build
+// while a small one runs leaves the small cache, which the small build needs.
+TEST_F(LogWriter, DeletingAnOldBuildLeavesTheCacheAsTheBuildNeedsIt) {
+  TKWLogArchiveDBImpl::SetCommitInterval(3600 * 1000);
+  struct TRestore {
+    ~TRestore() { TKWLogArchiveDBImpl::SetCommitInterval(2000); }
+  } restore;
+  // Several times the small cache's worth of pages, read back by the deletion.
+  const int runs = TKWLogArchiveDBImpl::kCacheKB * 1024 / 100;
+  auto db = Open();
+  StartBuildWithList(*db, "old");
+  for (int n = 1; n <= runs; ++n) {
+    const std::string id = GUIDToString(CreateOrderedGUID());
+    db->Receiver_StartAction(id, id, "", kListID, "Test Action", "TKWTestAction", "step", 1, 0, 1, bsRunning, Now(),
+                             false);
+    db->Receiver_EndAction(id, kListID, 1, 1, true, bsCompleted, Now(), false);
+  }
+  db->Receiver_EndBuild(true, Now(), 25, false, "", 0);
+  ASSERT_EQ(db->CacheKB(), TKWLogArchiveDBImpl::kCacheKB);
+
+  db->Receiver_StartBuild("new", Now(), false, "", false, "tester", 1);
+  db->Receiver_StartActionList(kListID, "", "Main", 1, 0, Now());
+  StartAction(*db, 1, 1);
+  db->WaitForTrimming();
+  EXPECT_EQ(db->GetBuildCount(), 1) << "the old build went while the new one ran";
+  db->Receiver_EndAction(ActionID(1), kListID, 1, 1, true, bsCompleted, Now(), false);
+  db->Receiver_EndBuild(true, Now(), 1, false, "", 0);
+  EXPECT_EQ(db->CacheKB(), TKWLogArchiveDBImpl::kCacheKB);
+  EXPECT_EQ(TRawDb(FileName()).One("SELECT count(*) FROM KWLog"), "3");
+}
+
 // Opening for writing makes the write-ahead log's first write (so no build waits for its header's
 // sync) and leaves the header's values as they were.
 TEST_F(LogWriter, OpeningForWritingStartsTheWriteAheadLog) {
