@@ -247,13 +247,17 @@ BENCHMARK(BM_CopyFilesAgainstCp)->UseManualTime()->Iterations(1)->Unit(benchmark
 
 void BM_FileIteratorAgainstFind(benchmark::State& state) {
   constexpr int kFolders = 5000, kFiles = 20, kHits = kFolders * kFiles / 4;
+  constexpr int kHistoryLength = 25; // the archive's default
   const std::string tree = Workspace().Path("walk");
   if (!fs::exists(tree))
     MakeTree(tree, kFolders, kFiles, [](int i) {
       return std::make_pair("file" + std::to_string(i % 20) + (i % 4 == 0 ? ".cpp" : ".h"), size_t(0));
     });
+  // 1: a Set Variable action in the loop; 2: the bare walk once the archive's history is full, so
+  // that every build also deletes the oldest one.
   std::vector<TNode> body;
-  if (state.range(0)) body.push_back(A("action.variable.set", {{"description", "Show"}, {"variablename", "R"}, {"newvalue", "%V%"}}));
+  if (state.range(0) == 1)
+    body.push_back(A("action.variable.set", {{"description", "Show"}, {"variablename", "R"}, {"newvalue", "%V%"}}));
   const std::string project = WriteProject(
       "walk-" + std::to_string(state.range(0)) + ".kwp8",
       {A("action.file.iterator",
@@ -262,6 +266,8 @@ void BM_FileIteratorAgainstFind(benchmark::State& state) {
   // find writes its hits to /dev/null, as kwcmd writes its log; the first walk fills the cache.
   const std::vector<std::string> find = {"/usr/bin/find", tree, "-name", "*.cpp"};
   Workspace().Run(find);
+  if (state.range(0) == 2)
+    for (int i = 0; i <= kHistoryLength; ++i) Workspace().Run({Kwcmd(), "-q", project});
   for (auto _ : state) {
     auto figures = Workspace().Alternate({Kwcmd(), "-q", project}, find);
     state.SetIterationTime(figures.Ours.Wall);
@@ -271,6 +277,6 @@ void BM_FileIteratorAgainstFind(benchmark::State& state) {
     state.counters["ratio"] = figures.Ratio;
   }
 }
-BENCHMARK(BM_FileIteratorAgainstFind)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileIteratorAgainstFind)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
