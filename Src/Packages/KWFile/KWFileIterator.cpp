@@ -57,14 +57,10 @@ std::vector<TFolderEntry> ListFolder(const std::string& folder) {
   return found;
 }
 
-namespace {
-
 bool Kept(const TFolderEntry& e, uint32_t attributes) {
   if (e.Hidden && !(attributes & faHidden)) return false;
   return !e.Directory || (attributes & faDirectory);
 }
-
-} // namespace
 
 bool Returned(const TFolderEntry& e, const std::string& mask, uint32_t attributes) {
   return Kept(e, attributes) && MatchSearchMask(mask, e.Name);

@@ -28,8 +28,10 @@ struct TFolderEntry {
 
 // Every entry of a folder in name order, without "." and "..".
 std::vector<TFolderEntry> ListFolder(const std::string& folder);
-// Whether a search for `mask` with `attributes` returns the entry: one that is hidden or a folder
-// only when the attributes hold each of those it carries.
+// Whether a search with `attributes` keeps the entry, whatever its name: one that is hidden or a
+// folder only when the attributes hold each of those it carries.
+bool Kept(const TFolderEntry& e, uint32_t attributes);
+// Whether a search for `mask` with `attributes` returns the entry: its name matches, and it is kept.
 bool Returned(const TFolderEntry& e, const std::string& mask, uint32_t attributes);
 // A search mask looked at once for a whole walk: "*" and "*.*" take every name, stars before a
 // plain tail ("*.cpp") compare the end of a name without regard to case, any other mask is matched

@@ -71,7 +71,7 @@ void TFolderIterator::PopulateFolderList(const std::string& folder) {
   // A recursive walk has its folders listed ahead, so that the folder reads overlap the walk.
   KWFileIterator::TFolderPrefetch prefetch(
       [mask](const KWFileIterator::TFolderEntry& e) {
-        return e.Directory && !e.Link && KWFileIterator::Returned(e, "*", mask);
+        return e.Directory && !e.Link && KWFileIterator::Kept(e, mask);
       },
       FStop, KWFileIterator::WalkThreads());
   AddFolders(base, mask, &prefetch);
@@ -79,7 +79,7 @@ void TFolderIterator::PopulateFolderList(const std::string& folder) {
 
 void TFolderIterator::AddFolders(const std::string& base, uint32_t mask, KWFileIterator::TFolderPrefetch* prefetch) {
   for (const auto& e : prefetch ? prefetch->Take(base) : KWFileIterator::ListFolder(base)) {
-    if (!e.Directory || !KWFileIterator::Returned(e, "*", mask)) continue;
+    if (!e.Directory || !KWFileIterator::Kept(e, mask)) continue;
     if (FStop) throw EIteratorException("Stopping folder search.");
     FEntries.push_back(FIncludeFolderPath ? base + e.Name : e.Name);
     // A link to a folder is listed, never walked into.
