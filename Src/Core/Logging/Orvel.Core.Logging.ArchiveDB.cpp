@@ -491,7 +491,8 @@ namespace {
 const char kTrimMessages[] = "DELETE FROM KWMessages WHERE ParentID IN "
                              "(SELECT LogID FROM KWLog WHERE BuildID = ? ORDER BY LogID LIMIT ?)";
 const char kTrimRows[] = "DELETE FROM KWLog WHERE LogID IN (SELECT LogID FROM KWLog WHERE BuildID = ? ORDER BY LogID LIMIT ?)";
-const char kTrimHistory[] = "UPDATE KWBuildHistory SET Deleted = 1, LogID = 0 WHERE BuildID = ?";
+// A build whose rows are gone, in the history.
+const char kMarkBuildDeleted[] = "UPDATE KWBuildHistory SET Deleted = 1, LogID = 0 WHERE BuildID = ?";
 } // namespace
 
 bool TKWLogArchiveDBImpl::TrimPiece(const std::string& buildID) {
@@ -500,7 +501,7 @@ bool TKWLogArchiveDBImpl::TrimPiece(const std::string& buildID) {
   const int64_t rows = FTrimPieceRows;
   FDb->Run(kTrimMessages, buildID, rows);
   const bool gone = FDb->Run(kTrimRows, buildID, rows) < rows;
-  if (gone) FDb->Run(kTrimHistory, buildID);
+  if (gone) FDb->Run(kMarkBuildDeleted, buildID);
   sqlite3_db_status(FDb->Handle(), SQLITE_DBSTATUS_CACHE_MISS, &after, &most, 0);
   FTrimMisses.fetch_add(after - before, std::memory_order_relaxed);
   return gone;
@@ -1192,7 +1193,7 @@ void TKWLogArchiveDBImpl::DeleteBuildLog(const std::string& BuildID) {
     // Messages go by the build's own rows, never by a range of IDs that other builds share.
     FDb->Run("DELETE FROM KWMessages WHERE ParentID IN (SELECT LogID FROM KWLog WHERE BuildID = ?)", BuildID);
     FDb->Run("DELETE FROM KWLog WHERE BuildID = ?", BuildID);
-    FDb->Run("UPDATE KWBuildHistory SET Deleted = 1, LogID = 0 WHERE BuildID = ?", BuildID);
+    FDb->Run(kMarkBuildDeleted, BuildID);
     FDb->Exec("RELEASE DeleteBuildLog");
   } catch (...) {
     FDb->Exec("ROLLBACK TO DeleteBuildLog");
