@@ -11,40 +11,39 @@ std::atomic<uint32_t> gPumpIntervalMs{100};
 
 // ---- TSummaryState -----------------------------------------------------------------------------
 
-void TSummaryState::Assign(const ISteppingTargetState& state) {
-  CanTerminateAction = state.CanTerminateAction();
-  CanSkipPauseInterval = state.CanSkipPauseInterval();
-  CanPause = state.CanPause();
-  CanRun = state.CanRun();
-  CanStepOver = state.CanStepOver();
-  CanStepInto = state.CanStepInto();
-  CanStop = state.CanStop();
+void TSummaryState::AssignBits(uint32_t bits) {
+  CanTerminateAction = bits & sbCanTerminateAction;
+  CanSkipPauseInterval = bits & sbCanSkipPauseInterval;
+  CanPause = bits & sbCanPause;
+  CanRun = bits & sbCanRun;
+  CanStepOver = bits & sbCanStepOver;
+  CanStepInto = bits & sbCanStepInto;
+  CanStop = bits & sbCanStop;
   CanProcessCommands = true;
-  IsStopped = state.GetIsStopped();
-  IsRunning = state.GetIsRunning();
-  IsWaiting = state.GetIsPaused();
+  IsStopped = bits & sbIsStopped;
+  IsRunning = bits & sbIsRunning;
+  IsWaiting = bits & sbIsPaused;
+}
+
+uint32_t TSummaryState::Bits() const {
+  auto bit = [](bool on, TSummaryBit b) { return on ? uint32_t(b) : 0u; };
+  return bit(CanTerminateAction, sbCanTerminateAction) | bit(CanSkipPauseInterval, sbCanSkipPauseInterval) |
+         bit(CanPause, sbCanPause) | bit(CanRun, sbCanRun) | bit(CanStepOver, sbCanStepOver) |
+         bit(CanStepInto, sbCanStepInto) | bit(CanStop, sbCanStop) | bit(IsStopped, sbIsStopped) |
+         bit(IsRunning, sbIsRunning) | bit(IsWaiting, sbIsPaused);
 }
 
 bool TSummaryState::IsDifferent(const TSummaryState& o) const {
-  return CanTerminateAction != o.CanTerminateAction || CanSkipPauseInterval != o.CanSkipPauseInterval ||
-         CanPause != o.CanPause || CanRun != o.CanRun || CanStepOver != o.CanStepOver || CanStepInto != o.CanStepInto ||
-         CanStop != o.CanStop || CanProcessCommands != o.CanProcessCommands || IsStopped != o.IsStopped ||
-         IsRunning != o.IsRunning || IsWaiting != o.IsWaiting;
-}
-
-bool TSummaryState::IsDifferent(const ISteppingTargetState& s) const {
-  return CanTerminateAction != s.CanTerminateAction() || CanSkipPauseInterval != s.CanSkipPauseInterval() ||
-         CanPause != s.CanPause() || CanRun != s.CanRun() || CanStepOver != s.CanStepOver() ||
-         CanStepInto != s.CanStepInto() || CanStop != s.CanStop() || IsStopped != s.GetIsStopped() ||
-         IsRunning != s.GetIsRunning() || IsWaiting != s.GetIsPaused();
+  return Bits() != o.Bits() || CanProcessCommands != o.CanProcessCommands;
 }
 
 // ---- TStepper ----------------------------------------------------------------------------------
 
-TStepper::TStepper() : FSendState(true) {}
+TStepper::TStepper() : FShown(std::make_shared<TShownSummary>(FSummaryState.Bits())), FSendState(true) {}
 
 TStepper::TStepper(std::shared_ptr<ICancellationToken> cancellationToken)
-    : FSendState(false), FTokenOverride(std::move(cancellationToken)) {}
+    : FShown(std::make_shared<TShownSummary>(FSummaryState.Bits())), FSendState(false),
+      FTokenOverride(std::move(cancellationToken)) {}
 
 TStepper::~TStepper() {
   std::lock_guard guard(FTargetStackLock);
@@ -108,17 +107,20 @@ void TStepper::ProcessCommands(const std::shared_ptr<IStepperTarget>& target, TS
   PushTarget(target);
   auto state = target->GetStepState();
   auto previous = state->GetOnStateChanged();
+  auto* listened = dynamic_cast<TSteppingTargetState*>(state.get());
+  auto previousShown = listened ? listened->GetShownSummary() : nullptr;
   bool runResult = false, isPaused = false, buildStopped = true, buildStoppedResult = false, interrupted = false;
   std::string errorMsgs, errorActionDesc;
   auto finish = [&] {
     PopTarget();
     UpdateStackTarget(runResult, isPaused, buildStopped, buildStoppedResult, interrupted, errorMsgs, errorActionDesc);
-    state->SetOnStateChanged(previous);
+    if (listened) listened->SetOnStateChanged(previous, previousShown);
+    else state->SetOnStateChanged(previous);
   };
   try {
     state->ResetErrors();
     std::weak_ptr<TStepper> weak = SharedAs<TStepper>();
-    state->SetOnStateChanged([weak](ISteppingTargetState& s) {
+    Listen(*state, [weak](ISteppingTargetState& s) {
       if (auto self = weak.lock()) self->OnStackTargetStateChanged(s);
     });
     target->ProcessCommands(SharedAs<IStepper>(), stepMode, firstAction);
@@ -150,7 +152,7 @@ void TStepper::Init(const std::shared_ptr<IStepperTarget>& baseTarget) {
   if (!baseTarget) throw EArgumentNilException("ABaseTarget in TStepper.Init was passed as nil");
   auto state = baseTarget->GetStepState();
   std::weak_ptr<TStepper> weak = SharedAs<TStepper>();
-  state->SetOnStateChanged([weak](ISteppingTargetState& s) {
+  Listen(*state, [weak](ISteppingTargetState& s) {
     if (auto self = weak.lock()) self->OnBaseTargetStateChanged(s);
   });
   OnBaseTargetStateChanged(*state);
@@ -168,11 +170,19 @@ void TStepper::TargetUpdated() {
 void TStepper::OnBaseTargetStateChanged(const ISteppingTargetState& state) { StateChanged(state); }
 void TStepper::OnStackTargetStateChanged(const ISteppingTargetState& state) { StateChanged(state); }
 
+void TStepper::Listen(ISteppingTargetState& state, const TOnSteppingStateChanged& handler) {
+  // A state of the engine's own kind skips the updates that would show nothing new.
+  if (auto* own = dynamic_cast<TSteppingTargetState*>(&state)) own->SetOnStateChanged(handler, FShown);
+  else state.SetOnStateChanged(handler);
+}
+
 void TStepper::StateChanged(const ISteppingTargetState& state) {
   {
     std::lock_guard guard(FSummaryLock);
-    if (!FSummaryState.IsDifferent(state)) return;
-    FSummaryState.Assign(state);
+    const uint32_t bits = SummaryBitsOf(state);
+    if (bits == FSummaryState.Bits()) return;
+    FSummaryState.AssignBits(bits);
+    FShown->store(bits, std::memory_order_release);
   }
   SendState();
 }

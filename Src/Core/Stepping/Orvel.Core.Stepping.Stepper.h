@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Stepping/Orvel.Core.Stepping.Target.State.h"
 #include "Core/Tasks/Orvel.Core.Tasks.Task.h"
 #include "Core/Utils/Orvel.Core.Classes.WeakReference.h"
 
@@ -48,10 +49,13 @@ public:
   bool IsWaiting = false;
 
   void Assign(const TSummaryState& other) { *this = other; }
-  void Assign(const ISteppingTargetState& state);
+  void Assign(const ISteppingTargetState& state) { AssignBits(SummaryBitsOf(state)); }
+  // The ten fields a state gives (SummaryBitsOf); CanProcessCommands becomes true.
+  void AssignBits(uint32_t bits);
+  uint32_t Bits() const;
   bool IsDifferent(const TSummaryState& other) const;
   // Compares the ten fields that Assign reads from a state (not CanProcessCommands).
-  bool IsDifferent(const ISteppingTargetState& state) const;
+  bool IsDifferent(const ISteppingTargetState& state) const { return Bits() != SummaryBitsOf(state); }
 };
 
 class TStepper : public TWeakReferencedObject, public TTaskWorker, public virtual IStepper {
@@ -119,6 +123,8 @@ private:
   void OnBaseTargetStateChanged(const ISteppingTargetState& state);
   void OnStackTargetStateChanged(const ISteppingTargetState& state);
   void StateChanged(const ISteppingTargetState& state);
+  // Sets the handler of a state whose changes this stepper shows.
+  void Listen(ISteppingTargetState& state, const TOnSteppingStateChanged& handler);
   void SendState();
 
   std::mutex FTargetStackLock;
@@ -127,6 +133,8 @@ private:
   std::atomic<TSteppingMode> FStepMode{TSteppingMode::None};
   std::mutex FSummaryLock;
   TSummaryState FSummaryState;
+  // FSummaryState's bits, for the states this stepper listens to (written under FSummaryLock).
+  const std::shared_ptr<TShownSummary> FShown;
   const bool FSendState;
   std::shared_ptr<ICancellationToken> FTokenOverride;
   std::mutex FHandlersLock;

@@ -1,6 +1,17 @@
 #include "Core/Stepping/Orvel.Core.Stepping.Target.State.h"
 
+#include <algorithm>
+
 namespace Orvel {
+
+uint32_t SummaryBitsOf(const ISteppingTargetState& state) {
+  auto bit = [](bool on, TSummaryBit b) { return on ? uint32_t(b) : 0u; };
+  return bit(state.CanTerminateAction(), sbCanTerminateAction) | bit(state.CanSkipPauseInterval(), sbCanSkipPauseInterval) |
+         bit(state.CanPause(), sbCanPause) | bit(state.CanRun(), sbCanRun) | bit(state.CanStepOver(), sbCanStepOver) |
+         bit(state.CanStepInto(), sbCanStepInto) | bit(state.CanStop(), sbCanStop) |
+         bit(state.GetIsStopped(), sbIsStopped) | bit(state.GetIsRunning(), sbIsRunning) |
+         bit(state.GetIsPaused(), sbIsPaused);
+}
 
 ISteppingTargetStateSetter::~ISteppingTargetStateSetter() = default;
 TSteppingTargetState::~TSteppingTargetState() = default;
@@ -44,13 +55,28 @@ TOnSteppingStateChanged TSteppingTargetState::GetOnStateChanged() const {
   return FOnStateChanged ? *FOnStateChanged : TOnSteppingStateChanged();
 }
 
-void TSteppingTargetState::SetOnStateChanged(const TOnSteppingStateChanged& value) {
+void TSteppingTargetState::SetOnStateChanged(const TOnSteppingStateChanged& value,
+                                             std::shared_ptr<const TShownSummary> shown) {
   auto handler = value ? std::make_shared<const TOnSteppingStateChanged>(value) : nullptr;
+  if (!handler) shown.reset();
   std::lock_guard guard(FFieldsLock);
   FOnStateChanged.swap(handler);
+  if (shown && std::find(FShownKept.begin(), FShownKept.end(), shown) == FShownKept.end()) FShownKept.push_back(shown);
+  FShown.store(shown.get(), std::memory_order_release);
+  FShownOwner = std::move(shown);
+}
+
+std::shared_ptr<const TShownSummary> TSteppingTargetState::GetShownSummary() const {
+  std::lock_guard guard(FFieldsLock);
+  return FShownOwner;
 }
 
 void TSteppingTargetState::SendStateUpdate() {
+  // The stepper would compare what it shows with this state's summary and, finding them alike,
+  // do nothing: the same comparison here spares the handler's call and its locks.
+  if (const TShownSummary* shown = FShown.load(std::memory_order_acquire);
+      shown && shown->load(std::memory_order_acquire) == SummaryBitsOf(*this))
+    return;
   const auto self = std::this_thread::get_id();
   if (FCallingDoOnStateChange.load(std::memory_order_acquire) == self) return;
   std::lock_guard delivery(FDeliveryLock);

@@ -9,10 +9,30 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Core/Orvel.Core.Interfaces.h"
 
 namespace Orvel {
+
+// What a stepper shows of a state, one bit a field: whether the action may be terminated, the
+// pause skipped, the run paused, run, stepped over, stepped into or stopped, and whether it is
+// stopped, running or paused. Two states a stepper would show alike have the same bits.
+enum TSummaryBit : uint32_t {
+  sbCanTerminateAction = 1u << 0,
+  sbCanSkipPauseInterval = 1u << 1,
+  sbCanPause = 1u << 2,
+  sbCanRun = 1u << 3,
+  sbCanStepOver = 1u << 4,
+  sbCanStepInto = 1u << 5,
+  sbCanStop = 1u << 6,
+  sbIsStopped = 1u << 7,
+  sbIsRunning = 1u << 8,
+  sbIsPaused = 1u << 9,
+};
+uint32_t SummaryBitsOf(const ISteppingTargetState& state);
+// The bits a stepper shows now, published by the stepper for the states it listens to.
+using TShownSummary = std::atomic<uint32_t>;
 
 struct ISteppingTargetStateSetter : virtual ISteppingTargetState {
   ORVEL_INTERFACE(ISteppingTargetStateSetter);
@@ -58,7 +78,13 @@ public:
   std::string GetErrorActionDesc() const override;
   std::string GetErrorMsgs() const override;
   TOnSteppingStateChanged GetOnStateChanged() const override;
-  void SetOnStateChanged(const TOnSteppingStateChanged& value) override;
+  // A handler set alone is called on every update.
+  void SetOnStateChanged(const TOnSteppingStateChanged& value) override { SetOnStateChanged(value, nullptr); }
+  // A handler that only acts when what its stepper shows (`shown`) differs from this state's
+  // summary: an update that would show nothing new does not call it.
+  void SetOnStateChanged(const TOnSteppingStateChanged& value, std::shared_ptr<const TShownSummary> shown);
+  // The summary the handler's stepper publishes, if it does.
+  std::shared_ptr<const TShownSummary> GetShownSummary() const;
   // Calls the change handler with this state. An update sent from inside the handler (on the
   // thread that runs it) is dropped; one sent meanwhile from another thread waits its turn.
   void SendStateUpdate() override;
@@ -94,6 +120,12 @@ private:
   std::string FErrorActionDesc;
   // Shared, so that each update calls it without copying the handler and what it holds.
   std::shared_ptr<const TOnSteppingStateChanged> FOnStateChanged;
+  // The handler's published summary, read by each update without a lock. Every summary ever set
+  // is kept with the state (a build sets one or two), so that an update that read the pointer
+  // just before the handler changed still reads live memory.
+  std::atomic<const TShownSummary*> FShown{nullptr};
+  std::shared_ptr<const TShownSummary> FShownOwner;
+  std::vector<std::shared_ptr<const TShownSummary>> FShownKept;
 };
 
 } // namespace Orvel

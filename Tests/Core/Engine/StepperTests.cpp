@@ -75,3 +75,32 @@ TEST(Stepper, InitRefusesNoBaseTarget) {
 }
 
 } // namespace
+
+namespace {
+
+// Two states feed one stepper's summary: a state whose own summary did not change since its last
+// update still brings the stepper back to it after the other state changed what the stepper shows.
+TEST_F(EngineTest, AStateUpdateShowsTheStepperItsSummaryAfterAnotherStateChangedIt) {
+  auto stepper = std::make_shared<TStepper>();
+  auto other = std::make_shared<TTestRunner>(std::shared_ptr<IVariableNameSpace>());
+  stepper->Init(other->SharedAs<IStepperTarget>());
+  stepper->Init(Runner->SharedAs<IStepperTarget>());
+  auto mine = Runner->GetStepState();
+  auto theirs = other->GetStepState();
+  auto shown = std::dynamic_pointer_cast<TSteppingTargetState>(mine)->GetShownSummary();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(std::dynamic_pointer_cast<TSteppingTargetState>(theirs)->GetShownSummary(), shown);
+
+  std::dynamic_pointer_cast<ISteppingTargetStateSetter>(mine)->SetTo(asRunning);
+  mine->SendStateUpdate();
+  EXPECT_EQ(shown->load(), SummaryBitsOf(*mine));
+  std::dynamic_pointer_cast<ISteppingTargetStateSetter>(theirs)->SetTo(asPaused);
+  theirs->SendStateUpdate();
+  EXPECT_EQ(shown->load(), SummaryBitsOf(*theirs));
+  ASSERT_NE(SummaryBitsOf(*mine), SummaryBitsOf(*theirs));
+  mine->SendStateUpdate();
+  EXPECT_EQ(shown->load(), SummaryBitsOf(*mine));
+  stepper->Reset();
+}
+
+} // namespace

@@ -272,3 +272,25 @@ TEST(RunState, UpdateFromAnotherThreadDuringANotificationIsDeliveredAfterIt) {
   other.join();
   EXPECT_EQ(calls, 2);
 }
+
+// A handler that comes with its stepper's published summary is only called when the update would
+// show the stepper something new; one set alone is called on every update.
+TEST(RunState, AnUpdateThatWouldShowNothingNewSkipsAPublishingHandler) {
+  TTargetRunnerState state;
+  state.SetTo(asRunning);
+  auto shown = std::make_shared<TShownSummary>(SummaryBitsOf(state));
+  int calls = 0;
+  state.SetOnStateChanged([&](ISteppingTargetState&) { ++calls; }, shown);
+  state.SendStateUpdate();
+  EXPECT_EQ(calls, 0);
+  state.SetTo(asPaused);
+  state.SendStateUpdate();
+  EXPECT_EQ(calls, 1) << "the run state changed";
+  shown->store(SummaryBitsOf(state));
+  state.SendStateUpdate();
+  EXPECT_EQ(calls, 1);
+  state.SetOnStateChanged([&](ISteppingTargetState&) { ++calls; });
+  EXPECT_EQ(state.GetShownSummary(), nullptr);
+  state.SendStateUpdate();
+  EXPECT_EQ(calls, 2) << "a handler without a published summary";
+}
