@@ -39,10 +39,10 @@ bool TSummaryState::IsDifferent(const TSummaryState& o) const {
 
 // ---- TStepper ----------------------------------------------------------------------------------
 
-TStepper::TStepper() : FShown(std::make_shared<TShownSummary>(FSummaryState.Bits())), FSendState(true) {}
+TStepper::TStepper() : FShown(std::make_shared<TShownSummary>(TSummaryState().Bits())), FSendState(true) {}
 
 TStepper::TStepper(std::shared_ptr<ICancellationToken> cancellationToken)
-    : FShown(std::make_shared<TShownSummary>(FSummaryState.Bits())), FSendState(false),
+    : FShown(std::make_shared<TShownSummary>(TSummaryState().Bits())), FSendState(false),
       FTokenOverride(std::move(cancellationToken)) {}
 
 TStepper::~TStepper() {
@@ -180,8 +180,7 @@ void TStepper::StateChanged(const ISteppingTargetState& state) {
   {
     std::lock_guard guard(FSummaryLock);
     const uint32_t bits = SummaryBitsOf(state);
-    if (bits == FSummaryState.Bits()) return;
-    FSummaryState.AssignBits(bits);
+    if (bits == FShown->load(std::memory_order_relaxed)) return;
     FShown->store(bits, std::memory_order_release);
   }
   SendState();
@@ -190,10 +189,7 @@ void TStepper::StateChanged(const ISteppingTargetState& state) {
 void TStepper::SendState() {
   if (!FSendState) return;
   auto snapshot = std::make_shared<TSummaryState>();
-  {
-    std::lock_guard guard(FSummaryLock);
-    snapshot->Assign(FSummaryState);
-  }
+  snapshot->AssignBits(FShown->load(std::memory_order_acquire));
   try {
     // The owner takes a state when it acts on it (or with its next reply): no wake-up for each.
     if (auto task = Task()) task->PostUnhurried(StepperMsg::StateChanged, snapshot);

@@ -131,9 +131,9 @@ private:
   std::vector<std::shared_ptr<IStepperTarget>> FTargetStack;
   std::shared_ptr<IStepperTarget> FBaseTarget;
   std::atomic<TSteppingMode> FStepMode{TSteppingMode::None};
+  // What this stepper shows (SummaryBitsOf), its only record of it: read by its snapshots and by
+  // the states it listens to, compared and written under FSummaryLock.
   std::mutex FSummaryLock;
-  TSummaryState FSummaryState;
-  // FSummaryState's bits, for the states this stepper listens to (written under FSummaryLock).
   const std::shared_ptr<TShownSummary> FShown;
   const bool FSendState;
   std::shared_ptr<ICancellationToken> FTokenOverride;
