@@ -696,10 +696,7 @@ void TKWLogArchiveDBImpl::Receiver_StartBuild(const std::string& MessageText, TD
       // Deleting an old build costs about what writing it did: done at the build's end it nearly
       // doubled the end of every build once the history was full. The batch writer deletes them
       // now, while it waits for the build's rows.
-      TStringList ids;
-      GetBuildIDs(false, ids, false, true);
-      std::vector<std::string> past;
-      for (int i = maxBuilds; i < ids.Count(); ++i) past.push_back(ids[i]); // the oldest last, taken first
+      std::vector<std::string> past = BuildsPast(maxBuilds); // the oldest last, taken first
       std::lock_guard<std::mutex> g(FWriterLock);
       FTrimIDs = std::move(past);
       FTrimWaiting.store(!FTrimIDs.empty(), std::memory_order_relaxed);
@@ -1220,6 +1217,14 @@ void TKWLogArchiveDBImpl::DeleteAllData() {
   FBuildItemCache.clear();
 }
 
+std::vector<std::string> TKWLogArchiveDBImpl::BuildsPast(int maximum) {
+  TStringList ids;
+  GetBuildIDs(false, ids, false, true);
+  std::vector<std::string> past;
+  for (int i = maximum; i < ids.Count(); ++i) past.push_back(ids[i]);
+  return past;
+}
+
 void TKWLogArchiveDBImpl::CheckMaximumBuilds(int maximum) {
   if (FReadOnly) return;
   if (maximum < 1) maximum = 1;
@@ -1236,11 +1241,10 @@ void TKWLogArchiveDBImpl::CheckMaximumBuilds(int maximum) {
   // Each deletion is a transaction of its own (its savepoint the outermost): a savepoint inside a
   // transaction keeps a copy of every page it changes for its rollback, which for a large build
   // outgrows memory into a temporary file. A failed deletion is rolled back, the earlier ones stay.
-  TStringList ids;
-  GetBuildIDs(false, ids, false, true);
-  for (int i = maximum; i < ids.Count(); ++i) DeleteBuildLog(ids[i]);
+  const std::vector<std::string> past = BuildsPast(maximum);
+  for (const auto& id : past) DeleteBuildLog(id);
   // The pages the deletions read are no build's either.
-  if (ids.Count() > maximum) TakeCacheMisses();
+  if (!past.empty()) TakeCacheMisses();
   FTrimMisses.store(0, std::memory_order_relaxed);
 }
 

@@ -118,6 +118,8 @@ public:
   void DeleteBuildLog(const std::string& BuildID);
   void DeleteAllData();
   void CheckMaximumBuilds(int maximum);
+  // The builds of the history past its first `maximum`, newest first.
+  std::vector<std::string> BuildsPast(int maximum);
   void PackLogfile(const TDBProgressCallback& progressCallback);
   void ClearCache() { FBuildItemCache.clear(); }
   // Waits for the checkpoints asked for so far (tests and maintenance).
