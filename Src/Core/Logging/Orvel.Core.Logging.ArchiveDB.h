@@ -44,16 +44,17 @@ public:
   // Rows written after which a running build commits, whatever the interval: the pages of a
   // large build then reach the write-ahead log (and the checkpointer the file) while the build
   // runs, instead of all at its end, on the way to the host's exit, where the close copies and
-  // syncs whatever the checkpointer has not. Every commit writes each index page it touched
-  // again; with the engine's time-ordered IDs a build's rows touch little besides the last pages
-  // of each index, so 100,000 actions write 118 MB at this bound against 108 MB at 32,768 rows,
-  // and the end of a build waits for a quarter of the copy it did.
-  static constexpr size_t kRowsPerCommit = 8192;
+  // syncs whatever the checkpointer has not: at most the last commit. Every commit writes each
+  // index page it touched again; with the engine's time-ordered IDs a build's rows touch little
+  // besides the last pages of each index, so 100,000 actions write 124 MB at this bound against
+  // 115 MB at 8,192 rows and 108 MB at 32,768, and a walk of 25,000 files ends 8 ms sooner than
+  // at 8,192 (the last commit's copy and sync).
+  static constexpr size_t kRowsPerCommit = 4096;
   // Rows the receiver may hand the batch writer past a commit it has not yet written, so a large
   // build's committed rows stay this close behind it. While the batch writer writes a commit the
-  // engine goes on posting: half a commit's rows keep the receiver from waiting for it (at 2,048
-  // past commits of 32,768 rows it waited at every one, 140-190 ms a build).
-  static constexpr size_t kMostRowsPastCommit = kRowsPerCommit / 2;
+  // engine goes on posting: a commit's rows keep the receiver from waiting for it (at 2,048 past
+  // commits of 32,768 rows it waited at every one, 140-190 ms a build).
+  static constexpr size_t kMostRowsPastCommit = 4096;
   // The writer's page cache, in KB. A build's rows go to the ends of the tables and indices (the
   // engine's IDs are time-ordered), and the pages they fill are written once and not read again,
   // so a small cache serves: a large one only grew page by page to hold them, a sixth of the log
