@@ -1,5 +1,6 @@
 #pragma once
 // A channel fans each message out to its subscribed dispatchers, in subscription order.
+#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -42,10 +43,10 @@ private:
   // The list a post walks: subscribing replaces it, so a post takes it without copying it.
   std::shared_ptr<const TSubscribers> Subscribers() const;
 
-  mutable std::mutex FDispatchersLock;
+  mutable TCompactMutex FDispatchersLock;
   std::shared_ptr<const TSubscribers> FDispatchers = std::make_shared<const TSubscribers>();
   std::atomic<bool> FEnabled{true};
-  mutable std::mutex FFieldsLock;
+  mutable TCompactMutex FFieldsLock;
   TOnErrorMethod FOnError;
   std::string FOwnerID;
   std::atomic<bool> FIncludeParentID{false};

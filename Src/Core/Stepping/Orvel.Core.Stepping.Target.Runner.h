@@ -5,6 +5,7 @@
 // parallel-branch thread configure. It runs one list at a time on one thread; other threads reach
 // it only through the interrupt operations (pause, stop, terminate, skip the pause), which act on
 // the run state, the command event and the current action.
+#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -292,7 +293,7 @@ private:
     TSharedText ListID, TargetID;
   };
   TRecordIDs RecordIDs(const std::shared_ptr<IKWAction>& action, const std::shared_ptr<ITarget>& list, bool fresh = false);
-  mutable std::mutex FRecordIDsLock;
+  mutable TCompactMutex FRecordIDsLock;
   TRecordIDs FRecordIDs;
 
   std::atomic<uint64_t> FRefsGeneration{1};
@@ -300,7 +301,7 @@ private:
   uint64_t FLoopRefsGeneration = 0; // the loop thread's, as FLoopRefs
   TPostRefs FLoopRefs;
 
-  mutable std::mutex FRefsLock; // the references below and the error action ID
+  mutable TCompactMutex FRefsLock; // the references below and the error action ID
   std::shared_ptr<IStepper> FStepper;
   std::shared_ptr<IMessageChannel> FMessageChannel;
   std::shared_ptr<IMessageChannel> FVariableMessageChannel;
@@ -333,7 +334,7 @@ private:
   std::shared_ptr<IKWActionExceptionBlockStack> FExceptionBlockStack;
   std::vector<std::string> FGroupMsgStack;
 
-  mutable std::mutex FActionsLock; // the next and the current action, which interrupts read
+  mutable TCompactMutex FActionsLock; // the next and the current action, which interrupts read
   std::shared_ptr<IKWAction> FNextAction;
   std::shared_ptr<IKWAction> FCurrentAction;
 

@@ -4,6 +4,7 @@
 // the last failed action, and the change handler that a state update calls. The stepper's thread
 // reads these fields for its snapshots while the build's thread writes them, so each is an atomic
 // or is read under the fields' lock; a snapshot may still mix values of two moments.
+#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -108,14 +109,14 @@ public:
 private:
   // The thread delivering a change notification, if any; deliveries take turns under the lock.
   std::atomic<std::thread::id> FCallingDoOnStateChange{};
-  std::mutex FDeliveryLock;
+  TCompactMutex FDeliveryLock;
   std::atomic<TTargetState> FRunState{asStopped};
-  std::mutex FStateLock;
+  TCompactMutex FStateLock;
   std::atomic<bool> FBuildStopped{false};
   std::atomic<bool> FBuildStoppedResult{true};
   std::atomic<bool> FRunResult{false};
   std::atomic<bool> FCanTerminate{false};
-  mutable std::mutex FFieldsLock; // the error texts and the handler
+  mutable TCompactMutex FFieldsLock; // the error texts and the handler
   std::string FErrorMsgs;
   std::string FErrorActionDesc;
   // Shared, so that each update calls it without copying the handler and what it holds.

@@ -6,6 +6,7 @@
 // sends back, and the news that it has ended, reach the owner through an event sink: an event
 // monitor that the owner pumps on its own thread, or the loop of the worker task that started it.
 // Every wait takes a time-out, and the timer its period, so that callers and tests choose them.
+#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include <any>
 #include <atomic>
 #include <cstdint>
@@ -62,7 +63,7 @@ public:
 
 private:
   friend class TTask;
-  mutable std::mutex FTaskLock;
+  mutable TCompactMutex FTaskLock;
   std::weak_ptr<TTask> FTask;
 };
 
@@ -110,7 +111,7 @@ private:
   std::atomic<bool> FInitResult{false};
   TEvent FFinished{true, false};
 
-  mutable std::mutex FLock; // guards the fields below
+  mutable TCompactMutex FLock; // guards the fields below
   std::weak_ptr<ITaskEventSink> FSink;
   bool FHasSink = false;
   std::weak_ptr<TTaskController> FController;

@@ -2,6 +2,7 @@
 // Variable namespaces: named dictionaries of variables chained from the innermost (an action's
 // locals) outwards (project, Application, Environment). Lookups walk the chain outwards; a run
 // resets the chain in dependency order; proxies let an inner level evaluate an outer variable.
+#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -135,7 +136,7 @@ private:
   // The variables in name order, as Variables() lists them; remade on the first listing after a change.
   TVariableList FOrdered;
   bool FOrderValid = true;
-  mutable std::recursive_mutex FLock;
+  mutable TCompactRecursiveMutex FLock;
   TVariableScope FNameSpaceScope = vtLocal;
   std::weak_ptr<IKWProject> FProject;
   std::shared_ptr<IMessageChannel> FMessageChannel;
