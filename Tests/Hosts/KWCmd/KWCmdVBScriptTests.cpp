@@ -110,3 +110,26 @@ TEST_F(KWCmdVBScriptTest, AssigningThroughTheVariablesDefaultMemberSetsTheVariab
   EXPECT_TRUE(Has(run, "[Running] Error Unknown: Error Executing script : BeforeAction")) << "a name that is no variable fails\n"
                                                                                           << run.Out;
 }
+
+// The script memory limit holds in kwcmd, whatever allocator kwcmd runs with: a script that keeps
+// a hundred megabytes fails with "Out of memory" under a limit of 16 MB, while one that keeps a
+// megabyte runs, and so does one that makes and drops a hundred megabytes a megabyte at a time.
+TEST_F(KWCmdVBScriptTest, TheScriptMemoryLimitEndsARunScriptThatHoldsTooMuch) {
+  WithFilePackage();
+  fs::create_directories(Path("config/Kilnworth8"));
+  std::ofstream(Path("config/Kilnworth8/Kilnworth8.ini")) << "[Scripting]\r\nScriptMemoryLimitMB=16\r\n";
+  const std::string project = Path("memory.kwp8");
+  auto fill = [](int size) {
+    return "ReDim a(1000)\r\nFor i = 0 To 1000\r\n  a(i) = String(" + std::to_string(size) + ", \"x\")\r\nNext\r\n"
+           "Action.SetVariable \"R\", Len(a(1000))";
+  };
+  const std::string churn = "For i = 1 To 100\r\n  s = String(1000000, \"x\") & i\r\nNext\r\nAction.SetVariable \"C\", Len(s)";
+  Save(project, ProjectText({{"Default", {RunScript("Small", fill(1000)), RunScript("Churn", churn), SetVar("Show", "S", "%R% %C%"),
+                                          RunScript("Large", fill(100000)), SetVar("After", "S", "%R%")}}},
+                            {{"R", ""}, {"C", ""}, {"S", ""}}));
+  auto run = Kwcmd({project});
+  EXPECT_NE(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "[Running] Information Show: Variable S set to: 1000 1000003")) << run.Out;
+  EXPECT_NE(run.Out.find("Out of memory"), std::string::npos) << run.Out;
+  EXPECT_FALSE(Has(run, "[Running] Information After: Variable S set to: 100000")) << run.Out;
+}

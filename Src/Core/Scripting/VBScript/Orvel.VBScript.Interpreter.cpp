@@ -1,5 +1,6 @@
 #include "Core/Scripting/VBScript/Orvel.VBScript.Interpreter.h"
 
+#include <dlfcn.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -337,8 +338,22 @@ Variant TVBInterpreter::CallProcedure(const TVBProcedure& proc, TVBObject* me, s
 
 [[noreturn]] void TVBInterpreter::Raise(int32_t number) const { throw ScriptError(number); }
 
-// What the process heap holds now (arenas and mapped blocks).
+// What the process heap holds now. glibc's allocator tells what its arenas and mapped blocks hold,
+// but a process may allocate elsewhere: kwcmd runs with mimalloc, whose committed memory stands in,
+// and the sanitizers' allocators count their own bytes. With glibc's figure alone no script in
+// kwcmd ever reached its limit.
 static uint64_t HeapInUse() {
+  using TProcessInfo = void (*)(size_t*, size_t*, size_t*, size_t*, size_t*, size_t*, size_t*, size_t*);
+  using TAllocated = size_t (*)();
+  static const auto processInfo = reinterpret_cast<TProcessInfo>(::dlsym(RTLD_DEFAULT, "mi_process_info"));
+  static const auto allocated =
+      reinterpret_cast<TAllocated>(::dlsym(RTLD_DEFAULT, "__sanitizer_get_current_allocated_bytes"));
+  if (processInfo) {
+    size_t elapsed = 0, user = 0, system = 0, rss = 0, peakRss = 0, commit = 0, peakCommit = 0, faults = 0;
+    processInfo(&elapsed, &user, &system, &rss, &peakRss, &commit, &peakCommit, &faults);
+    return commit;
+  }
+  if (allocated) return allocated();
   const struct mallinfo2 info = ::mallinfo2();
   return info.uordblks + info.hblkhd;
 }
