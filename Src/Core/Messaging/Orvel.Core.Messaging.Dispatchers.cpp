@@ -178,14 +178,16 @@ void TMessageDispatcherBase::ReleaseQueue() {
 // ---- Threaded ----------------------------------------------------------------------------------
 
 namespace {
-// The dispatchers whose threads run, for the post that closes the gate.
+// The dispatchers whose threads run, for the post that closes the gate. Never destroyed: a
+// dispatcher let go of on a thread of its own (a log receiver released on its delivery thread)
+// may end while the process exits, after the statics are gone.
 std::mutex& RunningLock() {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 std::vector<TThreadedMessageDispatcher*>& Running() {
-  static std::vector<TThreadedMessageDispatcher*> running;
-  return running;
+  static auto* running = new std::vector<TThreadedMessageDispatcher*>;
+  return *running;
 }
 } // namespace
 
