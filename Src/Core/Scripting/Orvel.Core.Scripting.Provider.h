@@ -2,6 +2,7 @@
 // The script-engine provider: engine classes by language, engines handed out and taken back, a
 // pool of at most four idle engines across all languages. One lock guards the idle and busy
 // lists, so no engine goes to two users and the pool never holds one engine twice.
+#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -25,7 +26,7 @@ public:
 
 private:
   const TKWScriptEngineClass* FindClass(const std::string& language) const;
-  mutable std::mutex FLock;
+  mutable TCompactMutex FLock;
   std::vector<const TKWScriptEngineClass*> FScriptEngineClasses; // registration order
   std::vector<std::shared_ptr<IKWActionScriptEngine>> FFreeEngines; // oldest first
   std::vector<std::shared_ptr<IKWActionScriptEngine>> FBusyEngines; // hand-out order

@@ -4,6 +4,7 @@
 // action, then wait for commands and carry them out until the target stops or finishes.
 // TStepperTarget adds a run state of its own, parameter values, a variable namespace and an
 // action list; the action-list runner derives from it.
+#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -67,7 +68,7 @@ protected:
   bool InteruptHasOccurred(const std::shared_ptr<IStepper>& stepper);
 
 private:
-  mutable std::mutex FLock;
+  mutable TCompactMutex FLock;
   TOnProcessCommandsComplete FOnProcessCommandsComplete;
 };
 
@@ -97,7 +98,7 @@ protected:
   void SetState(std::shared_ptr<ITargetRunnerStateSetter> value) { FState = std::move(value); }
 
 private:
-  mutable std::mutex FFieldsLock; // the list, namespace and target references
+  mutable TCompactMutex FFieldsLock; // the list, namespace and target references
   std::shared_ptr<ITargetParamValueList> FParamValues;
   std::shared_ptr<IVariableNameSpace> FVariableNamespace;
   std::atomic<bool> FRunResult{true};

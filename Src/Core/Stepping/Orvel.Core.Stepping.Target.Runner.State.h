@@ -1,6 +1,7 @@
 #pragma once
 // The run state of an action-list runner: the stepping state plus what the stepper needs to know
 // of the action being run and of the next one, to decide which commands it may pass on.
+#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -75,7 +76,7 @@ private:
   std::atomic<bool> FCurrentActionCanTerminate{false};
   std::atomic<bool> FCurrentActionEngineIsRunning{false};
   std::atomic<bool> FCurrentActionCanSkipPause{false};
-  mutable std::mutex FActionsLock; // the two actions below
+  mutable TCompactMutex FActionsLock; // the two actions below
   std::weak_ptr<IKWAction> FCurrentAction, FNextAction;
 };
 

@@ -41,6 +41,7 @@
 #include "Core/Orvel.Core.ReturnCodes.h"
 #include "Core/Scripting/Orvel.Core.TidewellContext.h"
 #include "Core/Scripting/Orvel.Core.TriggerFiles.h"
+#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include "Core/Utils/Orvel.Core.Utils.Path.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Project.Runner.h"
@@ -331,7 +332,7 @@ private:
       if (entry == &FHot) FHotLive = false;
       else FById.erase(id);
     }
-    std::mutex FLock;
+    TCompactMutex FLock;
     std::unordered_map<std::string, TEntry> FById;
     // The action started last, out of the map: a loop's action starts again as it ended, and its
     // records then name it without a look-up.
