@@ -59,9 +59,11 @@ struct TFile {
 TFile* Cast(sqlite3_file* f) { return reinterpret_cast<TFile*>(f); }
 const sqlite3_io_methods* RealMethods(sqlite3_file* f) { return Cast(f)->Real()->pMethods; }
 
-// The open logs of the process, by name, for the barrier of a connection that publishes one.
-std::mutex gLogsLock;
-std::unordered_multimap<std::string, TFile*> gLogs;
+// The open logs of the process, by name, for the barrier of a connection that publishes one. The
+// registry is never destroyed: an archive let go of on a dispatcher's thread may close while the
+// process exits, after the statics are gone.
+std::mutex& gLogsLock = *new std::mutex;
+std::unordered_multimap<std::string, TFile*>& gLogs = *new std::unordered_multimap<std::string, TFile*>;
 std::atomic<size_t> gLogCount{0};
 
 // ---- a log's gathered writes (called with the state's lock held) ----------------------------------
