@@ -147,21 +147,21 @@ namespace {
 // where TZ was found (or, without it, the environment's length and last entry) and checks only
 // that. setenv and putenv replace an entry's pointer, unsetenv moves the later ones down, and an
 // added variable lengthens the list, so each of them makes it look again.
-const char* ZoneVariable() {
-  struct TSeen {
-    char** Env = nullptr;
-    size_t Index = 0; // TZ's entry, or the environment's length without one
-    const char* Entry = nullptr; // that entry, or the last one without TZ
-    bool Found = false;
-  };
-  thread_local TSeen seen;
+struct TSeenZone {
+  char** Env = nullptr;
+  size_t Index = 0; // TZ's entry, or the environment's length without one
+  const char* Entry = nullptr; // that entry, or the last one without TZ
+  bool Found = false;
+};
+
+const char* ZoneVariable(TSeenZone& seen) {
   char** env = environ;
   if (env && env == seen.Env) {
     if (seen.Found && env[seen.Index] == seen.Entry) return seen.Entry + 3;
     if (!seen.Found && env[seen.Index] == nullptr && (seen.Index == 0 || env[seen.Index - 1] == seen.Entry))
       return nullptr;
   }
-  seen = TSeen{env};
+  seen = TSeenZone{env};
   if (!env) return nullptr;
   size_t i = 0;
   for (; env[i]; ++i) {
@@ -177,25 +177,41 @@ const char* ZoneVariable() {
   return nullptr;
 }
 
-long LocalOffsetSeconds(time_t now) {
-  struct TCache {
-    int64_t Minute = INT64_MIN;
-    bool HasZone = false;
-    std::string Zone;
-    long Offset = 0;
-  };
-  thread_local TCache cache;
-  const char* zone = ZoneVariable();
+// Local time's offset kept for a thread. A type without constructor or destructor to run, so a
+// thread's copy needs no guard; a zone's name longer than the key holds is looked up every time.
+struct TOffsetCache {
+  TSeenZone Seen;
+  int64_t Minute = INT64_MIN;
+  bool HasZone = false;
+  bool Kept = false; // the key holds the zone's whole name
+  char Zone[64] = {};
+  long Offset = 0;
+};
+
+// Apart from the look-up of the thread's cache: the compiler finds a library's thread-local again
+// (a call into the dynamic loader) after every call it makes, and every record's time stamp comes
+// here.
+[[gnu::noipa]] long LocalOffsetSeconds(TOffsetCache& cache, time_t now) {
+  const char* zone = ZoneVariable(cache.Seen);
   const int64_t minute = now >= 0 ? now / 60 : (now - 59) / 60;
-  if (minute != cache.Minute || (zone != nullptr) != cache.HasZone || (zone && cache.Zone != zone)) {
+  const bool same = cache.Kept && minute == cache.Minute && (zone != nullptr) == cache.HasZone &&
+                    (!zone || std::strncmp(cache.Zone, zone, sizeof cache.Zone) == 0);
+  if (!same) {
     std::tm local{};
     localtime_r(&now, &local);
+    const size_t length = zone ? std::strlen(zone) : 0;
     cache.Minute = minute;
     cache.HasZone = zone != nullptr;
-    cache.Zone = zone ? zone : "";
+    cache.Kept = length < sizeof cache.Zone;
+    if (cache.Kept) std::memcpy(cache.Zone, zone ? zone : "", length + 1);
     cache.Offset = local.tm_gmtoff;
   }
   return cache.Offset;
+}
+
+long LocalOffsetSeconds(time_t now) {
+  thread_local TOffsetCache cache;
+  return LocalOffsetSeconds(cache, now);
 }
 
 } // namespace
