@@ -452,3 +452,28 @@ TEST(PureVirtualTest, TheCoresHandlerIsTheOneFoundAndTerminatesWithTheLibrarysWo
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status;
   EXPECT_NE(text.find("pure virtual method called"), std::string::npos) << text;
 }
+
+// A host may load the core on demand: a program without it opens the core with dlopen. (Its
+// thread-locals must stay out of the static TLS block for that, which has room for a few bytes.)
+TEST(CoreLibraryTest, AProgramWithoutTheCoreOpensItWithDlopen) {
+  const std::string loader = std::string(KW_TEST_BIN_DIR) + "/KWOpenLibrary";
+  const std::string core = std::string(KW_TEST_BIN_DIR) + "/libOrvel.Core.so";
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    execl(loader.c_str(), loader.c_str(), core.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+  EXPECT_EQ(text, "opened\n");
+}
