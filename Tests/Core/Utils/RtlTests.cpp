@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -424,6 +425,28 @@ TEST(EventTest, WaitsTogetherWithDescriptorsAndCancellationClears) {
   EXPECT_FALSE(signal.WaitFor(0));
 }
 
+// Runs `body` in a forked child whose descriptor `fd` writes into a pipe: the child's wait status
+// and what it wrote there.
+static std::pair<int, std::string> InChild(int fd, const std::function<void()>& body) {
+  int out[2];
+  if (pipe(out) != 0) return {-1, "no pipe"};
+  pid_t child = fork();
+  if (child < 0) return {-1, "no fork"};
+  if (child == 0) {
+    dup2(out[1], fd);
+    body();
+    _exit(0);
+  }
+  close(out[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return {-1, text};
+  return {status, text};
+}
+
 // A call of a pure virtual function ends in the core's handler (the loader finds it before the C++
 // library's), which does what the library's does: it says so on standard error and terminates.
 TEST(PureVirtualTest, TheCoresHandlerIsTheOneFoundAndTerminatesWithTheLibrarysWords) {
@@ -433,22 +456,10 @@ TEST(PureVirtualTest, TheCoresHandlerIsTheOneFoundAndTerminatesWithTheLibrarysWo
   ASSERT_NE(dladdr(found, &where), 0);
   EXPECT_NE(std::string(where.dli_fname).find("libOrvel.Core.so"), std::string::npos) << where.dli_fname;
 
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(out[1], STDERR_FILENO);
+  auto [status, text] = InChild(STDERR_FILENO, [found] {
     reinterpret_cast<void (*)()>(found)();
     _exit(0);
-  }
-  close(out[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  });
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status;
   EXPECT_NE(text.find("pure virtual method called"), std::string::npos) << text;
 }
@@ -458,22 +469,10 @@ TEST(PureVirtualTest, TheCoresHandlerIsTheOneFoundAndTerminatesWithTheLibrarysWo
 TEST(CoreLibraryTest, AProgramWithoutTheCoreOpensItWithDlopen) {
   const std::string loader = std::string(KW_TEST_BIN_DIR) + "/KWOpenLibrary";
   const std::string core = std::string(KW_TEST_BIN_DIR) + "/libOrvel.Core.so";
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
+  auto [status, text] = InChild(STDOUT_FILENO, [&] {
     execl(loader.c_str(), loader.c_str(), core.c_str(), static_cast<char*>(nullptr));
     _exit(127);
-  }
-  close(out[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  });
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
   EXPECT_EQ(text, "opened\n");
 }
