@@ -11,6 +11,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,12 +82,28 @@ protected:
       int status = 0;
       ::waitpid(Pid, &status, 0);
     }
+    EndRpcHelper();
     if (Drain.joinable()) Drain.join();
     if (Out >= 0) ::close(Out);
     if (!Dir.empty()) {
       std::error_code ec;
       fs::remove_all(Dir, ec);
     }
+  }
+
+  // smbd starts samba-dcerpcd on demand for the share list, in a session of its own that outlives
+  // smbd: it and its workers (its process group) are ended by the pid it left in the pid folder,
+  // and waited for, or every run of the suite left three servers behind.
+  void EndRpcHelper() const {
+    std::ifstream file(Dir + "/pid/samba-dcerpcd.pid");
+    pid_t helper = 0;
+    if (!(file >> helper) || helper <= 1) return;
+    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, helper, 0));
+    if (::kill(-helper, SIGTERM) != 0) ::kill(helper, SIGTERM);
+    if (handle < 0) return;
+    pollfd ended{handle, POLLIN, 0};
+    ::poll(&ended, 1, 10000);
+    ::close(handle);
   }
 
   // Starts smbd in the foreground and waits for its ready line on its log pipe.
