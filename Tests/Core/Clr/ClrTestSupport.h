@@ -51,6 +51,13 @@ inline std::string DotNetFixture(const std::string& name) { return std::string(K
 inline TClrSetting& Setting() {
   static TClrSetting* setting = [] {
     auto* s = new TClrSetting;
+    // The setting is never destroyed (the run time may read its folders while the process ends);
+    // its folders go once everything made after them is gone.
+    static const pid_t owner = ::getpid();
+    std::atexit([] {
+      KWTest::TProcessFolder::RemoveIfOwned(Setting().Base.Path(), owner);
+      KWTest::TProcessFolder::RemoveIfOwned(Setting().Registry.Path(), owner);
+    });
     Orvel::InitCore();
     setenv("KW_CLR_APPLICATION_BASE", s->Base.Path().c_str(), 1);
     setenv("KW_REGISTRY_HOME", s->Registry.Path().c_str(), 1);

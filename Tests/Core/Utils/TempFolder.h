@@ -30,6 +30,31 @@ private:
   std::string FPath;
 };
 
+// A folder of the test process's own in the temporary folder (`prefix` and the process id), for
+// what the process's tests share; removed with its content when the process ends, unless the
+// process ending is a forked child of the one that made it.
+class TProcessFolder {
+public:
+  explicit TProcessFolder(const std::string& prefix)
+      : FPath(std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()))), FOwner(::getpid()) {}
+  ~TProcessFolder() { RemoveIfOwned(FPath, FOwner); }
+  TProcessFolder(const TProcessFolder&) = delete;
+  TProcessFolder& operator=(const TProcessFolder&) = delete;
+  const std::filesystem::path& Path() const { return FPath; }
+
+  // Removes `path` with its content when called in process `owner`.
+  static void RemoveIfOwned(const std::filesystem::path& path, pid_t owner) {
+    if (::getpid() != owner) return;
+    std::error_code ec;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path, ec);
+  }
+
+private:
+  std::filesystem::path FPath;
+  pid_t FOwner;
+};
+
 class TScopedEnv {
 public:
   TScopedEnv(const char* name, const char* value) : FName(name) {

@@ -1,6 +1,7 @@
 // The NAnt action over managed stand-ins for nant.exe that carry the file versions 0.84 and 0.85
 // and print the arguments they receive: the framework switch follows the version, properties,
 // indentation and targets reach the tool as NAnt reads them, and a password stays out of the log.
+#include "Core/Utils/TempFolder.h"
 #include "DotNetTestSupport.h"
 
 #include <cstdlib>
@@ -16,7 +17,8 @@ namespace {
 std::string StandIn(const std::string& version) {
   static std::map<std::string, std::string> made;
   if (auto found = made.find(version); found != made.end()) return found->second;
-  const fs::path dir = fs::temp_directory_path() / ("kwnant-" + std::to_string(::getpid()) + "-" + version);
+  static const KWTest::TProcessFolder standIns("kwnant-");
+  const fs::path dir = standIns.Path() / version;
   fs::create_directories(dir);
   std::string source = ReadFile(std::string(KW_TEST_FIXTURES_DIR) + "/KWDotNetFrameWork/Tools/NAntStandIn.cs");
   for (auto at = source.find("@VERSION@"); at != std::string::npos; at = source.find("@VERSION@"))

@@ -2,6 +2,7 @@
 // What the help-authoring tests share: the package registered once in this process with its
 // option files and registry store in a temporary folder, the shared fake program installed as
 // "HelpMan.exe" in the test's folder, and a run of an action against a recording context.
+#include "Core/Utils/TempFolder.h"
 #include "Core/Actions/Orvel.Core.Packages.Context.h"
 #include "Packages/KWHelpAndManual3/KWHM3Action.h"
 #include "Packages/KWHelpAndManual3/KWHM3Options.h"
@@ -17,8 +18,8 @@ using namespace Orvel;
 using namespace Orvel::KWHelpAndManual3;
 
 inline fs::path ProcessFolder() {
-  static const fs::path folder = fs::temp_directory_path() / ("kwhm-" + std::to_string(::getpid()));
-  return folder;
+  static const KWTest::TProcessFolder folder("kwhm-");
+  return folder.Path();
 }
 
 using Orvel::Testing::ReadFile;

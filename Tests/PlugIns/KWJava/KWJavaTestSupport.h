@@ -2,6 +2,7 @@
 // What the Java package's tests share: the package registered once in this process with its
 // option files in a temporary folder and an empty JVM folder (nothing of this machine is
 // detected), and a JDK list that each test sets.
+#include "Core/Utils/TempFolder.h"
 #include "Core/Actions/Orvel.Core.Packages.Context.h"
 #include "Packages/KWJava/KWAnt.h"
 #include "Packages/KWJava/KWJDKOptions.h"
@@ -18,8 +19,8 @@ using Orvel::Testing::ReadFile;
 using Orvel::Testing::WriteFile;
 
 inline fs::path ProcessFolder() {
-  static const fs::path folder = fs::temp_directory_path() / ("kwjava-" + std::to_string(::getpid()));
-  return folder;
+  static const KWTest::TProcessFolder folder("kwjava-");
+  return folder.Path();
 }
 
 inline void RegisterOnce() {

@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "Core/Utils/TempFolder.h"
 #include "Core/Actions/ActionTestSupport.h"
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
@@ -33,8 +34,8 @@ using namespace Orvel;
 inline const std::string kPackage = std::string(KW_TEST_BIN_DIR) + "/KWSubversion.so";
 
 inline fs::path ProcessFolder() {
-  static const fs::path folder = fs::temp_directory_path() / ("kwsvn-" + std::to_string(::getpid()));
-  return folder;
+  static const KWTest::TProcessFolder folder("kwsvn-");
+  return folder.Path();
 }
 
 inline std::string ReadFile(const fs::path& p) {
