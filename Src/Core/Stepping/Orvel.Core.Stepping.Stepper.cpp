@@ -26,11 +26,8 @@ void TSummaryState::AssignBits(uint32_t bits) {
 }
 
 uint32_t TSummaryState::Bits() const {
-  auto bit = [](bool on, TSummaryBit b) { return on ? uint32_t(b) : 0u; };
-  return bit(CanTerminateAction, sbCanTerminateAction) | bit(CanSkipPauseInterval, sbCanSkipPauseInterval) |
-         bit(CanPause, sbCanPause) | bit(CanRun, sbCanRun) | bit(CanStepOver, sbCanStepOver) |
-         bit(CanStepInto, sbCanStepInto) | bit(CanStop, sbCanStop) | bit(IsStopped, sbIsStopped) |
-         bit(IsRunning, sbIsRunning) | bit(IsWaiting, sbIsPaused);
+  return SummaryBitsOf(CanTerminateAction, CanSkipPauseInterval, CanPause, CanRun, CanStepOver, CanStepInto, CanStop,
+                       IsStopped, IsRunning, IsWaiting);
 }
 
 bool TSummaryState::IsDifferent(const TSummaryState& o) const {
@@ -107,22 +104,20 @@ void TStepper::ProcessCommands(const std::shared_ptr<IStepperTarget>& target, TS
   PushTarget(target);
   auto state = target->GetStepState();
   auto previous = state->GetOnStateChanged();
-  auto* listened = dynamic_cast<TSteppingTargetState*>(state.get());
-  auto previousShown = listened ? listened->GetShownSummary() : nullptr;
+  auto previousShown = ShownSummaryOf(*state);
   bool runResult = false, isPaused = false, buildStopped = true, buildStoppedResult = false, interrupted = false;
   std::string errorMsgs, errorActionDesc;
   auto finish = [&] {
     PopTarget();
     UpdateStackTarget(runResult, isPaused, buildStopped, buildStoppedResult, interrupted, errorMsgs, errorActionDesc);
-    if (listened) listened->SetOnStateChanged(previous, previousShown);
-    else state->SetOnStateChanged(previous);
+    Listen(*state, previous, previousShown);
   };
   try {
     state->ResetErrors();
     std::weak_ptr<TStepper> weak = SharedAs<TStepper>();
     Listen(*state, [weak](ISteppingTargetState& s) {
       if (auto self = weak.lock()) self->OnStackTargetStateChanged(s);
-    });
+    }, FShown);
     target->ProcessCommands(SharedAs<IStepper>(), stepMode, firstAction);
     auto after = target->GetStepState();
     isPaused = FStepMode.load() != TSteppingMode::None;
@@ -154,7 +149,7 @@ void TStepper::Init(const std::shared_ptr<IStepperTarget>& baseTarget) {
   std::weak_ptr<TStepper> weak = SharedAs<TStepper>();
   Listen(*state, [weak](ISteppingTargetState& s) {
     if (auto self = weak.lock()) self->OnBaseTargetStateChanged(s);
-  });
+  }, FShown);
   OnBaseTargetStateChanged(*state);
 }
 
@@ -170,10 +165,16 @@ void TStepper::TargetUpdated() {
 void TStepper::OnBaseTargetStateChanged(const ISteppingTargetState& state) { StateChanged(state); }
 void TStepper::OnStackTargetStateChanged(const ISteppingTargetState& state) { StateChanged(state); }
 
-void TStepper::Listen(ISteppingTargetState& state, const TOnSteppingStateChanged& handler) {
+void TStepper::Listen(ISteppingTargetState& state, const TOnSteppingStateChanged& handler,
+                      const std::shared_ptr<const TShownSummary>& shown) {
   // A state of the engine's own kind skips the updates that would show nothing new.
-  if (auto* own = dynamic_cast<TSteppingTargetState*>(&state)) own->SetOnStateChanged(handler, FShown);
+  if (auto* own = dynamic_cast<TSteppingTargetState*>(&state)) own->SetOnStateChanged(handler, shown);
   else state.SetOnStateChanged(handler);
+}
+
+std::shared_ptr<const TShownSummary> TStepper::ShownSummaryOf(const ISteppingTargetState& state) {
+  auto* own = dynamic_cast<const TSteppingTargetState*>(&state);
+  return own ? own->GetShownSummary() : nullptr;
 }
 
 void TStepper::StateChanged(const ISteppingTargetState& state) {

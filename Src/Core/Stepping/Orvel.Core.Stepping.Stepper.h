@@ -123,8 +123,11 @@ private:
   void OnBaseTargetStateChanged(const ISteppingTargetState& state);
   void OnStackTargetStateChanged(const ISteppingTargetState& state);
   void StateChanged(const ISteppingTargetState& state);
-  // Sets the handler of a state whose changes this stepper shows.
-  void Listen(ISteppingTargetState& state, const TOnSteppingStateChanged& handler);
+  // Sets the handler of a state whose changes this stepper shows, with the summary word it
+  // publishes (this stepper's FShown, or the word a handler put back had).
+  static void Listen(ISteppingTargetState& state, const TOnSteppingStateChanged& handler,
+                     const std::shared_ptr<const TShownSummary>& shown);
+  static std::shared_ptr<const TShownSummary> ShownSummaryOf(const ISteppingTargetState& state);
   void SendState();
 
   std::mutex FTargetStackLock;

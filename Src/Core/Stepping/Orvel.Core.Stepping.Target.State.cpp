@@ -4,13 +4,19 @@
 
 namespace Orvel {
 
-uint32_t SummaryBitsOf(const ISteppingTargetState& state) {
+uint32_t SummaryBitsOf(bool canTerminateAction, bool canSkipPauseInterval, bool canPause, bool canRun,
+                       bool canStepOver, bool canStepInto, bool canStop, bool isStopped, bool isRunning, bool isPaused) {
   auto bit = [](bool on, TSummaryBit b) { return on ? uint32_t(b) : 0u; };
-  return bit(state.CanTerminateAction(), sbCanTerminateAction) | bit(state.CanSkipPauseInterval(), sbCanSkipPauseInterval) |
-         bit(state.CanPause(), sbCanPause) | bit(state.CanRun(), sbCanRun) | bit(state.CanStepOver(), sbCanStepOver) |
-         bit(state.CanStepInto(), sbCanStepInto) | bit(state.CanStop(), sbCanStop) |
-         bit(state.GetIsStopped(), sbIsStopped) | bit(state.GetIsRunning(), sbIsRunning) |
-         bit(state.GetIsPaused(), sbIsPaused);
+  return bit(canTerminateAction, sbCanTerminateAction) | bit(canSkipPauseInterval, sbCanSkipPauseInterval) |
+         bit(canPause, sbCanPause) | bit(canRun, sbCanRun) | bit(canStepOver, sbCanStepOver) |
+         bit(canStepInto, sbCanStepInto) | bit(canStop, sbCanStop) | bit(isStopped, sbIsStopped) |
+         bit(isRunning, sbIsRunning) | bit(isPaused, sbIsPaused);
+}
+
+uint32_t SummaryBitsOf(const ISteppingTargetState& state) {
+  return SummaryBitsOf(state.CanTerminateAction(), state.CanSkipPauseInterval(), state.CanPause(), state.CanRun(),
+                       state.CanStepOver(), state.CanStepInto(), state.CanStop(), state.GetIsStopped(),
+                       state.GetIsRunning(), state.GetIsPaused());
 }
 
 ISteppingTargetStateSetter::~ISteppingTargetStateSetter() = default;
@@ -63,12 +69,14 @@ void TSteppingTargetState::SetOnStateChanged(const TOnSteppingStateChanged& valu
   FOnStateChanged.swap(handler);
   if (shown && std::find(FShownKept.begin(), FShownKept.end(), shown) == FShownKept.end()) FShownKept.push_back(shown);
   FShown.store(shown.get(), std::memory_order_release);
-  FShownOwner = std::move(shown);
 }
 
 std::shared_ptr<const TShownSummary> TSteppingTargetState::GetShownSummary() const {
   std::lock_guard guard(FFieldsLock);
-  return FShownOwner;
+  const TShownSummary* shown = FShown.load(std::memory_order_relaxed);
+  for (const auto& kept : FShownKept)
+    if (kept.get() == shown) return kept;
+  return nullptr;
 }
 
 void TSteppingTargetState::SendStateUpdate() {

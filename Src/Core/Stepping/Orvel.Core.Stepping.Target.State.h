@@ -4,7 +4,6 @@
 // the last failed action, and the change handler that a state update calls. The stepper's thread
 // reads these fields for its snapshots while the build's thread writes them, so each is an atomic
 // or is read under the fields' lock; a snapshot may still mix values of two moments.
-#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 
 namespace Orvel {
 
@@ -32,6 +32,8 @@ enum TSummaryBit : uint32_t {
   sbIsPaused = 1u << 9,
 };
 uint32_t SummaryBitsOf(const ISteppingTargetState& state);
+uint32_t SummaryBitsOf(bool canTerminateAction, bool canSkipPauseInterval, bool canPause, bool canRun,
+                       bool canStepOver, bool canStepInto, bool canStop, bool isStopped, bool isRunning, bool isPaused);
 // The bits a stepper shows now, published by the stepper for the states it listens to.
 using TShownSummary = std::atomic<uint32_t>;
 
@@ -121,11 +123,10 @@ private:
   std::string FErrorActionDesc;
   // Shared, so that each update calls it without copying the handler and what it holds.
   std::shared_ptr<const TOnSteppingStateChanged> FOnStateChanged;
-  // The handler's published summary, read by each update without a lock. Every summary ever set
-  // is kept with the state (a build sets one or two), so that an update that read the pointer
-  // just before the handler changed still reads live memory.
+  // The handler's published summary, read by each update without a lock, and set under the
+  // fields' lock. Every summary ever set is kept with the state (a build sets one or two), so that
+  // an update that read the pointer just before the handler changed still reads live memory.
   std::atomic<const TShownSummary*> FShown{nullptr};
-  std::shared_ptr<const TShownSummary> FShownOwner;
   std::vector<std::shared_ptr<const TShownSummary>> FShownKept;
 };
 
