@@ -1,6 +1,5 @@
 #pragma once
 // A channel fans each message out to its subscribed dispatchers, in subscription order.
-#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -8,6 +7,7 @@
 
 #include "Core/Messaging/Orvel.Core.Messaging.h"
 #include "Core/Utils/Orvel.Core.Classes.WeakReference.h"
+#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 
 namespace Orvel {
 

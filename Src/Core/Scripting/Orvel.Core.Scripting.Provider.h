@@ -2,12 +2,12 @@
 // The script-engine provider: engine classes by language, engines handed out and taken back, a
 // pool of at most four idle engines across all languages. One lock guards the idle and busy
 // lists, so no engine goes to two users and the pool never holds one engine twice.
-#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "Core/Scripting/Orvel.Core.Scripting.Interfaces.h"
+#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 
 namespace Orvel {
 

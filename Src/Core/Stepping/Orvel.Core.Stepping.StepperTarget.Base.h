@@ -4,7 +4,6 @@
 // action, then wait for commands and carry them out until the target stops or finishes.
 // TStepperTarget adds a run state of its own, parameter values, a variable namespace and an
 // action list; the action-list runner derives from it.
-#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "Core/Orvel.Core.Interfaces.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Target.Runner.State.h"
 #include "Core/Utils/Orvel.Core.Classes.WeakReference.h"
+#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 
 namespace Orvel {
 

@@ -1,13 +1,13 @@
 #pragma once
 // The run state of an action-list runner: the stepping state plus what the stepper needs to know
 // of the action being run and of the next one, to decide which commands it may pass on.
-#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include <atomic>
 #include <memory>
 #include <mutex>
 
 #include "Core/Actions/Orvel.Core.Actions.Types.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Target.State.h"
+#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 
 namespace Orvel {
 

@@ -5,7 +5,6 @@
 // parallel-branch thread configure. It runs one list at a time on one thread; other threads reach
 // it only through the interrupt operations (pause, stop, terminate, skip the pause), which act on
 // the run state, the command event and the current action.
-#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "Core/Messaging/Orvel.Core.Messaging.h"
 #include "Core/Stepping/Orvel.Core.Stepping.StepperTarget.Base.h"
 #include "Core/Tasks/Orvel.Core.Tasks.TerminateLock.h"
+#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include "Core/Utils/Orvel.Core.Rtl.SharedText.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 #include "Core/Utils/Orvel.Core.Rtl.Variants.h"

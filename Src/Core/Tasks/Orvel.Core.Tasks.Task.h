@@ -6,7 +6,6 @@
 // sends back, and the news that it has ended, reach the owner through an event sink: an event
 // monitor that the owner pumps on its own thread, or the loop of the worker task that started it.
 // Every wait takes a time-out, and the timer its period, so that callers and tests choose them.
-#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include <any>
 #include <atomic>
 #include <cstdint>
@@ -19,6 +18,7 @@
 
 #include "Core/Tasks/Orvel.Core.Tasks.Queue.h"
 #include "Core/Utils/Orvel.CancellationToken.h"
+#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 

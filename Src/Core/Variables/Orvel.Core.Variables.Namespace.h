@@ -2,7 +2,6 @@
 // Variable namespaces: named dictionaries of variables chained from the innermost (an action's
 // locals) outwards (project, Application, Environment). Lookups walk the chain outwards; a run
 // resets the chain in dependency order; proxies let an inner level evaluate an outer variable.
-#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -10,6 +9,7 @@
 #include <unordered_map>
 
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
+#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
 
