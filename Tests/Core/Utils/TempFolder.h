@@ -11,6 +11,13 @@
 
 namespace KWTest {
 
+// Removes `path` with its content, read-only folders inside it too; what cannot go stays.
+inline void RemoveTree(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path, ec);
+}
+
 class TTempFolder {
 public:
   TTempFolder() {
@@ -18,11 +25,7 @@ public:
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     FPath = tmpl;
   }
-  ~TTempFolder() {
-    std::error_code ec;
-    std::filesystem::permissions(FPath, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(FPath, ec);
-  }
+  ~TTempFolder() { RemoveTree(FPath); }
   const std::string& Path() const { return FPath; }
   std::string operator/(const std::string& name) const { return FPath + "/" + name; }
 
@@ -44,10 +47,7 @@ public:
 
   // Removes `path` with its content when called in process `owner`.
   static void RemoveIfOwned(const std::filesystem::path& path, pid_t owner) {
-    if (::getpid() != owner) return;
-    std::error_code ec;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path, ec);
+    if (::getpid() == owner) RemoveTree(path);
   }
 
 private:
