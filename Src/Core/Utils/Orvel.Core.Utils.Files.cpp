@@ -511,6 +511,12 @@ TDateTime TFileInfo::GetFileDateTime(std::string_view fileName) {
   return LocalFromTimestamp(sx.stx_mtime);
 }
 
+int64_t TFileInfo::GetFileStamp(std::string_view fileName) {
+  struct statx sx{};
+  if (::statx(AT_FDCWD, std::string(fileName).c_str(), 0, STATX_MTIME, &sx) != 0) return 0;
+  return static_cast<int64_t>(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec;
+}
+
 bool TFileInfo::GetFileInfo(std::string_view fileName, TDateTime& created, int64_t& size, TDateTime& modified) {
   std::string name(fileName);
   struct statx sx{};

@@ -33,6 +33,9 @@ public:
   TFileInfo() = delete;
   // Last-write time as local date-time (links followed); 0 when the file cannot be read.
   static TDateTime GetFileDateTime(std::string_view fileName);
+  // Last-write time in nanoseconds since the epoch (links followed), exact as the file system
+  // keeps it; 0 when the file cannot be read. Compare two of these, never one with a clock.
+  static int64_t GetFileStamp(std::string_view fileName);
   // False when nothing matches the name (wildcards '*' and '?' allowed in the last element) or
   // the match is a folder; times are local, in the two-second file-date form.
   static bool GetFileInfo(std::string_view fileName, TDateTime& created, int64_t& size, TDateTime& modified);

@@ -149,6 +149,9 @@ TEST_F(CustomServiceTest, PackagesRegisterTheirPropertySetTypesAndOptions) {
 TEST_F(CustomServiceTest, AReloadOfABrokenFileKeepsTheLoadedPackage) {
   auto package = Package("Editable", {"Edit"});
   const std::string path = Save(package, "edit.kwap");
+  // A file time ahead of the clock (a save within the load's clock tick reads the same way to a
+  // check against the clock) is still the time the load saw.
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() + std::chrono::minutes(30));
   Services()->LoadActionPackages(Folder.Path(), false, false, path);
   auto held = Services()->FindActionDef(IdOf(package));
   ASSERT_TRUE(held);
@@ -171,6 +174,12 @@ TEST_F(CustomServiceTest, AReloadOfABrokenFileKeepsTheLoadedPackage) {
   EXPECT_EQ(Services()->FindActionDef(IdOf(package))->GetActionName(), "Edited");
   EXPECT_EQ(held->GetActionName(), "Edit") << "a holder keeps the definition it has";
   EXPECT_EQ(Registered(IdOf(package)), "Edited");
+
+  // A file put back with an older time (a restore, a checkout) is a change too.
+  auto edited = Services()->FindActionDef(IdOf(package));
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+  EXPECT_TRUE(Services()->ReloadActionPackage(path));
+  EXPECT_NE(Services()->FindActionDef(IdOf(package)), edited) << "an older file time is read again";
 
   std::filesystem::remove(path);
   EXPECT_THROW(Services()->ReloadActionPackage(path), Exception);

@@ -174,7 +174,7 @@ void TKWBaseUserAction::AddDefinitionEvents(const IKWUserActionDef& definition) 
 void TKWBaseUserAction::ActionDefLoaded(const std::shared_ptr<IKWUserActionDef>& definition) {
   auto services = ServicesIfAny();
   auto package = services ? services->FindActionPackage(GetActionTypeID()) : nullptr;
-  FLastLoadedFromActionDef = package ? package->GetLastLoaded() : 0;
+  FLoadSerialFromActionDef = package ? package->GetLoadSerial() : 0;
   FBoundPackage = package;
   FBoundDef = definition;
   FDefinitionLost = false;
@@ -216,7 +216,7 @@ void TKWBaseUserAction::ReloadFromActionDef() {
     FDefinitionLost = true;
     return;
   }
-  if (package->GetLastLoaded() <= FLastLoadedFromActionDef) return;
+  if (package->GetLoadSerial() == FLoadSerialFromActionDef) return;
   auto old = FPropertyStore;
   FPropertyStore = CoPropertyStoreImpl::Create();
   const std::string id = GetActionTypeID();

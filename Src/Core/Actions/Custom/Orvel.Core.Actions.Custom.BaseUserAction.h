@@ -184,7 +184,7 @@ protected:
   // Its package reloaded without the definition: named as an invalid action.
   bool FDefinitionLost = false;
   bool FIsValid = false;
-  double FLastLoadedFromActionDef = 0;
+  uint64_t FLoadSerialFromActionDef = 0;
   int32_t FBaseEventCount = 0;
   std::shared_ptr<IKWActionValidationError> FValidationError;
   bool FCanTimeout = false;

@@ -396,6 +396,12 @@ struct IKWUserActionPackageDef : virtual IInterface {
   // An empty text removes the language's entry.
   virtual void SetCommonScript(const std::string& language, const std::string& script) = 0;
   virtual TDateTime GetLastLoaded() const = 0;
+  // The file's last-write time (nanoseconds since the epoch) as it was just before the load that
+  // read it; 0 for a package read from a stream. The file has changed when its time differs.
+  virtual int64_t GetLoadedFileStamp() const = 0;
+  // Rises with every load of any package in the process: two loads within one clock tick still
+  // tell apart.
+  virtual uint64_t GetLoadSerial() const = 0;
   // Written through a temporary file and a rename, so a failure leaves the old file whole.
   virtual bool SaveToFile(const std::string& fileName, bool newIDs) = 0;
   // A non-empty password adds its salted check value to the written document only.

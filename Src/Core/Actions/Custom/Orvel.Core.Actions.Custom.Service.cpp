@@ -423,7 +423,10 @@ bool TKWCustomActionServices::ReloadActionPackage(const std::string& fileName) {
   if (!old) throw Exception("Package file not loaded : " + fileName);
   std::error_code ec;
   const bool exists = fs::exists(fileName, ec);
-  if (exists && old->GetLastLoaded() >= TFileInfo::GetFileDateTime(fileName)) return true;
+  // Only the file's own time tells: the clock at the load and the file system's time differ in
+  // precision, so a save within the load's millisecond would read as a change.
+  if (exists && old->GetLoadedFileStamp() != 0 && old->GetLoadedFileStamp() == TFileInfo::GetFileStamp(fileName))
+    return true;
   if (!exists) {
     UnloadLocked(fileName);
     throw Exception("Package file not found : " + fileName);

@@ -1,5 +1,6 @@
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Types.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.Streams.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"
+#include "Core/Utils/Orvel.Core.Utils.Files.h"
 #include "Core/Utils/Orvel.Core.Utils.Strings.h"
 #include "Core/Utils/Orvel.Core.Utils.XML.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
@@ -1163,6 +1165,8 @@ bool TKWUserActionPackageDef::ReadFromDocument(const std::shared_ptr<IXMLDOMDocu
   }
   FOptions->ReadXML(FirstChild(root, "options"));
   FLastLoaded = Now();
+  static std::atomic<uint64_t> loads{0};
+  FLoadSerial = ++loads;
   return true;
 }
 
@@ -1224,6 +1228,8 @@ bool TKWUserActionPackageDef::LoadFromXMLFile(const std::string& fileName, std::
   errorText.clear();
   std::error_code ec;
   if (!std::filesystem::exists(fileName, ec)) return true;
+  // Taken before the read: a save during the read shows as a change afterwards.
+  const int64_t stamp = TFileInfo::GetFileStamp(fileName);
   auto doc = CoFreeThreadedDOMDocument60::Create();
   if (!doc->load(fileName)) {
     errorText = doc->parseError().reason;
@@ -1231,6 +1237,7 @@ bool TKWUserActionPackageDef::LoadFromXMLFile(const std::string& fileName, std::
   }
   if (!ReadFromDocument(doc, errorText, checkVersion, includeDisabled)) return false;
   FFileName = fileName;
+  FLoadedFileStamp = stamp;
   return true;
 }
 
@@ -1239,6 +1246,7 @@ bool TKWUserActionPackageDef::LoadFromFile(const std::string& fileName, std::str
   errorText.clear();
   if (LowerCase(std::filesystem::path(fileName).extension().string()) != ".kwapx")
     return LoadFromXMLFile(fileName, errorText, true, false);
+  const int64_t stamp = TFileInfo::GetFileStamp(fileName);
   std::ifstream in(fileName, std::ios::binary);
   if (!in) throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysErrorMessage(errno));
   std::ostringstream plain;
@@ -1255,6 +1263,7 @@ bool TKWUserActionPackageDef::LoadFromFile(const std::string& fileName, std::str
   }
   if (!ReadFromDocument(doc, errorText, true, false)) return false;
   FFileName = fileName;
+  FLoadedFileStamp = stamp;
   return true;
 }
 
@@ -1280,6 +1289,7 @@ bool TKWUserActionPackageDef::LoadFromStreamWithPassword(const std::string& sour
     return false;
   }
   FFileName = sourceName;
+  FLoadedFileStamp = 0;
   return true;
 }
 

@@ -617,6 +617,8 @@ public:
   std::string GetCommonScript(const std::string& language) const override;
   void SetCommonScript(const std::string& language, const std::string& script) override;
   TDateTime GetLastLoaded() const override { return FLastLoaded; }
+  int64_t GetLoadedFileStamp() const override { return FLoadedFileStamp; }
+  uint64_t GetLoadSerial() const override { return FLoadSerial; }
   bool SaveToFile(const std::string& fileName, bool newIDs) override;
   bool SaveToStream(std::ostream& stream, const std::string& password) override;
   bool LoadFromXMLFile(const std::string& fileName, std::string& errorText, bool checkVersion,
@@ -647,6 +649,8 @@ private:
   std::string FAuthor;
   std::string FCopyright;
   TDateTime FLastLoaded = 0;
+  int64_t FLoadedFileStamp = 0;
+  uint64_t FLoadSerial = 0;
   std::string FAssociatedBPL;
   int FPackageVersion = 80;
 };
