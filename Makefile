@@ -46,9 +46,9 @@ bench: deps
 fuzz:
 	@Scripts/fuzz $(FUZZ_SECONDS)
 
-# The example's option folder names the file package, so its file and program actions load.
+# kwcmd finds the packages built beside it through the build's own option file.
 run: build
-	@if [ -x $(BUILD)/bin/kwcmd ]; then KW_COMMON_APPDATA=$(CURDIR)/Examples/config $(BUILD)/bin/kwcmd Examples/hello.kwp8; \
+	@if [ -x $(BUILD)/bin/kwcmd ]; then $(BUILD)/bin/kwcmd Examples/hello.kwp8; \
 	 else echo "kwcmd is not built yet"; exit 1; fi
 
 clean:

@@ -143,7 +143,8 @@ uint32_t TKWLogArchiveDBImpl::GetCommitInterval() { return gCommitInterval.load(
 TKWLogArchiveDBImpl::TKWLogArchiveDBImpl(const std::string& AFileName, const TDBProgressCallback& progressCallback,
                                          bool AReadOnly)
     : FOpenedReadOnly(AReadOnly), FReadOnly(AReadOnly) {
-  FFileName = SanitiseLogFileName(AFileName);
+  // The name as given: a name made from a project's is cleaned where it is made.
+  FFileName = AFileName;
   if (!IsKWLogArchiveDB(FFileName)) throw Exception("Log files must have extension : .kwl8");
   FLockFileName = LogLockFileName(FFileName);
   TakeLock();

@@ -1,5 +1,6 @@
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 
+#include <algorithm>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -183,6 +184,18 @@ TSerializableClass TSerializationRegistry::FindClassByClassName(std::string_view
   if (alias != t.ClassAliases.end()) name = LowerCase(alias->second);
   auto it = t.RegisteredClasses.find(name);
   return it == t.RegisteredClasses.end() ? nullptr : it->second;
+}
+
+std::vector<std::pair<std::string, TSerializableClass>> TSerializationRegistry::RegisteredTypeNames() {
+  auto& t = Tables();
+  std::vector<std::pair<std::string, TSerializableClass>> names;
+  {
+    std::shared_lock guard(t.Lock);
+    names.reserve(t.RegisteredTypes.size());
+    for (const auto& [name, info] : t.RegisteredTypes) names.emplace_back(name, info.ClassType);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string TSerializationRegistry::FindSerializeName(TSerializableClass cls) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Core/Utils/Orvel.Core.Classes.WeakReference.h"
 #include "Core/Utils/Orvel.Core.Rtl.Guid.h"
@@ -222,6 +224,8 @@ public:
   static TSerializableClass FindClass(std::string_view typeName, std::string* id = nullptr);
   static TSerializableClass FindClassByClassName(std::string_view className);
   static std::string FindSerializeName(TSerializableClass cls);
+  // Every stored type name a reader knows (aliases included), in lower case, sorted.
+  static std::vector<std::pair<std::string, TSerializableClass>> RegisteredTypeNames();
   static std::string GetEnumValueAlias(const TEnumInfo& info, std::string_view oldName);
   static TTypeConversionFunc GetTypeConvertor(std::string_view oldTypeName, std::string_view newTypeName);
 

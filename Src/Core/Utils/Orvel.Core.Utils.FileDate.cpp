@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <ctime>
 #include <string>
 
 namespace Orvel {
@@ -48,6 +49,15 @@ bool GetFileTimes(std::string_view fileName, TDateTime& created, TDateTime& modi
   modified = ToLocal(sx.stx_mtime);
   accessed = ToLocal(sx.stx_atime);
   return true;
+}
+
+TDateTime FileClockNow() {
+  std::timespec now{};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  statx_timestamp t{};
+  t.tv_sec = now.tv_sec;
+  t.tv_nsec = static_cast<uint32_t>(now.tv_nsec);
+  return ToLocal(t);
 }
 
 bool GetFileTimes(std::string_view fileName, TDateTime& time, TFileTimes which) {

@@ -14,6 +14,11 @@ bool GetFileTimes(std::string_view fileName, TDateTime& created, TDateTime& modi
 bool GetFileTimes(std::string_view fileName, TDateTime& time, TFileTimes which);
 // Sets the last-write and last-access times; Created is ignored.
 bool SetFileTimes(std::string_view fileName, TDateTime created, TDateTime modified, TDateTime accessed);
+// The time a file written at this moment gets, in the form GetFileTimes gives: the file system
+// stamps files from the kernel's coarse clock, which can lag Now() by a few milliseconds, so a
+// file written right after Now() may read as older than it. A reference compared with file times
+// is taken here; a file written after this call is never older than it (at most equal).
+TDateTime FileClockNow();
 // Sets only the named time; ftCreated answers false.
 bool SetFileTimes(std::string_view fileName, TDateTime time, TFileTimes which);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
@@ -20,7 +21,38 @@ namespace Orvel {
 
 std::string NewGUIDString() { return GUIDToString(CreateGUID()); }
 
-std::string GetProductIniFileName() { return TPathUtils::GetCommonAppDataFolder() + "Orvel/Kilnworth8/Kilnworth8.ini"; }
+namespace {
+std::mutex gHostIniLock;
+std::string gHostIni;
+
+bool HasEnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+std::string StandardProductIniFileName() {
+  return TPathUtils::GetCommonAppDataFolder() + "Orvel/Kilnworth8/Kilnworth8.ini";
+}
+} // namespace
+
+std::string GetProductIniFileName() {
+  {
+    std::lock_guard guard(gHostIniLock);
+    if (!gHostIni.empty()) return gHostIni;
+  }
+  return StandardProductIniFileName();
+}
+
+bool SetHostProductIniFile(const std::string& fileName) {
+  std::error_code ec;
+  const bool chosen = !fileName.empty() && !HasEnvironmentValue("KW_COMMON_APPDATA") &&
+                      !std::filesystem::exists(StandardProductIniFileName(), ec) &&
+                      std::filesystem::is_regular_file(fileName, ec);
+  std::lock_guard guard(gHostIniLock);
+  gHostIni = chosen ? std::filesystem::path(fileName).lexically_normal().string() : std::string();
+  return chosen;
+}
+
 std::string GetProductUserIniFileName() { return TPathUtils::GetUserAppDataFolder() + "/Kilnworth8/Kilnworth8.ini"; }
 std::string GetKWUserVariablesIniFileName() { return TPathUtils::GetUserAppDataFolder() + "/Kilnworth8/KWUserVariables.ini"; }
 std::string GetUserPersistentVarFile() { return TPathUtils::GetUserAppDataFolder() + "/Kilnworth8/KWPersistentVars.xml"; }

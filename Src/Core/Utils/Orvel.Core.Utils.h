@@ -9,8 +9,13 @@ namespace Orvel {
 // A new GUID in registry form: braces and upper-case hexadecimal digits, 38 characters.
 std::string NewGUIDString();
 
-// The machine-wide option file: <all-users application data>/Orvel/Kilnworth8/Kilnworth8.ini.
+// The machine-wide option file: <all-users application data>/Orvel/Kilnworth8/Kilnworth8.ini,
+// or the host's own file when SetHostProductIniFile chose it.
 std::string GetProductIniFileName();
+// A host's own machine-wide option file (the one its build writes beside it). It is used from
+// here on only when KW_COMMON_APPDATA is unset, no option file stands at the usual place and this
+// file exists; decided once, at this call. True when it was chosen.
+bool SetHostProductIniFile(const std::string& fileName);
 // The per-user option file: <user application data>/Kilnworth8/Kilnworth8.ini.
 std::string GetProductUserIniFileName();
 std::string GetKWUserVariablesIniFileName();

@@ -540,11 +540,50 @@ void ForEachAction(const std::shared_ptr<IKWAction>& action, const TVisit& visit
   for (int i = 0, count = action->GetChildActionCount(); i < count; ++i) ForEachAction(action->GetChildAction(i), visit);
 }
 
+// The number of single-character edits (insert, delete, replace, swap of neighbours) that make
+// `a` into `b`, ignoring case.
+size_t EditDistance(const std::string& a, const std::string& b) {
+  const std::string x = LowerCase(a), y = LowerCase(b);
+  std::vector<std::vector<size_t>> d(x.size() + 1, std::vector<size_t>(y.size() + 1));
+  for (size_t i = 0; i <= x.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= y.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= x.size(); ++i)
+    for (size_t j = 1; j <= y.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (x[i - 1] == y[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[x.size()][y.size()];
+}
+
+// The registered action type whose name is nearest to `type` (a typing slip away: at most two
+// edits, and fewer than a quarter of the name), or nothing.
+std::string NearActionType(const std::string& type) {
+  const size_t most = std::min<size_t>(2, std::max<size_t>(1, type.size() / 4));
+  std::string best;
+  size_t bestDistance = most + 1;
+  for (const auto& [name, cls] : TSerializationRegistry::RegisteredTypeNames()) {
+    if (!cls || !cls->InheritsFrom(TKWAction::StaticClassInfo())) continue;
+    const size_t distance = EditDistance(type, name);
+    if (distance < bestDistance) {
+      // As the class is written, not as the reader looks it up.
+      const std::string written = TSerializationRegistry::FindSerializeName(cls);
+      best = SameText(written, name) ? written : name;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
 // Why an action cannot run as stored because its type is not there, or nothing.
 std::string UnregisteredTypeProblem(const IKWAction& action) {
   if (auto* kept = dynamic_cast<const TKWUnregisteredAction*>(&action)) {
     const std::string id = kept->GetDefinitionID();
-    if (id.empty()) return "action type \"" + kept->GetSerializeAs() + "\" is not registered (is its package loaded?)";
+    if (id.empty()) {
+      const std::string type = kept->GetSerializeAs();
+      if (std::string near = NearActionType(type); !near.empty())
+        return "unknown action type \"" + type + "\" (did you mean \"" + near + "\"?)";
+      return "action type \"" + type + "\" is not registered (is its package loaded?)";
+    }
     const std::string name = kept->StoredBlock()->Value("customactionname");
     auto services = TCoreCustomActions::Services();
     const bool defined = services && services->FindActionDef(id);
@@ -615,6 +654,29 @@ std::vector<std::shared_ptr<ITarget>> ListsOfTheRun(const ITargetCollection& lis
   };
   for (const auto& list : toRun) add(list);
   return found;
+}
+
+// Why a run of `toRun` (with the lists they depend on) would run nothing, or nothing: none of them
+// holds an enabled action.
+std::string NothingToRunProblem(const ITargetCollection& lists, const std::vector<std::shared_ptr<ITarget>>& toRun,
+                                const KWCmd::TOptions& options) {
+  for (const auto& list : ListsOfTheRun(lists, toRun)) {
+    auto root = list->GetRootAction();
+    for (int i = 0; root && i < root->GetChildActionCount(); ++i)
+      if (auto action = root->GetChildAction(i); action && action->GetEnabled()) return {};
+  }
+  std::string names;
+  for (const auto& list : toRun) names += (names.empty() ? "\"" : ", \"") + list->GetListName() + "\"";
+  bool othersHoldActions = false;
+  for (int i = 0; i < lists.GetCount() && !othersHoldActions; ++i) {
+    auto list = lists.GetListByIndex(i);
+    auto root = list->GetRootAction();
+    othersHoldActions = std::find(toRun.begin(), toRun.end(), list) == toRun.end() && root && root->GetChildActionCount() > 0;
+  }
+  const bool main = options.Lists.empty();
+  return "project " + options.Project + " has nothing to run: " + (main ? "its main action list " : "action list ") + names +
+         (toRun.size() > 1 ? " hold" : " holds") + " no enabled action" +
+         (othersHoldActions ? (main ? "; name the lists to run with --list" : "") : " and neither does any other list");
 }
 
 // Validates the lists of the run when the validation settings ask for it: each error in one line
@@ -696,18 +758,6 @@ int Run(const KWCmd::TOptions& options) {
     if (!main)
       return Fail(rcInvalidArgs, "project " + options.Project +
                                      " has no main action list (\"Default\"); name the lists to run with --list");
-    // A main list that only the load made (none was stored) holds nothing, while the project's
-    // work stands in other lists: running it would pass without building anything.
-    auto holdsActions = [](const std::shared_ptr<ITarget>& list) {
-      auto root = list ? list->GetRootAction() : nullptr;
-      return root && root->GetChildActionCount() > 0;
-    };
-    bool othersHoldActions = false;
-    for (int i = 0; i < lists->GetCount() && !othersHoldActions; ++i)
-      othersHoldActions = lists->GetListByIndex(i) != main && holdsActions(lists->GetListByIndex(i));
-    if (!holdsActions(main) && othersHoldActions)
-      return Fail(rcInvalidArgs, "project " + options.Project +
-                                     " has no actions in its main action list (\"Default\"); name the lists to run with --list");
     toRun.push_back(main);
   }
   for (const auto& name : options.Lists) {
@@ -715,6 +765,9 @@ int Run(const KWCmd::TOptions& options) {
     if (!list) return Fail(rcInvalidArgs, "unknown action list \"" + name + "\" in " + options.Project);
     toRun.push_back(list);
   }
+  // A run that holds no action would pass having built nothing.
+  if (std::string problem = NothingToRunProblem(*lists, toRun, options); !problem.empty())
+    return Fail(rcInvalidArgs, problem);
   // The server's variables are the project's from here on, so --var may set them too. A name the
   // project defines keeps its definition and takes the server's value after the defaults.
   const auto ciVariables = CIVariables(options);
@@ -932,6 +985,9 @@ void LoadActionDefinitions(const KWCmd::TOptions& options) {
   const std::string folder = options.ActionDefs.empty() ? TPathUtils::GetAppPath() + "ActionDefs" : options.ActionDefs;
   try {
     auto services = TCoreCustomActions::Services();
+    // The packages are this run's: what the folder holds is recorded only where the user installs
+    // packages, never by a build.
+    services->SetRecordsPackageChanges(false);
     if (!options.Quiet) services->SetPackageFeedbackCallback([](const std::string& text) { std::cout << text << std::endl; });
     services->SetPackageErrorCallback([](TPackageErrorReason, const std::string& package, const std::string& text) {
       ErrorLine(text.rfind("WARNING", 0) == 0 ? text : "warning: " + package + ": " + text);
@@ -951,8 +1007,18 @@ int main(int argc, char** argv) {
   KWCmd::TOptions options;
   std::string error;
   if (!KWCmd::ParseCommandLine(argc, argv, options, error)) return Fail(rcInvalidArgs, error);
+  // The build writes its own machine-wide option file, listing the packages built beside kwcmd;
+  // it counts only where no other one is set up.
+  SetHostProductIniFile(TPathUtils::GetAppPath() + "../etc/xdg/Orvel/Kilnworth8/Kilnworth8.ini");
   if (options.Help) {
-    std::cout << KWCmd::UsageText();
+    auto fileOr = [](std::string (*name)()) {
+      try {
+        return name();
+      } catch (const std::exception& e) {
+        return std::string("(none: ") + e.what() + ")";
+      }
+    };
+    std::cout << KWCmd::UsageText(fileOr(GetProductIniFileName), fileOr(GetProductUserIniFileName));
     return 0;
   }
   if (options.Version) {

@@ -1,5 +1,8 @@
 #include "KWCmd.Options.h"
 
+#include "Core/Logging/Orvel.Core.Logging.Utils.h"
+#include "Core/Orvel.Core.ReturnCodes.h"
+
 namespace KWCmd {
 
 namespace {
@@ -94,6 +97,11 @@ bool ParseCommandLine(int argc, const char* const* argv, TOptions& options, std:
         error = "option --log needs a file name";
         return false;
       }
+      // Written as given: a name the archive cannot have is refused here rather than changed.
+      if (!Orvel::IsKWLogArchiveDB(value)) {
+        error = "--log expects a log archive file ending in .kwl8, got \"" + value + "\"";
+        return false;
+      }
       options.LogFile = value;
     } else if (name == "--ci-context") {
       if (!takeValue()) return false;
@@ -129,26 +137,71 @@ bool ParseCommandLine(int argc, const char* const* argv, TOptions& options, std:
   return true;
 }
 
-std::string UsageText() {
-  return "usage: kwcmd [options] PROJECT\n"
-         "\n"
-         "Runs the main action list of PROJECT (or the lists named with --list) and exits with\n"
-         "the run's return code.\n"
-         "\n"
-         "options:\n"
-         "  -l, --list NAME          run action list NAME (repeatable, in the order given)\n"
-         "  --var NAME=VALUE         set the project's variable NAME before the run (repeatable)\n"
-         "  --log FILE               write the build log into archive FILE\n"
-         "  --export-log FORMAT:FILE export the build's log after the run (xml, html or text;\n"
-         "                           repeatable, in the order given)\n"
-         "  --ci-context FILE        load the CI server's context FILE before the run: its changed\n"
-         "                           files become the trigger files and, when it asks for it, its\n"
-         "                           variables become project variables\n"
-         "  --action-defs DIR        load the action-definition packages of DIR (default: the\n"
-         "                           ActionDefs folder beside kwcmd) before the project\n"
-         "  -q, --quiet              print only warnings, errors and the result\n"
-         "  -h, --help               print this help and exit\n"
-         "  --version                print the version and exit\n";
+std::string UsageText(const std::string& machineOptions, const std::string& userOptions) {
+  std::string text =
+      "usage: kwcmd [options] PROJECT\n"
+      "\n"
+      "Runs the main action list (\"Default\") of PROJECT, or the lists named with --list, and\n"
+      "exits with the run's return code. PROJECT is a .kwp8 (text), .kwx8 (XML) or .kwz8 (zipped)\n"
+      "project, or one of the older formats.\n"
+      "\n"
+      "options:\n"
+      "  -l, --list NAME          run action list NAME (repeatable, in the order given)\n"
+      "  --var NAME=VALUE         set the project's variable NAME before the run (repeatable)\n"
+      "  --log FILE               write the build log into archive FILE (ending in .kwl8) instead\n"
+      "                           of PROJECT's name with .kwl8 beside it\n"
+      "  --export-log FORMAT:FILE export the build's log after the run (xml, html or text;\n"
+      "                           repeatable, in the order given)\n"
+      "  --ci-context FILE        load the CI server's context FILE before the run: its changed\n"
+      "                           files become the trigger files and, when it asks for it, its\n"
+      "                           variables become project variables\n"
+      "  --action-defs DIR        load the action-definition packages (.kwap, .kwapx) of DIR\n"
+      "                           (default: the ActionDefs folder beside kwcmd) for this run\n"
+      "  -q, --quiet              print only warnings, errors and the result\n"
+      "  -h, --help               print this help and exit\n"
+      "  --version                print the version and exit\n"
+      "\n"
+      "exit codes:\n";
+  struct TCode {
+    int Code;
+    const char* Meaning;
+  };
+  static const TCode codes[] = {
+      {Orvel::rcOK, "the build succeeded"},
+      {Orvel::rcRunFailed, "the build failed (the last line names the action and why)"},
+      {Orvel::rcInvalidArgs, "bad command line, unknown list, or nothing to run"},
+      {Orvel::rcFileNotFound, "the project, the CI context or the --action-defs folder is missing"},
+      {Orvel::rcLogFileProblem, "the log archive or a log export could not be written"},
+      {Orvel::rcProjectLoadError, "the project could not be read"},
+      {Orvel::rcInitError, "the CI context cannot be used"},
+      {Orvel::rcValidationError, "the project did not pass validation; nothing ran"},
+      {Orvel::rcRequiredPackageNotLoaded, "the project holds actions of a type no loaded package has"},
+      {Orvel::rcErrorSettingVariable, "a --var or CI variable could not be set"},
+  };
+  auto line = [&](const std::string& number, const std::string& name, const std::string& meaning) {
+    std::string head = "  " + number + " " + name;
+    if (head.size() < 32) head.resize(32, ' ');
+    text += head + meaning + "\n";
+  };
+  for (const auto& c : codes) line(std::to_string(c.Code), Orvel::ReturnCodeToText(c.Code), c.Meaning);
+  line("255", Orvel::ReturnCodeToText(Orvel::rcTerminated),
+       "interrupted (Ctrl-C, SIGTERM, hang-up); recorded as stopped");
+  text +=
+      "\n"
+      "option files:\n"
+      "  machine-wide  $KW_COMMON_APPDATA/Orvel/Kilnworth8/Kilnworth8.ini, else\n"
+      "                <first of $XDG_CONFIG_DIRS, default /etc/xdg>/Orvel/Kilnworth8/Kilnworth8.ini,\n"
+      "                else the build's own file, etc/xdg/Orvel/Kilnworth8/Kilnworth8.ini beside\n"
+      "                kwcmd's bin folder, which lists the packages built with it\n"
+      "                (packages, tool locations, logging, pass phrases)\n"
+      "                read here: " + machineOptions + "\n"
+      "  per-user      $XDG_CONFIG_HOME/Kilnworth8/Kilnworth8.ini (default ~/.config)\n"
+      "                (validation, scripting, disabled packages)\n"
+      "                read here: " + userOptions + "\n"
+      "\n"
+      "The actions, their stored names and properties, and the option keys are listed in\n"
+      "docs/actions.md.\n";
+  return text;
 }
 
 } // namespace KWCmd

@@ -34,6 +34,7 @@ struct TOptions {
 // Fills `options` from argv; false with a one-line `error` for bad input.
 bool ParseCommandLine(int argc, const char* const* argv, TOptions& options, std::string& error);
 
-std::string UsageText();
+// The help, naming the option files this run reads.
+std::string UsageText(const std::string& machineOptions, const std::string& userOptions);
 
 } // namespace KWCmd

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "Core/Actions/Orvel.Core.Actions.Types.h"
@@ -89,9 +90,9 @@ void TFileDependencyAction::SetLastRunDateTime(TDateTime value) {
 }
 
 bool TFileDependencyAction::Execute() {
-  // The reference for the next run is when this check started: a file changed while it runs
-  // is newer than that and counts next time.
-  const TDateTime started = Now();
+  // The reference for the next run is when this check started, on the file system's clock: a
+  // file changed while it runs, or right after, is not older than that and counts next time.
+  const TDateTime started = FileClockNow();
   bool result = false;
   FChanged = false;
   [&] {
@@ -149,11 +150,18 @@ bool TFileDependencyAction::FilesHaveChanged() {
   const auto files = ExpandPathNames(text, FRecurseFolders, someMissing);
   if (someMissing && FFailIfFilesNonExistent) throw Exception("Failing because some files could not be found.");
   if (files.empty()) throw Exception("No files were found.");
-  const TDateTime reference = MatchDateTime();
+  // Compared in whole milliseconds, as file times are read: a reference kept as text comes back
+  // a few microseconds off. A file stamped in the very millisecond of the last run may have been
+  // written after it, so it counts as newer; for the other references "newer" is strict.
+  const auto millis = [](TDateTime t) { return std::llround(t * MSecsPerDay); };
+  const long long reference = millis(MatchDateTime());
+  const bool sameCounts = FMatchMode == dmLastRun;
   bool changed = false;
   for (const auto& file : files) {
     TDateTime modified = 0;
-    if (!GetFileTimes(file, modified, TFileTimes::ftModified) || modified <= reference) continue;
+    if (!GetFileTimes(file, modified, TFileTimes::ftModified)) continue;
+    const long long stamp = millis(modified);
+    if (stamp < reference || (stamp == reference && !sameCounts)) continue;
     changed = true;
     if (!FLogMatches) break;
     SendMessage("File " + file + " is newer than dependency.", TStatusTag::Success);

@@ -57,12 +57,14 @@ TEST_F(LogWriter, OpeningChecksNameVersionRowsAndLock) {
       },
       Exception);
 
-  // The cleaned name is the one opened.
+  // The name given is the one opened, dots, spaces and brackets kept.
   {
     TKWLogArchiveDBImpl db(Dir.File("a.b (1).kwl8"), nullptr, false);
-    EXPECT_EQ(db.GetFileName(), Dir.File("a_b _1_.kwl8"));
-    EXPECT_TRUE(std::filesystem::exists(Dir.File("a_b _1_.kw8lck")));
+    EXPECT_EQ(db.GetFileName(), Dir.File("a.b (1).kwl8"));
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("a.b (1).kw8lck")));
   }
+  EXPECT_TRUE(std::filesystem::exists(Dir.File("a.b (1).kwl8")));
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("a_b _1_.kwl8")));
 
   auto db = Open();
   try {

@@ -45,7 +45,18 @@ protected:
 TEST_F(KWCmdActionDefsTest, APropertySetOfAPackagesTypeLoadsAndLogsItsValues) {
   const std::string project = BuildInfoProject();
   ASSERT_FALSE(project.empty());
+  // The packages are the run's: neither option file learns of them.
+  WithPackages({});
+  SetValidateOnRun(true);
+  auto bytes = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string machine = Path("common/Orvel/Kilnworth8/Kilnworth8.ini"), user = Path("config/Kilnworth8/Kilnworth8.ini");
+  const std::string machineBefore = bytes(machine), userBefore = bytes(user);
   TRun run = Kwcmd({"--action-defs", Fixture("BuildInfo"), project});
+  EXPECT_EQ(bytes(machine), machineBefore);
+  EXPECT_EQ(bytes(user), userBefore);
   EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
   EXPECT_NE(run.Out.find("Loading new package from " + Fixture("BuildInfo") + "/BuildInfo.kwap..."), std::string::npos)
       << run.Out;
@@ -71,7 +82,8 @@ TEST_F(KWCmdActionDefsTest, WithoutThePackageTheSetIsLeftOutWithAWarning) {
 TEST_F(KWCmdActionDefsTest, ADuplicatePackageIsAWarningAndTheRunGoesOn) {
   // A project of core actions only: the example's other packages are not loaded here.
   const std::string project = Path("plain.kwp8");
-  ASSERT_TRUE(TProjectWriterFactory::CreateWriter(project)->WriteToFile(MakeObject<TKWProject>(), project, TEncoding::UTF8()));
+  std::ofstream(project) << "project\r\nbegin\r\n  target\r\n  begin\r\n    name = Default\r\n    rootaction\r\n"
+                         << "    begin\r\n      action.comment\r\n      begin\r\n      end\r\n    end\r\n  end\r\nend\r\n";
   TRun run = Kwcmd({"--action-defs", Fixture("Duplicate"), project});
   EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
   EXPECT_NE(run.Err.find("kwcmd: WARNING : " + Fixture("Duplicate") + "/DupB.kwap contains actions which are already loaded."),

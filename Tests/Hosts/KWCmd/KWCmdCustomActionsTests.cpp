@@ -331,30 +331,28 @@ TEST_F(KWCmdCustomActionsTest, ActionsOfTypesNotRegisteredStopTheRunNamingTheirT
   }
 }
 
-// A package found in a folder given relative to the working folder is recorded by its full path:
-// every later run loads it again, and so does a run from the folder at its new place.
-TEST_F(KWCmdCustomActionsTest, ARelativeActionDefsFolderLoadsItsPackageOnEveryRun) {
+// The packages of the folder given are loaded on every run, whether the folder is given relative
+// to the working folder or not, and nothing of them is remembered: after a move the new place
+// loads them without a word about the old one.
+TEST_F(KWCmdCustomActionsTest, TheActionDefsFolderLoadsItsPackageOnEveryRunAndNothingIsKept) {
   auto ids = Package("Js", "JavaScript", SayAndDecide(kJsSay, kJsDecide));
   NewProject();
   Add(Root(), ids["Say"], "First", {{"Message", "hello"}});
   Save("say.kwp8");
-  // After a move the first run says once that the old place is gone.
-  auto runs = [&](const std::string& folder, int times, const std::string& gone) {
+  auto runs = [&](const std::string& folder, int times) {
     for (int i = 1; i <= times; ++i) {
       SCOPED_TRACE(folder + " run " + std::to_string(i));
       TRun run = Kwcmd({"--action-defs", folder, "say.kwp8"});
       EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
-      EXPECT_EQ(run.Err, i == 1 && !gone.empty() ? "kwcmd: WARNING : Package file " + gone +
-                                                       " not found. This package has been removed from the Package Manager.\n"
-                                                 : "");
+      EXPECT_EQ(run.Err, "");
       EXPECT_NE(run.Out.find("First: Said: hello"), std::string::npos) << run.Out;
     }
   };
-  runs("defs", 5, "");
+  runs("defs", 5);
   fs::rename(Path("defs"), Path("moved"));
-  runs(Path("moved"), 2, Path("defs/Js.kwap"));
+  runs(Path("moved"), 2);
   fs::rename(Path("moved"), Path("defs"));
-  runs("defs", 2, Path("moved/Js.kwap"));
+  runs("defs", 2);
 }
 
 // Loading and saving through the application object keeps the block of an action of a package

@@ -108,9 +108,17 @@ protected:
       std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
       env.push_back(extra);
     }
-    std::vector<char*> argv{program.data()};
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Start(program, argv, env, Dir, onOutput);
+  }
+
+  // Starts `program` with `args` (its name first) and exactly the environment `env` in `folder`,
+  // with the fixture's permissions, signals and limits, standard output and error captured apart.
+  TRun Start(const std::string& program, std::vector<std::string> args, std::vector<std::string> env,
+             const std::string& folder, const std::function<void(pid_t, const std::string&)>& onOutput = nullptr) const {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
@@ -134,7 +142,7 @@ protected:
       }
       ::dup2(out[1], 1);
       ::dup2(err[1], 2);
-      ::chdir(Dir.c_str());
+      if (::chdir(folder.c_str()) != 0) ::_exit(126);
       ::execve(program.c_str(), argv.data(), envp.data());
       ::_exit(127);
     }

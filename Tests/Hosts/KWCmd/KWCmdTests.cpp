@@ -93,6 +93,10 @@ TEST_F(KWCmdTest, BadInputGivesOneErrorLineAndItsCode) {
   std::ofstream(Path("other.kwp8")) << "project\r\nbegin\r\n  target\r\n  begin\r\n    name = Other\r\n    rootaction\r\n"
                                     << "    begin\r\n      action.variable.set\r\n      begin\r\n        variablename = V\r\n"
                                     << "      end\r\n    end\r\n  end\r\nend\r\n";
+  // Nothing at all, and a slip in an action type's name.
+  std::ofstream(Path("empty.kwp8")) << "project\r\nbegin\r\nend\r\n";
+  std::ofstream(Path("typo.kwp8")) << "project\r\nbegin\r\n  target\r\n  begin\r\n    name = Default\r\n    rootaction\r\n"
+                                   << "    begin\r\n      action.ifthn\r\n      begin\r\n      end\r\n    end\r\n  end\r\nend\r\n";
   // Control characters and invalid UTF-8 that kwcmd quotes come out escaped.
   const std::string escapedName = Path("a\x1B[2Jb.kwp8");
   struct Case {
@@ -121,7 +125,20 @@ TEST_F(KWCmdTest, BadInputGivesOneErrorLineAndItsCode) {
       {{Path("other.kwp8")},
        2,
        {"kwcmd: project " + Path("other.kwp8") +
-        " has no actions in its main action list (\"Default\"); name the lists to run with --list"}},
+        " has nothing to run: its main action list \"Default\" holds no enabled action; name the lists to run with --list"}},
+      {{"--list", "Default", Path("other.kwp8")},
+       2,
+       {"kwcmd: project " + Path("other.kwp8") + " has nothing to run: action list \"Default\" holds no enabled action"}},
+      // Nothing to run is found before an export could be asked of a log that was never written.
+      {{"--export-log", "text:" + Path("empty.txt"), Path("empty.kwp8")},
+       2,
+       {"kwcmd: project " + Path("empty.kwp8") +
+        " has nothing to run: its main action list \"Default\" holds no enabled action and neither does any other list"}},
+      {{"--log", Path("build.log"), project}, 2, {"kwcmd: --log expects a log archive file ending in .kwl8, got \"" + Path("build.log") + "\""}},
+      {{Path("typo.kwp8")},
+       13,
+       {"kwcmd: unknown action type \"action.ifthn\" (did you mean \"action.ifthen\"?)",
+        "kwcmd: project " + Path("typo.kwp8") + " holds actions whose type is not registered; nothing was run"}},
       // Not a regular file; a FIFO is not opened, so kwcmd does not wait for a writer.
       {{Path("adir.kwp8")}, 9, {"kwcmd: unable to load project " + Path("adir.kwp8") + ": not a regular file (it is a directory)"}},
       {{Path("fifo.kwp8")}, 9, {"kwcmd: unable to load project " + Path("fifo.kwp8") + ": not a regular file (it is a FIFO)"}},
@@ -169,6 +186,21 @@ TEST_F(KWCmdTest, LogGoesWhereAskedAndIsExportedAfterTheRun) {
   EXPECT_EQ(run.Status, 1) << "the run's failure wins over the export's\n" << run.Out << run.Err;
   EXPECT_TRUE(fs::exists(exported)) << run.Err;
   EXPECT_EQ(Lines(run.Err), std::vector<std::string>{"kwcmd: the build failed: action \"Fail on purpose\" failed: x"});
+}
+
+TEST_F(KWCmdTest, TheLogArchiveIsTheFileNamedAsGiven) {
+  std::string project = FailingProject("p.kwp8", "x");
+  for (const std::string name : {"my.build.kwl8", "with space-and.dots.v2.KWL8"}) {
+    auto run = Kwcmd({"--log", Path(name), project});
+    EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+    EXPECT_TRUE(fs::is_regular_file(Path(name))) << name << "\n" << run.Out;
+    EXPECT_NE(run.Out.find("Log: " + Path(name) + "\n"), std::string::npos) << run.Out;
+  }
+  std::vector<std::string> archives;
+  for (const auto& e : fs::directory_iterator(Dir))
+    if (e.path().extension() == ".kwl8" || e.path().extension() == ".KWL8") archives.push_back(e.path().filename());
+  std::sort(archives.begin(), archives.end());
+  EXPECT_EQ(archives, (std::vector<std::string>{"my.build.kwl8", "with space-and.dots.v2.KWL8"})) << "no other name";
 }
 
 TEST_F(KWCmdTest, EveryExportIsWrittenInTheOrderGiven) {

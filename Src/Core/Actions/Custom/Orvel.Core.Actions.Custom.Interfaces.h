@@ -432,6 +432,10 @@ struct IKWCustomActionServices : virtual IInterface {
   // The exclusive list (";"-separated) replaces the known-packages list and the folder scan.
   virtual void LoadActionPackages(const std::string& folder, bool isIDE, bool showFileNames,
                                   const std::string& exclusiveList) = 0;
+  // Whether LoadActionPackages writes what it found (new packages in the folder, known ones gone
+  // missing) into the option files; on by default. A host that only runs builds loads what the
+  // folder holds for its run and leaves the option files as they are.
+  virtual void SetRecordsPackageChanges(bool value) = 0;
   // Loads the changed file into a new definition first; on failure the old package stays.
   virtual bool ReloadActionPackage(const std::string& fileName) = 0;
   virtual bool UnloadActionPackage(const std::string& fileName) = 0;

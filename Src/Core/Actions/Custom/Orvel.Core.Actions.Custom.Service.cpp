@@ -216,7 +216,8 @@ void TKWCustomActionServices::LoadActionPackages(const std::string& folder, bool
       LoadPackageFile(file, isIDE, display);
     } else if (HasErrorCallback()) {
       ReportError(erCustomErrorMessage, file,
-                  "WARNING : Package file " + file + " not found. This package has been removed from the Package Manager.");
+                  "WARNING : Package file " + file + " not found." +
+                      (FRecordsPackageChanges ? " This package has been removed from the Package Manager." : ""));
       removed.push_back(file);
     }
   }
@@ -249,7 +250,7 @@ void TKWCustomActionServices::LoadActionPackages(const std::string& folder, bool
       changed = true;
     }
   }
-  if (changed) try {
+  if (changed && FRecordsPackageChanges) try {
       list->SavePackageLists();
     } catch (const Exception&) {
     }

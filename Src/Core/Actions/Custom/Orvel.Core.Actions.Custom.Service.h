@@ -8,6 +8,7 @@
 // as shared pointers, so an action keeps the definition it holds across an unload. Loads,
 // reloads and unloads themselves run one at a time; the lock is never held while the action,
 // options or property-set services are called.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,7 @@ public:
   void ReleaseAll() override;
   void SetPackageErrorCallback(const TPackageLoadErrorCallback& callback) override;
   void SetPackageFeedbackCallback(const TPackageLoadFeedbackProc& callback) override;
+  void SetRecordsPackageChanges(bool value) override { FRecordsPackageChanges = value; }
   // Registers the loaded actions of that implementation type, whose class was set after their
   // packages loaded (.NET hosting switched on later).
   void RegisterActionsOfImplType(TKWUserActionImplType implType);
@@ -70,6 +72,7 @@ private:
   std::map<std::string, std::string> FOptionIndex; // lower-cased options GUID -> package file
   TPackageLoadErrorCallback FPackageErrorCallback;
   TPackageLoadFeedbackProc FPackageFeedbackCallback;
+  std::atomic<bool> FRecordsPackageChanges{true};
 };
 
 class TCoreCustomActions {
