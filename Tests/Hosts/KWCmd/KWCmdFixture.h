@@ -82,6 +82,33 @@ protected:
   }
   // kwcmd loads the file package (Execute Program, Run DOS Command, Copy Files).
   void WithFilePackage() const { WithPackages({{"KWFile.so", "File actions"}}); }
+  // kwcmd finds no option file of the machine's: it reads the one its build wrote, which lists
+  // every package built, as for a user who has set nothing up.
+  void UseTheBuildsOptionFile() {
+    fs::create_directories(Path("xdg"));
+    ExtraEnvironment.push_back("KW_COMMON_APPDATA=");
+    ExtraEnvironment.push_back("XDG_CONFIG_DIRS=" + Path("xdg"));
+  }
+  // The repository's Examples/ into the test's folder, without what Examples/.gitignore keeps out
+  // of a checkout (the out/ folders, archives and side files of earlier runs).
+  void CopyExamples() const {
+    const fs::path from = fs::path(KW_TEST_FIXTURES_DIR) / ".." / ".." / "Examples";
+    const fs::path to = Path("Examples");
+    fs::create_directories(to);
+    for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+      const fs::path target = to / fs::relative(it->path(), from);
+      if (it->is_directory()) {
+        if (it->path().filename() == "out") it.disable_recursion_pending();
+        else fs::create_directories(target);
+      } else if (!LeftByARun(it->path())) {
+        fs::copy_file(it->path(), target);
+      }
+    }
+  }
+  static bool LeftByARun(const fs::path& file) {
+    const std::string ext = file.extension().string();
+    return ext == ".kwl8" || ext == ".kwl8-wal" || ext == ".kw8lck" || ext == ".kwpInf" || ext == ".kwpbrk";
+  }
 
   // Whether kwcmd started with `WithoutPermissionOverride` meets file permissions: a user other
   // than root always does, root only when it can drop its override.

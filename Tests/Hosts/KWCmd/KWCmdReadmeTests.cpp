@@ -53,6 +53,8 @@ TEST_F(KWCmdReadmeTest, TheCommandsOfRunningAProjectWorkAsWritten) {
       {"build/bin/kwcmd --list Fail --var WHO=ann Examples/hello.kwp8", 1, "Build failed (RUNFAILED)"},
       {"build/bin/kwcmd --log build/hello.kwl8 --export-log text:build/hello.txt Examples/hello.kwp8", 0,
        "Build succeeded (OK)"},
+      {"build/bin/kwcmd Examples/c-program/greet.kwp8", 0, "Build succeeded (OK)"},
+      {"build/bin/kwcmd --var WHO=ann Examples/c-program/greet.kwp8", 0, "Build succeeded (OK)"},
   };
   const auto commands = KwcmdCommands(ReadmeSection("Running a project"));
   std::vector<std::string> known;
@@ -60,15 +62,11 @@ TEST_F(KWCmdReadmeTest, TheCommandsOfRunningAProjectWorkAsWritten) {
   EXPECT_EQ(commands, known) << "the README's commands and this table differ";
 
   // The repository as a user has it after `make build`: Examples and build/bin side by side.
-  const std::string root = Path("repo");
-  fs::create_directories(root + "/build");
+  const std::string root = Dir;
+  CopyExamples();
+  fs::create_directories(Path("build"));
   fs::create_directories(Path("xdg"));
-  fs::copy(std::string(KW_TEST_FIXTURES_DIR) + "/../../Examples", root + "/Examples", fs::copy_options::recursive);
-  std::error_code ec;
-  fs::remove_all(root + "/Examples/out", ec);
-  for (const auto& entry : fs::directory_iterator(root + "/Examples"))
-    if (entry.path().extension() == ".kwl8") fs::remove(entry.path());
-  fs::create_directory_symlink(KW_TEST_BIN_DIR, root + "/build/bin");
+  fs::create_directory_symlink(KW_TEST_BIN_DIR, Path("build/bin"));
 
   for (const auto& e : expected) {
     if (std::find(commands.begin(), commands.end(), e.Command) == commands.end()) continue;
@@ -78,8 +76,8 @@ TEST_F(KWCmdReadmeTest, TheCommandsOfRunningAProjectWorkAsWritten) {
     EXPECT_EQ(lines.empty() ? std::string() : lines.back(), e.LastLine) << e.Command << "\n" << run.Err;
     EXPECT_EQ(run.Err.find("warning"), std::string::npos) << e.Command << "\n" << run.Err;
   }
-  EXPECT_TRUE(fs::is_regular_file(root + "/build/hello.kwl8"));
-  EXPECT_TRUE(fs::is_regular_file(root + "/build/hello.txt"));
+  EXPECT_TRUE(fs::is_regular_file(Path("build/hello.kwl8")));
+  EXPECT_TRUE(fs::is_regular_file(Path("build/hello.txt")));
   EXPECT_FALSE(fs::exists(Path("home/.config/Kilnworth8/Kilnworth8.ini"))) << "a run writes no option file of the user";
 }
 
