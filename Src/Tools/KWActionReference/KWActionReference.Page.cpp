@@ -378,8 +378,9 @@ void FileLists(std::string& out, const TReference& r) {
          "the include and the exclude pattern lists (`fileset.patternlist`, told apart by their names) and one "
          "`fileset.pattern` per pattern (`item` is the pattern, `recurse` takes the subfolders too):\n\n";
   out += "```\n" + x.FileSetText + "```\n\n";
-  out += "A file set's list as a text (FileSet to Variable, a set's `GetFileListAsString`) is every path in quotes, "
-         "joined by a separator, for instance double quotes and commas:\n\n";
+  out += "A file set's list as one text (FileSet to Variable makes it, with its own quote and separator or the "
+         "set's `outputquoting` and `outputseparator`) is every path in quotes, joined by a separator, for instance "
+         "double quotes and commas:\n\n";
   out += "```\n" + x.FileListText + "\n```\n\n";
   out += "| Quote | Text |\n|---|---|\n";
   for (const auto& [name, text] : x.Quotes) out += "| " + Code(name) + " | " + Cell(Code(Visible(text))) + " |\n";
@@ -410,8 +411,8 @@ void OptionFiles(std::string& out, const TReference& r) {
   out += "### Read at start-up\n\n";
   out += "| Section | File | Keys |\n|---|---|---|\n";
   out += "| " + Code(std::string("[") + KnownPackagesSection + "]") +
-         " | machine-wide | one line `FILE=DESCRIPTION` per action package a host loads (a name without a folder is "
-         "looked for beside the program) |\n";
+         " | machine-wide | one line `FILE=DESCRIPTION` per action package a host loads (a relative path is taken "
+         "from the program's folder) |\n";
   out += "| " + Code(std::string("[") + DisabledPackagesSection + "]") +
          " | user's | the file names of listed packages this user's hosts leave out |\n";
   std::vector<std::string> phrases;
