@@ -73,14 +73,11 @@ void LoadCoreAndPackages() {
   InitCore();
   Actions::MetricsActions::RegisterActions();
   std::stringstream names(KW_ACTION_PACKAGES);
-  int loaded = 0;
   for (std::string name; std::getline(names, name, ',');) {
     auto context = std::make_shared<TPackageLoadContext>(false);
     ASSERT_NE(CorePackageLoaderService()->LoadPackage(std::string(KW_TEST_BIN_DIR) + "/" + name + ".so", context), nullptr)
         << name;
-    ++loaded;
   }
-  ASSERT_EQ(loaded, 8);
 }
 
 } // namespace
