@@ -95,7 +95,7 @@ TEST(ActionReference, CommittedPageIsWhatTheCodeRegisters) {
 }
 
 TEST(ActionReference, CommittedPageNamesEveryRegisteredActionInItsPackage) {
-  LoadCoreAndPackages();
+  ASSERT_NO_FATAL_FAILURE(LoadCoreAndPackages());
   const std::string page = KWTest::ReadAll(kPage);
   auto service = std::dynamic_pointer_cast<ICoreActionServiceEx>(ActionService());
   ASSERT_NE(service, nullptr);
