@@ -5,7 +5,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps configure build test test-asan test-tsan bench fuzz run clean
+.PHONY: all deps configure build test test-asan test-tsan bench fuzz run docs clean
 
 all: build
 
@@ -50,6 +50,12 @@ fuzz:
 run: build
 	@if [ -x $(BUILD)/bin/kwcmd ]; then $(BUILD)/bin/kwcmd Examples/hello.kwp8; \
 	 else echo "kwcmd is not built yet"; exit 1; fi
+
+# docs/actions.md is written from what the core and the packages register; a test of `make test`
+# fails while the committed page differs from it.
+docs: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target KWActionReference
+	@$(BUILD)/bin/KWActionReference docs/actions.md
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BUILD)-bench build-fuzz
