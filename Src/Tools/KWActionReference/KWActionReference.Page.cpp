@@ -405,7 +405,9 @@ void OptionFiles(std::string& out, const TReference& r) {
   out += "## Option files\n\n";
   out += "Two option files hold the settings: the machine-wide one, "
          "`$KW_COMMON_APPDATA/Orvel/Kilnworth8/Kilnworth8.ini` (without `KW_COMMON_APPDATA` in the first folder of "
-         "`$XDG_CONFIG_DIRS`, by default `/etc/xdg`), and the user's, `$XDG_CONFIG_HOME/Kilnworth8/Kilnworth8.ini` "
+         "`$XDG_CONFIG_DIRS`, by default `/etc/xdg`; kwcmd, where neither holds one, reads its build's own "
+         "`etc/xdg/Orvel/Kilnworth8/Kilnworth8.ini` beside its `bin` folder, which lists every package built), "
+         "and the user's, `$XDG_CONFIG_HOME/Kilnworth8/Kilnworth8.ini` "
          "(`$KW_CONFIG_HOME` in its place when set; without either `~/.config`). Both are INI files: `[Section]` "
          "lines, then `Key=Value` lines. A key that is missing takes the default shown.\n\n";
   out += "### Read at start-up\n\n";
