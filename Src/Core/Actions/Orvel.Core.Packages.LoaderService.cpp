@@ -1,8 +1,13 @@
 #include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
 #include "Core/Actions/Orvel.Core.Packages.List.h"
@@ -10,6 +15,7 @@
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Utils.Files.h"
 
 namespace Orvel {
 
@@ -28,6 +34,22 @@ std::string DescriptionOf(const std::string& entry) {
 bool IsSharedLibrary(const std::string& path) {
   const std::string name = PackageFileName(path);
   return name.size() > 3 && SameText(name.substr(name.size() - 3), ".so");
+}
+
+// Why `path` cannot be a package, or nothing: only a regular file that holds a shared library is
+// handed to the loader, which would otherwise open a FIFO and wait for a writer for ever.
+std::string NotAPackage(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (const std::string kind = TFileInfo::NonRegularKind(st.st_mode); !kind.empty())
+    return "not a regular file (it is " + kind + ")";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  unsigned char magic[4] = {};
+  const ssize_t n = ::read(fd, magic, sizeof magic);
+  ::close(fd);
+  if (n != 4 || magic[0] != 0x7F || magic[1] != 'E' || magic[2] != 'L' || magic[3] != 'F') return "not a shared library";
+  return {};
 }
 
 std::string DlError() {
@@ -84,6 +106,7 @@ bool TCorePackageLoaderService::ReportToStandardError(TPackageErrorReason reason
 
 void* TCorePackageLoaderService::LoadPackageModule(const std::string& path,
                                                    const std::shared_ptr<IPackageLoadContext>& context) {
+  if (const std::string why = NotAPackage(path); !why.empty()) throw EPackageError("Can't load package " + path + ": " + why);
   dlerror();
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) throw EPackageError("Can't load package " + path + ": " + DlError());
@@ -133,7 +156,12 @@ bool TCorePackageLoaderService::LoadPackages(bool isIDE, bool showFileNames, con
   for (int i = 0; i < FKnownPackages.Count(); ++i) {
     const std::string entry = FKnownPackages[i];
     const std::string path = PathOf(entry);
-    if (!IsSharedLibrary(path)) continue;
+    if (!IsSharedLibrary(path)) {
+      // Action-definition packages are the custom-action service's; anything else is no package.
+      if (!IsActionDefPackage(path) && FErrorCallback)
+        FErrorCallback(erLoadingError, path, "not a package (neither a shared library nor an action-definition package)");
+      continue;
+    }
     const std::string description = DescriptionOf(entry);
     FKnownPackageDescriptions.push_back(description.empty() ? entry : description);
     const std::string name = PackageFileName(path);

@@ -517,6 +517,16 @@ int64_t TFileInfo::GetFileStamp(std::string_view fileName) {
   return static_cast<int64_t>(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec;
 }
 
+std::string TFileInfo::NonRegularKind(mode_t mode) {
+  if (S_ISREG(mode)) return {};
+  return S_ISDIR(mode)    ? "a directory"
+         : S_ISFIFO(mode) ? "a FIFO"
+         : S_ISCHR(mode)  ? "a character device"
+         : S_ISBLK(mode)  ? "a block device"
+         : S_ISSOCK(mode) ? "a socket"
+                          : "of an unknown kind";
+}
+
 bool TFileInfo::GetFileInfo(std::string_view fileName, TDateTime& created, int64_t& size, TDateTime& modified) {
   std::string name(fileName);
   struct statx sx{};

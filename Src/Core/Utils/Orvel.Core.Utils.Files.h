@@ -36,6 +36,9 @@ public:
   // Last-write time in nanoseconds since the epoch (links followed), exact as the file system
   // keeps it; 0 when the file cannot be read. Compare two of these, never one with a clock.
   static int64_t GetFileStamp(std::string_view fileName);
+  // What kind of file a mode of stat() names when it is no regular file: "a directory", "a FIFO",
+  // "a character device", …; empty for a regular file.
+  static std::string NonRegularKind(mode_t mode);
   // False when nothing matches the name (wildcards '*' and '?' allowed in the last element) or
   // the match is a folder; times are local, in the two-second file-date form.
   static bool GetFileInfo(std::string_view fileName, TDateTime& created, int64_t& size, TDateTime& modified);

@@ -42,6 +42,7 @@
 #include "Core/Scripting/Orvel.Core.TidewellContext.h"
 #include "Core/Scripting/Orvel.Core.TriggerFiles.h"
 #include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
+#include "Core/Utils/Orvel.Core.Utils.Files.h"
 #include "Core/Utils/Orvel.Core.Utils.Path.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Project.Runner.h"
@@ -382,15 +383,8 @@ std::string ProjectFileProblem(const std::string& path, int& code) {
     return "project file " + path + " cannot be found: " + std::strerror(errno);
   }
   code = rcProjectLoadError;
-  if (!S_ISREG(st.st_mode)) {
-    const char* kind = S_ISDIR(st.st_mode)    ? "a directory"
-                       : S_ISFIFO(st.st_mode) ? "a FIFO"
-                       : S_ISCHR(st.st_mode)  ? "a character device"
-                       : S_ISBLK(st.st_mode)  ? "a block device"
-                       : S_ISSOCK(st.st_mode) ? "a socket"
-                                              : "of an unknown kind";
-    return CannotLoad(path, std::string("not a regular file (it is ") + kind + ")");
-  }
+  if (const std::string kind = TFileInfo::NonRegularKind(st.st_mode); !kind.empty())
+    return CannotLoad(path, "not a regular file (it is " + kind + ")");
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return CannotLoad(path, std::string("cannot open it: ") + std::strerror(errno));
   ::close(fd);
@@ -1040,6 +1034,12 @@ int main(int argc, char** argv) {
     return Fail(rcRunFailed, WithReason("unable to start the core", e.what()));
   }
   try {
+    CorePackageLoaderService()->SetErrorCallback([](TPackageErrorReason reason, const std::string& package,
+                                                    const std::string& text) {
+      ErrorLine("warning: " + std::string(reason == erAlreadyLoaded ? "package already loaded: " : "package not loaded: ") +
+                package + (text.empty() ? "" : ": " + text));
+      return true;
+    });
     CorePackageLoaderService()->LoadPackages(false, false, {}, "");
   } catch (const std::exception& e) {
     ErrorLine(WithReason("loading the packages failed", e.what()));

@@ -113,10 +113,12 @@ TEST_F(PackageTest, LoadsTheEnabledPackagesAndReportsFailures) {
   ASSERT_TRUE(loader.LoadPackages(false, false, [&](const std::string& m) { progress.push_back(m); }, ""));
 
   EXPECT_EQ(progress, (std::vector<std::string>{"Loading  : Test actions...", "Loading  : ...", "Loading  : Failing...", ""}));
-  ASSERT_EQ(reports.size(), 1u);
+  ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[0].Reason, erLoadingError);
   EXPECT_EQ(reports[0].Package, bin + "/KWTestFailingPackage.so");
   EXPECT_EQ(reports[0].Error, "registration refused");
+  EXPECT_EQ(reports[1].Package, bin + "/notes.txt") << "what is no package is named, not passed over";
+  EXPECT_EQ(reports[1].Error, "not a package (neither a shared library nor an action-definition package)");
 
   EXPECT_TRUE(loader.IsPackageLoaded(bin + "/KWTestActionsPackage.so"));
   EXPECT_FALSE(loader.IsPackageLoaded(bin + "/KWTestNoRegisterPackage.so")) << "nothing was registered";
@@ -157,12 +159,13 @@ TEST_F(PackageTest, AnExclusiveListLoadsExactlyItsPackagesInOrder) {
   const std::string bin = KW_TEST_BIN_DIR;
   loader.LoadPackages(false, true, nullptr,
                       "/nowhere/b.so;/nowhere/readme.txt;/nowhere/a.so;" + bin + "/KWTestActionsPackage.so;/elsewhere/KWTestActionsPackage.so");
-  ASSERT_EQ(reports.size(), 3u);
+  ASSERT_EQ(reports.size(), 4u);
   EXPECT_EQ(reports[0].Package, "/nowhere/b.so");
   EXPECT_NE(reports[0].Error.find("/nowhere/b.so"), std::string::npos) << "the error names the file";
-  EXPECT_EQ(reports[1].Package, "/nowhere/a.so");
-  EXPECT_EQ(reports[2].Reason, erAlreadyLoaded) << "a second file of the same name is not loaded";
-  EXPECT_EQ(reports[2].Package, "/elsewhere/KWTestActionsPackage.so ( - No Description - )");
+  EXPECT_EQ(reports[1].Package, "/nowhere/readme.txt");
+  EXPECT_EQ(reports[2].Package, "/nowhere/a.so");
+  EXPECT_EQ(reports[3].Reason, erAlreadyLoaded) << "a second file of the same name is not loaded";
+  EXPECT_EQ(reports[3].Package, "/elsewhere/KWTestActionsPackage.so ( - No Description - )");
 }
 
 TEST(PackageListTest, SemicolonListsAndLookups) {

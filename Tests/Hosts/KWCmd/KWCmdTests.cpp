@@ -188,6 +188,34 @@ TEST_F(KWCmdTest, LogGoesWhereAskedAndIsExportedAfterTheRun) {
   EXPECT_EQ(Lines(run.Err), std::vector<std::string>{"kwcmd: the build failed: action \"Fail on purpose\" failed: x"});
 }
 
+// Whatever [KnownPackages] names that is no package is a warning naming it, and the build runs:
+// a FIFO is never opened (it would wait for a writer for ever).
+TEST_F(KWCmdTest, ThingsThatAreNoPackagesAreWarnedAboutAndTheBuildRuns) {
+  std::string project = FailingProject("p.kwp8", "ran");
+  ASSERT_EQ(::mkfifo(Path("fifo.so").c_str(), 0644), 0);
+  fs::create_directories(Path("folder.so"));
+  std::ofstream(Path("text.so")) << "no library\n";
+  fs::create_directories(Path("common/Orvel/Kilnworth8"));
+  std::ofstream(Path("common/Orvel/Kilnworth8/Kilnworth8.ini"))
+      << "[KnownPackages]\n" << Path("fifo.so") << "=fifo\n/dev/zero=zero\n" << Path("folder.so") << "=folder\n"
+      << Path("text.so") << "=text\n/etc/passwd=passwd\n";
+  auto run = Kwcmd({project});
+  EXPECT_EQ(run.Status, 1) << "the build ran to its raise\n" << run.Out << run.Err;
+  EXPECT_NE(run.Out.find("ran"), std::string::npos) << run.Out;
+  const std::vector<std::string> warnings = {
+      "kwcmd: warning: package not loaded: " + Path("fifo.so") + ": Can't load package " + Path("fifo.so") +
+          ": not a regular file (it is a FIFO)",
+      "kwcmd: warning: package not loaded: /dev/zero: not a package (neither a shared library nor an action-definition package)",
+      "kwcmd: warning: package not loaded: " + Path("folder.so") + ": Can't load package " + Path("folder.so") +
+          ": not a regular file (it is a directory)",
+      "kwcmd: warning: package not loaded: " + Path("text.so") + ": Can't load package " + Path("text.so") +
+          ": not a shared library",
+      "kwcmd: warning: package not loaded: /etc/passwd: not a package (neither a shared library nor an action-definition package)",
+  };
+  auto lines = Lines(run.Err);
+  for (const auto& warning : warnings) EXPECT_EQ(std::count(lines.begin(), lines.end(), warning), 1) << warning << "\n" << run.Err;
+}
+
 TEST_F(KWCmdTest, TheLogArchiveIsTheFileNamedAsGiven) {
   std::string project = FailingProject("p.kwp8", "x");
   for (const std::string name : {"my.build.kwl8", "with space-and.dots.v2.KWL8"}) {

@@ -1,5 +1,7 @@
 #include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -214,6 +216,9 @@ void TKWCustomActionServices::LoadActionPackages(const std::string& folder, bool
       }
       Feedback(showFileNames ? "Loading : " + file : "Loading : " + display + "...");
       LoadPackageFile(file, isIDE, display);
+    } else if (struct stat st {}; ::stat(file.c_str(), &st) == 0) {
+      // There, but a FIFO, a device or a folder: never opened, and it stays listed.
+      ReportError(erLoadingError, file, "not a regular file (it is " + TFileInfo::NonRegularKind(st.st_mode) + ")");
     } else if (HasErrorCallback()) {
       ReportError(erCustomErrorMessage, file,
                   "WARNING : Package file " + file + " not found." +
