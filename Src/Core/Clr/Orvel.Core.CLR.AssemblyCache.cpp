@@ -97,7 +97,8 @@ TManagedRef TKWAssemblyCache::LoadLocked(const std::string& name) {
       const std::string versions = VersionsHolding(name);
       if (!versions.empty())
         throw e.Clone("Assembly " + key + " is only available under CLR version(s) " + versions +
-                      ". To change your CLR version, go to Tools->Options->Dot Net Tools->CLR Hosting.");
+                      ". To change your CLR version, go to Tools->Options->Dot Net Tools->CLR Hosting (the machine-wide "
+                      "option file, [CLRHOST] HostedFrameworkVersion).");
     }
     throw e.Clone();
   }

@@ -150,7 +150,9 @@ bool TKWFxCopAction::Execute() {
   std::string exe;
   if (!TryExpandExpression("FxCopExe", options ? options->GetFxCopExe() : std::string(), exe, false)) return false;
   if (exe.empty()) {
-    SendMessage("The path to the FxCop executable has not been set under Tools->Options->.NET Tools", TStatusTag::Error);
+    SendMessage("The path to the FxCop executable has not been set under Tools->Options->.NET Tools (the machine-wide "
+                "option file, [FxCop] FxCopExe)",
+                TStatusTag::Error);
     return false;
   }
   auto process = NewProcess();

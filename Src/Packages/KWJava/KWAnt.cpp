@@ -1,5 +1,8 @@
 #include "Packages/KWJava/KWAnt.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
@@ -25,6 +28,39 @@ ORVEL_DEFINE_CLASS(TAntAction, b) {
   b.Prop("FailOnWarnings", &C::FFailOnWarnings).Default(true);
 }
 
+namespace {
+
+// The home a launcher finds by itself: the folder above its real program's bin/ when that holds
+// Ant's lib/ant.jar (Debian's /usr/bin/ant links into /usr/share/ant/bin).
+std::string LauncherAntHome(const std::string& launcher) {
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(launcher, ec);
+  if (ec) return {};
+  const std::filesystem::path home = real.parent_path().parent_path();
+  return std::filesystem::is_regular_file(home / "lib" / "ant.jar", ec) ? home.string() : std::string();
+}
+
+// The JDK that a launcher started with this process's PATH finds: the folder above the bin/ of
+// the first java on the PATH, links followed.
+std::string JdkOnPath() {
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "";
+  for (size_t start = 0; start <= folders.size();) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = folders.substr(start, end - start);
+    start = end + 1;
+    if (folder.empty()) continue;
+    std::error_code ec;
+    const std::filesystem::path java = std::filesystem::canonical(std::filesystem::path(folder) / "java", ec);
+    if (!ec && std::filesystem::is_regular_file(java, ec) && ::access(java.c_str(), X_OK) == 0)
+      return java.parent_path().parent_path().string();
+  }
+  return {};
+}
+
+} // namespace
+
 TAntAction::TAntAction() {
   FRedirectStdErr = true;
   FUseOutputCallback = true;
@@ -36,7 +72,8 @@ bool TAntAction::Validate(const std::shared_ptr<IKWActionValidationError>& error
   const bool base = TKWExecuteAbstractAction::Validate(error);
   auto options = AntOptions();
   const bool location = Require(error, !options || options->GetAntLocation().empty(), "Ant location",
-                                "The Ant Location has not been set, please check Tools->Options");
+                                "The Ant Location has not been set, please check Tools->Options (the machine-wide option "
+                                "file, [ant] AntLocation)");
   return Require(error, FBuildFile.empty(), "Build File", "The Build File has not been set") && location && base;
 }
 
@@ -47,11 +84,25 @@ bool TAntAction::BuildArguments(ICommandLineBuilder& builder, ICommandLineBuilde
   };
   builder.SetDefValueSep(" ");
   shown.SetDefValueSep(" ");
-  for (const char* name : {"ANT_HOME", "JAVA_HOME"})
-    if (!IsVariableDefined(name)) {
+  // The launcher of Windows read both variables; a launcher that finds its homes by itself
+  // (Debian's) runs without them.
+  for (const char* name : {"ANT_HOME", "JAVA_HOME"}) {
+    if (IsVariableDefined(name)) continue;
+    std::string found;
+    if (std::string(name) == "ANT_HOME") {
+      auto options = AntOptions();
+      std::string launcher;
+      if (options && TryExpandExpression("Ant Location", options->GetAntLocation(), launcher, false))
+        found = LauncherAntHome(launcher);
+    } else {
+      found = JdkOnPath();
+    }
+    if (found.empty()) {
       SendMessage(std::string(name) + " environment variable not set.", TStatusTag::Error);
       return false;
     }
+    SendMessage(std::string(name) + " is not set; the launcher finds " + found + " by itself.", TStatusTag::Information);
+  }
   if (FLogLevel == llQuiet) add("-quiet", "", qtNone, qtNone);
   else if (FLogLevel == llVerbose) add("-verbose", "", qtNone, qtNone);
 

@@ -250,7 +250,8 @@ void TKWSubversionBaseAction::OnFailure(int64_t exitCode) {
 void TKWSubversionBaseAction::OnExeNotFound(const std::string& programFile) {
   SendMessage("Error executing " + programFile + " - file does not exist!", TStatusTag::Error);
   SendMessage("Please make sure you have Subversion installed, and that the Subversion binaries path is configured "
-              "correctly under Tools | Options | Version Control Systems",
+              "correctly under Tools | Options | Version Control Systems (the machine-wide option file, [Subversion] "
+              "SubversionPath)",
               TStatusTag::Error);
 }
 
@@ -258,7 +259,8 @@ void TKWSubversionBaseAction::CheckLocation(const std::shared_ptr<IKWActionValid
   auto o = SubversionOptions();
   if (!o || o->GetSubversionLocation().empty())
     error->AddError("Subversion Location",
-                    "Subversion location has not been set, please check location in Tools->Options");
+                    "Subversion location has not been set, please check location in Tools->Options (the machine-wide "
+                    "option file, [Subversion] SubversionPath)");
 }
 
 void TKWSubversionBaseAction::CheckWorkFolder(const std::shared_ptr<IKWActionValidationError>& error) {

@@ -46,7 +46,8 @@ TEST(AssemblyCache, AnAssemblyOfAnotherClrGetsTheVersionHint) {
     FAIL() << "OldOnly is only in ActionDefs/Assemblies/2.0";
   } catch (const ECLRException& e) {
     EXPECT_NE(e.Message().find(" Assembly OldOnly is only available under CLR version(s) 2.0. To change your CLR version, "
-                               "go to Tools->Options->Dot Net Tools->CLR Hosting."),
+                               "go to Tools->Options->Dot Net Tools->CLR Hosting (the machine-wide option file, [CLRHOST] "
+                               "HostedFrameworkVersion)."),
               std::string::npos)
         << e.Message();
     EXPECT_EQ(e.Info().TypeName, "System.IO.FileNotFoundException");

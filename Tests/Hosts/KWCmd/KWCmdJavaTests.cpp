@@ -153,7 +153,7 @@ TEST_F(KWCmdJavaTest, ErrorLevelOutputFailsOnlyWithFailOnWarningsAndFailEndsInFa
   EXPECT_TRUE(Has(run, "Failed")) << run.Out;
 }
 
-TEST_F(KWCmdJavaTest, MissingBuildFileAntHomeOrValueStopBeforeAntStarts) {
+TEST_F(KWCmdJavaTest, MissingBuildFileOrValueStopBeforeAntStarts) {
   auto run = RunActions({Ant({{"buildfile", Path("none.xml")}})});
   EXPECT_NE(run.Status, 0);
   EXPECT_TRUE(Has(run, "Build file does not exist : " + Path("none.xml"))) << run.Out;
@@ -164,11 +164,17 @@ TEST_F(KWCmdJavaTest, MissingBuildFileAntHomeOrValueStopBeforeAntStarts) {
   EXPECT_TRUE(Has(run, "Value is empty")) << run.Out;
   EXPECT_FALSE(Has(run, "Ant Command : "));
 
-  ExtraEnvironment = {"JAVA_HOME=/usr/lib/jvm/default-java"};
-  run = RunActions({Ant({})});
-  EXPECT_NE(run.Status, 0);
-  EXPECT_TRUE(Has(run, "ANT_HOME environment variable not set.")) << run.Out;
-  EXPECT_FALSE(Has(run, "Ant Command : "));
+}
+
+// Debian's /usr/bin/ant finds Ant's home and the JDK by itself: the build runs without either
+// variable.
+TEST_F(KWCmdJavaTest, AntBuildsWithoutAntHomeOrJavaHome) {
+  ExtraEnvironment = {};
+  auto run = RunActions({Ant({{"targets", "a"}})});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run, "target a ran")) << run.Out;
+  EXPECT_TRUE(Has(run, "ANT_HOME is not set; the launcher finds /usr/share/ant by itself.")) << run.Out;
+  EXPECT_FALSE(Has(run, "environment variable not set")) << run.Out;
 }
 
 } // namespace

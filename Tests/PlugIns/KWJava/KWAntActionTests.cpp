@@ -2,6 +2,7 @@
 // the checks that stop a run before anything starts, and how output on standard error fails it.
 #include "KWJavaTestSupport.h"
 
+#include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Support/FakeTool.h"
 
 using namespace KWJavaTest;
@@ -80,19 +81,61 @@ TEST_F(KWAntActionTest, MissingPrerequisitesStopBeforeAntStarts) {
   }
 }
 
-TEST_F(KWAntActionTest, UnsetAntHomeOrJavaHomeStopsBeforeAntStarts) {
-  for (const char* name : {"ANT_HOME", "JAVA_HOME"}) {
+TEST_F(KWAntActionTest, AnUnsetLocationFailsValidationNamingWhereItIsSet) {
+  AntOptions()->SetAntLocation("");
+  auto errors = std::make_shared<TKWActionValidationError>("", "", "", "", -1);
+  EXPECT_FALSE(NewAnt()->Validate(errors));
+  EXPECT_NE(errors->GetErrors().Text().find("Ant location=The Ant Location has not been set, please check Tools->Options "
+                                            "(the machine-wide option file, [ant] AntLocation)"),
+            std::string::npos)
+      << errors->GetErrors().Text();
+}
+
+// Without ANT_HOME or JAVA_HOME the run stops unless the launcher finds the home by itself: Ant's
+// from the real place of the launcher (a link into a folder whose lib/ holds ant.jar), the JDK
+// from the java on the PATH.
+TEST_F(KWAntActionTest, AnUnsetAntHomeOrJavaHomeStopsTheRunOnlyWhereNoHomeIsFound) {
+  // An Ant installation as Debian lays it out: the launcher on the PATH links into its home.
+  Orvel::Testing::TFakeTool installed(Dir / "share-ant" / "bin", "ant");
+  WriteFile(Dir / "share-ant" / "lib" / "ant.jar", "jar");
+  // (The folder is the link: the stand-in finds its answers by the name it was started under.)
+  std::filesystem::create_directory_symlink(Dir / "share-ant" / "bin", Dir / "usr-bin");
+  WriteFile(Dir / "jdk" / "bin" / "java", "#!/bin/sh\n");
+  std::filesystem::permissions(Dir / "jdk" / "bin" / "java", std::filesystem::perms::owner_all);
+  std::filesystem::create_directories(Dir / "path-with-java");
+  std::filesystem::create_symlink(Dir / "jdk" / "bin" / "java", Dir / "path-with-java" / "java");
+  std::filesystem::create_directories(Dir / "path-without-java");
+  const std::string linked = (Dir / "usr-bin" / "ant").string();
+  struct TCase {
+    const char* Unset;
+    std::string Launcher;
+    std::string Path;
+    const char* Message; // empty: the run goes ahead
+  } cases[] = {
+      {"ANT_HOME", Ant->Path(), (Dir / "path-with-java").string(), "ANT_HOME environment variable not set."},
+      {"JAVA_HOME", Ant->Path(), (Dir / "path-without-java").string(), "JAVA_HOME environment variable not set."},
+      {"ANT_HOME", linked, (Dir / "path-with-java").string(), ""},
+      {"JAVA_HOME", linked, (Dir / "path-with-java").string(), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Unset) + " unset, launcher " + c.Launcher + ", PATH " + c.Path);
     NS = NewVariableNamespace();
     Root->SetVariableNameSpace(NS);
-    if (std::string(name) == "JAVA_HOME") DefineVariable("ANT_HOME", "/usr/share/ant");
+    if (std::string(c.Unset) == "JAVA_HOME") DefineVariable("ANT_HOME", "/usr/share/ant");
     else DefineVariable("JAVA_HOME", "/usr/lib/jvm/default-java");
-    const char* saved = std::getenv(name);
-    std::string keep = saved ? saved : "";
-    ::unsetenv(name);
-    EXPECT_FALSE(Run(NewAnt()));
-    if (saved) ::setenv(name, keep.c_str(), 1);
-    EXPECT_TRUE(Logged(std::string(name) + " environment variable not set.", TStatusTag::Error)) << Dump();
-    EXPECT_TRUE(Ant->Calls().empty());
+    KWTest::TScopedEnv unset(c.Unset, nullptr), path("PATH", c.Path);
+    AntOptions()->SetAntLocation(c.Launcher);
+    Ant->Reset();
+    installed.Reset();
+    const bool ran = Run(NewAnt());
+    if (*c.Message) {
+      EXPECT_FALSE(ran);
+      EXPECT_TRUE(Logged(c.Message, TStatusTag::Error)) << Dump();
+      EXPECT_TRUE(Ant->Calls().empty());
+    } else {
+      EXPECT_TRUE(ran) << Dump();
+      EXPECT_EQ(installed.Calls().size(), 1u) << Dump();
+    }
   }
 }
 

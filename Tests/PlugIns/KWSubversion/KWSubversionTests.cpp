@@ -279,7 +279,8 @@ TEST_F(KWSubversionTest, ValidationNamesWhatIsMissing) {
   auto error = std::make_shared<TKWActionValidationError>("", "", "", "", 0);
   EXPECT_FALSE(a->Validate(error));
   EXPECT_EQ(error->GetErrors()[0],
-            "Subversion Location=Subversion location has not been set, please check location in Tools->Options");
+            "Subversion Location=Subversion location has not been set, please check location in Tools->Options (the "
+            "machine-wide option file, [Subversion] SubversionPath)");
 }
 
 } // namespace
