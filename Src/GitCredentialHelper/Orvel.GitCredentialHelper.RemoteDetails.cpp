@@ -100,12 +100,15 @@ void TRemoteDetails::ParseRequest(std::string_view text) {
     pos = ended ? end + 1 : end;
     if (ended && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) break;
-    FLog->WriteLine("Line : " + std::string(line));
     // The value is all after the first '=', so a password may hold '=' too.
     const size_t eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
+    if (eq == std::string_view::npos) {
+      FLog->WriteLine("Line : " + std::string(line));
+      continue;
+    }
     const std::string key(line.substr(0, eq));
     const std::string value(line.substr(eq + 1));
+    FLog->WriteLine("Line : " + key + "=" + (key == "password" ? Masked(value) : value));
     FLog->WriteLine("key : " + key);
     if (key == "protocol") FQueryProtocol = value;
     else if (key == "host") FQueryHost = value;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"
+#include "GitCredentialHelper/Orvel.GitCredentialHelper.RemoteDetails.h"
 #include "Support/ChildOutput.h"
 
 using namespace Orvel;
@@ -221,4 +222,22 @@ TEST(GitCredentialHelper, DiagnosticsGoToStandardErrorAndFailuresExitNonZero) {
   EXPECT_NE(blank.Status, 0);
   EXPECT_EQ(blank.Out, "");
   EXPECT_EQ(blank.Err.rfind("EInvalidOperation: Invalid input, please see \"", 0), 0u) << blank.Err;
+}
+
+// Every line of the request reaches the trace, the password's value only masked.
+TEST(GitCredentialHelper, TheTraceNeverHoldsThePassword) {
+  struct TKept : GitCredentialHelper::ILogger {
+    std::vector<std::string> Lines;
+    void WriteLine(const std::string& value) override { Lines.push_back(value); }
+  };
+  auto log = std::make_shared<TKept>();
+  GitCredentialHelper::TRemoteDetails details(log);
+  details.ParseRequest("protocol=https\nhost=example.org\npassword=s3cr=et\r\nusername=ann\nno value\n\n");
+  EXPECT_EQ(details.Password(), "s3cr=et");
+  std::string all;
+  for (const auto& line : log->Lines) all += line + "\n";
+  EXPECT_EQ(all.find("s3cr"), std::string::npos) << all;
+  EXPECT_NE(all.find("Line : password=*******\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("Line : host=example.org\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("Line : no value\n"), std::string::npos) << all;
 }

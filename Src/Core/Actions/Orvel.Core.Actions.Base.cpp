@@ -1267,6 +1267,18 @@ void TKWAction::SetErrors(const std::string& value) {
   FErrors = value;
 }
 
+void TKWAction::TLastLines::Add(std::string_view line) {
+  std::string& slot = Lines[Count++ % Lines.size()];
+  if (line.size() <= kMostChars) {
+    slot.assign(line);
+    return;
+  }
+  size_t cut = kMostChars;
+  while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+  slot.assign(line.substr(0, cut));
+  slot += "\xE2\x80\xA6";
+}
+
 std::string TKWAction::TLastLines::Joined() const {
   std::string joined;
   for (size_t i = Count - std::min(Count, Lines.size()); i < Count; ++i) {
@@ -1309,9 +1321,21 @@ size_t FindErrorWord(std::string_view text, size_t from) {
     }
     return skip;
   }();
+  // A letter, digit or "_" (or a byte of a non-ASCII character) makes "error" part of a longer
+  // word: "-Werror", "UnixError.cs", "error_code" name no error; "errors" does.
+  const auto inWord = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || c == '_' || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+  };
   for (size_t at = from; at + kWord.size() <= text.size();) {
     const char last = text[at + kWord.size() - 1];
-    if ((last == 'r' || last == 'R') && SameTextAsLower(text.substr(at, kWord.size()), kWord)) return at;
+    if ((last == 'r' || last == 'R') && SameTextAsLower(text.substr(at, kWord.size()), kWord)) {
+      size_t after = at + kWord.size();
+      if (after < text.size() && (text[after] | 0x20) == 's') ++after;
+      if ((at == 0 || !inWord(text[at - 1])) && (after == text.size() || !inWord(text[after]))) return at;
+      ++at;
+      continue;
+    }
     at += kSkip[static_cast<unsigned char>(last)];
   }
   return std::string_view::npos;

@@ -550,7 +550,9 @@ private:
     std::array<std::string, 3> Lines;
     size_t Count = 0;
     // The slot's text is overwritten in place, keeping its storage.
-    void Add(std::string_view line) { Lines[Count++ % Lines.size()].assign(line); }
+    // At most kMostChars bytes of a line are kept (cut at a character's start), then "…".
+    static constexpr size_t kMostChars = 300;
+    void Add(std::string_view line);
     std::string Joined() const;
   };
   // The run's last lines of output and the last of them that name an error: the failure's reason

@@ -762,7 +762,14 @@ bool TCustomCopyFilesAction::ProcessFile(const std::string& source, const std::s
   }
   CloseGroupOnFailure();
   failLine();
-  SendMessage("Win32 Error : " + FLastError, TStatusTag::Error);
+  // A folder that is not there is the usual reason, and Force the remedy: say so.
+  const std::string folder = std::filesystem::path(destination).parent_path().string();
+  std::error_code ec;
+  if (!FForce && !folder.empty() && !std::filesystem::exists(folder, ec))
+    SendMessage("Error : the destination folder " + folder + " does not exist (set Force to create missing folders)",
+                TStatusTag::Error);
+  else
+    SendMessage("Error : " + FLastError, TStatusTag::Error);
   return false;
 }
 

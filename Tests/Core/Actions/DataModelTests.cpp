@@ -335,12 +335,18 @@ TEST_F(MessagesTest, AFailureReasonTakesTheLastLinesOfItsMessages) {
       {{plain}, "file1997\r\nfile1998\r\nfile1999"},
       {{listing, "tail"}, "file700 ERROR one"},
       {{longErrors}, "an Error two\r\nthe error three\r\nerrors four and error"},
-      {{"x error", "y\nz", "errorerror once"}, "x error\r\nerrorerror once"},
+      {{"x error", "y\nz", "errorerror once"}, "x error"},
       {{"erro\nr", "rror", "e r r o r"}, "r\r\nrror\r\ne r r o r"},
       {{"  \t ", "\r\n"}, ""},
       {{"short error", "e1 error", "e2 error", "e3 error"}, "e1 error\r\ne2 error\r\ne3 error"},
       {{"x.c:1: ERROR: no such thing", "eerror after a false start", "at the very end: eRRoR", "err or"},
-       "x.c:1: ERROR: no such thing\r\neerror after a false start\r\nat the very end: eRRoR"},
+       "x.c:1: ERROR: no such thing\r\nat the very end: eRRoR"},
+      // "error" inside a longer word names no error; each line kept is cut at 300 bytes.
+      {{"gcc -Wall -Werror -o lib.o lib.c", "lib.c:39:18: error: expected declaration specifiers", "make: *** [lib.o] Error 1"},
+       "lib.c:39:18: error: expected declaration specifiers\r\nmake: *** [lib.o] Error 1"},
+      {{"mcs Unix/UnixError.cs error_code.cs", "Build FAILED."}, "mcs Unix/UnixError.cs error_code.cs\r\nBuild FAILED."},
+      {{"x.cs(3,1): error CS1525: " + std::string(400, 'u'), "2 Errors"},
+       "x.cs(3,1): error CS1525: " + std::string(300 - 25, 'u') + "\xE2\x80\xA6\r\n2 Errors"},
       {{"\xC3\x84RROR", "erro"}, "\xC3\x84RROR\r\nerro"}, // only A-Z fold
   };
   for (const auto& c : cases) {

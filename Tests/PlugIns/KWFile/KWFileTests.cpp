@@ -443,7 +443,7 @@ TEST_F(KWFileTest, ARecursiveCopyStopsAtItsFirstFailureAsIfMadeFileByFile) {
       fs::permissions(dst / *c.readOnlyAt, fs::perms::owner_write, fs::perm_options::add);
     }
     if (c.terminate) {
-      EXPECT_TRUE(Logged("Win32 Error : The request was aborted.", TStatusTag::Error)) << Dump();
+      EXPECT_TRUE(Logged("Error : The request was aborted.", TStatusTag::Error)) << Dump();
       EXPECT_FALSE(fs::exists(dst)) << "no folder the copy made is left behind";
     }
   }
@@ -488,7 +488,7 @@ TEST_F(KWFileTest, ACopyWrittenAheadMeetsExistingDestinationsAtItsTurn) {
   // Each file onto itself: refused, the file whole.
   auto self = Make("action.files.copy", {{"FileSpec", S(src / "f0" / "*.txt")}, {"Target", S(src / "f0")}});
   EXPECT_FALSE(Run(self));
-  EXPECT_TRUE(Logged("Win32 Error : The source and destination are the same file.", TStatusTag::Error)) << Dump();
+  EXPECT_TRUE(Logged("Error : The source and destination are the same file.", TStatusTag::Error)) << Dump();
   EXPECT_EQ(ReadFile(src / "f0" / "a.txt"), "f0/a.txt");
   EXPECT_EQ(Temporaries(src), std::vector<fs::path>{});
 }
@@ -512,7 +512,14 @@ TEST_F(KWFileTest, NoMatchAndSingleFiles) {
   auto self = Make("action.files.copy", {{"FileSpec", S(src / "one.txt")}, {"Target", S(src / "one.txt")}});
   EXPECT_FALSE(Run(self));
   EXPECT_EQ(ReadFile(src / "one.txt"), "1");
-  EXPECT_TRUE(LoggedContaining("Win32 Error : ")) << Dump();
+  EXPECT_TRUE(LoggedContaining("Error : ")) << Dump();
+  // Into a folder that is not there, without Force: the message names the folder and the remedy.
+  auto missing = Make("action.files.copy", {{"FileSpec", S(src / "one.txt")}, {"Target", S(src / "absent" / "one.txt")}});
+  EXPECT_FALSE(Run(missing));
+  EXPECT_TRUE(Logged("Error : the destination folder " + S(src / "absent") +
+                         " does not exist (set Force to create missing folders)",
+                     TStatusTag::Error))
+      << Dump();
 
   EXPECT_EQ(single->GetFormattedDescription(), "Copy File(s) [ " + S(src / "one.txt") + " -> " + S(src / "renamed.txt") + " ]");
 }
@@ -534,7 +541,7 @@ TEST_F(KWFileTest, TerminationAbortsTheRunningCopyAndLeavesNoPartialFile) {
   WriteFile(src / "big.bin", std::string(1u << 20, 'x'));
   auto a = Make("action.files.copy", {{"FileSpec", S(src / "big.bin")}, {"Target", S(dst / "big.bin")}, {"Force", "True"}});
   EXPECT_FALSE(Run(a, std::make_shared<TTerminatingContext>()));
-  EXPECT_TRUE(Logged("Win32 Error : The request was aborted.", TStatusTag::Error)) << Dump();
+  EXPECT_TRUE(Logged("Error : The request was aborted.", TStatusTag::Error)) << Dump();
   EXPECT_FALSE(fs::exists(dst / "big.bin"));
   EXPECT_FALSE(fs::exists(dst)) << "neither a temporary file nor the folder the copy made is left behind";
 }
