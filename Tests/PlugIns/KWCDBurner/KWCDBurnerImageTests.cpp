@@ -105,6 +105,10 @@ TEST_F(KWCDImageTest, UdfBridgeImageHoldsTheTreeForEveryReader) {
   ASSERT_EQ(std::system(("udfinfo '" + P("out.iso") + "' > '" + udf + "' 2>&1").c_str()), 0) << ReadFile(udf);
   EXPECT_NE(ReadFile(udf).find("label=BRIDGE"), std::string::npos) << ReadFile(udf);
 
+  std::map<std::string, std::string> udfFiles = {{"/copy/top file.txt", "top"}};
+  for (const auto& [name, data] : files) udfFiles["/" + name] = data;
+  EXPECT_EQ(UdfFiles(P("out.iso")), udfFiles);
+
   const std::string listing = Xorriso("-indev '" + P("out.iso") + "' -find / --");
   for (const auto& [name, data] : files) EXPECT_NE(listing.find("'/" + name + "'"), std::string::npos) << name << listing;
   EXPECT_NE(listing.find("'/empty folder'"), std::string::npos) << listing;
