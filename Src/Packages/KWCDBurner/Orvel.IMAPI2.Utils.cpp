@@ -487,7 +487,8 @@ std::unique_ptr<TKWImageStream> CreateUdfImage(const TCreateFileSystemParams& p,
   }
   std::vector<std::string> args = {kUdfWriter, "-quiet", "-udf", "-iso-level", "2", "-input-charset", "utf-8",
                                    "-f", "-graft-points", "-path-list", list.string()};
-  if (p.FileSystems & kFsJoliet) args.push_back("-J");
+  // -joliet-long keeps 103 characters of a name in Joliet and UDF, where -J alone keeps 64.
+  if (p.FileSystems & kFsJoliet) args.insert(args.end(), {"-J", "-joliet-long"});
   if (!p.VolumeName.empty()) args.insert(args.end(), {"-V", p.VolumeName});
   if (!p.BootImageFile.empty()) {
     const std::string boot = kBootImage + 1, catalog = kBootCatalog + 1;
