@@ -295,9 +295,161 @@ bool SetBootImage(TCreateFileSystemParams& p, IsoImage* image) {
   return true;
 }
 
+// ---- Names too long for a tree
+
+// The name a tree shows for a node of this name: the writer's own name for it, shorter than the
+// node's when the tree cannot hold the whole name.
+using TTreeName = std::function<std::string(const std::string& name, bool folder)>;
+
+// What the trees of an image keep of a name, for the warnings.
+struct TNameLimit {
+  std::string Trees;
+  int Chars;
+  TTreeName Shown;
+};
+
+size_t CharCount(const std::string& s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++n) NextCodePoint(s, i);
+  return n;
+}
+
+// The first `chars` characters (code points) of `s`.
+std::string FirstChars(const std::string& s, size_t chars) {
+  size_t i = 0;
+  for (size_t n = 0; n < chars && i < s.size(); ++n) NextCodePoint(s, i);
+  return s.substr(0, i);
+}
+
+// The extension of a file's name ("." and what follows the last dot), empty for a folder and for
+// a name whose only dot leads it.
+std::string ExtensionOf(const std::string& name, bool folder) {
+  const size_t dot = name.rfind('.');
+  return folder || dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+}
+
+// The longest name of `chars` characters that ends in the extension of `name`; a name whose
+// extension leaves no room for anything before it is cut at its end.
+std::string CutKeepingExtension(const std::string& name, size_t chars, bool folder) {
+  if (CharCount(name) <= chars) return name;
+  const std::string extension = ExtensionOf(name, folder);
+  const size_t extensionChars = CharCount(extension);
+  if (extension.empty() || extensionChars >= chars) return FirstChars(name, chars);
+  return FirstChars(name.substr(0, name.size() - extension.size()), chars - extensionChars) + extension;
+}
+
+// A name the tree holds whole, made of `name` (a name it holds) with "~n" before the extension.
+std::string Numbered(const std::string& name, bool folder, int n, const TTreeName& shown) {
+  const std::string tag = "~" + std::to_string(n);
+  // An extension that leaves no room for the tag is given up.
+  for (const std::string& extension : {ExtensionOf(name, folder), std::string()}) {
+    const std::string stem = name.substr(0, name.size() - extension.size());
+    for (size_t keep = CharCount(stem) + 1; keep-- > 0;) {
+      const std::string candidate = FirstChars(stem, keep) + tag + extension;
+      if (shown(candidate, folder) == candidate) return candidate;
+    }
+  }
+  throw EKWDiscError("No name is left for " + name);
+}
+
+// Renames every node whose name the trees would cut short to the name they hold, one no other
+// node of its folder has there, and warns with the file and its name on the disc. `path` is the
+// folder's path on the disc ("" for the root).
+void ShortenNames(const TCreateFileSystemParams& p, IsoImage* image, IsoDir* dir, const std::string& path,
+                  const TNameLimit& limit) {
+  std::vector<IsoNode*> nodes;
+  IsoDirIter* it = nullptr;
+  if (iso_dir_get_children(dir, &it) < 0) throw EKWDiscError("Cannot list the image's folder " + path);
+  for (IsoNode* node = nullptr; iso_dir_iter_next(it, &node) == 1;)
+    if (!(iso_node_get_hidden(node) & LIBISO_HIDE_ON_JOLIET)) nodes.push_back(node);
+  iso_dir_iter_free(it);
+  // The names kept whole are taken first; the shortened ones are fitted in beside them.
+  std::set<std::string> taken;
+  std::vector<std::pair<IsoNode*, std::string>> kept, shortened;
+  for (IsoNode* node : nodes) {
+    const std::string name = iso_node_get_name(node);
+    std::string shown = limit.Shown(name, iso_node_get_type(node) == LIBISO_DIR);
+    if (CharCount(shown) < CharCount(name)) {
+      shortened.emplace_back(node, std::move(shown));
+    } else {
+      taken.insert(shown);
+      kept.emplace_back(node, std::move(shown));
+    }
+  }
+  for (auto& [node, shown] : shortened) {
+    const bool folder = iso_node_get_type(node) == LIBISO_DIR;
+    const std::string name = iso_node_get_name(node);
+    std::string unique = shown;
+    for (int n = 1; taken.count(unique); ++n) unique = Numbered(shown, folder, n, limit.Shown);
+    taken.insert(unique);
+    std::string subject = "the folder " + path + "/" + name;
+    if (!folder) {
+      char* source = iso_node_get_type(node) == LIBISO_FILE
+                         ? iso_stream_get_source_path(iso_file_get_stream(reinterpret_cast<IsoFile*>(node)), 0)
+                         : nullptr;
+      subject = source ? source : "the file " + path + "/" + name;
+      std::free(source);
+    }
+    const int r = iso_image_set_node_name(image, node, unique.c_str(), 0);
+    if (r < 0) throw EKWDiscError("Cannot rename " + subject + " to " + unique + ": " + IsoError(r));
+    p.SendMessage("Warning: " + limit.Trees + " names hold at most " + std::to_string(limit.Chars) + " characters: " +
+                      subject + " is written as " + path + "/" + unique,
+                  TStatusTag::Warning);
+    kept.emplace_back(node, std::move(unique));
+  }
+  for (const auto& [node, shown] : kept)
+    if (iso_node_get_type(node) == LIBISO_DIR) ShortenNames(p, image, reinterpret_cast<IsoDir*>(node), path + "/" + shown, limit);
+}
+
+// The name libisofs writes into the Joliet tree for a node name, as readers show it: a file's
+// identifier ends in ";1", after a "." of its own when the name has none, and readers show
+// neither.
+std::string JolietName(IsoWriteOpts* opts, const std::string& name, bool folder) {
+  std::string in = name;
+  char* out = nullptr;
+  size_t bytes = 0;
+  const int r = iso_conv_name_chars(opts, in.data(), in.size(), &out, &bytes, 2 | (folder ? 1 << 8 : 0) | 1 << 9);
+  if (r < 0) throw EKWDiscError("Cannot convert the name " + name + " for Joliet: " + IsoError(r));
+  std::u16string units;
+  for (size_t i = 0; i + 1 < bytes; i += 2)
+    units += static_cast<char16_t>(static_cast<unsigned char>(out[i]) << 8 | static_cast<unsigned char>(out[i + 1]));
+  std::free(out);
+  std::string shown = Utf16ToUtf8(units);
+  if (!folder && shown.size() >= 2 && shown.compare(shown.size() - 2, 2, ";1") == 0) shown.resize(shown.size() - 2);
+  if (!folder && !shown.empty() && shown.back() == '.') shown.pop_back();
+  return shown;
+}
+
+// libisofs's write options of the image: ISO 9660 level 2, Joliet on request.
+struct TWriteOpts {
+  explicit TWriteOpts(bool joliet) {
+    const int r = iso_write_opts_new(&Opts, 0);
+    if (r < 0) throw EKWDiscError(IsoError(r));
+    iso_write_opts_set_iso_level(Opts, 2);
+    iso_write_opts_set_joliet(Opts, joliet ? 1 : 0);
+  }
+  ~TWriteOpts() { iso_write_opts_free(Opts); }
+  TWriteOpts(const TWriteOpts&) = delete;
+  TWriteOpts& operator=(const TWriteOpts&) = delete;
+  IsoWriteOpts* Opts = nullptr;
+};
+
+// Joliet as libisofs writes it: names are cut by libisofs itself, keeping their extension.
+TNameLimit LibisofsJolietNames(IsoWriteOpts* opts) {
+  return {"Joliet", 64, [opts](const std::string& name, bool folder) { return JolietName(opts, name, folder); }};
+}
+
 // ---- UDF bridge images through genisoimage
 
 constexpr const char* kUdfWriter = "genisoimage";
+// With -joliet-long the program keeps this many characters of a name in Joliet and UDF, and cuts a
+// longer name at that length, extension or not; we shorten those before it sees them.
+constexpr size_t kUdfNameChars = 103;
+
+TNameLimit UdfBridgeNames() {
+  return {"Joliet and UDF", static_cast<int>(kUdfNameChars),
+          [](const std::string& name, bool folder) { return CutKeepingExtension(name, kUdfNameChars, folder); }};
+}
 
 // A path of the program's path list: "=" splits the image path from the file, so both escape it.
 std::string GraftEscaped(const std::string& path) {
@@ -487,7 +639,8 @@ std::unique_ptr<TKWImageStream> CreateUdfImage(const TCreateFileSystemParams& p,
   }
   std::vector<std::string> args = {kUdfWriter, "-quiet", "-udf", "-iso-level", "2", "-input-charset", "utf-8",
                                    "-f", "-graft-points", "-path-list", list.string()};
-  if (p.FileSystems & kFsJoliet) args.push_back("-J");
+  // -joliet-long keeps 103 characters of a name in Joliet and UDF, where -J alone keeps 64.
+  if (p.FileSystems & kFsJoliet) args.insert(args.end(), {"-J", "-joliet-long"});
   if (!p.VolumeName.empty()) args.insert(args.end(), {"-V", p.VolumeName});
   if (!p.BootImageFile.empty()) {
     const std::string boot = kBootImage + 1, catalog = kBootCatalog + 1;
@@ -592,22 +745,20 @@ bool TIMAPI2Utils::CreateMediaFileSystem(TCreateFileSystemParams& p) {
   if (p.Aborting) return builder.Aborted();
 
   const bool joliet = (p.FileSystems & kFsJoliet) != 0;
+  // The recorder's session is written by libisoburn with the same level and Joliet choice.
+  TWriteOpts opts(joliet);
+  if (udf) ShortenNames(p, image.Image, iso_image_get_root(image.Image), "", UdfBridgeNames());
+  else if (joliet) ShortenNames(p, image.Image, iso_image_get_root(image.Image), "", LibisofsJolietNames(opts.Opts));
   std::unique_ptr<IKWDiscJob> stream;
   if (p.recorder) {
     stream = p.recorder->PrepareImage(image.Image, joliet, p.RecordMd5);
   } else if (udf) {
     stream = CreateUdfImage(p, image.Image);
   } else {
-    IsoWriteOpts* opts = nullptr;
-    int r = iso_write_opts_new(&opts, 0);
-    if (r < 0) throw EKWDiscError(IsoError(r));
-    iso_write_opts_set_iso_level(opts, 2);
-    iso_write_opts_set_joliet(opts, joliet ? 1 : 0);
     // A larger ring buffer lets the generator run ahead of the file writes.
-    iso_write_opts_set_fifo_size(opts, kFifoBlocks);
+    iso_write_opts_set_fifo_size(opts.Opts, kFifoBlocks);
     struct burn_source* source = nullptr;
-    r = iso_image_create_burn_source(image.Image, opts, &source);
-    iso_write_opts_free(opts);
+    const int r = iso_image_create_burn_source(image.Image, opts.Opts, &source);
     if (r < 0) throw EKWDiscError(IsoError(r));
     stream = std::make_unique<TKWIsoImageStream>(source);
   }

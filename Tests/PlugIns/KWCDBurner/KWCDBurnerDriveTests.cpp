@@ -55,8 +55,6 @@ private:
 
 class KWCDDriveTest : public KWCDBurnerTest {
 protected:
-  // The pseudo-drive writes into `file`; libburn names its product "WARP DRIVE".
-  void PseudoDrive(const std::string& alias, const std::string& file) { Aliases({{alias, "stdio:" + file + " WARP DRIVE"}}); }
   std::shared_ptr<TKWCDBurnCDAction> BurnFiles(const std::string& alias, const std::vector<std::string>& selections,
                                                std::initializer_list<std::pair<const char*, std::string>> props = {}) {
     auto a = Make<TKWCDBurnCDAction>(props);

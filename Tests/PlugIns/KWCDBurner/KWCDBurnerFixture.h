@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <sstream>
 
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Orvel.Core.Init.h"
+#include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "KWCDBurnerActions.h"
 #include "KWCDOptions.h"
 #include "Support/PackageActionTest.h"
@@ -126,6 +128,58 @@ inline std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
+// The files of an image's UDF side by path ("/folder/name"), with their bytes, read as genisoimage
+// writes them: one partition, file entries whose data lies in extents of short allocation
+// descriptors or in the entry itself, names in 8- or 16-bit OSTA Unicode.
+inline std::map<std::string, std::string> UdfFiles(const std::string& image) {
+  constexpr size_t kBlock = 2048;
+  const std::string d = ReadFile(image);
+  auto u8 = [](const std::string& s, size_t at) { return static_cast<uint32_t>(static_cast<unsigned char>(s.at(at))); };
+  auto u16 = [&](const std::string& s, size_t at) { return u8(s, at) | u8(s, at + 1) << 8; };
+  auto u32 = [&](const std::string& s, size_t at) { return u16(s, at) | u16(s, at + 2) << 16; };
+  std::map<std::string, std::string> files;
+  const size_t anchor = 256 * kBlock;
+  if (d.size() < anchor + kBlock || u16(d, anchor) != 2) {
+    ADD_FAILURE() << image << " has no UDF anchor";
+    return files;
+  }
+  size_t partition = 0, fileSet = 0;
+  for (size_t at = u32(d, anchor + 20) * kBlock, end = at + u32(d, anchor + 16); at < end && u16(d, at) != 8; at += kBlock) {
+    if (u16(d, at) == 5) partition = u32(d, at + 188);
+    if (u16(d, at) == 6) fileSet = u32(d, at + 252);
+  }
+  auto block = [&](size_t lbn) { return (partition + lbn) * kBlock; };
+  // The data of the file entry at `lbn`.
+  auto data = [&](size_t lbn) {
+    const size_t entry = block(lbn);
+    EXPECT_EQ(u16(d, entry), 261u) << lbn;
+    const size_t size = u32(d, entry + 56), descriptors = entry + 176 + u32(d, entry + 168), length = u32(d, entry + 172);
+    if ((u16(d, entry + 34) & 7) == 3) return d.substr(descriptors, length);
+    std::string out;
+    for (size_t i = 0; i + 8 <= length; i += 8)
+      out += d.substr(block(u32(d, descriptors + i + 4)), u32(d, descriptors + i) & 0x3fffffff);
+    return out.substr(0, size);
+  };
+  std::function<void(size_t, const std::string&)> walk = [&](size_t lbn, const std::string& path) {
+    const std::string ids = data(lbn);
+    for (size_t i = 0; i + 38 <= ids.size() && u16(ids, i) == 257;) {
+      const uint32_t kind = u8(ids, i + 18), nameBytes = u8(ids, i + 19), implementation = u16(ids, i + 36);
+      const std::string raw = ids.substr(i + 38 + implementation, nameBytes);
+      if (!(kind & 8) && !raw.empty()) {
+        std::u16string name;
+        for (size_t c = 1; c < raw.size(); c += raw[0] == 16 ? 2 : 1)
+          name += static_cast<char16_t>(raw[0] == 16 ? u8(raw, c) << 8 | u8(raw, c + 1) : u8(raw, c));
+        const std::string child = path + "/" + Utf16ToUtf8(name);
+        if (kind & 2) walk(u32(ids, i + 24), child);
+        else files[child] = data(u32(ids, i + 24));
+      }
+      i += (38 + implementation + nameBytes + 3) & ~size_t(3);
+    }
+  };
+  walk(u32(d, block(fileSet) + 404), "");
+  return files;
+}
+
 // A file-selection line of the shared editor forms.
 inline std::string Selection(const std::string& kind, const std::string& path, const std::string& pattern, bool recurse,
                              const std::string& destination, bool regex = false) {
@@ -197,6 +251,8 @@ protected:
     Aliases({{"Scripted", script->Address + " " + script->Product}});
     return script;
   }
+  // The pseudo-drive writes into `file`; libburn names its product "WARP DRIVE".
+  void PseudoDrive(const std::string& alias, const std::string& file) { Aliases({{alias, "stdio:" + file + " WARP DRIVE"}}); }
   // The texts logged, in order, from the first that starts with `from`.
   std::vector<std::string> TextsFrom(const std::string& from) const {
     std::vector<std::string> out;

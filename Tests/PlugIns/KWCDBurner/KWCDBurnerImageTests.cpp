@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 
 #include <map>
+#include <set>
+#include <sstream>
 
 #include "KWCDBurnerFixture.h"
 
@@ -105,6 +107,10 @@ TEST_F(KWCDImageTest, UdfBridgeImageHoldsTheTreeForEveryReader) {
   ASSERT_EQ(std::system(("udfinfo '" + P("out.iso") + "' > '" + udf + "' 2>&1").c_str()), 0) << ReadFile(udf);
   EXPECT_NE(ReadFile(udf).find("label=BRIDGE"), std::string::npos) << ReadFile(udf);
 
+  std::map<std::string, std::string> udfFiles = {{"/copy/top file.txt", "top"}};
+  for (const auto& [name, data] : files) udfFiles["/" + name] = data;
+  EXPECT_EQ(UdfFiles(P("out.iso")), udfFiles);
+
   const std::string listing = Xorriso("-indev '" + P("out.iso") + "' -find / --");
   for (const auto& [name, data] : files) EXPECT_NE(listing.find("'/" + name + "'"), std::string::npos) << name << listing;
   EXPECT_NE(listing.find("'/empty folder'"), std::string::npos) << listing;
@@ -118,6 +124,101 @@ TEST_F(KWCDImageTest, UdfBridgeImageHoldsTheTreeForEveryReader) {
   EXPECT_FALSE(Run(a));
   EXPECT_TRUE(LoggedStart("Image Size is too big : 3MB - Max set at 2MB")) << Dump();
   EXPECT_FALSE(fs::exists(P("out.iso")));
+}
+
+// A name longer than a tree holds is shortened to keep its extension, unique in its folder, with a
+// warning that names the file and its name on the disc; the other names stay whole and every
+// file's bytes are found under its name. Joliet from libisofs and libisoburn holds 64 characters,
+// the bridge's Joliet and UDF from genisoimage 103.
+TEST_F(KWCDImageTest, NamesTooLongForTheTreesAreShortenedWithAWarning) {
+  const std::string n68 = "UnityAssertionsCheatSheetSuitableforPrintingandPossiblyFramingv2.pdf";
+  const std::string n120 = "Long" + std::string(111, 'n'), folder = "Folder" + std::string(114, 'f');
+  const std::string bare = "README" + std::string(100, 'r');
+  ASSERT_EQ(n68.size(), 68u);
+  ASSERT_EQ((n120 + "1.txt").size(), 120u);
+  ASSERT_EQ(folder.size(), 120u);
+  // Each file by its path below src, with its bytes.
+  const std::map<std::string, std::string> files = {{"short.txt", "short"},
+                                                    {n68, std::string(5000, 'p') + "68"},
+                                                    {n120 + "1.txt", "first of 120"},
+                                                    {n120 + "2.txt", "second of 120"},
+                                                    {folder + "/inside.txt", "inside"},
+                                                    {bare, "no extension"}};
+  for (const auto& [name, data] : files) WriteFile(Dir / "src" / name, data);
+  // Where each file is on the disc; the two of 120 characters differ only in their last five.
+  const std::map<std::string, std::string> joliet = {{"short.txt", "/short.txt"},
+                                                     {n68, "/" + n68.substr(0, 61) + ".pdf"},
+                                                     {n120 + "1.txt", "/" + n120.substr(0, 61) + ".txt"},
+                                                     {n120 + "2.txt", "/" + n120.substr(0, 59) + "~1.txt"},
+                                                     {folder + "/inside.txt", "/" + folder.substr(0, 64) + "/inside.txt"},
+                                                     {bare, "/" + bare.substr(0, 64)}};
+  const std::map<std::string, std::string> bridge = {{"short.txt", "/short.txt"},
+                                                     {n68, "/" + n68},
+                                                     {n120 + "1.txt", "/" + n120.substr(0, 99) + ".txt"},
+                                                     {n120 + "2.txt", "/" + n120.substr(0, 97) + "~1.txt"},
+                                                     {folder + "/inside.txt", "/" + folder.substr(0, 103) + "/inside.txt"},
+                                                     {bare, "/" + bare.substr(0, 103)}};
+  const std::string selection = Selection("FOLDER", P("src"), "*.*", true, "\\");
+  struct {
+    std::string What;
+    std::string Trees;
+    int Chars;
+    const std::map<std::string, std::string>& Disc;
+  } cases[] = {{"libisofs", "Joliet", 64, joliet}, {"genisoimage", "Joliet and UDF", 103, bridge}, {"libisoburn", "Joliet", 64, joliet}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string image = P(c.What + ".iso");
+    if (c.What == "libisoburn") {
+      PseudoDrive("Pseudo", image);
+      auto burn = Make<TKWCDBurnCDAction>({{"CDBurner", "Pseudo"}});
+      burn->FFileListStr.Add(selection);
+      ASSERT_TRUE(Run(burn)) << Dump();
+    } else {
+      auto a = CreateIso({selection}, {{"UDFFS", c.What == "genisoimage" ? "True" : "False"}});
+      a->FISOFile = image;
+      ASSERT_TRUE(Run(a)) << Dump();
+    }
+    const std::string limit = "Warning: " + c.Trees + " names hold at most " + std::to_string(c.Chars) + " characters: ";
+    std::vector<std::string> warned, expected;
+    for (const auto& l : Context->Lines())
+      if (l.Tag == TStatusTag::Warning) warned.push_back(l.Text);
+    for (const auto& [name, disc] : c.Disc)
+      if (disc.substr(disc.rfind('/') + 1) != name.substr(name.rfind('/') + 1))
+        expected.push_back(limit + P("src/" + name) + " is written as " + disc);
+    const std::string& inside = c.Disc.at(folder + "/inside.txt");
+    expected.push_back(limit + "the folder /" + folder + " is written as " + inside.substr(0, inside.rfind('/')));
+    std::sort(warned.begin(), warned.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(warned, expected) << Dump();
+
+    // The Joliet tree holds the names, and the bytes under them.
+    std::vector<std::string> listed, onDisc;
+    std::istringstream lines(Xorriso("-read_fs norock -indev '" + image + "' -find / -type f --"));
+    for (std::string line; std::getline(lines, line);)
+      if (line.size() > 2 && line.rfind("'/", 0) == 0 && line.back() == '\'') listed.push_back(line.substr(1, line.size() - 2));
+    for (const auto& [name, disc] : c.Disc) onDisc.push_back(disc);
+    std::sort(listed.begin(), listed.end());
+    std::sort(onDisc.begin(), onDisc.end());
+    EXPECT_EQ(listed, onDisc);
+    const fs::path back = Dir / (c.What + ".joliet");
+    Xorriso("-osirrox on -read_fs norock -indev '" + image + "' -extract / '" + back.string() + "'");
+    for (const auto& [name, disc] : c.Disc) EXPECT_EQ(ReadFile(back.string() + disc), files.at(name)) << disc;
+
+    // The ISO 9660 tree, whose names are always short, holds every file too.
+    const fs::path iso = Dir / (c.What + ".iso9660");
+    Xorriso("-osirrox on -read_fs ecma119 -indev '" + image + "' -extract / '" + iso.string() + "'");
+    std::multiset<std::string> found, made;
+    for (const auto& e : fs::recursive_directory_iterator(iso))
+      if (e.is_regular_file()) found.insert(ReadFile(e.path()));
+    for (const auto& [name, data] : files) made.insert(data);
+    EXPECT_EQ(found, made);
+
+    if (c.What == "genisoimage") {
+      std::map<std::string, std::string> udf;
+      for (const auto& [name, disc] : c.Disc) udf[disc] = files.at(name);
+      EXPECT_EQ(UdfFiles(image), udf);
+    }
+  }
 }
 
 // The file-size limit makes the write fail part-way (with EFBIG once SIGXFSZ is ignored).
