@@ -508,8 +508,9 @@ std::unique_ptr<TKWImageStream> CreateUdfImage(const TCreateFileSystemParams& p,
   }
   ::close(sizeOutput);
   const int exit = Reap(pid);
+  const std::string count = Trim(printed);
   char* end = nullptr;
-  const long long blocks = std::strtoll(Trim(printed).c_str(), &end, 10);
+  const long long blocks = std::strtoll(count.c_str(), &end, 10);
   if (exit != 0 || blocks <= 0 || !end || *end) {
     const std::string why = Contents(errors);
     throw EKWDiscError(std::string(kUdfWriter) + " cannot write the UDF image" + (why.empty() ? "" : ": " + why));
