@@ -2,10 +2,6 @@
 
 #include "Core/Scripting/Python/Orvel.Core.Scripting.Python.Values.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <condition_variable>
 #include <list>
 #include <mutex>
@@ -398,9 +394,6 @@ std::string StatusText(const PyStatus& status) {
 std::string StartInterpreter(TInterpreter& it) {
   PyImport_AppendInittab("_kilnworth", &InitModule);
 #if defined(__SANITIZE_ADDRESS__)
-  // What the interpreter allocates for itself while it starts, it never gives all back when it
-  // ends (modules of the old single-phase kind keep their objects): not ours to report.
-  __lsan::ScopedDisabler ownStart;
   // The interpreter's own allocator keeps objects in mapped arenas that the leak checker does not
   // scan; with malloc it sees every object the interpreter still holds.
   PyPreConfig preconfig;
