@@ -86,6 +86,10 @@ TEST(PythonRuntimeTest, ProgramsTheScriptStartsWriteIntoTheRun) {
       {"import os\npid = os.fork()\nif pid == 0:\n    os.execvp('sh', ['sh', '-c', 'echo forked'])\n"
        "print(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))",
        {"program: forked", "script: 0"}, {}},
+      // A thread the script starts starts its programs into the same pipes.
+      {"import os, threading\nt = threading.Thread(target=os.system, args=('echo threaded; echo also >&2',))\n"
+       "t.start()\nt.join()",
+       {"program: threaded"}, {"also"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Script);

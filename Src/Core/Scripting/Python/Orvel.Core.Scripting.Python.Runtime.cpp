@@ -61,7 +61,7 @@ class _RunStream(io.TextIOBase):
 
     # A program handed this stream (stdout=sys.stdout) writes into the run's program pipes.
     def fileno(self):
-        fds = child_fds()
+        fds = child_fds(_programs())
         if fds is None:
             raise io.UnsupportedOperation("fileno")
         return fds[self._stream]
@@ -80,17 +80,34 @@ sys.stderr = sys.__stderr__ = _RunStream(1, "<stderr>")
 sys.stdin = sys.__stdin__ = io.StringIO()
 
 # Programs a script starts write into the pipes of the starting thread's run, which the engine
-# reads into the build's log, never into the host's own output (a thread without a run: nowhere).
-# Every way a program starts gets them in place of the descriptors it would inherit: Popen (and so
-# os.popen, subprocess.run, asyncio), os.system, os.posix_spawn* and whatever forks (os.spawn*,
-# os.fork). Streams a caller sets itself (PIPE, a file, STDOUT) stay as set. A wait that sees a
-# program end first takes its lines into the log, so they come before what the script writes next.
-# subprocess is patched when it is first imported (see _PatchOnImport): a build whose scripts
-# start no program does not load it.
+# reads into the build's log, never into the host's own output. A thread the script starts keeps
+# the pipes of the run that started it (see _start_thread); a thread without either writes
+# nowhere. Every way a program starts gets them in place of the descriptors it would inherit:
+# Popen (and so os.popen, subprocess.run, asyncio), os.system, os.posix_spawn* and whatever forks
+# (os.spawn*, os.fork). Streams a caller sets itself (PIPE, a file, STDOUT) stay as set. A wait
+# that sees a program end first takes its lines into the log, so they come before what the script
+# writes next. subprocess is patched when it is first imported (see _PatchOnImport): a build whose
+# scripts start no program does not load it.
 import functools, os
 
+def _programs():
+    """The program pipes of this thread: its run's, else those of the run that started it."""
+    found = programs()
+    if found is None:
+        found = getattr(threading.current_thread(), "_kilnworth_programs", None)
+    return found
+
+_thread_start = threading.Thread.start
+
+@functools.wraps(_thread_start)
+def _start_thread(self):
+    self._kilnworth_programs = _programs()
+    _thread_start(self)
+
+threading.Thread.start = _start_thread
+
 def _program_streams():
-    fds = child_fds()
+    fds = child_fds(_programs())
     if fds is not None:
         return fds
     import subprocess
@@ -117,7 +134,7 @@ def _synced(wait, ended=lambda result: True):
     def synced(*args, **kwargs):
         result = wait(*args, **kwargs)
         if ended(result):
-            child_sync()
+            child_sync(_programs())
         return result
     return synced
 
@@ -184,7 +201,7 @@ os.system = _system
 def _posix_spawn(spawn):
     @functools.wraps(spawn)
     def spawn_into_build(path, argv, env, *, file_actions=None, **kwargs):
-        fds = child_fds()
+        fds = child_fds(_programs())
         if fds is None:
             first = [(os.POSIX_SPAWN_OPEN, fd, os.devnull, os.O_WRONLY, 0) for fd in (1, 2)]
         else:
@@ -209,7 +226,7 @@ def _before_fork():
     global _fork_streams
     _fork_streams = None
     # Made here, in the parent: the child must not make pipes of its own.
-    _fork_streams = (child_fds(), _stream_identity(1), _stream_identity(2))
+    _fork_streams = (child_fds(_programs()), _stream_identity(1), _stream_identity(2))
 
 def _after_fork_in_child():
     # Without the parent's pipes (they could not be made) the child writes nowhere.
@@ -350,14 +367,37 @@ PyObject* ModuleConstant(PyObject*, PyObject* arg) {
   return Values::ToPython(value);
 }
 
-// The write ends of the run's program pipes as (stdout, stderr), made on first use; None on a
-// thread without a run.
-PyObject* ModuleChildFds(PyObject*, PyObject*) {
+constexpr const char* kProgramsCapsule = "_kilnworth.programs";
+
+// What a capsule of ModulePrograms holds; null for None, and with the error set for anything else.
+std::shared_ptr<TPythonPrograms>* ProgramsOf(PyObject* capsule) {
+  if (capsule == Py_None) return nullptr;
+  return static_cast<std::shared_ptr<TPythonPrograms>*>(PyCapsule_GetPointer(capsule, kProgramsCapsule));
+}
+
+// The program pipes of the calling thread's run, as an object a thread the script starts keeps;
+// None on a thread without a run.
+PyObject* ModulePrograms(PyObject*, PyObject*) {
   TPythonRun* run = TPythonRun::Current();
   if (!run) Py_RETURN_NONE;
+  auto* kept = new std::shared_ptr<TPythonPrograms>(run->Programs());
+  PyObject* capsule = PyCapsule_New(kept, kProgramsCapsule, [](PyObject* self) {
+    delete static_cast<std::shared_ptr<TPythonPrograms>*>(PyCapsule_GetPointer(self, kProgramsCapsule));
+  });
+  if (!capsule) delete kept;
+  return capsule;
+}
+
+// The write ends of the pipes as (stdout, stderr), made on first use; None for no pipes.
+PyObject* ModuleChildFds(PyObject*, PyObject* arg) {
+  auto* programs = ProgramsOf(arg);
+  if (!programs) {
+    if (PyErr_Occurred()) return nullptr;
+    Py_RETURN_NONE;
+  }
   int out = -1, err = -1;
   try {
-    run->ProgramHandles(out, err);
+    (*programs)->Handles(out, err);
   } catch (const std::exception& e) {
     PyErr_SetString(PyExc_OSError, e.what());
     return nullptr;
@@ -365,12 +405,16 @@ PyObject* ModuleChildFds(PyObject*, PyObject*) {
   return Py_BuildValue("(ii)", out, err);
 }
 
-PyObject* ModuleChildSync(PyObject*, PyObject*) {
-  TPythonRun* run = TPythonRun::Current();
-  if (!run) Py_RETURN_NONE;
+PyObject* ModuleChildSync(PyObject*, PyObject* arg) {
+  auto* programs = ProgramsOf(arg);
+  if (!programs) {
+    if (PyErr_Occurred()) return nullptr;
+    Py_RETURN_NONE;
+  }
+  std::shared_ptr<TPythonPrograms> kept = *programs;
   // The lines go to the log without the interpreter lock: a receiver may run Python itself.
   Py_BEGIN_ALLOW_THREADS
-  run->SyncPrograms();
+  kept->Sync();
   Py_END_ALLOW_THREADS
   Py_RETURN_NONE;
 }
@@ -378,8 +422,9 @@ PyObject* ModuleChildSync(PyObject*, PyObject*) {
 PyMethodDef gModuleMethods[] = {
     {"write", ModuleWrite, METH_VARARGS, "Output of the calling thread's run."},
     {"constant", ModuleConstant, METH_O, "A registered script constant."},
-    {"child_fds", ModuleChildFds, METH_NOARGS, "The run's pipes for the programs it starts."},
-    {"child_sync", ModuleChildSync, METH_NOARGS, "Takes what the run's programs wrote into the log."},
+    {"programs", ModulePrograms, METH_NOARGS, "The pipes of the run's programs, to keep."},
+    {"child_fds", ModuleChildFds, METH_O, "The write ends of program pipes."},
+    {"child_sync", ModuleChildSync, METH_O, "Takes what the programs wrote into the log."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -650,15 +695,29 @@ void TPythonRun::Write(int stream, const std::string& text) {
   pending.erase(0, start);
 }
 
-void TPythonRun::ProgramHandles(int& out, int& err) {
-  if (!FPrograms) FPrograms = std::make_unique<TKWOutputPipes>(TTextEncoding::OEM(), FOutput.ProgramLine);
-  out = FPrograms->StdOutHandle();
-  err = FPrograms->StdErrHandle();
+std::shared_ptr<TPythonPrograms> TPythonRun::Programs() {
+  if (!FPrograms) FPrograms = std::make_shared<TPythonPrograms>(FOutput.ProgramLine);
+  return FPrograms;
 }
 
-void TPythonRun::SyncPrograms() {
-  // Can throw nothing: the line procedure's receiver is a log.
-  if (FPrograms) FPrograms->Sync();
+// ---- TPythonPrograms -------------------------------------------------------------------------------
+
+void TPythonPrograms::Handles(int& out, int& err) {
+  std::lock_guard guard(FLock);
+  if (!FPipes) FPipes = std::make_unique<TKWOutputPipes>(TTextEncoding::OEM(), FLineProc);
+  out = FPipes->StdOutHandle();
+  err = FPipes->StdErrHandle();
+}
+
+void TPythonPrograms::Sync() {
+  TKWOutputPipes* pipes = nullptr;
+  {
+    std::lock_guard guard(FLock);
+    pipes = FPipes.get();
+  }
+  // Outside the lock: a line's receiver may start another program. Can throw nothing: the line
+  // procedure's receiver is a log.
+  if (pipes) pipes->Sync();
 }
 
 void TPythonRun::FlushLines() {
