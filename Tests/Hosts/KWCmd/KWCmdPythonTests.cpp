@@ -1,5 +1,5 @@
-// What Python scripts leave to other threads in a build that kwcmd runs: programs started on
-// threads.
+// What Python scripts leave to other processes and threads in a build that kwcmd runs: forked
+// children and the workers of a fork pool, and programs started on threads.
 #include "Core/CoreActions/ProjectText.h"
 #include "KWCmdFixture.h"
 
@@ -7,17 +7,20 @@ using namespace KWProjectText;
 
 namespace {
 
+constexpr const char* kSecret = "Kw8-fork-4410";
+
 class KWCmdPythonTest : public KWCmdTest {
 protected:
   static TNode RunPython(const std::string& description, const std::string& text) {
     return A("action.script.run", {{"description", description}},
              {A("action.script", {{"name", "OnExecute"}, {"script", text}, {"scriptlanguage", "Python"}})});
   }
-  // Runs a project of one list of these actions (Run Script is the file package's).
+  // Runs a project of one list of these actions, with PW a password set to the secret (Run Script
+  // is the file package's).
   TRun RunProject(const std::vector<TNode>& actions) {
     WithFilePackage();
-    Save(Path("python.kwp8"), ProjectText({TList{"Default", actions}}));
-    return Kwcmd({Path("python.kwp8")});
+    Save(Path("python.kwp8"), ProjectText({TList{"Default", actions}}, {{"PW", "", "btPassword"}}));
+    return Kwcmd({"--var", std::string("PW=") + kSecret, Path("python.kwp8")});
   }
   // The messages of the archive's build as "item|tag|message", the build's own under "Build",
   // in the order they came.
@@ -29,6 +32,48 @@ protected:
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
   }
 };
+
+// A forked child writes into the log of the action whose script forked, standard error as errors,
+// masked, whether it ends with os._exit or comes back out of the script (where it ends, instead
+// of running the rest of the build as a copy of the engine); so do the workers of a fork pool.
+// The parent's wait and the pool's end come after the children wrote: nothing waits for time.
+TEST_F(KWCmdPythonTest, ForkedChildrenAndForkPoolWorkersWriteIntoTheLogOfTheirAction) {
+  auto run = RunProject({
+      RunPython("Fork", "import os, sys\n"
+                        "pw = KWVariables.GetVariable('PW')\n"
+                        "pid = os.fork()\n"
+                        "if pid == 0:\n"
+                        "    print('fork out', pw)\n"
+                        "    print('fork err', file=sys.stderr)\n"
+                        "    os._exit(0)\n"
+                        "print('child status', os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))"),
+      RunPython("Return", "import os, sys\n"
+                          "pid = os.fork()\n"
+                          "if pid == 0:\n"
+                          "    print('child returns')\n"
+                          "    sys.exit(4)\n"
+                          "print('child status', os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))"),
+      RunPython("Pool", "import multiprocessing\n"
+                        "with multiprocessing.get_context('fork').Pool(2) as pool:\n"
+                        "    pool.map(print, ['pool one', 'pool two'])"),
+      RunPython("After", "print('after')"),
+  });
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  EXPECT_EQ(run.Out.find(kSecret), std::string::npos) << run.Out;
+  const auto lines = Lines(run.Out);
+  for (const char* line : {"[Running] Information Fork: fork out *****", "[Running] Error Fork: fork err",
+                           "[Running] Information Fork: child status 0", "[Running] Information Return: child returns",
+                           "[Running] Information Return: child status 4", "[Running] Information Pool: pool one",
+                           "[Running] Information Pool: pool two", "[Running] Information After: after"})
+    EXPECT_EQ(Count(lines, line), 1u) << line << "\n" << run.Out;
+  EXPECT_EQ(lines.back(), "Build succeeded (OK)") << run.Out;
+
+  const auto messages = Messages();
+  for (const char* message : {"Fork|0|fork out *****", "Fork|3|fork err", "Return|0|child returns", "Pool|0|pool one",
+                              "Pool|0|pool two", "After|0|after"})
+    EXPECT_EQ(Count(messages, message), 1u) << message;
+  EXPECT_EQ(ArchiveRows(Path("python.kwl8"), "SELECT COUNT(*) FROM KWBuildHistory"), std::vector<std::string>{"1"});
+}
 
 // A thread keeps the log of the action whose script started it: its programs write there while
 // that action runs, and into the build's own log once it has ended.

@@ -1,11 +1,16 @@
 #include "Core/Scripting/Python/Orvel.Core.Scripting.Python.Runtime.h"
 
+#include "Core/Platform/Orvel.Core.Platform.Process.h"
 #include "Core/Scripting/Python/Orvel.Core.Scripting.Python.Values.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <condition_variable>
 #include <list>
 #include <mutex>
@@ -61,6 +66,8 @@ class _RunStream(io.TextIOBase):
 
     # A program handed this stream (stdout=sys.stdout) writes into the run's program pipes.
     def fileno(self):
+        if forked():
+            return self._stream + 1
         fds = child_fds(_programs())
         if fds is None:
             raise io.UnsupportedOperation("fileno")
@@ -106,22 +113,29 @@ def _start_thread(self):
 
 threading.Thread.start = _start_thread
 
-def _program_streams():
-    fds = child_fds(_programs())
-    if fds is not None:
-        return fds
-    import subprocess
-    return (subprocess.DEVNULL, subprocess.DEVNULL)
+def _program_fds():
+    """The write ends that a program started now gets as its 1 and 2: the pipes of this thread's
+    programs; () when it has none, and the program writes nowhere; None in a forked child, whose
+    own 1 and 2 are already where its programs write."""
+    if forked():
+        return None
+    return child_fds(_programs()) or ()
 
 def _popen_init(init):
     @functools.wraps(init)
     def __init__(self, *args, **kwargs):
         args = list(args)
-        streams = None
+        asked, streams = False, None
         for position, name, which in ((4, "stdout", 0), (5, "stderr", 1)):
             given = args[position] if len(args) > position else kwargs.get(name)
             if given is None:
-                streams = streams or _program_streams()
+                if not asked:
+                    asked, streams = True, _program_fds()
+                    if streams == ():
+                        import subprocess
+                        streams = (subprocess.DEVNULL, subprocess.DEVNULL)
+                if streams is None:
+                    break
                 if len(args) > position:
                     args[position] = streams[which]
                 else:
@@ -201,11 +215,13 @@ os.system = _system
 def _posix_spawn(spawn):
     @functools.wraps(spawn)
     def spawn_into_build(path, argv, env, *, file_actions=None, **kwargs):
-        fds = child_fds(_programs())
+        fds = _program_fds()
         if fds is None:
-            first = [(os.POSIX_SPAWN_OPEN, fd, os.devnull, os.O_WRONLY, 0) for fd in (1, 2)]
-        else:
+            first = []
+        elif fds:
             first = [(os.POSIX_SPAWN_DUP2, fds[0], 1), (os.POSIX_SPAWN_DUP2, fds[1], 2)]
+        else:
+            first = [(os.POSIX_SPAWN_OPEN, fd, os.devnull, os.O_WRONLY, 0) for fd in (1, 2)]
         # The caller's own actions come after, so they still decide.
         return spawn(path, argv, env, file_actions=first + list(file_actions or ()), **kwargs)
     return spawn_into_build
@@ -220,29 +236,67 @@ def _stream_identity(fd):
     except OSError:
         return None
 
-_fork_streams = None
+# What a fork in the engine's own process does to the child's descriptors 1 and 2: (the pipes or
+# () for nowhere, and what 1 and 2 were before the fork). None for the fork of a forked child,
+# which keeps the descriptors it has.
+_fork_plan = None
 
 def _before_fork():
-    global _fork_streams
-    _fork_streams = None
+    global _fork_plan
+    _fork_plan = None
+    if forked():
+        return
     # Made here, in the parent: the child must not make pipes of its own.
-    _fork_streams = (child_fds(_programs()), _stream_identity(1), _stream_identity(2))
+    try:
+        fds = _program_fds()
+    except OSError:
+        fds = ()
+    _fork_plan = (fds, _stream_identity(1), _stream_identity(2))
+
+def _child_stream(fd):
+    # Line by line: the lines of children that write at once do not mix.
+    return open(fd, "w", buffering=1, encoding="utf-8", errors="backslashreplace", closefd=False)
 
 def _after_fork_in_child():
-    # Without the parent's pipes (they could not be made) the child writes nowhere.
-    fds, *inherited = _fork_streams or (None, None, None)
-    for fd, identity in zip((1, 2), inherited):
-        # A stream the fork set up itself (the terminal of os.forkpty) stays.
-        if identity is not None and _stream_identity(fd) != identity:
-            continue
-        if fds is not None:
-            os.dup2(fds[fd - 1], fd)
-        else:
-            null = os.open(os.devnull, os.O_WRONLY)
-            os.dup2(null, fd)
-            os.close(null)
+    # Runs before anything else the child does, with nothing of the engine's: the threads that
+    # take a run's output to the log, and whatever locks they held, did not come along. The
+    # host's signal handlers go too: a child ends on SIGTERM, as a program the script started does.
+    reset_signals()
+    if _fork_plan is not None:
+        fds, *inherited = _fork_plan
+        for fd, identity in zip((1, 2), inherited):
+            # A stream the fork set up itself (the terminal of os.forkpty) stays.
+            if identity is not None and _stream_identity(fd) != identity:
+                continue
+            if fds:
+                os.dup2(fds[fd - 1], fd)
+            else:
+                null = os.open(os.devnull, os.O_WRONLY)
+                os.dup2(null, fd)
+                os.close(null)
+    # From here on the child writes to its own 1 and 2, as a program the script started does;
+    # streams the script set itself stay.
+    for name, fd in (("stdout", 1), ("stderr", 2)):
+        for attribute in (name, "__%s__" % name):
+            if isinstance(getattr(sys, attribute), _RunStream):
+                setattr(sys, attribute, _child_stream(fd))
 
 os.register_at_fork(before=_before_fork, after_in_child=_after_fork_in_child)
+
+_os_exit = os._exit
+
+@functools.wraps(_os_exit)
+def _exit(status):
+    # A forked child loses no line it wrote.
+    if forked():
+        for stream in (sys.stdout, sys.stderr):
+            try:
+                stream.flush()
+            except Exception:
+                pass
+    _os_exit(status)
+
+os._exit = _exit
 
 def _showwarning(message, category, filename, lineno, file=None, line=None):
     write(2, "%s: %s" % (category.__name__, message))
@@ -322,6 +376,44 @@ TInterpreter& Interpreter() {
   return *interpreter;
 }
 
+// ---- Forked children ---------------------------------------------------------------------------
+
+// Set in the child of every fork of this process, before anything else runs there. A forked
+// child is a copy of the engine without its other threads: nothing of the engine may be used
+// there, since a lock another thread held at the fork stays held for good.
+std::atomic<bool> gForkedChild{false};
+
+void WatchForks() {
+  static std::once_flag registered;
+  std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, [] { gForkedChild.store(true, std::memory_order_relaxed); }); });
+}
+
+bool InForkedChild() { return gForkedChild.load(std::memory_order_relaxed); }
+
+// All of the text to a descriptor of the forked child, as its own streams write.
+void WriteAllTo(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+// Ends a forked child that came back out of the script, as a program ends: what it still holds
+// for its streams written, its status the one the script's end gives. It must not go on running
+// the copy of the engine it is.
+[[noreturn]] void EndForkedChild(int status, const std::string& error) {
+  for (const char* name : {"stdout", "stderr"})
+    if (PyObject* stream = PySys_GetObject(name)) { // borrowed
+      PyObject* done = PyObject_CallMethod(stream, "flush", nullptr);
+      Py_XDECREF(done);
+      PyErr_Clear();
+    }
+  if (!error.empty()) WriteAllTo(2, error + "\n");
+  ::_exit(status);
+}
+
 // ---- The module's functions ------------------------------------------------------------------------
 
 PyObject* ModuleWrite(PyObject*, PyObject* args) {
@@ -329,6 +421,12 @@ PyObject* ModuleWrite(PyObject*, PyObject* args) {
   const char* text = nullptr;
   Py_ssize_t size = 0;
   if (!PyArg_ParseTuple(args, "is#", &stream, &text, &size)) return nullptr;
+  if (InForkedChild()) {
+    // A stream kept from before the fork: the child's own descriptors, warnings as lines of their own.
+    WriteAllTo(stream == 0 ? 1 : 2, std::string_view(text, static_cast<size_t>(size)));
+    if (stream == 2) WriteAllTo(2, "\n");
+    Py_RETURN_NONE;
+  }
   TPythonRun* run = TPythonRun::Current();
   if (!run) Py_RETURN_NONE;
   std::string line(text, static_cast<size_t>(size));
@@ -352,7 +450,7 @@ PyObject* ModuleConstant(PyObject*, PyObject* arg) {
   const char* name = PyUnicode_AsUTF8(arg);
   if (!name) return nullptr;
   Variant value;
-  TPythonRun* run = TPythonRun::Current();
+  TPythonRun* run = InForkedChild() ? nullptr : TPythonRun::Current();
   bool found = false;
   try {
     found = run && run->LookupConstant(name, value);
@@ -369,16 +467,17 @@ PyObject* ModuleConstant(PyObject*, PyObject* arg) {
 
 constexpr const char* kProgramsCapsule = "_kilnworth.programs";
 
-// What a capsule of ModulePrograms holds; null for None, and with the error set for anything else.
+// What a capsule of ModulePrograms holds; null for None, in a forked child (whose programs write
+// where the child does), and with the error set for anything else.
 std::shared_ptr<TPythonPrograms>* ProgramsOf(PyObject* capsule) {
-  if (capsule == Py_None) return nullptr;
+  if (capsule == Py_None || InForkedChild()) return nullptr;
   return static_cast<std::shared_ptr<TPythonPrograms>*>(PyCapsule_GetPointer(capsule, kProgramsCapsule));
 }
 
 // The program pipes of the calling thread's run, as an object a thread the script starts keeps;
 // None on a thread without a run.
 PyObject* ModulePrograms(PyObject*, PyObject*) {
-  TPythonRun* run = TPythonRun::Current();
+  TPythonRun* run = InForkedChild() ? nullptr : TPythonRun::Current();
   if (!run) Py_RETURN_NONE;
   auto* kept = new std::shared_ptr<TPythonPrograms>(run->Programs());
   PyObject* capsule = PyCapsule_New(kept, kProgramsCapsule, [](PyObject* self) {
@@ -419,12 +518,21 @@ PyObject* ModuleChildSync(PyObject*, PyObject* arg) {
   Py_RETURN_NONE;
 }
 
+PyObject* ModuleForked(PyObject*, PyObject*) { return PyBool_FromLong(InForkedChild()); }
+
+PyObject* ModuleResetSignals(PyObject*, PyObject*) {
+  ResetSignalsInChild();
+  Py_RETURN_NONE;
+}
+
 PyMethodDef gModuleMethods[] = {
     {"write", ModuleWrite, METH_VARARGS, "Output of the calling thread's run."},
     {"constant", ModuleConstant, METH_O, "A registered script constant."},
     {"programs", ModulePrograms, METH_NOARGS, "The pipes of the run's programs, to keep."},
     {"child_fds", ModuleChildFds, METH_O, "The write ends of program pipes."},
     {"child_sync", ModuleChildSync, METH_O, "Takes what the programs wrote into the log."},
+    {"forked", ModuleForked, METH_NOARGS, "Whether this is a forked child of the engine."},
+    {"reset_signals", ModuleResetSignals, METH_NOARGS, "Every signal at its default, none blocked."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -441,6 +549,7 @@ std::string StatusText(const PyStatus& status) {
 
 // Starts the interpreter on this thread; empty on success, else what failed.
 std::string StartInterpreter(TInterpreter& it) {
+  WatchForks();
   PyImport_AppendInittab("_kilnworth", &InitModule);
 #if defined(__SANITIZE_ADDRESS__)
   // What the interpreter allocates for itself while it starts, it never gives all back when it
@@ -758,6 +867,10 @@ bool TPythonRun::Execute(const std::string& script, const std::string& scriptNam
     PyObject* code = ready ? CompileOnce(script, scriptName, FWarningLines) : nullptr;
     PyObject* result = code ? PyEval_EvalCode(code, globals, globals) : nullptr;
     Py_XDECREF(code);
+    // What a forked child that comes back out of the script ends with, as the interpreter's
+    // own end has it: sys.exit(n) says nothing.
+    int childStatus = 1;
+    bool childSaysWhy = true;
     if (result) {
       ok = true;
       Py_DECREF(result);
@@ -772,8 +885,12 @@ bool TPythonRun::Execute(const std::string& script, const std::string& scriptNam
       PyObject* status = value ? PyObject_GetAttrString(value, "code") : nullptr;
       PyErr_Clear();
       if (!status || status == Py_None || (PyLong_Check(status) && PyLong_AsLong(status) == 0)) ok = true;
-      else if (PyLong_Check(status)) error = "SystemExit: " + std::to_string(PyLong_AsLong(status));
-      else {
+      else if (PyLong_Check(status)) {
+        const long code = PyLong_AsLong(status);
+        childStatus = static_cast<int>(code);
+        childSaysWhy = false;
+        error = "SystemExit: " + std::to_string(code);
+      } else {
         PyObject* text = PyObject_Str(status);
         const char* data = text ? PyUnicode_AsUTF8(text) : nullptr;
         error = data ? data : "SystemExit";
@@ -787,6 +904,7 @@ bool TPythonRun::Execute(const std::string& script, const std::string& scriptNam
     } else {
       error = Values::TakeErrorText();
     }
+    if (InForkedChild()) EndForkedChild(ok ? 0 : childStatus, ok || !childSaysWhy ? std::string() : error);
   }
   if (FPrograms) {
     // What its programs wrote goes to the log before the run ends; one still running keeps

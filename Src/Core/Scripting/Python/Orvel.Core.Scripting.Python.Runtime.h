@@ -37,8 +37,9 @@ public:
 
 // Where the lines of one run go: sys.stdout, sys.stderr and the warnings module. A line is
 // delivered without its line break; a last line without one at the end of the run. ProgramLine
-// gets the output of the programs the script starts and of the programs the threads it starts
-// start, from a thread of its own, also after the run while any of them writes.
+// gets the output of the programs the script starts, of the children it forks and of the programs
+// the threads it starts start, from a thread of its own, also after the run while any of them
+// writes.
 struct TPythonOutput {
   std::function<void(const std::string&)> WriteLine;
   std::function<void(const std::string&)> WriteErrorLine;
@@ -90,7 +91,9 @@ public:
 
   // Runs the script once (a run object runs one script). True when it ended normally or by
   // SystemExit with 0 or None; otherwise `error` has the traceback (without the final line
-  // break) or "Script execution interrupted.". An uncaught error is not written to the output.
+  // break) or "Script execution interrupted.". An uncaught error is not written to the output. A
+  // child the script forked that comes back out of it ends here, with the status the script's end
+  // gives.
   bool Execute(const std::string& script, const std::string& scriptName, std::string& error);
   // After Execute: the value the script left in a global (Empty when it has none); raises
   // EVariantError when the value has no automation form.
