@@ -140,6 +140,9 @@ TEST(PythonRuntimeTest, HowAScriptEndsDecidesTheRun) {
       {"import sys\nsys.exit(0)", true, {}},
       {"import sys\nsys.exit()", true, {}},
       {"raise SystemExit", true, {}},
+      // It would end the host: the script fails, however it catches errors.
+      {"import os\ntry:\n    os._exit(0)\nexcept Exception:\n    pass", false,
+       {"os._exit is not allowed in a build script; use sys.exit"}},
       // Standard input is at its end: no script waits for it.
       {"input()", false, {"EOFError"}},
       {"import sys\nassert sys.stdin.read() == ''", true, {}},

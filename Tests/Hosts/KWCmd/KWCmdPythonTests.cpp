@@ -1,5 +1,6 @@
 // What Python scripts leave to other processes and threads in a build that kwcmd runs: forked
-// children and the workers of a fork pool, and programs started on threads.
+// children and the workers of a fork pool, programs started on threads, and a script that asks
+// to end the process.
 #include "Core/CoreActions/ProjectText.h"
 #include "KWCmdFixture.h"
 
@@ -109,6 +110,22 @@ TEST_F(KWCmdPythonTest, ProgramsStartedOnAThreadWriteIntoTheLogOfTheActionThatSt
   const auto messages = Messages();
   for (const char* message : {"Start|0|from a thread", "Build|0|after the action", "Build|3|late error"})
     EXPECT_EQ(Count(messages, message), 1u) << message;
+}
+
+// os._exit would end kwcmd itself, with the build half done and nothing recorded: the action fails
+// instead, the build stops there and is recorded as failed.
+TEST_F(KWCmdPythonTest, OsExitFailsTheActionInsteadOfEndingKwcmd) {
+  auto run = RunProject({RunPython("Quit", "print('before')\nimport os\nos._exit(0)"), RunPython("Never", "print('never')")});
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+  const auto lines = Lines(run.Out);
+  EXPECT_EQ(Count(lines, "[Running] Information Quit: before"), 1u) << run.Out;
+  EXPECT_EQ(Count(lines, "[Running] Error Quit: os._exit is not allowed in a build script; use sys.exit"), 1u) << run.Out;
+  EXPECT_EQ(run.Out.find("never"), std::string::npos) << run.Out;
+  EXPECT_EQ(lines.back(), "Build failed (RUNFAILED)") << run.Out;
+  EXPECT_NE(run.Err.find("action \"Quit\" failed: os._exit is not allowed in a build script; use sys.exit"), std::string::npos)
+      << run.Err;
+  EXPECT_EQ(ArchiveRows(Path("python.kwl8"), "SELECT EndTime IS NOT NULL, Result, BuildStopped FROM KWBuildHistory"),
+            std::vector<std::string>{"1|0|0"});
 }
 
 } // namespace

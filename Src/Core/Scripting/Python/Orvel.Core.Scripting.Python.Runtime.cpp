@@ -29,6 +29,22 @@ namespace {
 
 constexpr const char* kInterrupted = "Script execution interrupted.";
 
+// The text of the exception being raised (its str), which it clears.
+std::string ExceptionText() {
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  PyErr_NormalizeException(&type, &value, &traceback);
+  PyObject* text = value ? PyObject_Str(value) : nullptr;
+  const char* data = text ? PyUnicode_AsUTF8(text) : nullptr;
+  std::string result = data ? data : "";
+  Py_XDECREF(text);
+  Py_XDECREF(type);
+  Py_XDECREF(value);
+  Py_XDECREF(traceback);
+  PyErr_Clear();
+  return result;
+}
+
 // Run once in the module `_kilnworth` when the interpreter starts: the streams that route output
 // to the run of the writing thread, standard input at end of file, warnings as lines of their
 // own, and the builtins of a run, which fall back on the registered constants.
@@ -45,6 +61,9 @@ if _signal.getsignal(_signal.SIGINT) is _signal.default_int_handler:
 
 class ScriptInterrupted(BaseException):
     """Raised in a script's thread when its run is interrupted."""
+
+class ExitRefused(BaseException):
+    """Raised by os._exit in the engine's own process, where it would end the host."""
 
 class _RunStream(io.TextIOBase):
     encoding = "utf-8"
@@ -287,13 +306,15 @@ _os_exit = os._exit
 
 @functools.wraps(_os_exit)
 def _exit(status):
-    # A forked child loses no line it wrote.
-    if forked():
-        for stream in (sys.stdout, sys.stderr):
-            try:
-                stream.flush()
-            except Exception:
-                pass
+    # In the engine's own process it would end the host with the build half done. A forked child
+    # ends as it asks, and loses no line it wrote.
+    if not forked():
+        raise ExitRefused("os._exit is not allowed in a build script; use sys.exit")
+    for stream in (sys.stdout, sys.stderr):
+        try:
+            stream.flush()
+        except Exception:
+            pass
     _os_exit(status)
 
 os._exit = _exit
@@ -364,6 +385,7 @@ struct TInterpreter {
   std::thread Thread;
   PyObject* Module = nullptr;
   PyObject* Interrupt = nullptr; // ScriptInterrupted
+  PyObject* ExitRefused = nullptr;
   PyObject* NewBuiltins = nullptr;
   TCodeCache Code;
 };
@@ -578,13 +600,19 @@ std::string StartInterpreter(TInterpreter& it) {
   PyObject* done = dict && Values::Initialize(module) ? PyRun_String(kBootstrap, Py_file_input, dict, dict) : nullptr;
   if (done) {
     it.Interrupt = PyDict_GetItemString(dict, "ScriptInterrupted");
+    it.ExitRefused = PyDict_GetItemString(dict, "ExitRefused");
     it.NewBuiltins = PyDict_GetItemString(dict, "new_builtins");
     Py_XINCREF(it.Interrupt);
+    Py_XINCREF(it.ExitRefused);
     Py_XINCREF(it.NewBuiltins);
   }
-  if (!done || !it.Interrupt || !it.NewBuiltins) failure = Values::TakeErrorText();
+  const bool started = done && it.Interrupt && it.ExitRefused && it.NewBuiltins;
+  if (!started) failure = Values::TakeErrorText();
   Py_XDECREF(done);
-  if (!done || !it.Interrupt || !it.NewBuiltins) {
+  if (!started) {
+    Py_CLEAR(it.Interrupt);
+    Py_CLEAR(it.ExitRefused);
+    Py_CLEAR(it.NewBuiltins);
     Py_XDECREF(module);
     Py_FinalizeEx();
     return failure.empty() ? "The host module did not start." : failure;
@@ -606,6 +634,7 @@ void InterpreterThread(TInterpreter& it) {
   PyEval_RestoreThread(state);
   it.Code.Clear();
   Py_CLEAR(it.Interrupt);
+  Py_CLEAR(it.ExitRefused);
   Py_CLEAR(it.NewBuiltins);
   Py_CLEAR(it.Module);
   Values::Finalize();
@@ -877,6 +906,8 @@ bool TPythonRun::Execute(const std::string& script, const std::string& scriptNam
     } else if (PyErr_ExceptionMatches(it.Interrupt)) {
       PyErr_Clear();
       error = kInterrupted;
+    } else if (PyErr_ExceptionMatches(it.ExitRefused)) {
+      error = ExceptionText();
     } else if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
       // Ends the script, never the process: the interpreter's own handling would exit.
       PyObject *type, *value, *traceback;

@@ -91,9 +91,9 @@ public:
 
   // Runs the script once (a run object runs one script). True when it ended normally or by
   // SystemExit with 0 or None; otherwise `error` has the traceback (without the final line
-  // break) or "Script execution interrupted.". An uncaught error is not written to the output. A
-  // child the script forked that comes back out of it ends here, with the status the script's end
-  // gives.
+  // break), "Script execution interrupted." or, for os._exit, that it is not allowed. An uncaught
+  // error is not written to the output. A child the script forked that comes back out of it ends
+  // here, with the status the script's end gives.
   bool Execute(const std::string& script, const std::string& scriptName, std::string& error);
   // After Execute: the value the script left in a global (Empty when it has none); raises
   // EVariantError when the value has no automation form.
