@@ -122,6 +122,16 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
 
 // ---- Programs ----------------------------------------------------------------------------------
 
+void ResetSignalsInChild() {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (sig != SIGKILL && sig != SIGSTOP) sigaction(sig, &dfl, nullptr);
+}
+
 namespace {
 
 std::string CurrentDirectory() {
@@ -196,16 +206,6 @@ pid_t ParentOf(pid_t pid) {
   int ppid = -1;
   if (std::sscanf(close + 1, " %c %d", &state, &ppid) != 2) return -1;
   return ppid;
-}
-
-void ResetSignalsInChild() {
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  for (int sig = 1; sig < NSIG; ++sig)
-    if (sig != SIGKILL && sig != SIGSTOP) sigaction(sig, &dfl, nullptr);
 }
 
 bool SetUpStdio(int target, const TStdioSetup& setup) {

@@ -26,6 +26,10 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
 // ---- Programs ----------------------------------------------------------------------------------
 
+// Every signal back at its default action and none blocked, as a program starts: for the child of
+// a fork, which would otherwise keep the handlers its parent set (async-signal-safe).
+void ResetSignalsInChild();
+
 // How one standard descriptor of a new program is set up.
 struct TStdioSetup {
   enum TKind { Inherit, DevNull, Descriptor };

@@ -10,6 +10,8 @@
 #include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.SaveAction.h"
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/DesignSupport/Orvel.Core.DesignUtils.h"
+#include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
+#include "Core/Messaging/Orvel.Core.Messaging.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Platform/Orvel.Core.Platform.Com.h"
 #include "Core/Process/Orvel.Core.CommandLine.Builder.h"
@@ -71,8 +73,16 @@ void SetScriptThreadAction(const std::shared_ptr<IKWAction>& action) { tScriptAc
 std::shared_ptr<IKWAction> ScriptThreadAction() { return tScriptAction.lock(); }
 
 TProgramLineProc ProgramOutputOf(const std::shared_ptr<IKWAction>& action) {
-  return [weak = std::weak_ptr<IKWAction>(action)](const std::string& line, bool stdErr) {
-    if (auto a = weak.lock()) a->SendMessage(line, stdErr ? TStatusTag::Error : TStatusTag::Information);
+  std::weak_ptr<IMessageChannel> build;
+  if (auto context = action ? action->GetActionContext() : nullptr)
+    if (auto app = context->GetApplicationInstance()) build = app->GetActionMessageChannel();
+  return [weak = std::weak_ptr<IKWAction>(action), build](const std::string& line, bool stdErr) {
+    const TStatusTag tag = stdErr ? TStatusTag::Error : TStatusTag::Information;
+    if (auto a = weak.lock(); a && a->GetActionContext()) return a->SendMessage(line, tag);
+    // The action has ended: the line is the build's, as a message of no action list.
+    if (auto channel = build.lock())
+      if (auto queue = channel->GetQueue(); queue.IsBound())
+        queue.PostMessage(TCoreTargetStatusMessage("", "", "", 0, "", false, tag, line, 0));
   };
 }
 

@@ -53,8 +53,9 @@ void SetScriptThreadAction(const std::shared_ptr<IKWAction>& action);
 std::shared_ptr<IKWAction> ScriptThreadAction();
 
 // Where a line of a program that a script started goes: into the action's log as its output
-// (standard error as errors, as for a program an action runs), masked as every message is, for
-// as long as the action lives; nowhere without one. Never the host's own output.
+// (standard error as errors, as for a program an action runs), masked as every message is, while
+// the action runs; after it has ended, into the build's log; nowhere without an action. Never the
+// host's own output.
 using TProgramLineProc = std::function<void(const std::string& line, bool stdErr)>;
 TProgramLineProc ProgramOutputOf(const std::shared_ptr<IKWAction>& action);
 

@@ -86,6 +86,24 @@ TEST(PythonRuntimeTest, ProgramsTheScriptStartsWriteIntoTheRun) {
       {"import os\npid = os.fork()\nif pid == 0:\n    os.execvp('sh', ['sh', '-c', 'echo forked'])\n"
        "print(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))",
        {"program: forked", "script: 0"}, {}},
+      // A forked child writes as a program does, whether it ends with os._exit or comes back out of
+      // the script (without running the rest of it).
+      {"import os, sys\npid = os.fork()\nif pid == 0:\n    print('child out')\n    sys.stderr.write('child err')\n"
+       "    os._exit(0)\nprint(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))",
+       {"program: child out", "script: 0"}, {"child err"}},
+      {"import os, sys, warnings\npid = os.fork()\nif pid == 0:\n    warnings.warn('child warns')\n    sys.exit(3)\n"
+       "print(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))",
+       {"script: 3"}, {"UserWarning: child warns"}},
+      {"import os\npid = os.fork()\nif pid == 0:\n    raise ValueError('child fails')\n"
+       "print(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))",
+       {"script: 1"}, {"Traceback (most recent call last):", "  File \"<Test>\", line 4, in <module>", "ValueError: child fails"}},
+      {"import multiprocessing\nwith multiprocessing.get_context('fork').Pool(1) as pool:\n"
+       "    pool.map(print, ['pool one', 'pool two'])",
+       {"program: pool one", "program: pool two"}, {}},
+      // A thread the script starts starts its programs into the same pipes.
+      {"import os, threading\nt = threading.Thread(target=os.system, args=('echo threaded; echo also >&2',))\n"
+       "t.start()\nt.join()",
+       {"program: threaded"}, {"also"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Script);
@@ -122,6 +140,9 @@ TEST(PythonRuntimeTest, HowAScriptEndsDecidesTheRun) {
       {"import sys\nsys.exit(0)", true, {}},
       {"import sys\nsys.exit()", true, {}},
       {"raise SystemExit", true, {}},
+      // It would end the host: the script fails, however it catches errors.
+      {"import os\ntry:\n    os._exit(0)\nexcept Exception:\n    pass", false,
+       {"os._exit is not allowed in a build script; use sys.exit"}},
       // Standard input is at its end: no script waits for it.
       {"input()", false, {"EOFError"}},
       {"import sys\nassert sys.stdin.read() == ''", true, {}},

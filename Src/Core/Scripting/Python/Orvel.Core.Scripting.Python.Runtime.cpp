@@ -1,7 +1,12 @@
 #include "Core/Scripting/Python/Orvel.Core.Scripting.Python.Runtime.h"
 
+#include "Core/Platform/Orvel.Core.Platform.Process.h"
 #include "Core/Scripting/Python/Orvel.Core.Scripting.Python.Values.h"
 
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <condition_variable>
 #include <list>
 #include <mutex>
@@ -20,6 +25,22 @@ namespace {
 
 constexpr const char* kInterrupted = "Script execution interrupted.";
 
+// The text of the exception being raised (its str), which it clears.
+std::string ExceptionText() {
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  PyErr_NormalizeException(&type, &value, &traceback);
+  PyObject* text = value ? PyObject_Str(value) : nullptr;
+  const char* data = text ? PyUnicode_AsUTF8(text) : nullptr;
+  std::string result = data ? data : "";
+  Py_XDECREF(text);
+  Py_XDECREF(type);
+  Py_XDECREF(value);
+  Py_XDECREF(traceback);
+  PyErr_Clear();
+  return result;
+}
+
 // Run once in the module `_kilnworth` when the interpreter starts: the streams that route output
 // to the run of the writing thread, standard input at end of file, warnings as lines of their
 // own, and the builtins of a run, which fall back on the registered constants.
@@ -36,6 +57,9 @@ if _signal.getsignal(_signal.SIGINT) is _signal.default_int_handler:
 
 class ScriptInterrupted(BaseException):
     """Raised in a script's thread when its run is interrupted."""
+
+class ExitRefused(BaseException):
+    """Raised by os._exit in the engine's own process, where it would end the host."""
 
 class _RunStream(io.TextIOBase):
     encoding = "utf-8"
@@ -57,7 +81,9 @@ class _RunStream(io.TextIOBase):
 
     # A program handed this stream (stdout=sys.stdout) writes into the run's program pipes.
     def fileno(self):
-        fds = child_fds()
+        if forked():
+            return self._stream + 1
+        fds = child_fds(_programs())
         if fds is None:
             raise io.UnsupportedOperation("fileno")
         return fds[self._stream]
@@ -76,31 +102,55 @@ sys.stderr = sys.__stderr__ = _RunStream(1, "<stderr>")
 sys.stdin = sys.__stdin__ = io.StringIO()
 
 # Programs a script starts write into the pipes of the starting thread's run, which the engine
-# reads into the build's log, never into the host's own output (a thread without a run: nowhere).
-# Every way a program starts gets them in place of the descriptors it would inherit: Popen (and so
-# os.popen, subprocess.run, asyncio), os.system, os.posix_spawn* and whatever forks (os.spawn*,
-# os.fork). Streams a caller sets itself (PIPE, a file, STDOUT) stay as set. A wait that sees a
-# program end first takes its lines into the log, so they come before what the script writes next.
-# subprocess is patched when it is first imported (see _PatchOnImport): a build whose scripts
-# start no program does not load it.
+# reads into the build's log, never into the host's own output. A thread the script starts keeps
+# the pipes of the run that started it (see _start_thread); a thread without either writes
+# nowhere. Every way a program starts gets them in place of the descriptors it would inherit:
+# Popen (and so os.popen, subprocess.run, asyncio), os.system, os.posix_spawn* and whatever forks
+# (os.spawn*, os.fork). Streams a caller sets itself (PIPE, a file, STDOUT) stay as set. A wait
+# that sees a program end first takes its lines into the log, so they come before what the script
+# writes next. subprocess is patched when it is first imported (see _PatchOnImport): a build whose
+# scripts start no program does not load it.
 import functools, os
 
-def _program_streams():
-    fds = child_fds()
-    if fds is not None:
-        return fds
-    import subprocess
-    return (subprocess.DEVNULL, subprocess.DEVNULL)
+def _programs():
+    """The program pipes of this thread: its run's, else those of the run that started it."""
+    found = programs()
+    if found is None:
+        found = getattr(threading.current_thread(), "_kilnworth_programs", None)
+    return found
+
+_thread_start = threading.Thread.start
+
+@functools.wraps(_thread_start)
+def _start_thread(self):
+    self._kilnworth_programs = _programs()
+    _thread_start(self)
+
+threading.Thread.start = _start_thread
+
+def _program_fds():
+    """The write ends that a program started now gets as its 1 and 2: the pipes of this thread's
+    programs; () when it has none, and the program writes nowhere; None in a forked child, whose
+    own 1 and 2 are already where its programs write."""
+    if forked():
+        return None
+    return child_fds(_programs()) or ()
 
 def _popen_init(init):
     @functools.wraps(init)
     def __init__(self, *args, **kwargs):
         args = list(args)
-        streams = None
+        asked, streams = False, None
         for position, name, which in ((4, "stdout", 0), (5, "stderr", 1)):
             given = args[position] if len(args) > position else kwargs.get(name)
             if given is None:
-                streams = streams or _program_streams()
+                if not asked:
+                    asked, streams = True, _program_fds()
+                    if streams == ():
+                        import subprocess
+                        streams = (subprocess.DEVNULL, subprocess.DEVNULL)
+                if streams is None:
+                    break
                 if len(args) > position:
                     args[position] = streams[which]
                 else:
@@ -113,7 +163,7 @@ def _synced(wait, ended=lambda result: True):
     def synced(*args, **kwargs):
         result = wait(*args, **kwargs)
         if ended(result):
-            child_sync()
+            child_sync(_programs())
         return result
     return synced
 
@@ -180,11 +230,13 @@ os.system = _system
 def _posix_spawn(spawn):
     @functools.wraps(spawn)
     def spawn_into_build(path, argv, env, *, file_actions=None, **kwargs):
-        fds = child_fds()
+        fds = _program_fds()
         if fds is None:
-            first = [(os.POSIX_SPAWN_OPEN, fd, os.devnull, os.O_WRONLY, 0) for fd in (1, 2)]
-        else:
+            first = []
+        elif fds:
             first = [(os.POSIX_SPAWN_DUP2, fds[0], 1), (os.POSIX_SPAWN_DUP2, fds[1], 2)]
+        else:
+            first = [(os.POSIX_SPAWN_OPEN, fd, os.devnull, os.O_WRONLY, 0) for fd in (1, 2)]
         # The caller's own actions come after, so they still decide.
         return spawn(path, argv, env, file_actions=first + list(file_actions or ()), **kwargs)
     return spawn_into_build
@@ -199,29 +251,69 @@ def _stream_identity(fd):
     except OSError:
         return None
 
-_fork_streams = None
+# What a fork in the engine's own process does to the child's descriptors 1 and 2: (the pipes or
+# () for nowhere, and what 1 and 2 were before the fork). None for the fork of a forked child,
+# which keeps the descriptors it has.
+_fork_plan = None
 
 def _before_fork():
-    global _fork_streams
-    _fork_streams = None
+    global _fork_plan
+    _fork_plan = None
+    if forked():
+        return
     # Made here, in the parent: the child must not make pipes of its own.
-    _fork_streams = (child_fds(), _stream_identity(1), _stream_identity(2))
+    try:
+        fds = _program_fds()
+    except OSError:
+        fds = ()
+    _fork_plan = (fds, _stream_identity(1), _stream_identity(2))
+
+def _child_stream(fd):
+    # Line by line: the lines of children that write at once do not mix.
+    return open(fd, "w", buffering=1, encoding="utf-8", errors="backslashreplace", closefd=False)
 
 def _after_fork_in_child():
-    # Without the parent's pipes (they could not be made) the child writes nowhere.
-    fds, *inherited = _fork_streams or (None, None, None)
-    for fd, identity in zip((1, 2), inherited):
-        # A stream the fork set up itself (the terminal of os.forkpty) stays.
-        if identity is not None and _stream_identity(fd) != identity:
-            continue
-        if fds is not None:
-            os.dup2(fds[fd - 1], fd)
-        else:
-            null = os.open(os.devnull, os.O_WRONLY)
-            os.dup2(null, fd)
-            os.close(null)
+    # Runs before anything else the child does, with nothing of the engine's: the threads that
+    # take a run's output to the log, and whatever locks they held, did not come along. The
+    # host's signal handlers go too: a child ends on SIGTERM, as a program the script started does.
+    reset_signals()
+    if _fork_plan is not None:
+        fds, *inherited = _fork_plan
+        for fd, identity in zip((1, 2), inherited):
+            # A stream the fork set up itself (the terminal of os.forkpty) stays.
+            if identity is not None and _stream_identity(fd) != identity:
+                continue
+            if fds:
+                os.dup2(fds[fd - 1], fd)
+            else:
+                null = os.open(os.devnull, os.O_WRONLY)
+                os.dup2(null, fd)
+                os.close(null)
+    # From here on the child writes to its own 1 and 2, as a program the script started does;
+    # streams the script set itself stay.
+    for name, fd in (("stdout", 1), ("stderr", 2)):
+        for attribute in (name, "__%s__" % name):
+            if isinstance(getattr(sys, attribute), _RunStream):
+                setattr(sys, attribute, _child_stream(fd))
 
 os.register_at_fork(before=_before_fork, after_in_child=_after_fork_in_child)
+
+_os_exit = os._exit
+
+@functools.wraps(_os_exit)
+def _exit(status):
+    # In the engine's own process it would end the host with the build half done. A forked child
+    # ends as it asks, and loses no line it wrote.
+    if not forked():
+        raise ExitRefused("os._exit is not allowed in a build script; use sys.exit")
+    for stream in (sys.stdout, sys.stderr):
+        try:
+            stream.flush()
+        except Exception:
+            pass
+    _os_exit(status)
+
+os._exit = _exit
 
 def _showwarning(message, category, filename, lineno, file=None, line=None):
     write(2, "%s: %s" % (category.__name__, message))
@@ -289,6 +381,7 @@ struct TInterpreter {
   std::thread Thread;
   PyObject* Module = nullptr;
   PyObject* Interrupt = nullptr; // ScriptInterrupted
+  PyObject* ExitRefused = nullptr;
   PyObject* NewBuiltins = nullptr;
   TCodeCache Code;
 };
@@ -301,6 +394,44 @@ TInterpreter& Interpreter() {
   return *interpreter;
 }
 
+// ---- Forked children ---------------------------------------------------------------------------
+
+// Set in the child of every fork of this process, before anything else runs there. A forked
+// child is a copy of the engine without its other threads: nothing of the engine may be used
+// there, since a lock another thread held at the fork stays held for good.
+std::atomic<bool> gForkedChild{false};
+
+void WatchForks() {
+  static std::once_flag registered;
+  std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, [] { gForkedChild.store(true, std::memory_order_relaxed); }); });
+}
+
+bool InForkedChild() { return gForkedChild.load(std::memory_order_relaxed); }
+
+// All of the text to a descriptor of the forked child, as its own streams write.
+void WriteAllTo(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+// Ends a forked child that came back out of the script, as a program ends: what it still holds
+// for its streams written, its status the one the script's end gives. It must not go on running
+// the copy of the engine it is.
+[[noreturn]] void EndForkedChild(int status, const std::string& error) {
+  for (const char* name : {"stdout", "stderr"})
+    if (PyObject* stream = PySys_GetObject(name)) { // borrowed
+      PyObject* done = PyObject_CallMethod(stream, "flush", nullptr);
+      Py_XDECREF(done);
+      PyErr_Clear();
+    }
+  if (!error.empty()) WriteAllTo(2, error + "\n");
+  ::_exit(status);
+}
+
 // ---- The module's functions ------------------------------------------------------------------------
 
 PyObject* ModuleWrite(PyObject*, PyObject* args) {
@@ -308,6 +439,12 @@ PyObject* ModuleWrite(PyObject*, PyObject* args) {
   const char* text = nullptr;
   Py_ssize_t size = 0;
   if (!PyArg_ParseTuple(args, "is#", &stream, &text, &size)) return nullptr;
+  if (InForkedChild()) {
+    // A stream kept from before the fork: the child's own descriptors, warnings as lines of their own.
+    WriteAllTo(stream == 0 ? 1 : 2, std::string_view(text, static_cast<size_t>(size)));
+    if (stream == 2) WriteAllTo(2, "\n");
+    Py_RETURN_NONE;
+  }
   TPythonRun* run = TPythonRun::Current();
   if (!run) Py_RETURN_NONE;
   std::string line(text, static_cast<size_t>(size));
@@ -331,7 +468,7 @@ PyObject* ModuleConstant(PyObject*, PyObject* arg) {
   const char* name = PyUnicode_AsUTF8(arg);
   if (!name) return nullptr;
   Variant value;
-  TPythonRun* run = TPythonRun::Current();
+  TPythonRun* run = InForkedChild() ? nullptr : TPythonRun::Current();
   bool found = false;
   try {
     found = run && run->LookupConstant(name, value);
@@ -346,14 +483,38 @@ PyObject* ModuleConstant(PyObject*, PyObject* arg) {
   return Values::ToPython(value);
 }
 
-// The write ends of the run's program pipes as (stdout, stderr), made on first use; None on a
-// thread without a run.
-PyObject* ModuleChildFds(PyObject*, PyObject*) {
-  TPythonRun* run = TPythonRun::Current();
+constexpr const char* kProgramsCapsule = "_kilnworth.programs";
+
+// What a capsule of ModulePrograms holds; null for None, in a forked child (whose programs write
+// where the child does), and with the error set for anything else.
+std::shared_ptr<TPythonPrograms>* ProgramsOf(PyObject* capsule) {
+  if (capsule == Py_None || InForkedChild()) return nullptr;
+  return static_cast<std::shared_ptr<TPythonPrograms>*>(PyCapsule_GetPointer(capsule, kProgramsCapsule));
+}
+
+// The program pipes of the calling thread's run, as an object a thread the script starts keeps;
+// None on a thread without a run.
+PyObject* ModulePrograms(PyObject*, PyObject*) {
+  TPythonRun* run = InForkedChild() ? nullptr : TPythonRun::Current();
   if (!run) Py_RETURN_NONE;
+  auto* kept = new std::shared_ptr<TPythonPrograms>(run->Programs());
+  PyObject* capsule = PyCapsule_New(kept, kProgramsCapsule, [](PyObject* self) {
+    delete static_cast<std::shared_ptr<TPythonPrograms>*>(PyCapsule_GetPointer(self, kProgramsCapsule));
+  });
+  if (!capsule) delete kept;
+  return capsule;
+}
+
+// The write ends of the pipes as (stdout, stderr), made on first use; None for no pipes.
+PyObject* ModuleChildFds(PyObject*, PyObject* arg) {
+  auto* programs = ProgramsOf(arg);
+  if (!programs) {
+    if (PyErr_Occurred()) return nullptr;
+    Py_RETURN_NONE;
+  }
   int out = -1, err = -1;
   try {
-    run->ProgramHandles(out, err);
+    (*programs)->Handles(out, err);
   } catch (const std::exception& e) {
     PyErr_SetString(PyExc_OSError, e.what());
     return nullptr;
@@ -361,21 +522,35 @@ PyObject* ModuleChildFds(PyObject*, PyObject*) {
   return Py_BuildValue("(ii)", out, err);
 }
 
-PyObject* ModuleChildSync(PyObject*, PyObject*) {
-  TPythonRun* run = TPythonRun::Current();
-  if (!run) Py_RETURN_NONE;
+PyObject* ModuleChildSync(PyObject*, PyObject* arg) {
+  auto* programs = ProgramsOf(arg);
+  if (!programs) {
+    if (PyErr_Occurred()) return nullptr;
+    Py_RETURN_NONE;
+  }
+  std::shared_ptr<TPythonPrograms> kept = *programs;
   // The lines go to the log without the interpreter lock: a receiver may run Python itself.
   Py_BEGIN_ALLOW_THREADS
-  run->SyncPrograms();
+  kept->Sync();
   Py_END_ALLOW_THREADS
+  Py_RETURN_NONE;
+}
+
+PyObject* ModuleForked(PyObject*, PyObject*) { return PyBool_FromLong(InForkedChild()); }
+
+PyObject* ModuleResetSignals(PyObject*, PyObject*) {
+  ResetSignalsInChild();
   Py_RETURN_NONE;
 }
 
 PyMethodDef gModuleMethods[] = {
     {"write", ModuleWrite, METH_VARARGS, "Output of the calling thread's run."},
     {"constant", ModuleConstant, METH_O, "A registered script constant."},
-    {"child_fds", ModuleChildFds, METH_NOARGS, "The run's pipes for the programs it starts."},
-    {"child_sync", ModuleChildSync, METH_NOARGS, "Takes what the run's programs wrote into the log."},
+    {"programs", ModulePrograms, METH_NOARGS, "The pipes of the run's programs, to keep."},
+    {"child_fds", ModuleChildFds, METH_O, "The write ends of program pipes."},
+    {"child_sync", ModuleChildSync, METH_O, "Takes what the programs wrote into the log."},
+    {"forked", ModuleForked, METH_NOARGS, "Whether this is a forked child of the engine."},
+    {"reset_signals", ModuleResetSignals, METH_NOARGS, "Every signal at its default, none blocked."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -392,6 +567,7 @@ std::string StatusText(const PyStatus& status) {
 
 // Starts the interpreter on this thread; empty on success, else what failed.
 std::string StartInterpreter(TInterpreter& it) {
+  WatchForks();
   PyImport_AppendInittab("_kilnworth", &InitModule);
 #if defined(__SANITIZE_ADDRESS__)
   // The interpreter's own allocator keeps objects in mapped arenas that the leak checker does not
@@ -417,13 +593,19 @@ std::string StartInterpreter(TInterpreter& it) {
   PyObject* done = dict && Values::Initialize(module) ? PyRun_String(kBootstrap, Py_file_input, dict, dict) : nullptr;
   if (done) {
     it.Interrupt = PyDict_GetItemString(dict, "ScriptInterrupted");
+    it.ExitRefused = PyDict_GetItemString(dict, "ExitRefused");
     it.NewBuiltins = PyDict_GetItemString(dict, "new_builtins");
     Py_XINCREF(it.Interrupt);
+    Py_XINCREF(it.ExitRefused);
     Py_XINCREF(it.NewBuiltins);
   }
-  if (!done || !it.Interrupt || !it.NewBuiltins) failure = Values::TakeErrorText();
+  const bool started = done && it.Interrupt && it.ExitRefused && it.NewBuiltins;
+  if (!started) failure = Values::TakeErrorText();
   Py_XDECREF(done);
-  if (!done || !it.Interrupt || !it.NewBuiltins) {
+  if (!started) {
+    Py_CLEAR(it.Interrupt);
+    Py_CLEAR(it.ExitRefused);
+    Py_CLEAR(it.NewBuiltins);
     Py_XDECREF(module);
     Py_FinalizeEx();
     return failure.empty() ? "The host module did not start." : failure;
@@ -445,6 +627,7 @@ void InterpreterThread(TInterpreter& it) {
   PyEval_RestoreThread(state);
   it.Code.Clear();
   Py_CLEAR(it.Interrupt);
+  Py_CLEAR(it.ExitRefused);
   Py_CLEAR(it.NewBuiltins);
   Py_CLEAR(it.Module);
   Values::Finalize();
@@ -643,15 +826,29 @@ void TPythonRun::Write(int stream, const std::string& text) {
   pending.erase(0, start);
 }
 
-void TPythonRun::ProgramHandles(int& out, int& err) {
-  if (!FPrograms) FPrograms = std::make_unique<TKWOutputPipes>(TTextEncoding::OEM(), FOutput.ProgramLine);
-  out = FPrograms->StdOutHandle();
-  err = FPrograms->StdErrHandle();
+std::shared_ptr<TPythonPrograms> TPythonRun::Programs() {
+  if (!FPrograms) FPrograms = std::make_shared<TPythonPrograms>(FOutput.ProgramLine);
+  return FPrograms;
 }
 
-void TPythonRun::SyncPrograms() {
-  // Can throw nothing: the line procedure's receiver is a log.
-  if (FPrograms) FPrograms->Sync();
+// ---- TPythonPrograms -------------------------------------------------------------------------------
+
+void TPythonPrograms::Handles(int& out, int& err) {
+  std::lock_guard guard(FLock);
+  if (!FPipes) FPipes = std::make_unique<TKWOutputPipes>(TTextEncoding::OEM(), FLineProc);
+  out = FPipes->StdOutHandle();
+  err = FPipes->StdErrHandle();
+}
+
+void TPythonPrograms::Sync() {
+  TKWOutputPipes* pipes = nullptr;
+  {
+    std::lock_guard guard(FLock);
+    pipes = FPipes.get();
+  }
+  // Outside the lock: a line's receiver may start another program. Can throw nothing: the line
+  // procedure's receiver is a log.
+  if (pipes) pipes->Sync();
 }
 
 void TPythonRun::FlushLines() {
@@ -692,12 +889,18 @@ bool TPythonRun::Execute(const std::string& script, const std::string& scriptNam
     PyObject* code = ready ? CompileOnce(script, scriptName, FWarningLines) : nullptr;
     PyObject* result = code ? PyEval_EvalCode(code, globals, globals) : nullptr;
     Py_XDECREF(code);
+    // What a forked child that comes back out of the script ends with, as the interpreter's
+    // own end has it: sys.exit(n) says nothing.
+    int childStatus = 1;
+    bool childSaysWhy = true;
     if (result) {
       ok = true;
       Py_DECREF(result);
     } else if (PyErr_ExceptionMatches(it.Interrupt)) {
       PyErr_Clear();
       error = kInterrupted;
+    } else if (PyErr_ExceptionMatches(it.ExitRefused)) {
+      error = ExceptionText();
     } else if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
       // Ends the script, never the process: the interpreter's own handling would exit.
       PyObject *type, *value, *traceback;
@@ -706,8 +909,12 @@ bool TPythonRun::Execute(const std::string& script, const std::string& scriptNam
       PyObject* status = value ? PyObject_GetAttrString(value, "code") : nullptr;
       PyErr_Clear();
       if (!status || status == Py_None || (PyLong_Check(status) && PyLong_AsLong(status) == 0)) ok = true;
-      else if (PyLong_Check(status)) error = "SystemExit: " + std::to_string(PyLong_AsLong(status));
-      else {
+      else if (PyLong_Check(status)) {
+        const long code = PyLong_AsLong(status);
+        childStatus = static_cast<int>(code);
+        childSaysWhy = false;
+        error = "SystemExit: " + std::to_string(code);
+      } else {
         PyObject* text = PyObject_Str(status);
         const char* data = text ? PyUnicode_AsUTF8(text) : nullptr;
         error = data ? data : "SystemExit";
@@ -721,6 +928,7 @@ bool TPythonRun::Execute(const std::string& script, const std::string& scriptNam
     } else {
       error = Values::TakeErrorText();
     }
+    if (InForkedChild()) EndForkedChild(ok ? 0 : childStatus, ok || !childSaysWhy ? std::string() : error);
   }
   if (FPrograms) {
     // What its programs wrote goes to the log before the run ends; one still running keeps

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,13 +37,36 @@ public:
 
 // Where the lines of one run go: sys.stdout, sys.stderr and the warnings module. A line is
 // delivered without its line break; a last line without one at the end of the run. ProgramLine
-// gets the output of the programs the script starts, from a thread of its own, also after the
-// run while a program it left running writes.
+// gets the output of the programs the script starts, of the children it forks and of the programs
+// the threads it starts start, from a thread of its own, also after the run while any of them
+// writes.
 struct TPythonOutput {
   std::function<void(const std::string&)> WriteLine;
   std::function<void(const std::string&)> WriteErrorLine;
   std::function<void(const std::string&)> WriteWarningLine;
   std::function<void(const std::string& line, bool stdErr)> ProgramLine;
+};
+
+// The pipes that the programs a run's script starts write into, and where their lines go. A
+// thread the script starts keeps them, so that what its programs write goes there too, also after
+// the run.
+class TPythonPrograms {
+public:
+  using TLineProc = std::function<void(const std::string& line, bool stdErr)>;
+  explicit TPythonPrograms(TLineProc lineProc) : FLineProc(std::move(lineProc)) {}
+  TPythonPrograms(const TPythonPrograms&) = delete;
+  TPythonPrograms& operator=(const TPythonPrograms&) = delete;
+
+  // The write ends for the programs' standard output and error, the pipes made on first use
+  // (raises EOSError when they cannot be).
+  void Handles(int& out, int& err);
+  // Hands what the programs wrote so far to the line procedure before it returns.
+  void Sync();
+
+private:
+  std::mutex FLock; // over making the pipes
+  TLineProc FLineProc;
+  std::unique_ptr<TKWOutputPipes> FPipes; // never replaced once made
 };
 
 // One script run on the calling thread, in a globals dictionary of its own. The run holds the
@@ -67,7 +91,9 @@ public:
 
   // Runs the script once (a run object runs one script). True when it ended normally or by
   // SystemExit with 0 or None; otherwise `error` has the traceback (without the final line
-  // break) or "Script execution interrupted.". An uncaught error is not written to the output.
+  // break), "Script execution interrupted." or, for os._exit, that it is not allowed. An uncaught
+  // error is not written to the output. A child the script forked that comes back out of it ends
+  // here, with the status the script's end gives.
   bool Execute(const std::string& script, const std::string& scriptName, std::string& error);
   // After Execute: the value the script left in a global (Empty when it has none); raises
   // EVariantError when the value has no automation form.
@@ -96,11 +122,8 @@ public:
   // Output of the script on the calling thread: 0 stdout, 1 stderr, 2 warning.
   void Write(int stream, const std::string& text);
   bool LookupConstant(const std::string& name, Variant& value) const;
-  // The write ends that the programs the script starts get as standard output and error; the
-  // pipes are made on first use (raises EOSError when they cannot be).
-  void ProgramHandles(int& out, int& err);
-  // Hands what the programs wrote so far to ProgramLine before it returns.
-  void SyncPrograms();
+  // Where the programs the script starts write (made on first use).
+  std::shared_ptr<TPythonPrograms> Programs();
 
 private:
   void FlushLines();
@@ -117,7 +140,7 @@ private:
   std::atomic<bool> FRunning{false};
   std::atomic<bool> FInterrupted{false};
   TPythonRun* FOuter = nullptr;
-  std::unique_ptr<TKWOutputPipes> FPrograms;
+  std::shared_ptr<TPythonPrograms> FPrograms;
 };
 
 // Compiles without running: true when the text has no syntax error, else the error's line and
