@@ -41,6 +41,11 @@ void TSerializableObject::TObjectID::Assign(const std::string& text) {
   FText = std::make_unique<std::string>(text);
 }
 
+size_t TSerializableObject::TObjectID::Hash() const {
+  if (FText) return std::hash<std::string>()(*FText);
+  return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(&FGuid), sizeof FGuid));
+}
+
 namespace {
 
 // The stored type names objects were read under; never freed, as few as the registered types.

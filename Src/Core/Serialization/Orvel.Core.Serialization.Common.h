@@ -150,6 +150,11 @@ public:
   void SetObjectID(const std::string& id) override { FId.Assign(id); }
   // Whether the ID reads as `text`, asked without making the text of the ID.
   bool ObjectIDIs(std::string_view text) const { return FId.Is(text); }
+  // Whether two objects have one ID, and a hash of the ID, without making its text.
+  bool SameObjectID(const TSerializableObject& other) const { return FId == other.FId; }
+  size_t ObjectIDHash() const { return FId.Hash(); }
+  // A new ID for this object alone (ResetID gives its children new ones too).
+  void AssignNewObjectID() { FId.AssignNewGUID(); }
   void SetObjectStates(TObjectStates states) override { FObjectStates = states; }
   TObjectStates GetObjectStates() const override { return FObjectStates; }
   void Loaded() override;
@@ -175,6 +180,11 @@ private:
     }
     void Assign(const std::string& text);
     std::string Text() const { return FText ? *FText : GUIDToString(FGuid); }
+    bool operator==(const TObjectID& other) const {
+      if (FText || other.FText) return FText && other.FText && *FText == *other.FText;
+      return FGuid == other.FGuid;
+    }
+    size_t Hash() const;
     bool Is(std::string_view text) const {
       if (FText) return *FText == text;
       if (text.size() != 38) return false;
