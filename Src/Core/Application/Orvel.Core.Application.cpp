@@ -246,7 +246,10 @@ bool TKWApplication::SaveProject(const std::string& fileName, bool attachToNewPr
     ~TClear() { Flag = false; }
   } clear{FSaving};
 
-  bool written = TProjectWriterFactory::CreateWriter(fileName)->WriteToFile(FProject, fileName, TEncoding::UTF8());
+  FSaveWarnings.clear();
+  auto writer = TProjectWriterFactory::CreateWriter(fileName);
+  bool written = writer->WriteToFile(FProject, fileName, TEncoding::UTF8());
+  FSaveWarnings = writer->GetSaveWarnings();
   FProjectIsReadOnly = false;
   if (!written) return false;
   FProject->ProjectInfoSavePersistentVariables(FProject->GetVariables());

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
@@ -66,6 +67,11 @@ void TSerializableObject::CreateEx(const std::shared_ptr<ISerializable>& /*paren
 const std::string& TSerializableObject::OriginalClass() const {
   static const std::string none;
   return FOriginalClass ? *FOriginalClass : none;
+}
+
+void TSerializableObject::KeepStoredItem(TKeptStoredItem item) {
+  if (!FKept) FKept = std::make_unique<TKeptStoredItems>();
+  FKept->Items.push_back(std::move(item));
 }
 
 void TSerializableObject::GetChildren(const TSerializeChildProc&) {}

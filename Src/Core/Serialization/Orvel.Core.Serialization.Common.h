@@ -23,6 +23,8 @@ ORVEL_ENUM(TCustomPropType, ptString, ptInteger, ptBoolean, ptDouble, ptDateTime
 
 class TSerializableObject;
 struct ISerializable;
+struct TKeptStoredItem;
+struct TKeptStoredItems;
 using TSerializeChildProc = std::function<void(const std::shared_ptr<ISerializable>& child)>;
 
 struct ISerializable : virtual IInterface {
@@ -166,6 +168,11 @@ public:
   const std::string& OriginalClass() const;
   std::shared_ptr<ISerializable> SelfSerializable() { return SharedAs<ISerializable>(); }
 
+  // What a reader kept of the object's stored form that it could not use (StoredBlock.h), in
+  // the order read; nothing for nearly every object.
+  void KeepStoredItem(TKeptStoredItem item);
+  const TKeptStoredItems* KeptStoredItems() const { return FKept.get(); }
+
 private:
   // An object's ID. Those the engine makes are GUIDs in registry form and are kept as their 16
   // bytes, the text made when asked for; any other text is kept as it stands. A large project's
@@ -203,6 +210,7 @@ private:
   // One shared copy per stored type name (every action of a type was read under the same one).
   const std::string* FOriginalClass = nullptr;
   TObjectStates FObjectStates;
+  std::unique_ptr<TKeptStoredItems> FKept;
 };
 
 // ---- The registry ------------------------------------------------------------------------------
