@@ -156,6 +156,27 @@ TEST_F(KWCmdProjectTest, IncludeProjectRunsAnotherProjectAndRefusesARecursion) {
   EXPECT_EQ(Lines(run.Out).back(), "Build failed (RUNFAILED)");
 }
 
+// A project included twice in one build, whose action has the ID of one of its host's (a copied
+// action): each run of it is logged in rows of its own, under the stored ID as its original one.
+TEST_F(KWCmdProjectTest, AProjectIncludedTwiceLogsEachRunOfItsActions) {
+  const std::string id = "{0C9A51B2-7E3D-4F6A-8B21-5D4C3B2A1F00}";
+  Write("b.kwp8", ProjectText({{"Default", {SetVar("R", "from b", {{"description", "In B"}, {"id", id}})}}}, {{"R", ""}}));
+  auto include = [](const std::string& description) {
+    return A("action.project.include", {{"description", description}, {"projectfile", "b.kwp8"}});
+  };
+  auto a = Write("twice.kwp8", ProjectText({{"Default", {SetVar("R", "from a", {{"description", "In A"}, {"id", id}}),
+                                                         include("First"), include("Second")}}},
+                                           {{"R", ""}}));
+  auto run = Kwcmd({"-q", a});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(run.Err.empty()) << run.Err;
+  const std::string archive = Path("twice.kwl8");
+  EXPECT_EQ(ArchiveRows(archive, "SELECT ItemName FROM KWLog WHERE LogType = 3 ORDER BY LogID"),
+            (std::vector<std::string>{"In A", "First", "In B", "Second", "In B"}));
+  EXPECT_EQ(ArchiveRows(archive, "SELECT COUNT(DISTINCT ActionID) FROM KWLog WHERE LogType = 3"), std::vector<std::string>{"5"});
+  EXPECT_EQ(ArchiveRows(archive, "SELECT OriginalActionID FROM KWLog WHERE ItemName = 'In B'"), (std::vector<std::string>{id, id}));
+}
+
 // Every row of every table of the archive, as text.
 std::string ArchiveText(const std::string& file) {
   sqlite3* db = nullptr;
