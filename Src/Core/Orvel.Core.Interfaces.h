@@ -326,6 +326,9 @@ struct IKWProject : virtual IInterface {
   virtual int GetProjectGlobalScriptCount() const { return 0; }
   // Makes action-list IDs and object IDs unique; one line per repair, none when all were unique.
   virtual std::unique_ptr<TStringList> ValidateProjectIDs() { return std::make_unique<TStringList>(); }
+  // Gives every action whose ID an action before it in the project has (a copied block) a new
+  // ID of its own, and nothing else one: one line per action, naming both; none when all differ.
+  virtual std::vector<std::string> RenewRepeatedActionIDs() { return {}; }
   virtual std::shared_ptr<ITargetCollection> GetActionLists() { return nullptr; }
 
   // The project's services; none until the project model provides them.

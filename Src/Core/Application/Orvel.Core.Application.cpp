@@ -162,6 +162,11 @@ bool TKWApplication::LoadProject(const std::string& fileName, TProjectLogMode lo
     if (!FProject) throw Exception("Unable to read project file: " + fileName);
     FLoadWarnings = reader->GetLoadWarnings();
     FProject->SetModified(reader->GetIsModified());
+    // A copied block brings its actions' IDs along; each copy gets a new one (a save keeps it).
+    for (auto& renewed : FProject->RenewRepeatedActionIDs()) {
+      FLoadWarnings.push_back({TLoadWarningKind::lwOther, std::move(renewed)});
+      FProject->SetModified(true);
+    }
     version = reader->GetProjectVersion();
     FProject->SetFileName(fileName);
     if (auto debugging = FProject->ProjectDebuggingInfo()) debugging->SetProjectFilename(fileName);
@@ -241,7 +246,10 @@ bool TKWApplication::SaveProject(const std::string& fileName, bool attachToNewPr
     ~TClear() { Flag = false; }
   } clear{FSaving};
 
-  bool written = TProjectWriterFactory::CreateWriter(fileName)->WriteToFile(FProject, fileName, TEncoding::UTF8());
+  FSaveWarnings.clear();
+  auto writer = TProjectWriterFactory::CreateWriter(fileName);
+  bool written = writer->WriteToFile(FProject, fileName, TEncoding::UTF8());
+  FSaveWarnings = writer->GetSaveWarnings();
   FProjectIsReadOnly = false;
   if (!written) return false;
   FProject->ProjectInfoSavePersistentVariables(FProject->GetVariables());

@@ -64,6 +64,9 @@ public:
   bool GetProjectLoaded() const { return FProjectLoaded; }
   // What the reader of the loaded project went on past (values not taken, unknown names).
   const std::vector<TLoadWarning>& GetLoadWarnings() const { return FLoadWarnings; }
+  // What the last save left out: what the load kept but could not use, when the project was
+  // read in another format (one line each).
+  const std::vector<std::string>& GetSaveWarnings() const { return FSaveWarnings; }
   std::string GetProjectFileName() const { return FFileName; }
   void SetProjectFileName(const std::string& value) { FFileName = value; }
   std::string GetEntryActionListID() const { return FEntryActionListID; }
@@ -185,6 +188,7 @@ private:
   std::string FEntryActionListID;
   bool FProjectLoaded = false;
   std::vector<TLoadWarning> FLoadWarnings;
+  std::vector<std::string> FSaveWarnings;
   TProjectFileVersion FLoadedVersion = kw8;
 };
 

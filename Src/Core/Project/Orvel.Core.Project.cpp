@@ -1,5 +1,8 @@
 #include "Core/Project/Orvel.Core.Project.h"
 
+#include <functional>
+#include <unordered_map>
+
 #include "Core/ActionLists/Orvel.Core.ActionLists.Target.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
@@ -248,6 +251,49 @@ std::unique_ptr<TStringList> TKWProject::ValidateProjectIDs() {
   std::vector<std::string> usedObjectIDs{GetObjectID()};
   RepairObjectIDs(*this, usedObjectIDs, *result);
   return result;
+}
+
+std::vector<std::string> TKWProject::RenewRepeatedActionIDs() {
+  // The log archive keys an action's rows on its ID: two actions with one ID cannot both be
+  // logged. Looked up by the ID itself, without its text, as a large project has many actions.
+  struct TIDHash {
+    size_t operator()(const TSerializableObject* object) const { return object->ObjectIDHash(); }
+  };
+  struct TIDEqual {
+    bool operator()(const TSerializableObject* a, const TSerializableObject* b) const { return a->SameObjectID(*b); }
+  };
+  struct TFirst {
+    IKWAction* Action;
+    const ITarget* List;
+  };
+  std::unordered_map<const TSerializableObject*, TFirst, TIDHash, TIDEqual> seen;
+  std::vector<std::string> renewed;
+  auto name = [](IKWAction& action, const ITarget& list) {
+    return "action \"" + action.GetDescription() + "\" in list \"" + list.GetListName() + "\"";
+  };
+  std::function<void(IKWAction&, const ITarget&)> walk = [&](IKWAction& parent, const ITarget& list) {
+    for (int i = 0, count = parent.GetChildActionCount(); i < count; ++i) {
+      auto child = parent.GetChildAction(i);
+      if (!child) continue;
+      if (TSerializableObject* object = child->GetImplementation()) {
+        auto [first, added] = seen.try_emplace(object, TFirst{child.get(), &list});
+        if (!added) {
+          const std::string old = object->GetObjectID();
+          object->AssignNewObjectID();
+          seen.try_emplace(object, TFirst{child.get(), &list});
+          std::string text = name(*child, list) + " had the ID " + old + " of " + name(*first->second.Action, *first->second.List) +
+                             "; it has the new ID " + object->GetObjectID() + ".";
+          text[0] = 'A';
+          renewed.push_back(std::move(text));
+        }
+      }
+      walk(*child, list);
+    }
+  };
+  for (const auto& list : ActionListsInOrder())
+    if (auto root = list->GetRootAction()) walk(*root, *list);
+  if (!renewed.empty()) FModified = true;
+  return renewed;
 }
 
 std::shared_ptr<IKWActionValidateErrorList> TKWProject::ValidateProject(const std::shared_ptr<IInterface>& appInstance) {

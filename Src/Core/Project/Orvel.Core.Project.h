@@ -68,6 +68,7 @@ public:
   std::shared_ptr<IKWProjectGlobalScript> GetProjectGlobalScript(int index) override;
   int GetProjectGlobalScriptCount() const override;
   std::unique_ptr<TStringList> ValidateProjectIDs() override;
+  std::vector<std::string> RenewRepeatedActionIDs() override;
   std::shared_ptr<ITargetCollection> GetActionLists() override { return FActionLists; }
   std::shared_ptr<IVariableNameSpace> GetVariables() override { return FVariables; }
   std::shared_ptr<IProjectObjectService> GetProjectObjectService() override { return FProjectObjectService; }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
@@ -41,6 +42,11 @@ void TSerializableObject::TObjectID::Assign(const std::string& text) {
   FText = std::make_unique<std::string>(text);
 }
 
+size_t TSerializableObject::TObjectID::Hash() const {
+  if (FText) return std::hash<std::string>()(*FText);
+  return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(&FGuid), sizeof FGuid));
+}
+
 namespace {
 
 // The stored type names objects were read under; never freed, as few as the registered types.
@@ -61,6 +67,11 @@ void TSerializableObject::CreateEx(const std::shared_ptr<ISerializable>& /*paren
 const std::string& TSerializableObject::OriginalClass() const {
   static const std::string none;
   return FOriginalClass ? *FOriginalClass : none;
+}
+
+void TSerializableObject::KeepStoredItem(TKeptStoredItem item) {
+  if (!FKept) FKept = std::make_unique<TKeptStoredItems>();
+  FKept->Items.push_back(std::move(item));
 }
 
 void TSerializableObject::GetChildren(const TSerializeChildProc&) {}

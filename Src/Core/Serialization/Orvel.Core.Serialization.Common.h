@@ -23,6 +23,8 @@ ORVEL_ENUM(TCustomPropType, ptString, ptInteger, ptBoolean, ptDouble, ptDateTime
 
 class TSerializableObject;
 struct ISerializable;
+struct TKeptStoredItem;
+struct TKeptStoredItems;
 using TSerializeChildProc = std::function<void(const std::shared_ptr<ISerializable>& child)>;
 
 struct ISerializable : virtual IInterface {
@@ -150,6 +152,11 @@ public:
   void SetObjectID(const std::string& id) override { FId.Assign(id); }
   // Whether the ID reads as `text`, asked without making the text of the ID.
   bool ObjectIDIs(std::string_view text) const { return FId.Is(text); }
+  // Whether two objects have one ID, and a hash of the ID, without making its text.
+  bool SameObjectID(const TSerializableObject& other) const { return FId == other.FId; }
+  size_t ObjectIDHash() const { return FId.Hash(); }
+  // A new ID for this object alone (ResetID gives its children new ones too).
+  void AssignNewObjectID() { FId.AssignNewGUID(); }
   void SetObjectStates(TObjectStates states) override { FObjectStates = states; }
   TObjectStates GetObjectStates() const override { return FObjectStates; }
   void Loaded() override;
@@ -160,6 +167,11 @@ public:
 
   const std::string& OriginalClass() const;
   std::shared_ptr<ISerializable> SelfSerializable() { return SharedAs<ISerializable>(); }
+
+  // What a reader kept of the object's stored form that it could not use (StoredBlock.h), in
+  // the order read; nothing for nearly every object.
+  void KeepStoredItem(TKeptStoredItem item);
+  const TKeptStoredItems* KeptStoredItems() const { return FKept.get(); }
 
 private:
   // An object's ID. Those the engine makes are GUIDs in registry form and are kept as their 16
@@ -175,6 +187,11 @@ private:
     }
     void Assign(const std::string& text);
     std::string Text() const { return FText ? *FText : GUIDToString(FGuid); }
+    bool operator==(const TObjectID& other) const {
+      if (FText || other.FText) return FText && other.FText && *FText == *other.FText;
+      return FGuid == other.FGuid;
+    }
+    size_t Hash() const;
     bool Is(std::string_view text) const {
       if (FText) return *FText == text;
       if (text.size() != 38) return false;
@@ -193,6 +210,7 @@ private:
   // One shared copy per stored type name (every action of a type was read under the same one).
   const std::string* FOriginalClass = nullptr;
   TObjectStates FObjectStates;
+  std::unique_ptr<TKeptStoredItems> FKept;
 };
 
 // ---- The registry ------------------------------------------------------------------------------

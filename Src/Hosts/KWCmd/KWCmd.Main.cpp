@@ -594,7 +594,7 @@ std::string UnregisteredTypeProblem(const IKWAction& action) {
 }
 
 // A project that holds actions whose type is not registered does not run: one line for each such
-// type, and true. The other stored objects of unregistered types are left out with a warning.
+// type, and true. The other stored objects of unregistered types are not used, with a warning.
 bool ReportUnregisteredTypes(IKWProject& project) {
   std::vector<std::string> types, problems;
   // Whether a class can have a problem is the class's alone: the casts are made once per class
@@ -628,7 +628,7 @@ bool ReportUnregisteredTypes(IKWProject& project) {
         std::find(warned.begin(), warned.end(), type) != warned.end())
       continue;
     warned.push_back(type);
-    ErrorLine("warning: \"" + type + "\" is not registered (is its package loaded?); it is left out");
+    ErrorLine("warning: \"" + type + "\" is not registered (is its package loaded?); it is not used, and a save keeps it");
   }
   for (const auto& problem : problems) ErrorLine(problem);
   return !problems.empty();

@@ -77,7 +77,7 @@ bool TFileDependencyAction::ParseLastRun(const std::string& text, TDateTime& val
 TDateTime TFileDependencyAction::GetLastRunDateTime() {
   auto project = GetProject();
   TDateTime value = kNeverRun;
-  if (project && ParseLastRun(project->ProjectInfoActionRetrieveValue(GetID(), kLastRun), value)) return value;
+  if (project && ParseLastRun(project->ProjectInfoActionRetrieveValue(GetOriginalActionID(), kLastRun), value)) return value;
   return kNeverRun;
 }
 
@@ -85,8 +85,8 @@ void TFileDependencyAction::SetLastRunDateTime(TDateTime value) {
   auto project = GetProject();
   if (!project) return;
   const std::string text = LastRunText(value);
-  if (project->ProjectInfoActionRetrieveValue(GetID(), kLastRun) != text)
-    project->ProjectInfoActionPersistValue(GetID(), kLastRun, text);
+  if (project->ProjectInfoActionRetrieveValue(GetOriginalActionID(), kLastRun) != text)
+    project->ProjectInfoActionPersistValue(GetOriginalActionID(), kLastRun, text);
 }
 
 bool TFileDependencyAction::Execute() {

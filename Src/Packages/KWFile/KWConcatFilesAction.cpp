@@ -86,6 +86,9 @@ bool TConcatAction::Execute() {
     return fail("Error expanding destination filename");
   if (destination.empty()) return fail("Destination filename is blank.");
 
+  // From the look at the destination to the rename over it one step for parallel branches: two
+  // that append to one file would otherwise each rename their copy over the other's.
+  TPathLock lock(destination);
   struct stat destStat {};
   const bool exists = ::stat(destination.c_str(), &destStat) == 0;
   if (exists && FDestExistsAction == FailIfExists) return fail("Destination file exists: " + destination);

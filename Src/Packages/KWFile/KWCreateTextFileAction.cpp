@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "KWFileUtils.h"
+
 namespace Orvel {
 
 namespace fs = std::filesystem;
@@ -59,6 +61,9 @@ bool TKWCreateTextFileAction::Execute() {
       }
     }
   }
+  // Parallel branches that create one file take turns: the one that finds it made fails or
+  // overwrites it, as it would after the other.
+  KWFileUtils::TPathLock lock(path);
   std::error_code ec;
   if (fs::exists(fs::symlink_status(path, ec))) {
     if (!FOverwriteExisting) {

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <unordered_map>
 
 #include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
 #include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
@@ -59,6 +62,52 @@ TFd::~TFd() {
 }
 
 std::string ErrorText(int code) { return std::strerror(code); }
+
+struct TPathLock::TEntry {
+  std::recursive_mutex Lock;
+  int Users = 0; // guarded by the table's lock
+};
+
+namespace {
+
+struct TPathLockTable {
+  std::mutex Guard;
+  std::unordered_map<std::string, TPathLock::TEntry> Entries;
+};
+
+TPathLockTable& PathLocks() {
+  static TPathLockTable table;
+  return table;
+}
+
+// The path as the file system resolves it: its folder's links and "." and ".." steps taken.
+std::string LockKeyOf(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path absolute = fs::absolute(path, ec);
+  if (ec) return path;
+  fs::path resolved = fs::weakly_canonical(absolute, ec);
+  return (ec ? absolute.lexically_normal() : resolved).string();
+}
+
+} // namespace
+
+TPathLock::TPathLock(const std::string& path) : FKey(LockKeyOf(path)) {
+  auto& table = PathLocks();
+  {
+    std::lock_guard guard(table.Guard);
+    FEntry = &table.Entries[FKey]; // the nodes of the map stay where they are
+    ++FEntry->Users;
+  }
+  FEntry->Lock.lock();
+}
+
+TPathLock::~TPathLock() {
+  FEntry->Lock.unlock();
+  auto& table = PathLocks();
+  std::lock_guard guard(table.Guard);
+  if (--FEntry->Users == 0) table.Entries.erase(FKey);
+}
 
 bool FileSetFiles(TKWAction& action, const std::string& name, bool acquire, std::vector<std::string>& files,
                   std::string* baseDirectory) {

@@ -39,6 +39,25 @@ struct TFd {
   TFd& operator=(const TFd&) = delete;
 };
 
+// Holds the process-wide lock of a file for the scope. Actions that check, read, create and
+// write a file in several steps take it around those steps, so that parallel branches working
+// on one file take turns: none writes its file over what another has just created or added.
+// Spellings of one path ("./a", "b/../a", a link to its folder) share the lock; a thread may
+// take a lock it holds again.
+class TPathLock {
+public:
+  explicit TPathLock(const std::string& path);
+  ~TPathLock();
+  TPathLock(const TPathLock&) = delete;
+  TPathLock& operator=(const TPathLock&) = delete;
+  // One path's lock, with the number of threads that hold it or wait for it.
+  struct TEntry;
+
+private:
+  std::string FKey;
+  TEntry* FEntry;
+};
+
 // The system's text for an error number.
 std::string ErrorText(int code);
 

@@ -6,6 +6,7 @@
 
 #include "Core/Utils/Orvel.Core.Classes.IniFile.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "KWFileUtils.h"
 
 namespace Orvel {
 
@@ -261,6 +262,9 @@ bool TCustomWriteIniFileAction::Execute() {
     return Fail("Unable to Write Value to Ini File : " + FValueName, e.what());
   }
   if (!ExpandSection("Unable to Write to Section : ", section)) return false;
+  // Each write reads the file and writes it anew: parallel branches writing one file take turns,
+  // so that none writes over a value another has just added, or over the file it has just made.
+  KWFileUtils::TPathLock lock(path);
   const bool exists = FileExists(path);
   if (!exists && !FAllowCreate) return Fail("Unable to Write to Ini File : " + path, "File does not Exist!");
   if (exists && KWIniFile::IsReadOnlyFile(path)) {
@@ -310,6 +314,7 @@ bool TCustomEraseIniSectionAction::Execute() {
   std::string path, section;
   if (!ExpandIniFile("Unable to Write to Ini File : ", path)) return false;
   if (!ExpandSection("Unable to Write to Section : ", section)) return false;
+  KWFileUtils::TPathLock lock(path);
   if (!FileExists(path)) {
     SendMessage("File does not Exist!", TStatusTag::Error);
     return false;

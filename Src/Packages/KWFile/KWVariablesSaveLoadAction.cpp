@@ -119,6 +119,9 @@ bool TKWVariablesSaveAction::Execute() {
     }
   }
   try {
+    // Every value written reads the file and writes it anew: parallel branches saving into one
+    // file take turns, so that none writes over what another has just saved.
+    KWFileUtils::TPathLock lock(file);
     TOrvelIniFile ini(file);
     if (FEraseSection) ini.EraseSection(section);
     for (int i = 0; i < names.Count(); ++i) {
@@ -197,6 +200,8 @@ bool BooleanOf(const std::string& text, bool def) {
 bool TKWVariablesLoadAction::Execute() {
   std::string file, section;
   if (!ExpandLocation(file, section)) return false;
+  // Values missing from the file may be written into it (CreateVarInINIifNotExists).
+  KWFileUtils::TPathLock lock(file);
   const bool exists = KWFileUtils::FileExists(file);
   if (exists) {
     SendMessage("Loading variables from INI file: " + file, TStatusTag::Information);

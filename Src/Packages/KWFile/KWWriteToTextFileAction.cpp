@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Core/Utils/Orvel.Core.Rtl.Encoding.h"
+#include "KWFileUtils.h"
 
 namespace Orvel {
 
@@ -174,6 +175,9 @@ bool TKWWriteToTextFileAction::Execute() {
   }
   std::string position;
   try {
+    // Whether the file is there and what it holds decide how it is written: the look and the
+    // write are one step for parallel branches, or two of them would each create the file.
+    KWFileUtils::TPathLock lock(path);
     std::error_code ec;
     if (fs::exists(path, ec)) {
       switch (FWriteToPosition) {

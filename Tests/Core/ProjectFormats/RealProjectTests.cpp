@@ -215,3 +215,99 @@ TEST_F(RealProjectFiles, AnActionOfAnUnregisteredTypeIsWrittenBackAsRead) {
     EXPECT_FALSE(fs::exists(other));
   }
 }
+
+// What the load keeps but cannot use goes back where it stood when the project is saved in the
+// format it was read in: unknown properties (plain, of several lines, a script; of the project
+// and of an action) and blocks of unregistered types (in the project between its lists, below an
+// action). A save into the other format leaves each out with a line that names it.
+TEST_F(RealProjectFiles, UnknownPropertiesAndBlocksAreWrittenBackInTheirPlace) {
+  KWTest::TFileEncodingScope utf8("UTF-8");
+  // Inserts lines before the first line from `from` on that starts with `anchor` after its
+  // indentation, indented as that line.
+  auto insert = [](std::string& text, size_t from, const std::string& anchor, const std::vector<std::string>& lines) {
+    size_t at = from;
+    for (;; ++at) {
+      at = text.find(anchor, at);
+      ASSERT_NE(at, std::string::npos) << anchor;
+      const size_t start = text.rfind('\n', at) + 1;
+      if (text.find_first_not_of(' ', start) == at) break;
+    }
+    const size_t start = text.rfind('\n', at) + 1;
+    const std::string indent = text.substr(start, at - start);
+    std::string added;
+    for (const auto& line : lines) added += indent + line + "\r\n";
+    text.insert(start, added);
+  };
+  struct Case {
+    std::string Extension;
+    std::string Action, List, Project; // where the action, the second list and the project's properties start
+    std::vector<std::string> ProjectProperty, ActionProperty, ActionScript, ListBlock, ActionBlock;
+    std::string ActionPropertyBefore, ActionScriptBefore, ActionBlockBefore;
+  };
+  const Case cases[] = {
+      {".kwp8", "action.test.formatlist", "name = OnFailure", "name = \"Demo Build\"",
+       {"futurestamp = 7"},
+       {"futureoption = \"keep me\" +", "               \"and me\""},
+       {"laterscript >", "beginscript", "  x = 1", "    y = 2", "endscript"},
+       {"future.block", "begin", "  name = x", "  future.inner", "  begin", "  end", "end"},
+       // Indented one step further than the action's "end" it stands before.
+       {"  propertyset.future", "  begin", "    name = p", "  end"},
+       "hideactionfromlog = ", "lines = ", "end\r\n"},
+      {".kwx8", "<action.test.formatlist>", "<name>OnFailure</name>", "<name>",
+       {"<futurestamp>7</futurestamp>"},
+       {"<futureoption>keep me</futureoption>"},
+       {"<laterscript>", "  <![CDATA[x = 1]]>", "</laterscript>"},
+       {"<future.block>", "  <name>x</name>", "  <future.inner/>", "</future.block>"},
+       // Indented one step further than the action's end tag it stands before.
+       {"  <propertyset.future>", "    <name>p</name>", "  </propertyset.future>"},
+       "<hideactionfromlog>", "<lines>", "</action.test.formatlist>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Extension);
+    Save(MakeProject(), Path("p" + c.Extension));
+    std::string text = Bytes(Path("p" + c.Extension));
+    const size_t action = text.find(c.Action);
+    ASSERT_NE(action, std::string::npos);
+    insert(text, action, c.ActionBlockBefore, c.ActionBlock);
+    insert(text, action, c.ActionScriptBefore, c.ActionScript);
+    insert(text, action, c.ActionPropertyBefore, c.ActionProperty);
+    // Before the second list's block.
+    const std::string target = c.Extension == ".kwp8" ? "target\r\n" : "<target>";
+    insert(text, text.rfind(target, text.find(c.List)), target, c.ListBlock);
+    insert(text, 0, c.Project, c.ProjectProperty);
+    const std::string file = Path("future" + c.Extension);
+    std::ofstream(file, std::ios::binary) << text;
+
+    auto read = Load(file);
+    auto root = read->GetActionLists()->GetStartActionList()->GetRootAction();
+    ASSERT_EQ(root->GetChildActionCount(), 1);
+    ASSERT_TRUE(std::dynamic_pointer_cast<TFmtListAction>(root->GetChildAction(0)));
+    ASSERT_EQ(read->GetActionLists()->GetCount(), 2);
+
+    const std::string again = Path("again" + c.Extension);
+    auto writer = TProjectWriterFactory::CreateWriter(again);
+    ASSERT_TRUE(writer->WriteToFile(read, again, TEncoding::UTF8()));
+    EXPECT_EQ(Bytes(again), text);
+    EXPECT_TRUE(writer->GetSaveWarnings().empty());
+
+    // The other format carries none of them, and says so.
+    const std::string other = Path(c.Extension == ".kwp8" ? "other.kwx8" : "other.kwp8");
+    writer = TProjectWriterFactory::CreateWriter(other);
+    ASSERT_TRUE(writer->WriteToFile(read, other, TEncoding::UTF8()));
+    const std::string format = c.Extension == ".kwp8" ? "text" : "XML";
+    auto said = [&](const std::string& owner, const std::string& what, const std::string& name) {
+      return owner + ": the " + what + " \"" + name + "\", read from a " + format +
+             " project, can be written back only in that format and is left out";
+    };
+    const std::string owner = "action.test.formatlist \"Copy <files> & more\"";
+    EXPECT_EQ(writer->GetSaveWarnings(),
+              (std::vector<std::string>{said("project", "property", "futurestamp"), said(owner, "property", "futureoption"),
+                                        said(owner, "property", "laterscript"),
+                                        said(owner, "block of the unregistered type", "propertyset.future"),
+                                        said("project", "block of the unregistered type", "future.block")}))
+        << writer->GetSaveWarnings().size();
+    const std::string written = Bytes(other);
+    for (const char* name : {"futurestamp", "future.block", "futureoption", "laterscript", "propertyset.future"})
+      EXPECT_EQ(written.find(name), std::string::npos) << name;
+  }
+}

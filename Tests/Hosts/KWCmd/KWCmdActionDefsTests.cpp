@@ -73,7 +73,7 @@ TEST_F(KWCmdActionDefsTest, WithoutThePackageTheSetIsLeftOutWithAWarning) {
   ASSERT_FALSE(project.empty());
   fs::create_directories(Path("empty"));
   TRun run = Kwcmd({"--action-defs", Path("empty"), project});
-  EXPECT_NE(run.Err.find("warning: \"propertyset.buildinfo\" is not registered (is its package loaded?); it is left out"),
+  EXPECT_NE(run.Err.find("warning: \"propertyset.buildinfo\" is not registered (is its package loaded?); it is not used, and a save keeps it"),
             std::string::npos)
       << run.Err;
   EXPECT_EQ(run.Out.find("Property Version is set to"), std::string::npos) << run.Out;

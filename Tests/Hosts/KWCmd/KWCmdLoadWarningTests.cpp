@@ -72,4 +72,55 @@ TEST_F(KWCmdLoadWarningTest, ANameTheActionDoesNotHaveIsAWarningOnly) {
   EXPECT_NE(run.Out.find("After it"), std::string::npos) << run.Out;
 }
 
+// A copied block brings its actions' IDs along. The load gives the copy an ID of its own and says
+// so, naming both actions; every action of the run is in the archive under its own row, and a
+// save keeps the new ID.
+TEST_F(KWCmdLoadWarningTest, AnActionWithTheIDOfAnotherGetsANewOneAndEveryActionIsLogged) {
+  constexpr int kActions = 1000;
+  const std::string shared = "{6B1D6D3C-2C4B-4C1E-9A65-0D8E7F4A2B10}";
+  std::vector<TNode> actions;
+  for (int i = 1; i <= kActions; ++i) {
+    std::vector<std::pair<std::string, std::string>> props{
+        {"description", "Set " + std::to_string(i)}, {"variablename", "R"}, {"newvalue", "value " + std::to_string(i)}};
+    if (i == 10 || i == 500) props.emplace_back("id", shared);
+    actions.push_back(A("action.variable.set", props));
+  }
+  actions.push_back(A("action.saveproject", {{"description", "Save"}, {"saveas", "true"}, {"targetpath", Path("saved.kwp8")}}));
+  const std::string file = Path("copied.kwp8");
+  Save(file, ProjectText({{"Default", actions}}, {{"R", ""}}));
+
+  auto run = Kwcmd({"-q", file});
+  EXPECT_EQ(run.Status, rcOK) << run.Err;
+  auto warnings = Warnings(run);
+  ASSERT_EQ(warnings.size(), 1u) << run.Err;
+  const std::string head = "kwcmd: warning: Action \"Set 500\" in list \"Default\" had the ID " + shared +
+                           " of action \"Set 10\" in list \"Default\"; it has the new ID ";
+  ASSERT_EQ(warnings[0].substr(0, head.size()), head) << warnings[0];
+  const std::string renewed = warnings[0].substr(head.size(), shared.size());
+  EXPECT_EQ(warnings[0], head + renewed + ".");
+  EXPECT_NE(renewed, shared);
+
+  const std::string archive = Path("copied.kwl8");
+  EXPECT_EQ(ArchiveRows(archive, "SELECT COUNT(*), COUNT(DISTINCT ActionID) FROM KWLog WHERE LogType = 3"),
+            std::vector<std::string>{std::to_string(kActions + 1) + "|" + std::to_string(kActions + 1)});
+  // Each of the two keeps its own messages, under its own description and ID.
+  for (const auto& [description, id] : {std::pair{std::string("Set 10"), shared}, std::pair{std::string("Set 500"), renewed}}) {
+    const std::string number = description.substr(4);
+    auto rows = ArchiveRows(archive, "SELECT l.ActionID, m.Message FROM KWMessages m JOIN KWLog l ON l.LogID = m.ParentID "
+                                     "WHERE l.ItemName = '" + description + "' AND m.Message LIKE '%value%'");
+    ASSERT_EQ(rows.size(), 1u) << description;
+    EXPECT_EQ(rows[0], id + "|Variable R set to: value " + number) << description;
+  }
+
+  // The saved project holds the new ID, and loads without a word.
+  std::stringstream saved;
+  saved << std::ifstream(Path("saved.kwp8"), std::ios::binary).rdbuf();
+  const std::string text = saved.str();
+  EXPECT_NE(text.find("id = " + shared), std::string::npos);
+  EXPECT_NE(text.find("id = " + renewed), std::string::npos);
+  EXPECT_EQ(text.find("id = " + shared, text.find("id = " + shared) + 1), std::string::npos) << "once only";
+  run = Kwcmd({"-q", Path("saved.kwp8")});
+  EXPECT_TRUE(Warnings(run).empty()) << run.Err;
+}
+
 } // namespace

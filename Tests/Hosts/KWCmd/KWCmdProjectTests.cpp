@@ -156,6 +156,27 @@ TEST_F(KWCmdProjectTest, IncludeProjectRunsAnotherProjectAndRefusesARecursion) {
   EXPECT_EQ(Lines(run.Out).back(), "Build failed (RUNFAILED)");
 }
 
+// A project included twice in one build, whose action has the ID of one of its host's (a copied
+// action): each run of it is logged in rows of its own, under the stored ID as its original one.
+TEST_F(KWCmdProjectTest, AProjectIncludedTwiceLogsEachRunOfItsActions) {
+  const std::string id = "{0C9A51B2-7E3D-4F6A-8B21-5D4C3B2A1F00}";
+  Write("b.kwp8", ProjectText({{"Default", {SetVar("R", "from b", {{"description", "In B"}, {"id", id}})}}}, {{"R", ""}}));
+  auto include = [](const std::string& description) {
+    return A("action.project.include", {{"description", description}, {"projectfile", "b.kwp8"}});
+  };
+  auto a = Write("twice.kwp8", ProjectText({{"Default", {SetVar("R", "from a", {{"description", "In A"}, {"id", id}}),
+                                                         include("First"), include("Second")}}},
+                                           {{"R", ""}}));
+  auto run = Kwcmd({"-q", a});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(run.Err.empty()) << run.Err;
+  const std::string archive = Path("twice.kwl8");
+  EXPECT_EQ(ArchiveRows(archive, "SELECT ItemName FROM KWLog WHERE LogType = 3 ORDER BY LogID"),
+            (std::vector<std::string>{"In A", "First", "In B", "Second", "In B"}));
+  EXPECT_EQ(ArchiveRows(archive, "SELECT COUNT(DISTINCT ActionID) FROM KWLog WHERE LogType = 3"), std::vector<std::string>{"5"});
+  EXPECT_EQ(ArchiveRows(archive, "SELECT OriginalActionID FROM KWLog WHERE ItemName = 'In B'"), (std::vector<std::string>{id, id}));
+}
+
 // Every row of every table of the archive, as text.
 std::string ArchiveText(const std::string& file) {
   sqlite3* db = nullptr;
@@ -350,6 +371,113 @@ TEST_F(KWCmdProjectTest, EightParallelBranchesAppendingToOneVariableKeepEveryIte
   ASSERT_EQ(result.size(), static_cast<size_t>(kBranches * kTimes)) << run.Out.substr(0, 2000);
   for (char b = '1'; b < '1' + kBranches; ++b) EXPECT_EQ(std::count(result.begin(), result.end(), b), kTimes) << b;
   EXPECT_NE(run.Out.find("Variable TOTAL set to: " + std::to_string(kBranches * kTimes)), std::string::npos);
+}
+
+// Eight parallel branches write into one file that does not exist yet, through each file action
+// that looks at the file, reads it and writes it anew: every branch's every write is in the file.
+TEST_F(KWCmdProjectTest, EightParallelBranchesWritingOneNewFileKeepEveryWrite) {
+  constexpr int kBranches = 8;
+  // The branch's loop value is I<b>; each action writes one item that names the branch and the pass.
+  struct Case {
+    const char* Name;
+    int Times;
+    std::function<TNode(const std::string& file, int branch)> Action;
+    // The items the file holds.
+    std::function<std::vector<std::string>(const std::string& text)> Items;
+  };
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> items;
+    for (std::string line : Lines(text)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) items.push_back(line);
+    }
+    return items;
+  };
+  auto iniEntries = [lines](const std::string& text) {
+    std::vector<std::string> items;
+    for (const auto& line : lines(text))
+      if (line.front() != '[') items.push_back(line);
+    return items;
+  };
+  auto iniSections = [lines](const std::string& text) {
+    std::vector<std::string> items;
+    for (const auto& line : lines(text))
+      if (line.front() == '[') items.push_back(line.substr(1, line.size() - 2));
+    return items;
+  };
+  auto item = [](int branch) { return std::to_string(branch) + "-%I" + std::to_string(branch) + "%"; };
+  const Case cases[] = {
+      {"Write Text File, appending", 1000,
+       [&](const std::string& file, int b) {
+         return A("action.textfile.write", {{"description", "Write " + std::to_string(b)}, {"filename", file},
+                                            {"newcontent", item(b)}, {"createifnotexists", "true"}});
+       },
+       lines},
+      {"Write Text File, at the start", 50,
+       [&](const std::string& file, int b) {
+         return A("action.textfile.write", {{"description", "Write " + std::to_string(b)}, {"filename", file},
+                                            {"newcontent", item(b)}, {"createifnotexists", "true"},
+                                            {"writetoposition", "toStart"}});
+       },
+       lines},
+      {"Write Ini File", 25,
+       [&](const std::string& file, int b) {
+         return A("action.ini.write", {{"description", "Ini " + std::to_string(b)}, {"inifile", file}, {"section", "S"},
+                                       {"valuename", item(b)}, {"newvalue", "x"}, {"allowcreate", "true"}});
+       },
+       [iniEntries](const std::string& text) {
+         auto items = iniEntries(text);
+         for (auto& entry : items) entry = entry.substr(0, entry.find('='));
+         return items;
+       }},
+      {"Save Variables to INI", 25,
+       [&](const std::string& file, int b) {
+         return A("action.variables.savetoini", {{"description", "Save " + std::to_string(b)}, {"inifile", file},
+                                                 {"sectionname", item(b)}, {"variables", "I" + std::to_string(b)},
+                                                 {"erasesection", "false"}});
+       },
+       iniSections},
+      {"Concatenate Files, appending", 25,
+       [&](const std::string& file, int b) {
+         return A("action.files.concat", {{"description", "Concat " + std::to_string(b)}, {"sourcefile1", Path("part" + std::to_string(b))},
+                                          {"destinationfile", file}, {"destexistsaction", "AppendIfExists"}});
+       },
+       lines},
+  };
+  WithPackages({{"KWFile.so", "File actions"}});
+  for (int b = 1; b <= kBranches; ++b) Save(Path("part" + std::to_string(b)), std::to_string(b) + "\n");
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string file = Path("new" + std::to_string(++number) + ".txt");
+    std::vector<TNode> branches;
+    std::vector<TVar> variables;
+    std::vector<std::string> expected;
+    for (int b = 1; b <= kBranches; ++b) {
+      const std::string counter = "I" + std::to_string(b);
+      branches.push_back(A("action.forloop", {{"description", "Branch " + std::to_string(b)}, {"fromvalue", "1"},
+                                              {"tovalue", std::to_string(c.Times)}, {"kwvariable", counter},
+                                              {"loopvalueinlogtitle", "false"}},
+                           {c.Action(file, b)}));
+      variables.push_back({counter, ""});
+      for (int i = 1; i <= c.Times; ++i)
+        // Concatenation copies the branch's own file, the same each pass.
+        expected.push_back(std::string(c.Name).rfind("Concatenate", 0) == 0 ? std::to_string(b)
+                                                                            : std::to_string(b) + "-" + std::to_string(i));
+    }
+    auto project = Write("parallel-file.kwp8",
+                         ProjectText({{"Default", {A("action.group.parallel", {{"description", "Parallel"}}, branches)}}}, variables));
+    auto run = Kwcmd({"-q", project});
+    EXPECT_EQ(run.Status, 0) << run.Out.substr(0, 4000) << run.Err;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto found = c.Items(text.str());
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found.size(), expected.size());
+    EXPECT_TRUE(found == expected) << text.str().substr(0, 2000);
+  }
 }
 
 // A project of 100,000 variables resets them and runs; a ring of references still stops the

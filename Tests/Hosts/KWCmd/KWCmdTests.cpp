@@ -120,7 +120,7 @@ TEST_F(KWCmdTest, BadInputGivesOneErrorLineAndItsCode) {
       {{"--list", "x\x1B[31m\xFF\x7F", project}, 2, {"kwcmd: unknown action list \"x\\x1B[31m\\xFF\\x7F\" in " + project}},
       {{"--list", "Nope", Path("nomain.kwp8")},
        2,
-       {"kwcmd: warning: \"target.dependencies.\\x1B[2j\" is not registered (is its package loaded?); it is left out",
+       {"kwcmd: warning: \"target.dependencies.\\x1B[2j\" is not registered (is its package loaded?); it is not used, and a save keeps it",
         "kwcmd: unknown action list \"Nope\" in " + Path("nomain.kwp8")}},
       {{Path("other.kwp8")},
        2,

@@ -365,12 +365,16 @@ bool TCustomIncludeProjectAction::Execute() {
   if (hostApp) included->SetIsInteractive(hostApp->GetIsInteractive());
 
   // Every list of the included project gets a target ID of its own for this run, so its lists
-  // never share an ID with the host's (one project included twice, or a copied project).
+  // never share an ID with the host's (one project included twice, or a copied project); so does
+  // every action, whose log rows are keyed on its ID: an action of a project included twice in a
+  // build would have its second rows refused. The stored ID stays the action's original ID, as
+  // its log rows and its persisted values name it.
   if (auto lists = project->GetActionLists()) {
     TStringList remap;
     for (int i = 0; i < lists->GetCount(); ++i) {
       auto list = lists->GetListByIndex(i);
       if (!list) continue;
+      if (auto root = list->GetRootAction()) root->ResetID();
       const std::string oldID = list->GetTargetID();
       list->GenerateNewID();
       list->SetIsIncluded(true);

@@ -56,10 +56,13 @@ bool TKWSaveProjectAction::Execute() {
     }
   }
   try {
-    if (!TProjectWriterFactory::CreateWriter(path)->WriteToFile(project, path, TEncoding::UTF8())) {
+    auto writer = TProjectWriterFactory::CreateWriter(path);
+    if (!writer->WriteToFile(project, path, TEncoding::UTF8())) {
       SendMessage("An error occured saving the project file to " + path, TStatusTag::Error);
       return false;
     }
+    // Kept from a file of another format: what this one cannot hold.
+    for (const auto& leftOut : writer->GetSaveWarnings()) SendMessage(leftOut, TStatusTag::Warning);
     if (!FSaveAs) project->SaveProjectInfo();
   } catch (const std::exception& e) {
     SendMessage("An error occured saving the project file to " + path + ":", TStatusTag::Error);

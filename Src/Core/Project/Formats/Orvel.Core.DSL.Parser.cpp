@@ -1,5 +1,6 @@
 #include "Core/Project/Formats/Orvel.Core.DSL.Parser.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Core/Project/Formats/Orvel.Core.Serialization.DSL.h"
@@ -167,6 +168,18 @@ bool TDSLParser::MatchObjectBody(TSerializableObject& object, const std::shared_
     }
   } loaded{object, FWarnings};
   FWarnings.Enter(object);
+  // What is kept of the block goes back where it stood; the parent's count goes on after it.
+  struct TPlace {
+    TDSLParser& P;
+    std::string_view LastKnown;
+    size_t ChildCount;
+    ~TPlace() {
+      P.FLastKnown = LastKnown;
+      P.FChildCount = ChildCount;
+    }
+  } place{*this, FLastKnown, FChildCount};
+  FLastKnown = {};
+  FChildCount = 0;
   const TClassInfo& cls = object.ClassType();
   while (Kind() != TK::tkEOF) {
     // "begin" is mostly followed by plain property lines: read whole.
@@ -256,6 +269,7 @@ bool TDSLParser::ReadPropertyValue(std::string& value) {
 
 void TDSLParser::ReadPropertyValueText(std::string& value) {
   value = UnEscapeString(CurrentToken().Text());
+  FValueEnd = static_cast<size_t>(CurrentToken().EndPosition().GetByteOffset());
   Advance();
   SkipNewLine();
 }
@@ -263,6 +277,7 @@ void TDSLParser::ReadPropertyValueText(std::string& value) {
 void TDSLParser::ReadPropertyValueQuotedText(std::string& value) {
   value = UnEscapeString(CurrentToken().Text());
   for (;;) {
+    FValueEnd = static_cast<size_t>(CurrentToken().EndPosition().GetByteOffset());
     Advance();
     SkipWhiteSpace();
     if (Kind() != TK::tkPlus) {
@@ -281,15 +296,22 @@ void TDSLParser::ReadPropertyValueQuotedText(std::string& value) {
 
 bool TDSLParser::MatchPropertyValue(TSerializableObject& object, const TClassInfo& cls, std::string_view name) {
   std::string value;
+  FValueEnd = 0;
   const bool ok = ReadPropertyValue(value);
-  return TakePropertyValue(object, cls, name, std::move(value), ok);
+  return TakePropertyValue(object, cls, name, std::move(value), ok, FValueEnd);
 }
 
 bool TDSLParser::TakePlainValues(TSerializableObject& object, const TClassInfo& cls, std::string_view name,
                                  std::string_view value) {
+  const std::string_view source = FDSLLexer->Source();
+  // A quoted value's view ends before its closing quote; the line's end is what counts.
+  auto end = [&](std::string_view v) {
+    const bool inSource = v.data() >= source.data() && v.data() <= source.data() + source.size();
+    return inSource ? static_cast<size_t>(v.data() - source.data()) + v.size() : 0;
+  };
   bool ok;
   // The lines after it are mostly plain property lines too, read whole as well.
-  while ((ok = TakePropertyValue(object, cls, name, UnEscapeString(value), true)) &&
+  while ((ok = TakePropertyValue(object, cls, name, UnEscapeString(value), true, end(value))) &&
          FDSLLexer->ReadPlainPropertyLine(name, value, *FCurrentToken)) {
   }
   // Then on as ReadPropertyValue goes on from the line end of a value, also when the value
@@ -300,7 +322,7 @@ bool TDSLParser::TakePlainValues(TSerializableObject& object, const TClassInfo& 
 }
 
 bool TDSLParser::TakePropertyValue(TSerializableObject& object, const TClassInfo& cls, std::string_view name,
-                                   std::string value, bool ok) {
+                                   std::string value, bool ok, size_t end) {
   try {
     std::string_view key = name;
     if (IsCustomPropertyName(key)) {
@@ -309,6 +331,7 @@ bool TDSLParser::TakePropertyValue(TSerializableObject& object, const TClassInfo
       if (auto* custom = dynamic_cast<ICustomPropertyObject*>(&object)) {
         std::string lower = LowerCase(key);
         if (custom->HasProperty(lower)) {
+          FLastKnown = name;
           try {
             custom->UpdateProperty(lower, value);
           } catch (const std::exception& e) {
@@ -316,16 +339,21 @@ bool TDSLParser::TakePropertyValue(TSerializableObject& object, const TClassInfo
           }
         } else {
           FWarnings.UnknownProperty(object, name);
+          KeepUnknownProperty(object, name, end);
         }
         return true;
       }
     }
     const TPropInfo* prop = FLookup.Find(cls, key);
     if (!prop) {
-      if (ok) FWarnings.UnknownProperty(object, name);
+      if (ok) {
+        FWarnings.UnknownProperty(object, name);
+        KeepUnknownProperty(object, name, end);
+      }
       return true;
     }
     if (!ok) return false;
+    FLastKnown = name;
     SetProperty(object, prop, std::move(value));
     return true;
   } catch (const ESerializableClassNotFound&) {
@@ -341,6 +369,19 @@ std::string TDSLParser::DecryptStringWithKey(const std::string& value, const std
   } catch (const ECryptoError&) {
     return TCryptoUtils::DecryptStringWithKey(TCryptoAlgorithm::Blowfish, value, key);
   }
+}
+
+void TDSLParser::KeepUnknownProperty(TSerializableObject& object, std::string_view name, size_t end) {
+  // Inside a block of an unregistered type it is part of the lines kept of that block.
+  if (FInUnknown > 0) return;
+  const std::string_view source = FDSLLexer->Source();
+  if (name.data() < source.data() || name.data() + name.size() > source.data() + source.size()) return;
+  const auto from = static_cast<size_t>(name.data() - source.data());
+  const size_t to = std::min(source.find_first_of("\r\n", std::max(end, from + name.size())), source.size());
+  auto block = std::make_shared<TStoredBlock>(TextBlockOf(source, from, to));
+  block->TypeName = LowerCase(name);
+  block->Values.clear();
+  object.KeepStoredItem({std::move(block), true, LowerCase(FLastKnown), 0});
 }
 
 void TDSLParser::SetProperty(TSerializableObject& object, const TPropInfo* prop, std::string value) {
@@ -399,6 +440,7 @@ bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std:
     child->SetRootObject(root);
     if (begun ? MatchObjectBody(*child, root, depth) : MatchObject(*child, root, depth)) {
       parent.AddChildObject(child);
+      ++FChildCount;
       return true;
     }
     child->SetObjectStates({});
@@ -429,7 +471,13 @@ bool TDSLParser::MatchObjectWithRecovery(TSerializableObject& parent, const std:
   if (!ok || FInUnknown != 0 || !inSource || FLastEndByte <= from) return ok;
   auto block = std::make_shared<TStoredBlock>(TextBlockOf(source, from, FLastEndByte));
   block->TypeName = typeName;
-  if (auto kept = KeepStoredBlock(SelfOf(parent), root, block)) parent.AddChildObject(kept);
+  if (auto kept = KeepStoredBlock(SelfOf(parent), root, block)) {
+    parent.AddChildObject(kept);
+    ++FChildCount;
+  } else {
+    // No object stands for it: the parent keeps it among its children.
+    parent.KeepStoredItem({std::move(block), false, {}, FChildCount});
+  }
   return ok;
 }
 
@@ -437,8 +485,13 @@ bool TDSLParser::MatchScriptProperty(TSerializableObject& object, const TClassIn
   Advance();
   std::string value;
   if (!ReadScriptProperty(value)) return false;
-  if (const TPropInfo* prop = FLookup.Find(cls, name)) FWarnings.SetProperty(object, prop, value);
-  else FWarnings.UnknownProperty(object, name);
+  if (const TPropInfo* prop = FLookup.Find(cls, name)) {
+    FLastKnown = name;
+    FWarnings.SetProperty(object, prop, value);
+  } else {
+    FWarnings.UnknownProperty(object, name);
+    KeepUnknownProperty(object, name, FValueEnd);
+  }
   return true;
 }
 
@@ -465,6 +518,7 @@ bool TDSLParser::ReadScriptProperty(std::string& value) {
     ReportError(TDSLParserErrorType::ExpectedScriptEnd);
     return false;
   }
+  FValueEnd = static_cast<size_t>(CurrentToken().EndPosition().GetByteOffset());
   Advance();
   value.clear();
   bool first = true;

@@ -71,8 +71,12 @@ private:
   bool MatchPropertyValue(TSerializableObject& object, const TClassInfo& cls, std::string_view name);
   // The value read for the property of that name, `ok` false when it could not be read: set on
   // the property, handed to a custom property object or dropped.
+  // `end` is where the value ends in the source.
   bool TakePropertyValue(TSerializableObject& object, const TClassInfo& cls, std::string_view name, std::string value,
-                         bool ok);
+                         bool ok, size_t end);
+  // Keeps the lines of a property the object does not have, from its name to the end of the line
+  // on which its value ends at byte `end`, for a save to write back.
+  void KeepUnknownProperty(TSerializableObject& object, std::string_view name, size_t end);
   // TakePropertyValue for a line the lexer read whole (ReadPlainValueLine, ReadPlainPropertyLine),
   // whose line end is the current token, and for the plain property lines after it.
   bool TakePlainValues(TSerializableObject& object, const TClassInfo& cls, std::string_view name, std::string_view value);
@@ -126,6 +130,11 @@ private:
   // being read: blocks inside one are kept with it, not on their own.
   size_t FLastEndByte = 0;
   int FInUnknown = 0;
+  // Of the block being read: the name of the last property it has that was read, and how many
+  // children it has taken; and where the last value read ends in the source.
+  std::string_view FLastKnown;
+  size_t FChildCount = 0;
+  size_t FValueEnd = 0;
 };
 
 } // namespace Orvel

@@ -39,7 +39,9 @@ std::shared_ptr<IKWProject> TDSLProjectReader::LoadFromStream(std::istream& stre
 bool TDSLProjectWriter::WriteToStream(const std::shared_ptr<IKWProject>& project, std::ostream& stream,
                                       const TEncoding* encoding, bool /*formatted*/) {
   TDSLWriter writer;
+  FWarnings.clear();
   writer.SaveToStream(AsStoredProject(project), stream, encoding);
+  FWarnings = writer.LeftOut();
   return true;
 }
 
@@ -48,8 +50,10 @@ bool TDSLProjectWriter::WriteToFile(const std::shared_ptr<IKWProject>& project, 
   // The whole text first: a failure while writing leaves the file as it was, and the file is
   // replaced through a temporary file so a crash never leaves half of one.
   TDSLWriter writer;
+  FWarnings.clear();
   std::string bytes = writer.SaveToString(AsStoredProject(project), encoding);
   TFileWriter::SaveBytesToFile(fileName, bytes);
+  FWarnings = writer.LeftOut();
   return true;
 }
 

@@ -31,6 +31,10 @@ public:
   bool WriteToFile(const std::shared_ptr<IKWProject>& project, const std::string& fileName, const TEncoding* encoding) override;
   bool WriteToStream(const std::shared_ptr<IKWProject>& project, std::ostream& stream, const TEncoding* encoding,
                      bool formatted) override;
+  std::vector<std::string> GetSaveWarnings() override { return FWarnings; }
+
+private:
+  std::vector<std::string> FWarnings;
 };
 
 // The project a reader made, or an error when the file's root object is no project.

@@ -41,6 +41,9 @@ struct IProjectWriter : virtual IInterface {
   // `formatted` asks the XML writers for indented output.
   virtual bool WriteToStream(const std::shared_ptr<IKWProject>& project, std::ostream& stream, const TEncoding* encoding,
                              bool formatted) = 0;
+  // What the last write left out, one line each: unknown properties and blocks the load kept,
+  // when they were read in another format.
+  virtual std::vector<std::string> GetSaveWarnings() { return {}; }
 };
 
 // Makes the reader of old project files of a version from kw1 to kw7.

@@ -40,7 +40,9 @@ std::string WithExtension(const std::string& fileName, const std::string& extens
 bool TXMLProjectWriter::WriteToFile(const std::shared_ptr<IKWProject>& project, const std::string& fileName,
                                     const TEncoding* /*encoding*/) {
   TXMLWriter writer;
+  FWarnings.clear();
   if (!writer.WriteProject(AsStoredProject(project))) return false;
+  FWarnings = writer.LeftOut();
   writer.SetPrettyFormat(true);
   TFileWriter::SaveBytesToFile(WithExtension(fileName, ".kwx8"), writer.SaveToBytes());
   return true;
@@ -49,7 +51,9 @@ bool TXMLProjectWriter::WriteToFile(const std::shared_ptr<IKWProject>& project, 
 bool TXMLProjectWriter::WriteToStream(const std::shared_ptr<IKWProject>& project, std::ostream& stream,
                                       const TEncoding* /*encoding*/, bool formatted) {
   TXMLWriter writer;
+  FWarnings.clear();
   if (!writer.WriteProject(AsStoredProject(project))) return false;
+  FWarnings = writer.LeftOut();
   writer.SetPrettyFormat(formatted);
   stream.seekp(0);
   return writer.WriteToStream(stream);

@@ -32,6 +32,7 @@ public:
                      bool formatted) override {
     return FWriter->WriteToStream(project, stream, encoding, formatted);
   }
+  std::vector<std::string> GetSaveWarnings() override { return FWriter->GetSaveWarnings(); }
   const std::shared_ptr<IProjectWriter>& Inner() const { return FWriter; }
 
 private:

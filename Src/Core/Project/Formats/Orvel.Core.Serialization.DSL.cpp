@@ -64,6 +64,7 @@ std::string TDSLWriter::SaveToString(const std::shared_ptr<ISerializable>& root,
   FEncrypt = PropertyEncryptor(static_cast<int>(project ? project->GetCryptoAlgorithm() : TCryptoAlgorithm::Blowfish));
   FOut.clear();
   FIndent = 0;
+  FLeftOut.clear();
   struct TReset {
     TDSLWriter& W;
     ~TReset() {
@@ -96,7 +97,7 @@ void TDSLWriter::WriteObject(const std::shared_ptr<ISerializable>& object, bool 
   if (auto* kept = dynamic_cast<IKeepsStoredBlock*>(impl)) {
     const TStoredBlock& block = *kept->StoredBlock();
     if (block.Format != TStoredBlockFormat::Text) throw Exception(StoredBlockFormatMismatch(block));
-    for (const auto& line : block.Lines) Line(line);
+    WriteLines(block);
     return;
   }
   TObjectStateScope writing(*object, osWriting);
@@ -115,13 +116,29 @@ void TDSLWriter::WriteObject(const std::shared_ptr<ISerializable>& object, bool 
         else W.Line("end");
       }
     } end{*this, outermost};
-    for (const TStoredProperty& sp : StoredProperties(*impl, FEncrypt)) WriteValue(sp.Prop->Name, sp.Text, sp.IsScript);
+    TKeptItemsWriter kept(*impl, TStoredBlockFormat::Text, [this](const TStoredBlock& block) { WriteLines(block); }, FLeftOut);
+    for (const TStoredProperty& sp : StoredProperties(*impl, FEncrypt)) {
+      kept.BeforeProperty(sp.Prop->Name);
+      WriteValue(sp.Prop->Name, sp.Text, sp.IsScript);
+    }
+    kept.AfterProperties(false);
     if (auto* custom = dynamic_cast<ICustomPropertyObject*>(impl)) custom->WriteProperties(*this);
-    object->GetChildren([&](const std::shared_ptr<ISerializable>& child) { WriteObject(child, false); });
+    kept.AfterProperties(true);
+    size_t written = 0;
+    kept.AfterChildren(written);
+    object->GetChildren([&](const std::shared_ptr<ISerializable>& child) {
+      WriteObject(child, false);
+      kept.AfterChildren(++written);
+    });
+    kept.End();
   } catch (const std::exception& e) {
     // Nested failures read as the chain of type names down to the failing object.
     throw Exception(typeName + ": " + e.what());
   }
+}
+
+void TDSLWriter::WriteLines(const TStoredBlock& block) {
+  for (const auto& line : block.Lines) Line(line);
 }
 
 void TDSLWriter::WriteProperty(const std::string& name, TCustomPropType type, const std::string& value) {

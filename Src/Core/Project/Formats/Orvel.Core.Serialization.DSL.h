@@ -19,6 +19,8 @@
 
 namespace Orvel {
 
+struct TStoredBlock;
+
 // "\" "\"" "+" "=" ">" each get a backslash before them; UnEscapeString undoes it.
 std::string EscapeString(std::string_view text);
 std::string UnEscapeString(std::string_view text);
@@ -35,15 +37,20 @@ public:
   std::string SaveToString(const std::shared_ptr<ISerializable>& root, const TEncoding* encoding);
   void SaveToStream(const std::shared_ptr<ISerializable>& root, std::ostream& stream, const TEncoding* encoding);
   void WriteProperty(const std::string& name, TCustomPropType type, const std::string& value) override;
+  // What the last write left out, one line each: the unknown properties and blocks the load
+  // kept, read in another format.
+  const std::vector<std::string>& LeftOut() const { return FLeftOut; }
 
 private:
   void WriteObject(const std::shared_ptr<ISerializable>& object, bool outermost);
+  void WriteLines(const TStoredBlock& block);
   void WriteValue(const std::string& name, const std::string& value, bool script);
   void Line(std::string_view text);
 
   std::string FOut;
   int FIndent = 0;
   TPropertyCryptFunc FEncrypt;
+  std::vector<std::string> FLeftOut;
 };
 
 // Reads the text format. `rootClass` null: the class registered as "project".

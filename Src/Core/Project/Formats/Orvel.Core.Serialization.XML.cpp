@@ -67,6 +67,7 @@ bool TXMLWriter::WriteProject(const std::shared_ptr<ISerializable>& project) {
 
 bool TXMLWriter::WriteRootObject(const std::shared_ptr<ISerializable>& object) {
   if (!object) return false;
+  FLeftOut.clear();
   try {
     FDocument = CoFreeThreadedDOMDocument60::Create();
     FDocument->appendChild(
@@ -95,14 +96,7 @@ void TXMLWriter::WriteObject(const std::shared_ptr<ISerializable>& object) {
   if (auto* kept = dynamic_cast<IKeepsStoredBlock*>(impl)) {
     const TStoredBlock& block = *kept->StoredBlock();
     if (block.Format != TStoredBlockFormat::XML) throw Exception(StoredBlockFormatMismatch(block));
-    std::function<std::shared_ptr<IXMLDOMNode>(const TStoredXMLNode&)> make = [&](const TStoredXMLNode& node) {
-      if (node.Kind == TStoredXMLNode::nkCData) return std::shared_ptr<IXMLDOMNode>(FDocument->createCDATASection(node.Text));
-      if (node.Kind == TStoredXMLNode::nkText) return std::shared_ptr<IXMLDOMNode>(FDocument->createTextNode(node.Text));
-      std::shared_ptr<IXMLDOMNode> element = FDocument->createElement(node.Text);
-      for (const auto& child : node.Children) element->appendChild(make(child));
-      return element;
-    };
-    FCurrentElement->appendChild(make(block.Element));
+    AppendStored(block);
     return;
   }
   std::string typeName = GetSerializeName(*impl);
@@ -116,14 +110,35 @@ void TXMLWriter::WriteObject(const std::shared_ptr<ISerializable>& object) {
     std::shared_ptr<IXMLDOMElement> Parent;
     ~TBack() { W.FCurrentElement = Parent; }
   } back{*this, parent};
+  TKeptItemsWriter kept(*impl, TStoredBlockFormat::XML, [this](const TStoredBlock& block) { AppendStored(block); }, FLeftOut);
   for (const TStoredProperty& sp : StoredProperties(*impl, PropertyEncryptor(static_cast<int>(FCryptoAlgorithm)))) {
     bool cdata = sp.IsStrings;
     if (sp.Prop->IsStringKind())
       cdata = sp.IsScript || IsStringMultiline(sp.Text) || DoesStringHaveWhitespace(sp.Text);
+    kept.BeforeProperty(sp.Prop->Name);
     AppendValue(LowerCase(sp.Prop->Name), sp.Text, cdata);
   }
+  kept.AfterProperties(false);
   if (auto* custom = dynamic_cast<ICustomPropertyObject*>(impl)) custom->WriteProperties(*this);
-  object->GetChildren([&](const std::shared_ptr<ISerializable>& child) { WriteObject(child); });
+  kept.AfterProperties(true);
+  size_t written = 0;
+  kept.AfterChildren(written);
+  object->GetChildren([&](const std::shared_ptr<ISerializable>& child) {
+    WriteObject(child);
+    kept.AfterChildren(++written);
+  });
+  kept.End();
+}
+
+void TXMLWriter::AppendStored(const TStoredBlock& block) {
+  std::function<std::shared_ptr<IXMLDOMNode>(const TStoredXMLNode&)> make = [&](const TStoredXMLNode& node) {
+    if (node.Kind == TStoredXMLNode::nkCData) return std::shared_ptr<IXMLDOMNode>(FDocument->createCDATASection(node.Text));
+    if (node.Kind == TStoredXMLNode::nkText) return std::shared_ptr<IXMLDOMNode>(FDocument->createTextNode(node.Text));
+    std::shared_ptr<IXMLDOMNode> element = FDocument->createElement(node.Text);
+    for (const auto& child : node.Children) element->appendChild(make(child));
+    return element;
+  };
+  FCurrentElement->appendChild(make(block.Element));
 }
 
 void TXMLWriter::WriteProperty(const std::string& name, TCustomPropType type, const std::string& value) {
@@ -308,6 +323,17 @@ void TXMLReader::ReadObject(TSerializableObject& object, TXMLNodeRef element, co
   bool customAsked = false;
   std::shared_ptr<ISerializable> self;
   std::string name;
+  // What is kept of the element goes back where it stood: after the last property the object
+  // has, or after as many children.
+  TXMLNodeRef lastKnown;
+  size_t children = 0;
+  auto keep = [](TXMLNodeRef node, std::string typeName) {
+    auto block = std::make_shared<TStoredBlock>();
+    block->TypeName = std::move(typeName);
+    block->Format = TStoredBlockFormat::XML;
+    block->Element = StoredElement(node);
+    return block;
+  };
   // Walked by sibling links: a list index is a walk of its own, quadratic over large lists.
   for (; node; node = node.NextSibling()) {
     DOMNodeType type = node.Type();
@@ -316,6 +342,7 @@ void TXMLReader::ReadObject(TSerializableObject& object, TXMLNodeRef element, co
     // Most elements are properties, found without a lower-case copy of the name.
     if (node.Prefix().empty() && !StartsText("as.", node.LocalName()))
       if (const TPropInfo* prop = FLookup.Find(object.ClassType(), node.LocalName())) {
+        lastKnown = node;
         ReadProperty(object, prop, node);
         continue;
       }
@@ -327,6 +354,7 @@ void TXMLReader::ReadObject(TSerializableObject& object, TXMLNodeRef element, co
       }
       std::string key = name.substr(3);
       if (custom && custom->HasProperty(key)) {
+        lastKnown = node;
         try {
           custom->UpdateProperty(key, ReadValue(node));
         } catch (const std::exception& e) {
@@ -337,6 +365,7 @@ void TXMLReader::ReadObject(TSerializableObject& object, TXMLNodeRef element, co
       name = std::move(key);
     }
     if (const TPropInfo* prop = FLookup.Find(object.ClassType(), name)) {
+      lastKnown = node;
       ReadProperty(object, prop, node);
       continue;
     }
@@ -346,25 +375,30 @@ void TXMLReader::ReadObject(TSerializableObject& object, TXMLNodeRef element, co
       made->SetRootObject(root);
       ReadObject(*made, node, root);
       object.AddChildObject(made);
+      ++children;
       continue;
     }
     if (name.find('.') == std::string::npos) {
       FWarnings.UnknownProperty(object, QualifiedName(node));
+      object.KeepStoredItem({keep(node, LowerName(node)), true, lastKnown ? LowerName(lastKnown) : std::string(), 0});
       continue;
     }
     bool raise = false;
     if (auto& proc = ClassNotFoundProc()) proc(name, raise);
     if (raise) throw ESerializableClassNotFound(name, "class : " + name + " not registered");
-    // Kept as it stands where the parent takes a keeper, else skipped.
-    auto block = std::make_shared<TStoredBlock>();
-    block->TypeName = name;
-    block->Format = TStoredBlockFormat::XML;
-    block->Element = StoredElement(node);
+    // Kept as it stands: where the parent takes a keeper by an object of its own, else by the
+    // parent among its children.
+    auto block = keep(node, name);
     for (TXMLNodeRef value = node.FirstChild(); value; value = value.NextSibling())
       if (value.Type() == NODE_ELEMENT && value.FirstChild().Type() != NODE_ELEMENT)
         block->Values.emplace_back(LowerName(value), ReadValue(value));
     if (!self) self = object.SelfSerializable();
-    if (auto kept = KeepStoredBlock(self, root, block)) object.AddChildObject(kept);
+    if (auto kept = KeepStoredBlock(self, root, block)) {
+      object.AddChildObject(kept);
+      ++children;
+    } else {
+      object.KeepStoredItem({std::move(block), false, {}, children});
+    }
   }
 }
 

@@ -16,6 +16,8 @@
 
 namespace Orvel {
 
+struct TStoredBlock;
+
 class TXMLWriter : public ICustomPropertyWriter {
 public:
   TXMLWriter() = default;
@@ -41,15 +43,21 @@ public:
   std::string SaveAsXMLString();
 
   void WriteProperty(const std::string& name, TCustomPropType type, const std::string& value) override;
+  // What the last write left out, one line each: the unknown properties and blocks the load
+  // kept, read in another format.
+  const std::vector<std::string>& LeftOut() const { return FLeftOut; }
 
 private:
   void AppendValue(const std::string& name, const std::string& value, bool cdata);
+  // A kept element, below the current element.
+  void AppendStored(const TStoredBlock& block);
   void Format();
 
   std::shared_ptr<IXMLDOMDocument> FDocument;
   std::shared_ptr<IXMLDOMElement> FCurrentElement;
   bool FPrettyFormat = false;
   TCryptoAlgorithm FCryptoAlgorithm = TCryptoAlgorithm::Blowfish;
+  std::vector<std::string> FLeftOut;
 };
 
 class TXMLReader {

@@ -22,16 +22,20 @@ std::unique_ptr<TOVXMLWriter> WriteProject(const std::shared_ptr<IKWProject>& pr
 
 bool TOVXMLProjectWriter::WriteToFile(const std::shared_ptr<IKWProject>& project, const std::string& fileName,
                                       const TEncoding* /*encoding*/) {
+  FWarnings.clear();
   auto writer = WriteProject(project);
   if (!writer) return false;
+  FWarnings = writer->LeftOut();
   writer->SetPrettyFormat(true);
   return writer->SaveFile(fileName);
 }
 
 bool TOVXMLProjectWriter::WriteToStream(const std::shared_ptr<IKWProject>& project, std::ostream& stream,
                                         const TEncoding* /*encoding*/, bool formatted) {
+  FWarnings.clear();
   auto writer = WriteProject(project);
   if (!writer) return false;
+  FWarnings = writer->LeftOut();
   writer->SetPrettyFormat(formatted);
   stream.seekp(0);
   stream.clear(); // a stream that cannot seek is written where it stands

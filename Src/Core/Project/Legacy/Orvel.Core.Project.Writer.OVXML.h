@@ -13,6 +13,10 @@ public:
   // False, with nothing written, when the project cannot be written whole.
   bool WriteToStream(const std::shared_ptr<IKWProject>& project, std::ostream& stream, const TEncoding* encoding,
                      bool formatted) override;
+  std::vector<std::string> GetSaveWarnings() override { return FWarnings; }
+
+private:
+  std::vector<std::string> FWarnings;
 };
 
 } // namespace Orvel

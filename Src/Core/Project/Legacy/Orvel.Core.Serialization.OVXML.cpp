@@ -129,6 +129,7 @@ TOVXMLWriter::~TOVXMLWriter() = default;
 
 bool TOVXMLWriter::WriteRootObject(const std::shared_ptr<ISerializable>& obj) {
   if (!obj) return false;
+  FLeftOut.clear();
   try {
     FDocument = CoFreeThreadedDOMDocument60::Create();
     FDocument->appendChild(
@@ -148,6 +149,7 @@ void TOVXMLWriter::WriteObject(const std::shared_ptr<ISerializable>& obj) {
   if (!FDocument || !FCurrentElement) return;
   TSerializableObject* impl = obj->GetImplementation();
   if (auto* kept = dynamic_cast<IKeepsStoredBlock*>(impl)) throw Exception(StoredBlockFormatMismatch(*kept->StoredBlock()));
+  TKeptItemsWriter::LeaveOut(*impl, FLeftOut);
   auto element = FDocument->createElement(kObject);
   if (obj->GetObjectID().empty()) obj->SetObjectID(NewGUIDString());
   element->setAttribute("Class", Variant(impl->ClassName()));

@@ -97,6 +97,9 @@ public:
   // Properties marked SerializeEncrypted are written through this function when one is set
   // (files); without one they are written as they are (in-memory copies).
   void SetPropertyEncryptor(TPropertyCryptFunc encrypt) { FEncrypt = std::move(encrypt); }
+  // What the last write left out, one line each: the unknown properties and blocks the load
+  // kept, which this format cannot carry.
+  const std::vector<std::string>& LeftOut() const { return FLeftOut; }
 
 private:
   void WriteProperties(TSerializableObject& obj);
@@ -105,6 +108,7 @@ private:
   bool FPrettyFormat = false;
   [[maybe_unused]] bool FForceDefaults = false; // kept from the constructor; what is written does not depend on it
   TPropertyCryptFunc FEncrypt;
+  std::vector<std::string> FLeftOut;
 };
 
 class TOVXMLReader : public TOVXMLFiler, public virtual IOVXMLReader {
