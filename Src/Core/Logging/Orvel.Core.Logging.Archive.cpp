@@ -76,39 +76,80 @@ std::string TKWLogArchive::GetFileName() const {
   return FLogArchiveDBImpl ? FLogArchiveDBImpl->GetFileName() : FFileName;
 }
 
-template <class R, class F>
-R TKWLogArchive::Counted(R fallback, F&& f) {
-  std::lock_guard<std::recursive_mutex> g(FLock);
-  if (!FLogArchiveDBImpl) return fallback;
+namespace {
+
+// What went wrong, for the line of a failed write.
+std::string ReasonOf(const std::exception_ptr& failure) {
   try {
-    return f(*FLogArchiveDBImpl);
-  } catch (const ELogDatabaseError&) {
-    // Only a failure of the database counts. Any other is the caller's (an export whose file
-    // cannot be written, a build not found), and the running build goes on being written.
-    FDBErrorCount.fetch_add(1);
-    throw;
+    std::rethrow_exception(failure);
+  } catch (const ELogDatabaseError& e) {
+    return e.Reason();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
   }
+}
+
+} // namespace
+
+template <class R, class F>
+R TKWLogArchive::Reader(R fallback, F&& f) {
+  std::exception_ptr failure;
+  std::string report;
+  {
+    std::lock_guard<std::recursive_mutex> g(FLock);
+    if (!FLogArchiveDBImpl) return fallback;
+    // A failed read is its caller's (an export whose query failed, a build not found): the
+    // running build goes on being written.
+    try {
+      return f(*FLogArchiveDBImpl);
+    } catch (const ELogDatabaseError& e) {
+      if (!e.IsCorrupt()) throw;
+      failure = std::current_exception();
+      report = SetAside(e, true);
+    }
+  }
+  ReportGlobalError(report);
+  std::rethrow_exception(failure);
 }
 
 template <class F>
-void TKWLogArchive::Writer(F&& f) {
-  std::lock_guard<std::recursive_mutex> g(FLock);
-  if (!FLogArchiveDBImpl || FDBErrorCount.load() != 0) return;
-  try {
-    f(*FLogArchiveDBImpl);
-  } catch (const ELogDatabaseError& e) {
-    NoteWriteFailure(e.Reason());
-    throw;
-  } catch (const std::exception& e) {
-    NoteWriteFailure(e.what());
-    throw;
-  } catch (...) {
-    NoteWriteFailure("unknown error");
-    throw;
+void TKWLogArchive::Writer(F&& f, bool startsBuild) {
+  std::exception_ptr failure;
+  std::string report;
+  {
+    std::lock_guard<std::recursive_mutex> g(FLock);
+    if (!FLogArchiveDBImpl || FWritesStopped.load()) return;
+    try {
+      f(*FLogArchiveDBImpl);
+      return;
+    } catch (const ELogDatabaseError& e) {
+      if (!e.IsCorrupt()) {
+        NoteWriteFailure(e.Reason());
+        throw;
+      }
+      report = SetAside(e, !startsBuild);
+    } catch (...) {
+      NoteWriteFailure(ReasonOf(std::current_exception()));
+      throw;
+    }
+    // The write goes into the fresh archive.
+    if (FLogArchiveDBImpl && !FWritesStopped.load()) {
+      try {
+        f(*FLogArchiveDBImpl);
+      } catch (...) {
+        failure = std::current_exception();
+        NoteWriteFailure(ReasonOf(failure));
+      }
+    }
   }
+  ReportGlobalError(report);
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TKWLogArchive::NoteWriteFailure(const std::string& reason) {
+  FWritesStopped.store(true);
   if (FDBErrorCount.fetch_add(1) == 0 && FWriteFailure.empty()) FWriteFailure = reason;
 }
 
@@ -131,6 +172,7 @@ bool TKWLogArchive::InnerOpen(const std::string& AFileName, bool AReadOnly, cons
     FLogArchiveDBImpl = std::make_unique<TKWLogArchiveDBImpl>(AFileName, progressCallback, AReadOnly);
     FIsOpen.store(true);
     FDBErrorCount.store(0);
+    FWritesStopped.store(false);
     FWriteFailure.clear();
     return true;
   } catch (const std::exception& e) {
@@ -200,47 +242,59 @@ bool TKWLogArchive::RecoverFromBrokenLogFile(const std::exception& EDBError) {
   // build's writes (the error latch) and leaves the history where it is.
   auto* dbError = dynamic_cast<const ELogDatabaseError*>(&EDBError);
   if (!dbError || !dbError->IsCorrupt()) return false;
-
-  const std::string trace = GetStackTrace(false, false, false);
-  std::string lines;
-  bool result = false;
-  std::exception_ptr failure;
+  std::string report;
+  bool opened = false;
   {
     std::lock_guard<std::recursive_mutex> g(FLock);
-    try {
-      const std::string fileName = GetFileName();
-      lines += "An error occurred while running : " + StringReplace(EDBError.what(), "\r\n", " ", {rfReplaceAll}) + "\r\n";
-      lines += "The log file " + BareName(fileName) + " is corrupt.\r\n";
-      lines += "Stack trace :\r\n" + trace + "\r\n";
-      FreeDatabase();
-      std::string target;
-      for (int n = 1;; ++n) {
-        target = NumberedName(fileName, n);
-        if (!PathExists(target) && !PathExists(target + "-wal")) break;
-      }
-      lines += "The corrupt log file will be renamed to " + target + "\r\n";
-      if (::rename(fileName.c_str(), target.c_str()) != 0) {
-        lines += "Failed to rename log file : " + std::string(std::strerror(errno)) + "\r\n";
-      } else {
-        // The write-ahead log belongs to the damaged file; the shared-memory index is rebuilt.
-        ::rename((fileName + "-wal").c_str(), (target + "-wal").c_str());
-        ::unlink((fileName + "-shm").c_str());
-      }
-      FErrorMessage.clear();
-      try {
-        result = InnerOpen(fileName, false, nullptr);
-      } catch (...) {
-      }
-      if (!FErrorMessage.empty()) lines += "Failed to reopen log file : " + FErrorMessage + "\r\n";
-      lines += "Please e-mail the file " + target + ", with a description of the error, to " + GetSupportAddress() +
-               "\r\n";
-    } catch (...) {
-      failure = std::current_exception();
-    }
+    report = SetAside(EDBError, true);
+    opened = FLogArchiveDBImpl != nullptr;
   }
-  ReportGlobalError(lines);
-  if (failure) std::rethrow_exception(failure);
-  return result;
+  ReportGlobalError(report);
+  return opened;
+}
+
+std::string TKWLogArchive::SetAside(const std::exception& damage, bool resume) {
+  const std::string fileName = GetFileName();
+  std::string lines = "An error occurred while running : " + StringReplace(damage.what(), "\r\n", " ", {rfReplaceAll}) + "\r\n";
+  lines += "The log file " + BareName(fileName) + " is corrupt.\r\n";
+  lines += "Stack trace :\r\n" + GetStackTrace(false, false, false) + "\r\n";
+  FreeDatabase();
+  std::string target;
+  for (int n = 1;; ++n) {
+    target = NumberedName(fileName, n);
+    if (!PathExists(target) && !PathExists(target + "-wal")) break;
+  }
+  lines += "The corrupt log file will be renamed to " + target + "\r\n";
+  if (::rename(fileName.c_str(), target.c_str()) != 0) {
+    lines += "Failed to rename log file : " + std::string(std::strerror(errno)) + "\r\n";
+  } else {
+    // The write-ahead log belongs to the damaged file; the shared-memory index is rebuilt.
+    ::rename((fileName + "-wal").c_str(), (target + "-wal").c_str());
+    ::unlink((fileName + "-shm").c_str());
+  }
+  FErrorMessage.clear();
+  try {
+    InnerOpen(fileName, false, nullptr);
+  } catch (...) {
+  }
+  if (!FErrorMessage.empty()) lines += "Failed to reopen log file : " + FErrorMessage + "\r\n";
+  lines += "Please e-mail the file " + target + ", with a description of the error, to " + GetSupportAddress() + "\r\n";
+  if (!FBuildRunning.load()) return lines;
+  // A running build cannot be written without a file: that is a failed write.
+  if (!FLogArchiveDBImpl) {
+    NoteWriteFailure("the log file was corrupt and no fresh one could be made: " + FErrorMessage);
+    return lines;
+  }
+  if (!resume) return lines;
+  // Its rows so far stay in the file set aside; the rest of it goes into the fresh one.
+  try {
+    FLogArchiveDBImpl->Receiver_StartBuild(FBuildStart.Title, FBuildStart.Time, false, FBuildStart.ServerProjectID,
+                                           FBuildStart.IsAutoStart, FBuildStart.StartedBy, GetMaxEntries(), true);
+    if (!FBuildStart.LogTitle.empty()) FLogArchiveDBImpl->Receiver_SetLogTitle(FBuildStart.LogTitle);
+  } catch (...) {
+    NoteWriteFailure(ReasonOf(std::current_exception()));
+  }
+  return lines;
 }
 
 // ---- queries ------------------------------------------------------------------------------------
@@ -250,22 +304,22 @@ std::shared_ptr<IKWBuildHistoryItemPrivate> TKWLogArchive::ItemOf(const std::str
 }
 
 int TKWLogArchive::GetLogCount() {
-  return Counted(0, [](TKWLogArchiveDBImpl& db) { return db.GetBuildCount(); });
+  return Reader(0, [](TKWLogArchiveDBImpl& db) { return db.GetBuildCount(); });
 }
 
 void TKWLogArchive::Clear() {
-  Counted(0, [](TKWLogArchiveDBImpl& db) {
+  Reader(0, [](TKWLogArchiveDBImpl& db) {
     db.DeleteAllData();
     return 0;
   });
 }
 
 int TKWLogArchive::GetActionCountOfLastGoodBuild() {
-  return Counted(0, [](TKWLogArchiveDBImpl& db) { return db.GetActionCountOfLastGoodBuild(); });
+  return Reader(0, [](TKWLogArchiveDBImpl& db) { return db.GetActionCountOfLastGoodBuild(); });
 }
 
 void TKWLogArchive::PackLogfile(const TDBProgressCallback& progressCallback) {
-  Counted(0, [&](TKWLogArchiveDBImpl& db) {
+  Reader(0, [&](TKWLogArchiveDBImpl& db) {
     db.PackLogfile(progressCallback);
     return 0;
   });
@@ -273,8 +327,8 @@ void TKWLogArchive::PackLogfile(const TDBProgressCallback& progressCallback) {
 
 std::shared_ptr<IKWLogItemCollection> TKWLogArchive::FindActionsWithDescription(const std::string& buildID,
                                                                                 const std::string& searchText) {
-  return Counted(std::shared_ptr<IKWLogItemCollection>(),
-                 [&](TKWLogArchiveDBImpl&) { return ItemOf(buildID)->FindActionsWithDescription(searchText); });
+  return Reader(std::shared_ptr<IKWLogItemCollection>(),
+                [&](TKWLogArchiveDBImpl&) { return ItemOf(buildID)->FindActionsWithDescription(searchText); });
 }
 
 void TKWLogArchive::WaitForBuildFinish() {
@@ -283,16 +337,16 @@ void TKWLogArchive::WaitForBuildFinish() {
 
 void TKWLogArchive::GetBuildHistoryIDs(bool getDeletedBuilds, TStringList& sl, bool ByDateDesc) {
   std::lock_guard<std::recursive_mutex> g(FLock);
-  if (FDBErrorCount.load() != 0) return;
-  Counted(0, [&](TKWLogArchiveDBImpl& db) {
+  if (FWritesStopped.load()) return;
+  Reader(0, [&](TKWLogArchiveDBImpl& db) {
     db.GetBuildIDs(getDeletedBuilds, sl, true, ByDateDesc);
     return 0;
   });
 }
 
 std::shared_ptr<IKWBuildHistoryItem> TKWLogArchive::GetBuildHistoryItemByID(const std::string& BuildID) {
-  return Counted(std::shared_ptr<IKWBuildHistoryItem>(),
-                 [&](TKWLogArchiveDBImpl&) -> std::shared_ptr<IKWBuildHistoryItem> { return ItemOf(BuildID); });
+  return Reader(std::shared_ptr<IKWBuildHistoryItem>(),
+                [&](TKWLogArchiveDBImpl&) -> std::shared_ptr<IKWBuildHistoryItem> { return ItemOf(BuildID); });
 }
 
 namespace {
@@ -304,7 +358,7 @@ namespace {
 bool TKWLogArchive::ExportBuildLog(TExportFormat exportFormat, const std::string& buildID, const std::string& logTitle,
                                    const std::string& projectFileName, std::string& outputFileName,
                                    TKWLogExportOptions options) {
-  return Counted(false, [&](TKWLogArchiveDBImpl&) {
+  return Reader(false, [&](TKWLogArchiveDBImpl&) {
     auto item = ItemOf(buildID);
     if (!item) NoLogFor(buildID);
     return item->ExportBuildLog(exportFormat, logTitle, projectFileName, outputFileName, options);
@@ -315,7 +369,7 @@ bool TKWLogArchive::ExportBuildLogTarget(TExportFormat exportFormat, const std::
                                          const std::string& logTitle, const std::string& projectFileName,
                                          const std::string& targetName, std::string& outputFileName,
                                          TKWLogExportOptions options) {
-  return Counted(false, [&](TKWLogArchiveDBImpl&) {
+  return Reader(false, [&](TKWLogArchiveDBImpl&) {
     auto item = ItemOf(buildID);
     if (!item) NoLogFor(buildID);
     return item->ExportBuildLogTarget(exportFormat, logTitle, projectFileName, targetName, outputFileName, options);
@@ -326,7 +380,7 @@ bool TKWLogArchive::ExportBuildLogAction(TExportFormat exportFormat, const std::
                                          const std::string& logTitle, const std::string& projectFileName,
                                          const std::string& actionID, bool recurse, std::string& outputFileName,
                                          TKWLogExportOptions options) {
-  return Counted(false, [&](TKWLogArchiveDBImpl&) {
+  return Reader(false, [&](TKWLogArchiveDBImpl&) {
     auto item = ItemOf(buildID);
     if (!item) NoLogFor(buildID);
     return item->ExportBuildLogAction(exportFormat, logTitle, projectFileName, actionID, recurse, outputFileName,
@@ -335,14 +389,14 @@ bool TKWLogArchive::ExportBuildLogAction(TExportFormat exportFormat, const std::
 }
 
 std::shared_ptr<IKWBuildHistoryItem> TKWLogArchive::GetLatestBuildHistoryItem() {
-  return Counted(std::shared_ptr<IKWBuildHistoryItem>(),
-                 [&](TKWLogArchiveDBImpl& db) -> std::shared_ptr<IKWBuildHistoryItem> {
-                   return db.GetLatestBuildHistoryItem();
-                 });
+  return Reader(std::shared_ptr<IKWBuildHistoryItem>(),
+                [&](TKWLogArchiveDBImpl& db) -> std::shared_ptr<IKWBuildHistoryItem> {
+                  return db.GetLatestBuildHistoryItem();
+                });
 }
 
 void TKWLogArchive::DeleteBuildLog(const std::string& BuildID) {
-  Counted(0, [&](TKWLogArchiveDBImpl& db) {
+  Reader(0, [&](TKWLogArchiveDBImpl& db) {
     db.DeleteBuildLog(BuildID);
     return 0;
   });
@@ -350,43 +404,43 @@ void TKWLogArchive::DeleteBuildLog(const std::string& BuildID) {
 
 std::shared_ptr<IKWLogItemCollection> TKWLogArchive::GetLogItems(const std::string& BuildID, int32_t ParentLogID,
                                                                  bool IncludeHidden) {
-  return Counted(std::shared_ptr<IKWLogItemCollection>(),
-                 [&](TKWLogArchiveDBImpl&) { return ItemOf(BuildID)->GetLogItems(ParentLogID, IncludeHidden); });
+  return Reader(std::shared_ptr<IKWLogItemCollection>(),
+                [&](TKWLogArchiveDBImpl&) { return ItemOf(BuildID)->GetLogItems(ParentLogID, IncludeHidden); });
 }
 
 std::shared_ptr<IKWLogMessagesCollection> TKWLogArchive::GetMessagesForLogItem(const std::string& BuildID, int32_t LogID) {
-  return Counted(std::shared_ptr<IKWLogMessagesCollection>(),
-                 [&](TKWLogArchiveDBImpl&) { return ItemOf(BuildID)->GetMessagesForLogItem(LogID); });
+  return Reader(std::shared_ptr<IKWLogMessagesCollection>(),
+                [&](TKWLogArchiveDBImpl&) { return ItemOf(BuildID)->GetMessagesForLogItem(LogID); });
 }
 
 std::shared_ptr<IKWLogItemCollection> TKWLogArchive::GetIgnoredActionsInError(const std::string& BuildID) {
-  return Counted(std::shared_ptr<IKWLogItemCollection>(),
-                 [&](TKWLogArchiveDBImpl&) { return ItemOf(BuildID)->GetIgnoredActionsInError(); });
+  return Reader(std::shared_ptr<IKWLogItemCollection>(),
+                [&](TKWLogArchiveDBImpl&) { return ItemOf(BuildID)->GetIgnoredActionsInError(); });
 }
 
 std::shared_ptr<IKWLogItemCollection> TKWLogArchive::GetActionsInError(const std::string& BuildID, int ALimit) {
-  return Counted(std::shared_ptr<IKWLogItemCollection>(),
-                 [&](TKWLogArchiveDBImpl&) { return ItemOf(BuildID)->GetActionsInError(ALimit); });
+  return Reader(std::shared_ptr<IKWLogItemCollection>(),
+                [&](TKWLogArchiveDBImpl&) { return ItemOf(BuildID)->GetActionsInError(ALimit); });
 }
 
 std::shared_ptr<IKWLogItemCollection> TKWLogArchive::GetLastErrorAction(const std::string& BuildID) {
-  return Counted(std::shared_ptr<IKWLogItemCollection>(),
-                 [&](TKWLogArchiveDBImpl&) { return ItemOf(BuildID)->GetLastErrorAction(); });
+  return Reader(std::shared_ptr<IKWLogItemCollection>(),
+                [&](TKWLogArchiveDBImpl&) { return ItemOf(BuildID)->GetLastErrorAction(); });
 }
 
 std::shared_ptr<IKWLogItemCollection> TKWLogArchive::GetLogsForAction(const std::string& BuildID,
                                                                       const std::string& ActionID) {
-  return Counted(std::shared_ptr<IKWLogItemCollection>(),
-                 [&](TKWLogArchiveDBImpl&) { return ItemOf(BuildID)->GetLogsForAction(ActionID); });
+  return Reader(std::shared_ptr<IKWLogItemCollection>(),
+                [&](TKWLogArchiveDBImpl&) { return ItemOf(BuildID)->GetLogsForAction(ActionID); });
 }
 
 std::shared_ptr<IKWLogItem> TKWLogArchive::GetLogEntry(const std::string& BuildID, int32_t ActionLogID) {
-  return Counted(std::shared_ptr<IKWLogItem>(),
-                 [&](TKWLogArchiveDBImpl&) { return ItemOf(BuildID)->GetLogItem(ActionLogID); });
+  return Reader(std::shared_ptr<IKWLogItem>(),
+                [&](TKWLogArchiveDBImpl&) { return ItemOf(BuildID)->GetLogItem(ActionLogID); });
 }
 
 void TKWLogArchive::GetBuildSuccessRatio(int& GoodBuilds, int& BadBuilds, TDateTime AFromDate, TDateTime AToDate) {
-  Counted(0, [&](TKWLogArchiveDBImpl& db) {
+  Reader(0, [&](TKWLogArchiveDBImpl& db) {
     db.GetBuildSuccessRatio(GoodBuilds, BadBuilds, AFromDate, AToDate);
     return 0;
   });
@@ -394,7 +448,7 @@ void TKWLogArchive::GetBuildSuccessRatio(int& GoodBuilds, int& BadBuilds, TDateT
 
 std::unique_ptr<TStatsList> TKWLogArchive::GetBuildHistoryStats(TBuildStatsType AStatsType, bool AShowSuccess,
                                                                 bool AShowFail, TDateTime AFromDate, TDateTime AToDate) {
-  return Counted(std::unique_ptr<TStatsList>(), [&](TKWLogArchiveDBImpl& db) {
+  return Reader(std::unique_ptr<TStatsList>(), [&](TKWLogArchiveDBImpl& db) {
     return db.GetBuildHistoryStats(AStatsType, AShowSuccess, AShowFail, AFromDate, AToDate);
   });
 }
@@ -406,13 +460,17 @@ void TKWLogArchive::Receiver_StartBuild(const std::string& MessageText, TDateTim
                                         const std::string& AStartedBy) {
   std::lock_guard<std::recursive_mutex> g(FLock);
   FBuildRunning.store(true);
+  FBuildStart = {MessageText, "", AServerProjectID, AStartedBy, ADateTime, isAutoStart};
   if (!FLogArchiveDBImpl) return;
   FDBErrorCount.store(0);
+  FWritesStopped.store(false);
   FWriteFailure.clear();
-  Writer([&](TKWLogArchiveDBImpl& db) {
-    db.Receiver_StartBuild(MessageText, ADateTime, isRestart, AServerProjectID, isAutoStart, AStartedBy,
-                           GetMaxEntries());
-  });
+  Writer(
+      [&](TKWLogArchiveDBImpl& db) {
+        db.Receiver_StartBuild(MessageText, ADateTime, isRestart, AServerProjectID, isAutoStart, AStartedBy,
+                               GetMaxEntries());
+      },
+      true);
 }
 
 void TKWLogArchive::Receiver_EndBuild(bool BuildResult, TDateTime ADateTime, bool AIsStopped,
@@ -432,6 +490,10 @@ void TKWLogArchive::Receiver_EndBuild(bool BuildResult, TDateTime ADateTime, boo
 }
 
 void TKWLogArchive::Receiver_SetLogTitle(const std::string& MessageText) {
+  {
+    std::lock_guard<std::recursive_mutex> g(FLock);
+    FBuildStart.LogTitle = MessageText;
+  }
   Writer([&](TKWLogArchiveDBImpl& db) { db.Receiver_SetLogTitle(MessageText); });
 }
 

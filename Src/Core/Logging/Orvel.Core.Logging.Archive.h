@@ -1,7 +1,8 @@
 #pragma once
 // The log archive service: the one thread-safe shell through which the system uses a log file. It
-// serialises every call, latches database failures so that a broken build stops writing, tracks
-// whether a build runs, and sets a corrupt file aside for a fresh one.
+// serialises every call, latches a failed write so that a broken build stops writing (a failed
+// read fails only itself), tracks whether a build runs, and sets a file that any statement finds
+// damaged aside for a fresh one, in which a running build goes on.
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -97,20 +98,35 @@ public:
   void Receiver_SetActionLogTitle(const std::string& AActionID, int32_t AInstance, const std::string& AMessage) override;
   void Receiver_TerminateBuildNOW() override;
 
-  // Failures since the current build started (or the last open).
+  // Failed writes since the current build started (or the last open).
   uint32_t GetDBErrorCount() const { return FDBErrorCount.load(); }
 
 private:
   bool InnerOpen(const std::string& AFileName, bool AReadOnly, const TDBProgressCallback& progressCallback);
   void FreeDatabase();
-  // Runs f on the open database under the lock, counting a failure; `fallback` when closed.
+  // Runs the read f on the open database under the lock; `fallback` when closed. A failure is
+  // the caller's to report and stops nothing; one that finds the file damaged sets it aside first.
   template <class R, class F>
-  R Counted(R fallback, F&& f);
+  R Reader(R fallback, F&& f);
+  // Runs the write f; a failure latches the build's writes, except damage: the file is set aside
+  // and f runs again on the fresh one (after the build's start there, unless f starts the build).
   template <class F>
-  void Writer(F&& f);
+  void Writer(F&& f, bool startsBuild = false);
   // Latches the build's writes; the first failure's reason is kept for GetWriteFailure.
   void NoteWriteFailure(const std::string& reason);
+  // Under the lock: moves the damaged file aside (NAME.1.kwl8, ...) and opens a fresh one, where a
+  // running build starts again when `resume`. Answers the lines of the report, for
+  // ReportGlobalError once the lock is let go of.
+  std::string SetAside(const std::exception& damage, bool resume);
   std::shared_ptr<IKWBuildHistoryItemPrivate> ItemOf(const std::string& buildID);
+
+  // The running build's start and title, for a fresh archive it goes on in.
+  struct TBuildStart {
+    std::string Title, LogTitle, ServerProjectID, StartedBy;
+    TDateTime Time = 0;
+    bool IsAutoStart = false;
+  };
+  TBuildStart FBuildStart;
 
   std::string FFileName;
   std::string FErrorMessage;
@@ -122,6 +138,7 @@ private:
   TEvent FEvent{false, false};
   std::atomic<bool> FBuildRunning{false};
   std::atomic<uint32_t> FDBErrorCount{0};
+  std::atomic<bool> FWritesStopped{false};
 };
 
 namespace Logging::Archive {

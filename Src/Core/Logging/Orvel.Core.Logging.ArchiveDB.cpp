@@ -650,7 +650,7 @@ int64_t TKWLogArchiveDBImpl::FindRow(const std::string& ActionID, int32_t Instan
 
 void TKWLogArchiveDBImpl::Receiver_StartBuild(const std::string& MessageText, TDateTime ADateTime, bool isRestart,
                                               const std::string& AServerProjectID, bool isAutoStart,
-                                              const std::string& AStartedBy, int maxBuilds) {
+                                              const std::string& AStartedBy, int maxBuilds, bool resumed) {
   FReadOnly = FOpenedReadOnly || FileIsReadOnly(FFileName);
   if (FReadOnly) return;
   // A build whose end never came is closed off as it stands.
@@ -692,6 +692,7 @@ void TKWLogArchiveDBImpl::Receiver_StartBuild(const std::string& MessageText, TD
     }
     FCurrentBuildID = buildID;
     FCurrentBuildLogID = logID;
+    FResumed = resumed;
     FLastTickCount = TickCount();
     if (maxBuilds > 0) {
       // Deleting an old build costs about what writing it did: done at the build's end it nearly
@@ -855,7 +856,7 @@ void TKWLogArchiveDBImpl::Receiver_StartAction(const std::string& AActionID, con
     parent = findParent();
     if (parent < 0) {
       CheckTransaction();
-      parent = findParent();
+      parent = ParentOrBuild(findParent());
     }
     if (parent < 0)
       throw Exception("Unable to find parent id of action. ActionID: " + AActionID + " ActionListID: " + AActionListID +
@@ -960,7 +961,7 @@ void TKWLogArchiveDBImpl::Receiver_ActionChildrenDone(const std::string& AAction
 void TKWLogArchiveDBImpl::Receiver_LogMessage(const std::string& AActionID, int32_t AInstance,
                                               const std::string& AMessageText, TStatusTag ATag, TDateTime ADateTime) {
   if (FReadOnly || FCurrentBuildID.empty()) return;
-  int64_t parent = FindRow(AActionID, AInstance);
+  int64_t parent = ParentOrBuild(FindRow(AActionID, AInstance));
   if (parent < 0)
     throw Exception("Unable to find parent id of action. ActionID: " + AActionID + " Instance: " + std::to_string(AInstance) +
                     " Message: " + AMessageText + " DateTime: " + DateTimeToStr(ADateTime) +
@@ -982,7 +983,7 @@ void TKWLogArchiveDBImpl::Receiver_StartMessageGroup(const std::string& AActionI
                                                      const std::string& AGroupName, TMessageGroupType AGroupType,
                                                      TStatusTag ATag) {
   if (FReadOnly || FCurrentBuildID.empty()) return;
-  int64_t parent = FindRow(AActionID, AInstance);
+  int64_t parent = ParentOrBuild(FindRow(AActionID, AInstance));
   if (parent < 0)
     throw Exception("Unable to find parent id of action. ActionID: " + AActionID + " Instance: " + std::to_string(AInstance) +
                     " Group: " + AGroupName + " PLEASE REPORT THIS ERROR WITH AS MUCH INFORMATION AS POSSIBLE");
@@ -998,7 +999,7 @@ void TKWLogArchiveDBImpl::Receiver_StartMessageGroup(const std::string& AActionI
 
 void TKWLogArchiveDBImpl::Receiver_EndMessageGroup(const std::string& AActionID, int32_t AInstance, TStatusTag ATag) {
   if (FReadOnly || FCurrentBuildID.empty()) return;
-  int64_t parent = FindRow(AActionID, AInstance);
+  int64_t parent = ParentOrBuild(FindRow(AActionID, AInstance));
   if (parent < 0)
     throw Exception("Unable to find parent id of action. ActionID: " + AActionID + " Instance: " + std::to_string(AInstance) +
                     " PLEASE REPORT THIS ERROR WITH AS MUCH INFORMATION AS POSSIBLE");

@@ -67,10 +67,11 @@ public:
 
   // Writers of a running build. With maxBuilds above 0 the builds past the history's length
   // (the new one counted) are deleted while the build runs, in the batch writer's idle time; the
-  // build's end deletes what is left of them (see CheckMaximumBuilds).
+  // build's end deletes what is left of them (see CheckMaximumBuilds). A build `resumed` here
+  // began in an archive that was set aside: rows whose parent stayed there hang under the build.
   void Receiver_StartBuild(const std::string& MessageText, TDateTime ADateTime, bool isRestart,
                            const std::string& AServerProjectID, bool isAutoStart, const std::string& AStartedBy,
-                           int maxBuilds = 0);
+                           int maxBuilds = 0, bool resumed = false);
   void Receiver_EndBuild(bool ABuildResult, TDateTime ADateTime, int maxBuilds, bool AIsStopped,
                          const std::string& AActionIDInError, int32_t AActionIDInErrorInst);
   void Receiver_SetLogTitle(const std::string& MessageText);
@@ -212,6 +213,8 @@ private:
   void ClearGroupStacks();
   // The row of an action run, looked up again after a commit when the first look misses.
   int64_t FindRow(const std::string& ActionID, int32_t InstanceID);
+  // The row a message or an action hangs under: the row found, or for a resumed build the build's.
+  int64_t ParentOrBuild(int64_t found) const { return found < 0 && FResumed ? FCurrentBuildLogID : found; }
   // The action counts a history row keeps.
   struct TActionCounts {
     int32_t Total = 0, Successful = 0, Skipped = 0, Errors = 0, Ignored = 0;
@@ -236,6 +239,7 @@ private:
   std::string FServerProjectID;
   std::string FCurrentBuildID;
   int64_t FCurrentBuildLogID = -1;
+  bool FResumed = false;
   uint64_t FLastTickCount = 0;
   TActionCounts FCounts;
   std::mutex FPendingLock;

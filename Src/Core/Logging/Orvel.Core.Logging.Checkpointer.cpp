@@ -71,10 +71,10 @@ void TWalCheckpointer::LetGoOfCopiedLog(int frames) const {
   // The frames copied are in the file and synced, and the writer appends after them. The log's
   // file stays after the build, up to the size the file layer keeps, for the next build to write
   // over: a write into part of a page the system's cache dropped reads the page back first, so
-  // those pages stay cached. Pages past that size are cut off when the log is let go of; dropped
-  // here, on this thread while the build goes on, they are not dropped at its end, on the host's
-  // way out. The page that holds the end of the last frame copied stays: the writer's next frame
-  // begins in it.
+  // those pages stay cached. A log past that size is deleted when it is let go of; its pages past
+  // that size, dropped here, on this thread while the build goes on, are not dropped at its end,
+  // on the host's way out. The page that holds the end of the last frame copied stays: the
+  // writer's next frame begins in it.
   if (frames <= 0 || FPageSize <= 0) return;
   const long systemPage = sysconf(_SC_PAGESIZE);
   if (systemPage <= 0) return;

@@ -180,8 +180,8 @@ struct IKWLogArchive : virtual IInterface {
   virtual bool GetIsOpen() const = 0;
   virtual int GetActionCountOfLastGoodBuild() = 0;
   virtual void PackLogfile(const TDBProgressCallback& progressCallback) = 0;
-  // Called with the failure that broke a write or an open; sets a corrupt file aside and starts a
-  // new one. Other failures leave the file alone.
+  // Called with the failure that broke a write, a read or an open; sets a corrupt file aside and
+  // starts a new one, in which a running build goes on. Other failures leave the file alone.
   virtual bool RecoverFromBrokenLogFile(const std::exception& EDBError) = 0;
   virtual std::shared_ptr<IKWLogItemCollection> FindActionsWithDescription(const std::string& buildID,
                                                                            const std::string& searchText) = 0;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -10,6 +11,8 @@
 namespace Orvel {
 
 namespace {
+
+std::atomic<int> gFailingPrepares{0};
 
 // SQLite's memory statistics take a global mutex on every allocation; nothing here reads them.
 void ConfigureSqliteOnce() {
@@ -154,7 +157,11 @@ void TSqliteDatabase::SetBeforeRead(std::function<void()> hook) {
   FBeforeRead = std::move(hook);
 }
 
+void TSqliteDatabase::FailNextPreparesForTests(int count) { gFailingPrepares.store(count); }
+
 TSqliteStatement TSqliteDatabase::Prepare(const std::string& sql) {
+  if (gFailingPrepares.load(std::memory_order_relaxed) > 0 && gFailingPrepares.fetch_sub(1) > 0)
+    throw ELogDatabaseError("disk I/O error : " + sql, SQLITE_IOERR_READ, "disk I/O error");
   {
     std::lock_guard<std::mutex> g(FHookLock);
     if (FBeforeRead) FBeforeRead();

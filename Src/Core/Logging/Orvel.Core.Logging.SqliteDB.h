@@ -120,6 +120,10 @@ public:
   void Exec(const std::string& sql);
   // A new statement of its own, finalised when it goes. Runs the before-read hook first.
   TSqliteStatement Prepare(const std::string& sql);
+  // For tests: the next `count` statements Prepare makes, on any connection, fail as a read from
+  // the disk that fails does (SQLITE_IOERR_READ). Every query is prepared so; the writers' own
+  // statements are cached ones.
+  static void FailNextPreparesForTests(int count);
   // Called before each Prepare, on the caller's thread: a writer that holds rows back hands them
   // to the connection, so every query sees them. Cleared with an empty function (waits for a
   // running call).

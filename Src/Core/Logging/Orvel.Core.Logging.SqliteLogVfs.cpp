@@ -318,17 +318,25 @@ bool IsLogName(const char* name) {
 }
 
 // Keeps a log SQLite is done with as a file without a header (see the header of this file).
-// False when that cannot be done; the log is then deleted as asked.
+// False when it is not kept; it is then deleted as asked. A log larger than the size kept is
+// never cut down: until its header is cleared it is a log, and a cut one holds only its first
+// commits, which the next opener (after a kill at that moment) would read as the latest, over
+// the newer pages of the file. The file's own writes go through the system's layer, as SQLite's do.
 bool KeepLog(const char* name) {
-  const int fd = ::open(name, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
   struct stat st {};
-  bool kept = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  const auto limit = static_cast<off_t>(gKeptLogBytes.load(std::memory_order_relaxed));
-  if (kept && st.st_size > limit) kept = ::ftruncate(fd, limit) == 0;
-  const char cleared[kLogHeaderBytes] = {};
-  if (kept) kept = ::pwrite(fd, cleared, sizeof cleared, 0) == static_cast<ssize_t>(sizeof cleared);
-  ::close(fd);
+  if (::lstat(name, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (static_cast<size_t>(st.st_size) > gKeptLogBytes.load(std::memory_order_relaxed)) return false;
+  std::unique_ptr<char[]> memory(new (std::nothrow) char[static_cast<size_t>(gReal->szOsFile)]());
+  if (!memory) return false;
+  auto* file = reinterpret_cast<sqlite3_file*>(memory.get());
+  int flags = 0;
+  if (gReal->xOpen(gReal, name, file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_WAL, &flags) != SQLITE_OK) {
+    if (file->pMethods) file->pMethods->xClose(file);
+    return false;
+  }
+  static const char cleared[kLogHeaderBytes] = {};
+  const bool kept = file->pMethods->xWrite(file, cleared, kLogHeaderBytes, 0) == SQLITE_OK;
+  file->pMethods->xClose(file);
   return kept;
 }
 

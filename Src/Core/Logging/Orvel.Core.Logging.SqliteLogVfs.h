@@ -20,7 +20,8 @@
 // that) stays as a file, up to kKeptLogBytes, with its header cleared: SQLite reads a log without
 // a valid header as empty and writes its next log over it from the start. Freeing the blocks of
 // a build's log (tens of MB) is a disk wait at the end of every build; the next build writes into
-// blocks the file already has. A larger log is cut to that size first.
+// blocks the file already has. A larger log is deleted as asked, never cut: a cut log whose
+// header a kill left valid reads as its first commits only, older than the file's pages.
 
 #include <cstddef>
 
@@ -33,7 +34,7 @@ const char* ArchiveVfsName();
 constexpr size_t kGatherBytes = size_t(1) << 20;
 constexpr size_t kKeptLogBytes = size_t(64) << 20;
 
-// For tests: the size a kept log is cut to (kKeptLogBytes unless set).
+// For tests: the largest log kept (kKeptLogBytes unless set).
 void SetKeptLogBytes(size_t bytes);
 size_t KeptLogBytes();
 

@@ -11,6 +11,7 @@
 
 #include "Core/Logging/Orvel.Core.Logging.History.h"
 #include "Core/Logging/Orvel.Core.Logging.Receiver.h"
+#include "Core/Logging/Orvel.Core.Logging.SqliteDB.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
@@ -147,6 +148,31 @@ TEST_F(LogArchive, AFailedWriteStopsTheBuildUntilTheNextStart) {
   EXPECT_EQ(raw.Rows("SELECT BuildTitle, EndTime IS NULL FROM KWBuildHistory ORDER BY rowid"),
             (std::vector<std::string>{"broken|1", "next|0"}));
   EXPECT_EQ(raw.One("SELECT count(*) FROM KWLog WHERE ItemName = 'skipped'"), "0");
+}
+
+// A query that fails (an export's, the history's) fails for its caller alone: the running build
+// goes on being written, and no write failure is reported for it.
+TEST_F(LogArchive, AFailedReadFailsOnlyItself) {
+  TKWLogArchive a;
+  ASSERT_TRUE(a.Open(File(), false, nullptr));
+  a.Receiver_StartBuild("read failed", Now(), false, "", false, "");
+  a.Receiver_StartActionList(kListID, "", "Main", 1, 0, Now());
+  a.Receiver_StartAction(ActionID(1), ActionID(1), "", kListID, "A", "T", "before", 1, 0, 1, bsRunning, Now(), false);
+  a.Receiver_EndAction(ActionID(1), kListID, 1, 1, true, bsCompleted, Now(), false);
+  TSqliteDatabase::FailNextPreparesForTests(1);
+  EXPECT_THROW(a.GetLatestBuildHistoryItem(), ELogDatabaseError);
+  ASSERT_NE(a.GetLatestBuildHistoryItem(), nullptr) << "only the one read fails";
+  a.Receiver_StartAction(ActionID(2), ActionID(2), "", kListID, "A", "T", "after", 1, 0, 1, bsRunning, Now(), false);
+  a.Receiver_LogMessage(ActionID(2), 1, "written", TStatusTag::Information, Now());
+  a.Receiver_EndAction(ActionID(2), kListID, 1, 1, true, bsCompleted, Now(), false);
+  a.Receiver_EndBuild(true, Now(), false, "", 0);
+  EXPECT_EQ(a.GetWriteFailure(), "");
+  a.Close();
+  TRawDb raw(File());
+  EXPECT_EQ(raw.Rows("SELECT ItemName FROM KWLog WHERE LogType = 3 ORDER BY LogID"),
+            (std::vector<std::string>{"before", "after"}));
+  EXPECT_EQ(raw.One("SELECT Message FROM KWMessages"), "written");
+  EXPECT_EQ(raw.One("SELECT TotalActions || ' ' || Result FROM KWBuildHistory WHERE EndTime IS NOT NULL"), "2 1");
 }
 
 TEST_F(LogArchive, SaveAsCopiesAndOpensTheCopy) {
@@ -331,19 +357,91 @@ TEST_F(LogArchive, AReadOnlyOpenReadsButDoesNotWrite) {
   EXPECT_EQ(a.GetDBErrorCount(), 0u);
 }
 
-TEST_F(LogArchive, ADamagedLiveArchiveIsMovedWithEverythingWritten) {
+TEST_F(LogArchive, ADamagedLiveArchiveIsMovedWithEverythingWrittenAndTheBuildGoesOnInAFreshOne) {
   TKWLogArchive a;
   ASSERT_TRUE(a.Open(File(), false, nullptr));
   WriteBuild(a, "before", 2);
   a.Receiver_StartBuild("when it broke", Now(), false, "", false, "");
+  a.Receiver_SetLogTitle("titled");
   TReportCatcher report;
   EXPECT_TRUE(a.RecoverFromBrokenLogFile(ELogDatabaseError("database disk image is malformed", 11)));
   EXPECT_NE(report.Text.find("An error occurred while running : database disk image is malformed\r\n"), std::string::npos);
-  EXPECT_EQ(a.GetLogCount(), 0);
   TRawDb moved(Dir.File("build.1.kwl8"));
   EXPECT_EQ(moved.Rows("SELECT BuildTitle FROM KWBuildHistory ORDER BY rowid"),
-            (std::vector<std::string>{"before", "when it broke"}));
+            (std::vector<std::string>{"before", "titled"}));
   EXPECT_EQ(moved.One("PRAGMA integrity_check"), "ok");
+  a.Receiver_StartActionList(kListID, "", "Main", 1, 0, Now());
+  a.Receiver_StartAction(ActionID(1), ActionID(1), "", kListID, "A", "T", "after", 1, 0, 1, bsRunning, Now(), false);
+  a.Receiver_EndAction(ActionID(1), kListID, 1, 1, true, bsCompleted, Now(), false);
+  a.Receiver_EndBuild(true, Now(), false, "", 0);
+  a.Close();
+  TRawDb fresh(File());
+  EXPECT_EQ(fresh.Rows("SELECT BuildTitle, Result FROM KWBuildHistory WHERE EndTime IS NOT NULL"),
+            (std::vector<std::string>{"titled|1"}));
+  EXPECT_EQ(fresh.One("SELECT ItemName FROM KWLog WHERE LogType = 3"), "after");
+}
+
+// What SQLite finds damaged in the middle of a build, in a write or in a read: the file is set
+// aside as at the open (one report), the build goes on in a fresh file, and nothing of it counts
+// as a failed write. Rows whose parent stayed in the old file hang under the build's row; a
+// write that met the damage is made again in the fresh file, a read fails for its caller.
+TEST_F(LogArchive, DamageFoundByAStatementOfARunningBuildSetsTheFileAsideAndTheBuildGoesOn) {
+  struct TCase {
+    const char* What;
+    const char* DamagedPage;
+    bool ByRead;
+  };
+  const TCase cases[] = {
+      // Written first by the message group's start.
+      {"a write", "SELECT rootpage FROM sqlite_master WHERE name = 'KWMessages ParentID Index'", false},
+      // The earlier build's first rows: the new build's rows go to the other end of the table.
+      {"a read", "SELECT pageno FROM dbstat WHERE name = 'KWLog' AND pagetype = 'leaf' ORDER BY path LIMIT 1", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    for (const std::string& name : {File(), Dir.File("build.1.kwl8")})
+      for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(name + ext);
+    std::string before;
+    {
+      TKWLogArchive a;
+      ASSERT_TRUE(a.Open(File(), false, nullptr));
+      WriteBuild(a, "before", 400);
+      before = a.GetLatestBuildHistoryItem()->GetBuildID();
+    }
+    DamagePage(File(), c.DamagedPage);
+    TReportCatcher report;
+    TKWLogArchive a;
+    ASSERT_TRUE(a.Open(File(), false, nullptr));
+    ASSERT_EQ(report.Text, "") << "the damage is not where the open reads";
+    a.Receiver_StartBuild("damaged", Now(), false, "", false, "tester");
+    a.Receiver_StartActionList(kListID, "", "Main", 1, 0, Now());
+    a.Receiver_StartAction(ActionID(1), ActionID(1), "", kListID, "A", "T", "first", 1, 0, 1, bsRunning, Now(), false);
+    if (c.ByRead) {
+      // The rows under the earlier build's list (its second row).
+      EXPECT_THROW(a.GetLogItems(before, 2, true), ELogDatabaseError);
+    }
+    a.Receiver_StartMessageGroup(ActionID(1), 1, "console", gtConsole, TStatusTag::Information);
+    EXPECT_NE(report.Text.find("The log file build.kwl8 is corrupt.\r\n"), std::string::npos) << report.Text;
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("build.1.kwl8")));
+    a.Receiver_LogMessage(ActionID(1), 1, "inside", TStatusTag::Information, Now());
+    a.Receiver_EndMessageGroup(ActionID(1), 1, TStatusTag::Information);
+    a.Receiver_EndAction(ActionID(1), kListID, 1, 1, true, bsCompleted, Now(), false);
+    a.Receiver_StartAction(ActionID(2), ActionID(2), "", kListID, "A", "T", "second", 1, 0, 1, bsRunning, Now(), false);
+    a.Receiver_LogMessage(ActionID(2), 1, "after", TStatusTag::Information, Now());
+    a.Receiver_EndAction(ActionID(2), kListID, 1, 1, true, bsCompleted, Now(), false);
+    a.Receiver_EndBuild(true, Now(), false, "", 0);
+    EXPECT_EQ(a.GetWriteFailure(), "");
+    EXPECT_EQ(a.GetDBErrorCount(), 0u);
+    a.Close();
+    TRawDb fresh(File());
+    EXPECT_EQ(fresh.Rows("SELECT BuildTitle, Result FROM KWBuildHistory WHERE EndTime IS NOT NULL"),
+              (std::vector<std::string>{"damaged|1"}));
+    const std::string under = "SELECT group_concat(Message, ',') FROM (SELECT Message FROM KWMessages WHERE ParentID = "
+                              "(SELECT LogID FROM KWLog WHERE ";
+    EXPECT_EQ(fresh.One(under + "LogType = 1) ORDER BY MessageID)"), "@STARTGROUP@1@console,inside,@ENDGROUP");
+    EXPECT_EQ(fresh.One(under + "ItemName = 'second') ORDER BY MessageID)"), "after");
+    EXPECT_EQ(fresh.One("PRAGMA integrity_check"), "ok");
+  }
 }
 
 TEST_F(LogArchive, TheContainerMakesANewArchiveEachTime) {

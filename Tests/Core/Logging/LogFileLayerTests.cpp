@@ -2,7 +2,7 @@
 // the file once COMMIT returns (for other connections, other programs and a process that dies
 // right after), a write that fails must fail its commit, and rolled-back or rewritten frames must
 // leave a sound file. A log SQLite is done with stays for the next one to write over, and must
-// never be read again.
+// never be read again, whatever moment of the close a kill hits.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "Core/Logging/Orvel.Core.Logging.SqliteLogVfs.h"
 #include "LogTestSupport.h"
@@ -56,6 +57,7 @@ public:
   }
   // Leaves without closing, as a process that dies does.
   void Abandon() { FDb = nullptr; }
+  int Close() { return sqlite3_close(std::exchange(FDb, nullptr)); }
   sqlite3* Handle() const { return FDb; }
 
 private:
@@ -128,6 +130,48 @@ bool Install() {
 }
 } // namespace Gate
 
+// The system's layer with its changes to files counted (writes, truncations, removals): once
+// armed, the process is killed just before the change it was armed for, as a kill at that
+// moment would leave the files. For a child process only.
+namespace KillAt {
+int Target = 0, Count = 0;
+using TWrite = ssize_t (*)(int, const void*, size_t);
+using TPwrite = ssize_t (*)(int, const void*, size_t, off_t);
+using TTruncate = int (*)(int, off_t);
+using TUnlink = int (*)(const char*);
+TWrite RealWrite;
+TPwrite RealPwrite, RealPwrite64;
+TTruncate RealTruncate;
+TUnlink RealUnlink;
+
+void Change() {
+  if (Target > 0 && ++Count == Target) raise(SIGKILL);
+}
+ssize_t Write(int fd, const void* data, size_t n) { return Change(), RealWrite(fd, data, n); }
+ssize_t Pwrite(int fd, const void* data, size_t n, off_t at) { return Change(), RealPwrite(fd, data, n, at); }
+ssize_t Pwrite64(int fd, const void* data, size_t n, off_t at) { return Change(), RealPwrite64(fd, data, n, at); }
+int Truncate(int fd, off_t size) { return Change(), RealTruncate(fd, size); }
+int Unlink(const char* name) { return Change(), RealUnlink(name); }
+
+template <class F>
+void Hook(sqlite3_vfs* unix, const char* name, F& real, F ours) {
+  real = reinterpret_cast<F>(unix->xGetSystemCall(unix, name));
+  if (real) unix->xSetSystemCall(unix, name, reinterpret_cast<sqlite3_syscall_ptr>(ours));
+}
+
+// Counts from here; the change `target` (1 for the first) is never made.
+void Arm(int target) {
+  sqlite3_vfs* unix = sqlite3_vfs_find("unix");
+  Hook(unix, "write", RealWrite, &Write);
+  Hook(unix, "pwrite", RealPwrite, &Pwrite);
+  Hook(unix, "pwrite64", RealPwrite64, &Pwrite64);
+  Hook(unix, "ftruncate", RealTruncate, &Truncate);
+  Hook(unix, "unlink", RealUnlink, &Unlink);
+  Target = target;
+  Count = 0;
+}
+} // namespace KillAt
+
 class LogFileLayer : public ::testing::Test {
 protected:
   std::string FileName() const { return Dir.File("layer.kwl8"); }
@@ -138,6 +182,11 @@ protected:
   std::string Check() {
     TRawDb raw(FileName());
     return raw.One("PRAGMA integrity_check");
+  }
+  // Both with one connection, which reads the log once.
+  std::string RowsAndCheck() {
+    TRawDb raw(FileName());
+    return raw.One("SELECT (SELECT count(*) FROM t) || ' ' || (SELECT group_concat(integrity_check, '; ') FROM pragma_integrity_check)");
   }
   TTempFolder Dir;
 };
@@ -281,8 +330,43 @@ TEST_F(LogFileLayer, AClosedLogStaysClearedAndIsWrittenOverFromItsStart) {
   EXPECT_EQ(Check(), "ok");
 }
 
-// A log larger than the layer keeps is cut to that size when it is let go of.
-TEST_F(LogFileLayer, AKeptLogIsCutToTheSizeKept) {
+// The close copies the log into the file and lets go of the log, which the layer keeps or deletes.
+// A kill before any change it makes to the files (the copy's writes, the removal of the
+// shared-memory index, the layer's own changes to the log) must leave every commit readable: a
+// log that stays with its header must still hold every frame it held, or the next opener reads
+// the commits it still holds as the latest, over the newer pages of the file.
+TEST_F(LogFileLayer, AProcessKilledAnywhereInItsCloseLosesNoCommit) {
+  constexpr int kCommits = 8, kRowsEach = 2;
+  const std::string expected = std::to_string(kCommits * kRowsEach);
+  // The log kept whole, and a log larger than the layer keeps.
+  for (size_t keptBytes : {kKeptLogBytes, size_t(16) * 1024}) {
+    for (int killAt = 1;; ++killAt) {
+      for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(FileName() + ext);
+      const int code = InChild([&] {
+        SetKeptLogBytes(keptBytes);
+        TLayerDb db(FileName());
+        // The same rows every time, so that every child makes the same changes in its close.
+        for (int i = 0; i < kCommits; ++i) {
+          db.Exec("BEGIN");
+          for (int r = 0; r < kRowsEach; ++r)
+            db.Exec("INSERT INTO t (body) VALUES (printf('%.1000c-%d', 'x', " + std::to_string(i * kRowsEach + r) + "))");
+          if (db.Run("COMMIT") != SQLITE_OK) return 1;
+        }
+        KillAt::Arm(killAt);
+        return db.Close() == SQLITE_OK ? 0 : 2;
+      });
+      ASSERT_TRUE(code == 0 || code == 100 + SIGKILL) << code;
+      const std::string where = "killed before change " + std::to_string(killAt) + " of the close, keeping " +
+                                std::to_string(keptBytes) + " bytes";
+      EXPECT_EQ(RowsAndCheck(), expected + " ok") << where;
+      if (code == 0 || HasFailure()) break;
+    }
+  }
+}
+
+// A log larger than the layer keeps is deleted when it is let go of, as SQLite asks: no file
+// beside the archive outgrows that size once the archive is closed.
+TEST_F(LogFileLayer, ALogLargerThanTheSizeKeptIsDeleted) {
   const size_t before = KeptLogBytes();
   struct TRestore {
     size_t Bytes;
@@ -294,7 +378,6 @@ TEST_F(LogFileLayer, AKeptLogIsCutToTheSizeKept) {
     ASSERT_EQ(db.Insert(3000), SQLITE_OK);
     ASSERT_GT(std::filesystem::file_size(FileName() + "-wal"), 64u * 1024);
   }
-  EXPECT_EQ(std::filesystem::file_size(FileName() + "-wal"), 64u * 1024);
-  EXPECT_FALSE(HasLiveLog(FileName()));
+  EXPECT_FALSE(std::filesystem::exists(FileName() + "-wal"));
   EXPECT_EQ(AloneOne(FileName(), "SELECT count(*) FROM t"), "3000");
 }

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,20 @@ public:
 private:
   sqlite3* FDb = nullptr;
 };
+
+// Overwrites the page of a closed archive that `pageQuery` names with bytes no page holds: the
+// file still opens, and the first statement that reads that page finds it damaged.
+inline void DamagePage(const std::string& file, const std::string& pageQuery) {
+  int64_t page = 0, size = 0;
+  {
+    TRawDb raw(file);
+    page = std::stoll(raw.One(pageQuery));
+    size = std::stoll(raw.One("PRAGMA page_size"));
+  }
+  std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+  out.seekp((page - 1) * size);
+  out << std::string(static_cast<size_t>(size), '\xff');
+}
 
 // Whether a database has a write-ahead log SQLite would read frames from: the file, and the
 // log header's magic number at its start.

@@ -1,5 +1,6 @@
-// kwcmd and its log archive: what the archive keeps of a build when an export fails, and what
-// kwcmd says when the archive or an export cannot be written.
+// kwcmd and its log archive: what the archive keeps of a build when an export or a read of the
+// archive fails or the archive is found damaged, and what kwcmd says when the archive or an export
+// cannot be written.
 #include <sys/mount.h>
 
 #include "KWCmdFixture.h"
@@ -93,6 +94,78 @@ TEST_F(KWCmdArchive, AFailedExportLogActionLeavesTheBuildRecordWhole) {
   for (const char* line : {"Action : Export [Error Ignored]", "Error Exporting Log", "Action : After one [Completed]",
                            "Action : After two [Completed]"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+// A read of the archive that fails while the build runs (the Export Log action's, made to fail as
+// a failed read of the disk does by the test package's action) fails that action alone: every
+// later record reaches the archive, and kwcmd exits as the build ended, with no archive failure.
+TEST_F(KWCmdArchive, AFailedReadOfTheArchiveFailsOnlyTheActionThatRead) {
+  WithPackages({{"KWTestActionsPackage.so", "Test actions"}});
+  struct TCase {
+    bool IgnoreFailure;
+    int Status;
+    std::vector<std::string> Rows; // the actions' names, statuses and whether they ended
+    std::string Build;             // the build's end, result and stop
+  };
+  const TCase cases[] = {
+      {true, 0, {"Before|5|1", "Fail the read|5|1", "Export|7|1", "After one|5|1", "After two|5|1"}, "1|1|0"},
+      {false, 1, {"Before|5|1", "Fail the read|5|1", "Export|6|1"}, "1|0|0"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.IgnoreFailure ? "the failure ignored" : "the failure failing the build");
+    for (const auto& archive : Archives()) fs::remove(archive);
+    std::ofstream(Path("p.kwp8")) << ProjectText(
+        {SetV("Before"), "      action.test.failarchiveread\r\n      begin\r\n        description = \"Fail the read\"\r\n      end\r\n",
+         "      action.log.export\r\n      begin\r\n        description = Export\r\n        outputfile = \"" + Path("log.txt") +
+             "\"\r\n        exportformat = efText\r\n        ignorefailure = \"" + (c.IgnoreFailure ? "true" : "false") +
+             "\"\r\n      end\r\n",
+         SetV("After one"), SetV("After two")});
+    auto run = Kwcmd({Path("p.kwp8")});
+    EXPECT_EQ(run.Status, c.Status) << run.Out << run.Err;
+    EXPECT_EQ(run.Err.find("log archive"), std::string::npos) << run.Err;
+    if (c.Status == 0) {
+      EXPECT_EQ(run.Err, "");
+      EXPECT_EQ(Lines(run.Out).back(), "Build succeeded (OK)");
+    } else {
+      auto errors = Lines(run.Err);
+      ASSERT_EQ(errors.size(), 1u) << run.Err;
+      EXPECT_EQ(errors[0], "kwcmd: the build failed: action \"Export\" failed: Error Exporting Log : disk I/O error");
+    }
+    ASSERT_EQ(Archives().size(), 1u);
+    const std::string archive = Archives()[0];
+    EXPECT_EQ(ArchiveRows(archive, "SELECT ItemName, Status, EndTime IS NOT NULL FROM KWLog WHERE LogType = 3 ORDER BY LogID"),
+              c.Rows);
+    EXPECT_EQ(ArchiveRows(archive, "SELECT EndTime IS NOT NULL, Result, BuildStopped FROM KWBuildHistory"),
+              std::vector<std::string>{c.Build});
+    auto why = ArchiveRows(archive, "SELECT m.Message FROM KWMessages m JOIN KWLog l ON l.LogID = m.ParentID "
+                                    "WHERE l.ItemName = 'Export' AND m.Tag = 3");
+    ASSERT_FALSE(why.empty()) << "the export's failure is recorded";
+    EXPECT_NE(why[0].find("disk I/O error"), std::string::npos) << why[0];
+  }
+}
+
+// A damaged archive that the build only meets once it runs (here the index of the history, which
+// the open does not read and the build's start writes) is set aside as at the open, with one
+// warning line, and the build is recorded in a fresh one: exit 0, no write failure.
+TEST_F(KWCmdArchive, AnArchiveFoundDamagedWhileTheBuildRunsIsSetAsideAndTheBuildGoesOnInAFreshOne) {
+  std::ofstream(Path("d.kwp8")) << ProjectText({SetV("One"), SetV("Two"), SetV("Three")});
+  ASSERT_EQ(Kwcmd({Path("d.kwp8")}).Status, 0);
+  const std::string archive = Path("d.kwl8");
+  LogTest::DamagePage(archive, "SELECT rootpage FROM sqlite_master WHERE name = 'KWBuildHistory BuildID Index'");
+  auto run = Kwcmd({Path("d.kwp8")});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  auto errors = Lines(run.Err);
+  ASSERT_EQ(errors.size(), 1u) << run.Err;
+  EXPECT_EQ(errors[0].rfind("kwcmd: warning: ", 0), 0u) << errors[0];
+  EXPECT_NE(errors[0].find("is corrupt"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find(Path("d.1.kwl8")), std::string::npos) << "says where the file went\n" << errors[0];
+  EXPECT_EQ(Lines(run.Out).back(), "Build succeeded (OK)");
+  EXPECT_TRUE(fs::exists(Path("d.1.kwl8")));
+  EXPECT_EQ(ArchiveRows(archive, "SELECT EndTime IS NOT NULL, Result, BuildStopped FROM KWBuildHistory"),
+            std::vector<std::string>{"1|1|0"});
+  EXPECT_EQ(ArchiveRows(archive, "SELECT ItemName, Status FROM KWLog WHERE LogType = 3 ORDER BY LogID"),
+            (std::vector<std::string>{"One|5", "Two|5", "Three|5"}));
+  EXPECT_EQ(ArchiveRows(archive, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
 TEST_F(KWCmdArchive, ABuildWhoseArchiveCannotBeWrittenRunsOnAndExitsWithTheReason) {

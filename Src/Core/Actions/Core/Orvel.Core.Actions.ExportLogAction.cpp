@@ -1,5 +1,6 @@
 #include "Core/Actions/Core/Orvel.Core.Actions.ExportLogAction.h"
 
+#include "Core/Logging/Orvel.Core.Logging.Interfaces.h"
 #include "Core/Logging/Orvel.Core.Logging.Transformer.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -106,6 +107,11 @@ bool TCustomExportLogAction::Execute() {
     // The output file could not be made or written (a missing folder, a full disk): the user's
     // setting or the machine, not a fault of the engine to report as one.
     SendMessage("Error Exporting Log : " + e.Message() + " (" + file + ")", TStatusTag::Error);
+    return false;
+  } catch (const ELogDatabaseError& e) {
+    // The archive could not be read (the disk failed a read): the machine, not a fault of the
+    // engine; the reason without the statement it happened in.
+    SendMessage("Error Exporting Log : " + e.Reason(), TStatusTag::Error);
     return false;
   } catch (const Exception& e) {
     SendMessage("Error Exporting Log : " + e.Message(), TStatusTag::Error);
