@@ -5,7 +5,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps configure build test test-asan test-tsan bench fuzz run docs clean
+.PHONY: all deps configure build test test-repeat test-asan test-tsan bench fuzz run docs clean
 
 all: build
 
@@ -20,6 +20,11 @@ build: configure
 
 test: build
 	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+
+# Not part of `test`: the whole suite again and again, under load and on one CPU (counts in
+# REPEAT_LOAD_RUNS and REPEAT_ONE_CPU_RUNS), to catch the tests that fail only now and then.
+test-repeat:
+	@BUILD=$(BUILD) JOBS=$(JOBS) Scripts/test-repeat
 
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON > /dev/null

@@ -84,6 +84,8 @@ public:
   // Whether the thread is letting posts gather after a delivery (what it takes then is decided
   // by the wake count and the gather time alone).
   bool Gathering() const { return FGathering.load(); }
+  // Whether the thread sleeps with nothing queued, as posts see it: the next post wakes it.
+  bool Sleeping() const { return FWait.load() == wsAsleep; }
   // Ends the gathers of every running dispatcher: a post has closed the gate, and the posters it
   // holds back wait for what the gathers would keep.
   static void EndGathers();

@@ -519,7 +519,11 @@ TEST_F(GatheringDispatcherTest, AGatherThatFindsNothingPutsTheDispatcherToSleep)
   Bind(channel);
   channel->GetQueue().PostMessage(Progress(0));
   ASSERT_TRUE(WaitUntil([&] { return Recorder->Snapshot().size() == 1; }));
-  std::this_thread::sleep_for(30ms); // the gather after the delivery ends empty: the thread sleeps
+  auto threaded = std::dynamic_pointer_cast<TThreadedMessageDispatcher>(Dispatcher);
+  ASSERT_TRUE(threaded);
+  // The gather after the delivery ends empty: the thread sleeps (only then may the gather time
+  // change, or the thread would gather for the new time).
+  ASSERT_TRUE(WaitUntil([&] { return threaded->Sleeping(); }));
   TMessagingControl::SetGatherTime(600000);
   channel->GetQueue().PostMessage(Progress(1));
   ASSERT_TRUE(WaitUntil([&] { return Recorder->Snapshot().size() == 2; })) << "a sleeping dispatcher is woken by a post";

@@ -103,7 +103,10 @@ protected:
     MachineFile = Folder / "machine/Orvel/Kilnworth8/Kilnworth8.ini";
     TKWOptionsStore::SetFileName(ktUser, UserFile);
     TKWOptionsStore::SetFileName(ktMachine, MachineFile);
-    TKWOptionsStore::SetLockTimeouts(500, 500, 500);
+    // The store's own lock limits: a commit waits for the other threads' commits, which take
+    // what the machine's load makes them take. The tests of timing out set short limits of their
+    // own while they hold the lock themselves.
+    TKWOptionsStore::ResetLockTimeouts();
     TKWOptionsStore::ResetImages();
     if (!TCoreIoCRegister::IsRegistered<IOptionsService>()) Options::Def::RegisterTypes();
     ResetRegisteredOptionsList();

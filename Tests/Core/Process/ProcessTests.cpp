@@ -160,14 +160,19 @@ TEST(ProcessEndTest, TimeOutEndsTheProgramAndItsDirectChildrenOnly) {
 
 // Left running, it may still write: its output goes nowhere instead of into a closed pipe that
 // would end it with SIGPIPE.
+// The program waits on a FIFO until the test lets it go, so it is still running when the time-out
+// ends the wait, however slowly the machine runs.
 TEST(ProcessEndTest, TimeOutWithoutTerminationLeavesTheProgramRunning) {
-  std::string marker = std::filesystem::temp_directory_path() / ("kw-survived-" + std::to_string(getpid()));
+  const std::string base = std::filesystem::temp_directory_path() / ("kw-survived-" + std::to_string(getpid()));
+  const std::string marker = base + ".done", go = base + ".go";
   std::filesystem::remove(marker);
+  std::filesystem::remove(go);
+  ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
   pid_t pid;
   {
     auto p = MakeObject<TKWProcess>();
     p->SetExecutable("/bin/sh");
-    p->SetParams("-c \"sleep 0.3; echo late; echo late >&2; touch " + marker + "\"");
+    p->SetParams("-c \"read x < " + go + "; echo late; echo late >&2; touch " + marker + "\"");
     p->SetTimeout(100);
     p->SetTerminateOnTimeout(false);
     TStringList lines;
@@ -175,9 +180,12 @@ TEST(ProcessEndTest, TimeOutWithoutTerminationLeavesTheProgramRunning) {
     EXPECT_TRUE(p->GetTimedOut());
     pid = static_cast<pid_t>(p->GetProcessID());
   }
-  EXPECT_FALSE(ProcessTest::ProcessEnded(pid));
+  const bool running = !ProcessTest::ProcessEnded(pid);
+  EXPECT_TRUE(running);
+  if (running) std::ofstream(go) << "go\n"; // opening the FIFO waits for the program's read end
   EXPECT_TRUE(ProcessTest::WaitUntil([&] { return std::filesystem::exists(marker); }));
   std::filesystem::remove(marker);
+  std::filesystem::remove(go);
 }
 
 TEST(ProcessEndTest, TerminateEventAndTerminateFromAnotherThread) {

@@ -14,6 +14,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"
+#include "Core/Utils/TempFolder.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 
 using namespace Orvel;
@@ -329,9 +330,10 @@ void RegisterActionContextClasses(); // the core's own classes, as start-up regi
 } // namespace Orvel
 
 TEST_F(ScriptFunctionsTest, ActionContextObjectsComeFromTheClassRegistry) {
-  const fs::path file = fs::temp_directory_path() / "kw-strings-object.txt";
+  const KWTest::TTempFolder dir;
+  const fs::path file = dir / "strings-object.txt";
   std::ofstream(file) << "one\ntwo\n";
-  const std::string missing = (fs::temp_directory_path() / "kw-no-such-file.txt").string();
+  const std::string missing = dir / "no-such-file.txt";
   try {
     CallGlobal("FileToStringsObject", {Variant(missing)});
     ADD_FAILURE() << "a missing file raises";
@@ -372,7 +374,6 @@ TEST_F(ScriptFunctionsTest, ActionContextObjectsComeFromTheClassRegistry) {
   auto loaded = std::dynamic_pointer_cast<IStringsObject>(CallGlobal("FileToStringsObject", {Variant(file.string())}).AsInterface());
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->GetText(), "one\r\ntwo\r\n");
-  fs::remove(file);
 }
 
 TEST_F(ScriptFunctionsTest, EncryptionUsesTheConfiguredKeysAndTheGivenAlgorithm) {
@@ -439,12 +440,11 @@ TEST_F(ScriptFunctionsTest, CurrentFolderAndFilesOfTheProcess) {
 }
 
 TEST_F(ScriptFunctionsTest, IniValuesAreWrittenAndReadBack) {
-  const std::string ini = (fs::temp_directory_path() / "kw-script-functions.ini").string();
-  fs::remove(ini);
+  const KWTest::TTempFolder dir;
+  const std::string ini = dir / "script-functions.ini";
   EXPECT_EQ(CallText("GetValueFromIniFile", {Variant(ini), Variant("Build"), Variant("Number"), Variant("none")}), "none");
   CallGlobal("SetValueInIniFile", {Variant(ini), Variant("Build"), Variant("Number"), Variant("42")});
   EXPECT_EQ(CallText("GetValueFromIniFile", {Variant(ini), Variant("build"), Variant("number"), Variant("none")}), "42");
-  fs::remove(ini);
 }
 
 TEST_F(ScriptFunctionsTest, SmallFunctions) {

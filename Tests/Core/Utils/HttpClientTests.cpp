@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -264,14 +266,19 @@ TEST(HttpClientTest, CancelledSendStopsAtOnceAndNothingRunsAfterwards) {
   EXPECT_EQ(SendErrorCode(client, client->CreateRequest("again"), source->Token()), HttpError::OperationCancelled);
 }
 
+// The server holds the first response until the second request has been refused.
 TEST(HttpClientTest, OneRequestAtATime) {
-  TTestHttpServer server([](const TRecordedRequest&, TServerConnection& c) {
-    c.Pause(300);
+  std::promise<void> arrived, release;
+  std::once_flag once;
+  std::shared_future<void> released = release.get_future().share();
+  TTestHttpServer server([&arrived, &once, released](const TRecordedRequest&, TServerConnection& c) {
+    std::call_once(once, [&] { arrived.set_value(); });
+    released.wait();
     c.Respond(200, "OK", "late");
   });
   auto client = THttpClientFactory::CreateClient(server.BaseUrl());
   std::thread first([&] { client->Get(client->CreateRequest("slow")); });
-  while (server.Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  arrived.get_future().wait();
   try {
     client->Get(client->CreateRequest("second"));
     ADD_FAILURE();
@@ -280,6 +287,7 @@ TEST(HttpClientTest, OneRequestAtATime) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "A request is in progress.. winhttp is not reentrant!");
   }
+  release.set_value();
   first.join();
 }
 

@@ -17,6 +17,7 @@
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
+#include "Core/Utils/TempFolder.h"
 #include "Core/Variables/Orvel.Core.Variable.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 
@@ -199,7 +200,8 @@ TEST_F(VariableActionTest, IncrementOfANonIntegerWarnsAndKeepsTheText) {
 }
 
 TEST_F(VariableActionTest, ShortFileNameListStopsAtTheFirstEmptyElement) {
-  const auto dir = std::filesystem::temp_directory_path() / "kw-setvar-short";
+  const KWTest::TTempFolder folder;
+  const std::filesystem::path dir = folder.Path();
   std::filesystem::create_directories(dir / "a");
   std::filesystem::create_directories(dir / "b");
   Add("V", "");
@@ -213,7 +215,6 @@ TEST_F(VariableActionTest, ShortFileNameListStopsAtTheFirstEmptyElement) {
   a->FNewValue = (dir / "missing").string();
   ASSERT_TRUE(Run(a));
   EXPECT_EQ(Text("V"), "") << "a path that does not exist has no short name";
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(VariableActionTest, SingleReferenceCopiesDateTimesAndReadsUndefinedAsEmpty) {
