@@ -1,12 +1,10 @@
 #include "Packages/KWJava/KWAnt.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Utils/Orvel.Core.Utils.Path.h"
 #include "Packages/KWJava/KWJDKOptions.h"
 
 namespace Orvel::KWJava {
@@ -43,20 +41,11 @@ std::string LauncherAntHome(const std::string& launcher) {
 // The JDK that a launcher started with this process's PATH finds: the folder above the bin/ of
 // the first java on the PATH, links followed.
 std::string JdkOnPath() {
-  const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "";
-  for (size_t start = 0; start <= folders.size();) {
-    size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    const std::string folder = folders.substr(start, end - start);
-    start = end + 1;
-    if (folder.empty()) continue;
-    std::error_code ec;
-    const std::filesystem::path java = std::filesystem::canonical(std::filesystem::path(folder) / "java", ec);
-    if (!ec && std::filesystem::is_regular_file(java, ec) && ::access(java.c_str(), X_OK) == 0)
-      return java.parent_path().parent_path().string();
-  }
-  return {};
+  std::string java;
+  if (!TPathUtils::SearchPath("", "java", java)) return {};
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(java, ec);
+  return ec ? std::string() : real.parent_path().parent_path().string();
 }
 
 } // namespace
