@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Scan.h"
 
 namespace fs = std::filesystem;
 using namespace Orvel;

@@ -14,9 +14,9 @@
 // Targets: at most 50 us added per event in JavaScript and VBScript, 100 us in Python, the same for
 // AfterAction; VBScript without Dim within 1.5x of with Dim and within 2x of JavaScript; custom
 // actions within 2x of Set Variable.
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ScriptBasedAction.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Types.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.ScriptBasedAction.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Types.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Project/Orvel.Core.Project.h"
 #include "Core/Project/Formats/Orvel.Core.Project.Reader.h"

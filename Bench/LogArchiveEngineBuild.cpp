@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.SetVariableAction.h"
 #include "Core/Application/Orvel.Core.Application.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
 #include "Core/Orvel.Core.Init.h"

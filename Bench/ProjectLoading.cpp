@@ -13,7 +13,7 @@
 
 #include <libxml/parser.h>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.SetVariableAction.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Project/Formats/Orvel.Core.Project.DSL.h"
 #include "Core/Project/Formats/Orvel.Core.Project.XML.h"

@@ -3,17 +3,17 @@
 #include <atomic>
 #include <mutex>
 
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Types.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Filters.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Patterns.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Types.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Filters.h"
+#include "Core/Contracts/Orvel.Core.FileSets.Interfaces.h"
+#include "Core/FileSets/Orvel.Core.FileSets.List.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Objects.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Patterns.h"
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Actions/Orvel.Core.Actions.OutputMonitor.h"
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
-#include "Core/Actions/Orvel.Core.Actions.Registration.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.Registration.h"
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
 #include "Core/Actions/Orvel.Core.Actions.Unregistered.h"
 #include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
@@ -31,6 +31,7 @@
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.List.h"
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Registry.h"
 #include "Core/ProjectObjects/Orvel.Core.XMLObject.Interfaces.h"
+#include "Core/Scripting/Orvel.Core.Scripting.OptionsAPI.h"
 #include "Core/Scripting/Orvel.Core.ActionScript.h"
 #include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Global.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.Data.h"
@@ -107,6 +108,7 @@ void InitCore() {
   FileSets::Filters::RegisterScriptFunctions();
   FileSets::Patterns::RegisterScriptFunctions();
   InitOptionsService();
+  RegisterOptionsScriptAPI();
   // Before anything is read or stored: secrets open only with the installation's pass phrases.
   LoadCryptoPassPhrases();
   InitCustomActionServices();

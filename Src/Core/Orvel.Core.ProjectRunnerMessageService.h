@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 
 namespace Orvel {
 

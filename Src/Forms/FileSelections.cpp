@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Scan.h"
 #include "Core/Utils/Orvel.Core.Rtl.Encoding.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Files.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.Presenter.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 
 namespace Orvel::KWForms {
 

@@ -7,7 +7,7 @@
 
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
 #include "Core/Messaging/Orvel.Core.Messaging.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 
 namespace KWTest {
 

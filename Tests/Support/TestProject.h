@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.List.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Service.h"
 #include "Core/Utils/Orvel.Core.Classes.WeakReference.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Scripting/Orvel.Core.Scripting.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Scripting.Interfaces.h"
 
 namespace KWTest {
 

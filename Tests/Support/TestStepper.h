@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Utils/Orvel.CancellationToken.Impl.h"
 #include "Core/Utils/Orvel.Core.Classes.WeakReference.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 
 namespace Orvel {

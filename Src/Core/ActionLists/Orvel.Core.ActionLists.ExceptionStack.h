@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 
 namespace Orvel {
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
+#include "Core/Contracts/KW80CustomActionInterfaces_TLB.h"
 #include "Core/Actions/Orvel.Core.Actions.BreakPoint.h"
 #include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
 #include "Core/Kennet/Orvel.Kennet.Parser.h"

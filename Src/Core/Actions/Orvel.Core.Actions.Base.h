@@ -40,9 +40,9 @@
 #include <vector>
 
 #include "Core/Actions/Orvel.Core.Actions.ClassRecord.h"
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
-#include "Core/Actions/Orvel.Core.Actions.Types.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Actions.Types.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include "Core/Utils/Orvel.Core.Rtl.LazyVector.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
 
 namespace Orvel {
 

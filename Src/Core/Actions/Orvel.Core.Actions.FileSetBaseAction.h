@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.FileSets.Interfaces.h"
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 
 namespace Orvel {

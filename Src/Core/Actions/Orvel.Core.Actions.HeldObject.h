@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
+#include "Core/Contracts/KW80CustomActionInterfaces_TLB.h"
 
 namespace Orvel {
 

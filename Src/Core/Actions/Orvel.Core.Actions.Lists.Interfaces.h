@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
+#include "Core/Contracts/KW80CustomActionInterfaces_TLB.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Classes.InterfacedStringList.h"
 #include "Core/Utils/Orvel.Core.Classes.WeakReference.h"

@@ -9,6 +9,7 @@
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/CNGCrypt.Core.h"
 #include "Core/Utils/Orvel.Core.Utils.System.h"
+#include "Core/Options/Orvel.Core.Options.Crypto.h"
 
 namespace Orvel {
 
@@ -200,5 +201,15 @@ void TKWMultiExecAction::GetPropertyHelp(TStringList& list) const {
            "This option will not work with all applications."})
     list.Add(line);
 }
+
+namespace {
+// The pass phrase of stored run-as passwords comes from the machine-wide option file.
+const bool kPassPhraseSink = [] {
+  RegisterPassPhraseSink({RunAsPassPhraseEntry,
+                          [](const std::string& v) { TKWMultiExecAction::SetImpersonateTokenPassPhrase(v); },
+                          &TKWMultiExecAction::ResetImpersonateTokenPassPhrase});
+  return true;
+}();
+} // namespace
 
 } // namespace Orvel

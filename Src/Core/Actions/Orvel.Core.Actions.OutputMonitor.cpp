@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "Core/Actions/Orvel.Core.Actions.Types.h"
+#include "Core/Contracts/Orvel.Core.Actions.Types.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.RegularExpression.h"
 

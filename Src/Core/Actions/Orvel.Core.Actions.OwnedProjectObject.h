@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
+#include "Core/Contracts/KW80CustomActionInterfaces_TLB.h"
 
 namespace Orvel {
 

@@ -1,7 +1,5 @@
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
 
-#include "Core/Utils/Orvel.Core.Resources.h"
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -40,52 +38,7 @@ struct TTypeChangeGuard {
 
 } // namespace
 
-const std::vector<std::string>& KWBuiltInImageResourceNames() {
-  static const std::vector<std::string> names = {
-      "BUILD",      "ACTIONLIST",         "STATUSRUNNING",     "STATUSCOMPLETE", "STATUSERROR",
-      "STATUSERRORIGNORED", "STATUSSKIPPED", "TEXTNODE",        "BREAKPOINT",     "DISABLEDBREAKPOINT",
-      "CURRENTBREAKPOINT",  "WARNING",       "ProgramOutput",   "OtherMessages",  "ExecuteCondition"};
-  return names;
-}
-
-// ---- image list and image resources ----
-
-int TKWImageList::Add(const TKWBitmap& bitmap) {
-  FImages.push_back(bitmap);
-  return int(FImages.size()) - 1;
-}
-
-void TKWImageList::Replace(int index, const TKWBitmap& bitmap) {
-  if (index >= 0 && index < Count()) FImages[std::size_t(index)] = bitmap;
-}
-
-const TKWBitmap* TKWImageList::Get(int index) const {
-  return index >= 0 && index < Count() ? &FImages[std::size_t(index)] : nullptr;
-}
-
 namespace {
-
-struct TImageResources {
-  std::mutex Lock;
-  std::unordered_map<std::string, TKWBitmap> Png, Bitmap;
-};
-
-TImageResources& ImageResources() {
-  static TImageResources resources;
-  return resources;
-}
-
-// PNG first, then a bitmap of the same name; none when neither exists.
-std::optional<TKWBitmap> LoadImageResource(const std::string& name) {
-  auto& res = ImageResources();
-  std::lock_guard guard(res.Lock);
-  if (auto it = res.Png.find(name); it != res.Png.end()) return it->second;
-  if (auto it = res.Bitmap.find(name); it != res.Bitmap.end()) return it->second;
-  // The images the core library carries.
-  if (auto bytes = FindEmbeddedResource("Images/" + name + ".png"))
-    if (auto image = DecodePng(*bytes)) return TKWBitmap{image->Width, image->Height, std::move(image->Pixels)};
-  return std::nullopt;
-}
 
 bool IsImageSized(const TKWBitmap& b) {
   return b.Width == TKWImageList::ImageSize && b.Height == TKWImageList::ImageSize &&
@@ -147,26 +100,6 @@ void InUpdate(IActionRegistrationNotifier& n, F&& call) {
 
 } // namespace
 
-namespace ActionImageResources {
-std::optional<TKWBitmap> Find(const std::string& name) { return LoadImageResource(name); }
-void AddPng(const std::string& name, const TKWBitmap& bitmap) {
-  auto& res = ImageResources();
-  std::lock_guard guard(res.Lock);
-  res.Png[name] = bitmap;
-}
-void AddBitmap(const std::string& name, const TKWBitmap& bitmap) {
-  auto& res = ImageResources();
-  std::lock_guard guard(res.Lock);
-  res.Bitmap[name] = bitmap;
-}
-void Clear() {
-  auto& res = ImageResources();
-  std::lock_guard guard(res.Lock);
-  res.Png.clear();
-  res.Bitmap.clear();
-}
-} // namespace ActionImageResources
-
 // ---- categories ----
 
 TBuildActionCategory::TBuildActionCategory(std::string name) : FName(std::move(name)) {}
@@ -201,7 +134,7 @@ TCoreActionService::TCoreActionService() {
   // The built-in images take indexes 0 to 14 in TKWImageType order; the library carries them all,
   // so a missing one is a broken build.
   for (const auto& name : KWBuiltInImageResourceNames()) {
-    auto image = LoadImageResource(name);
+    auto image = ActionImageResources::Find(name);
     if (!image) throw Exception("Resource " + name + " not found");
     FImageList.Add(WidenToImage(*image));
   }
@@ -245,7 +178,7 @@ void TCoreActionService::RegisterActionClass(const std::string& category, TKWAct
     data->Package = FCurrentPackage;
     data->Keywords = rec.Keywords;
     if (_ISIDE() && !imageResourceName.empty()) {
-      auto image = LoadImageResource(imageResourceName);
+      auto image = ActionImageResources::Find(imageResourceName);
       if (image && IsImageSized(*image)) data->ImageIndex = FImageList.Add(*image);
     }
     TKWActionTypeData* raw = data.get();

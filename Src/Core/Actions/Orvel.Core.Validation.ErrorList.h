@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
 #include "Core/Options/Orvel.Core.Options.Interfaces.h"
 
 namespace Orvel {

@@ -9,16 +9,16 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.BaseUserAction.h"
 #include "Core/Actions/Orvel.Core.Actions.BreakPoint.h"
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
 #include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
 #include "Core/Logging/Orvel.Core.Logging.Receiver.h"
 #include "Core/Logging/Orvel.Core.Logging.Transformer.h"
 #include "Core/Logging/Orvel.Core.Logging.Utils.h"
 #include "Core/Messaging/Orvel.Core.Messaging.ChannelProxy.h"
 #include "Core/Orvel.Core.IoC.h"
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
 #include "Core/Project/Legacy/Orvel.Core.Project.Reader.OVXML.h"
 #include "Core/Project/Legacy/Orvel.Core.Serialization.OVXML.h"

@@ -10,7 +10,7 @@
 
 #include "Core/Logging/Orvel.Core.Logging.Interfaces.h"
 #include "Core/Messaging/Orvel.Core.Messaging.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Orvel.Core.Types.h"
 #include "Core/Project/Formats/Orvel.Core.Project.LoadWarnings.h"
 #include "Core/Utils/Orvel.Core.Classes.WeakReference.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ContextServer.h"
+#include "Core/Scripting/Orvel.Core.Scripting.TableDispatch.h"
 
 namespace Orvel {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 #include "Core/Utils/Orvel.Core.Rtl.Interface.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 

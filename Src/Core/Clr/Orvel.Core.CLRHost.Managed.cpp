@@ -5,7 +5,7 @@
 #include <mutex>
 #include <shared_mutex>
 
-#include "Core/Actions/Custom/KW80ActionCtx_TLB.h"
+#include "Core/Contracts/KW80ActionCtx_TLB.h"
 #include "Core/Clr/Orvel.Core.CLRHost.Mono.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 

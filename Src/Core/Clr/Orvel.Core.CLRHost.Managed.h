@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Core/Clr/Orvel.Core.CLRHost.Interfaces.h"
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 
 namespace Orvel {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.MiniReg.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 
 namespace Orvel {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Core/DesignSupport/Orvel.Core.DesignUtils.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.Interface.h"
 
 namespace Orvel {

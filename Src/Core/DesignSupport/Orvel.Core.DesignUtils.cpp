@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.UIServices.h"
 #include "Core/Utils/Orvel.Core.Rtl.Classes.h"
 #include "Core/Utils/Orvel.Core.Utils.Path.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 
 namespace Orvel {

@@ -3,8 +3,10 @@
 #include "Core/Kennet/Orvel.Kennet.Descriptor.Objects.h"
 #include "Core/Kennet/Orvel.Kennet.ExpressionEngine.h"
 #include "Core/Kennet/Orvel.Kennet.Resolver.h"
+#include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Variables/Orvel.Core.Variables.AntiRecursion.h"
+#include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 
 namespace Orvel {
 
@@ -104,5 +106,24 @@ std::string TExpressionExpander::ExpandExpressionWithOptions(const std::shared_p
   TVariableAntiRecursion guard;
   return Run(TMode::Plain, engineOptions, project, ns, guard, text, throwIfNotParsable, false);
 }
+
+namespace {
+// Namespaces expand their variables' values through this expander unless a host installs its own.
+const bool kDefaultExpanderInstalled = [] {
+  SetDefaultNamespaceExpander([](bool defaultMode, const std::shared_ptr<IKWProject>& project,
+                                 const std::shared_ptr<IVariableNameSpace>& ns, IVariableAntiRecursion& guard,
+                                 const std::string& value, bool raise) {
+    return defaultMode ? TExpressionExpander::ExpandExpressionDefault(project, ns, guard, value, raise)
+                       : TExpressionExpander::ExpandExpression(project, ns, guard, value, raise);
+  });
+  // The option pages' texts expand against the system and environment variables.
+  TOptionStringExpand::SetExpander([](bool defaultMode, const std::shared_ptr<IVariableNameSpace>& chain,
+                                      const std::string& value, bool raise) {
+    return defaultMode ? TExpressionExpander::ExpandExpressionDefault(nullptr, chain, value, raise)
+                       : TExpressionExpander::ExpandExpression(nullptr, chain, value, raise);
+  });
+  return true;
+}();
+} // namespace
 
 } // namespace Orvel

@@ -8,7 +8,7 @@
 
 #include "Core/Kennet/Orvel.Kennet.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.Interface.h"
-#include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Variables.Interfaces.h"
 
 namespace Orvel {
 

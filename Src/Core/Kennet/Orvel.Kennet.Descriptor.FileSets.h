@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.FileSets.Interfaces.h"
 #include "Core/Kennet/Orvel.Kennet.Descriptor.Base.h"
 
 namespace Orvel {

@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Variables/Orvel.Core.Variables.AntiRecursion.h"
 
 namespace Orvel {

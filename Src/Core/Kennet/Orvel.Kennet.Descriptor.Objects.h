@@ -6,7 +6,7 @@
 
 #include "Core/Kennet/Orvel.Kennet.Descriptor.Values.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
-#include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Variables.Interfaces.h"
 
 namespace Orvel {
 

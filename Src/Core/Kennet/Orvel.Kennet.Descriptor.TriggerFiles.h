@@ -7,7 +7,7 @@
 
 #include "Core/Kennet/Orvel.Kennet.Descriptor.Base.h"
 #include "Core/Kennet/Orvel.Kennet.Descriptor.Values.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 
 namespace Orvel {
 

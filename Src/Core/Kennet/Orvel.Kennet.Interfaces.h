@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.Interface.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 #include "Core/Utils/Orvel.Core.Rtl.Variants.h"
-#include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Variables.Interfaces.h"
 
 namespace Orvel {
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "Core/Logging/Orvel.Core.Logging.SqliteDB.h"
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Utils.Files.h"

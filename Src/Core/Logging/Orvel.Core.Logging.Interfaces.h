@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Actions/Orvel.Core.Actions.Types.h"
+#include "Core/Contracts/Orvel.Core.Actions.Types.h"
 #include "Core/Orvel.Core.Types.h"
 #include "Core/Utils/Orvel.Core.Rtl.Classes.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"

@@ -13,7 +13,7 @@
 #include "Core/Logging/Orvel.Core.Logging.Interfaces.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
 #include "Core/Messaging/Orvel.Core.Messaging.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 
 namespace Orvel {
 

@@ -12,7 +12,7 @@
 #include "Core/Logging/Orvel.Core.Logging.HtmlWriter.h"
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Options/Orvel.Core.Options.Logging.h"
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Core/Utils/Orvel.Core.Resources.h"
 #include "Core/Utils/Orvel.Core.Utils.Files.h"
 #include "Core/Utils/Orvel.Core.Utils.Path.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Orvel.Core.Types.h"
 #include "Core/Utils/Orvel.Core.Rtl.Classes.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"

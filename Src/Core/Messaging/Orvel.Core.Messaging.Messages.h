@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <string>
 
-#include "Core/Actions/Orvel.Core.Actions.Types.h"
+#include "Core/Contracts/Orvel.Core.Actions.Types.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Secrets.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.SharedText.h"
 #include "Core/Utils/Orvel.Core.Rtl.Variants.h"
-#include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Variables.Interfaces.h"
 
 namespace Orvel {
 

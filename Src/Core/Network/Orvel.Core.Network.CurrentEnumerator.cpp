@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "Core/Network/Orvel.Core.Network.Enumerator.h"
-#include "Core/Platform/Orvel.Core.Platform.SmbNetwork.h"
+#include "Core/Network/Orvel.Core.Platform.SmbNetwork.h"
 
 namespace Orvel {
 

@@ -1,10 +1,9 @@
 #include "Core/Options/Orvel.Core.Options.Crypto.h"
 
 #include <filesystem>
+#include <mutex>
+#include <vector>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Utils.h"
-#include "Core/Actions/Orvel.Core.Actions.MultiExecAction.h"
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Options/Orvel.Core.Options.Store.h"
 #include "Core/Utils/CNGCrypt.Core.h"
@@ -31,35 +30,48 @@ std::shared_ptr<ICryptoOptions> CryptoOptions() {
       OptionsService()->GetOptionsObject(TCryptoOptionsObject::GetCategory(), TCryptoOptionsObject::GetName()));
 }
 
+namespace {
+
+std::mutex gSinkLock;
+std::vector<TPassPhraseSink>& Sinks() {
+  static std::vector<TPassPhraseSink> sinks;
+  return sinks;
+}
+
+void SetBlowfishPassPhrase(const std::string& v) { TCryptoSettings::SetDefaultPassPhrase(TCryptoAlgorithm::Blowfish, v); }
+void SetAES256PassPhrase(const std::string& v) { TCryptoSettings::SetDefaultPassPhrase(TCryptoAlgorithm::AES256, v); }
+
+// The crypto settings' own phrases are the first sinks.
+const bool kCryptoSinks = [] {
+  RegisterPassPhraseSink({BlowfishPassPhraseEntry, &SetBlowfishPassPhrase, &TCryptoSettings::Reset});
+  RegisterPassPhraseSink({AES256PassPhraseEntry, &SetAES256PassPhrase, nullptr});
+  return true;
+}();
+
+} // namespace
+
+void RegisterPassPhraseSink(const TPassPhraseSink& sink) {
+  std::lock_guard guard(gSinkLock);
+  Sinks().push_back(sink);
+}
+
 void LoadCryptoPassPhrases() {
-  TCryptoSettings::Reset();
-  TSetVariableAction::ResetModifierPassPhrase();
-  TCustomActionPassPhrases::Reset();
-  TKWMultiExecAction::ResetImpersonateTokenPassPhrase();
+  std::vector<TPassPhraseSink> sinks;
+  {
+    std::lock_guard guard(gSinkLock);
+    sinks = Sinks();
+  }
+  for (const auto& sink : sinks)
+    if (sink.Reset) sink.Reset();
   // No file, nothing set: the image is not made, so no folder is created for a file nobody wrote.
   std::error_code ec;
   if (!std::filesystem::exists(TKWOptionsStore::FileName(ktMachine), ec)) return;
 
-  using TSetter = void (*)(const std::string&);
-  struct TEntry {
-    const char* Name;
-    TSetter Set;
-  };
-  static const TEntry kEntries[] = {
-      {BlowfishPassPhraseEntry,
-       [](const std::string& v) { TCryptoSettings::SetDefaultPassPhrase(TCryptoAlgorithm::Blowfish, v); }},
-      {AES256PassPhraseEntry,
-       [](const std::string& v) { TCryptoSettings::SetDefaultPassPhrase(TCryptoAlgorithm::AES256, v); }},
-      {SetVariablePassPhraseEntry, [](const std::string& v) { TSetVariableAction::SetModifierPassPhrase(v); }},
-      {PackagePassPhraseEntry, &TCustomActionPassPhrases::SetPackagePassPhrase},
-      {PackageExportPassPhraseEntry, &TCustomActionPassPhrases::SetSecondExportPassPhrase},
-      {RunAsPassPhraseEntry, [](const std::string& v) { TKWMultiExecAction::SetImpersonateTokenPassPhrase(v); }},
-  };
   auto store = NewOptionsReader(ktMachine);
   store->SetKey(CryptoOptionsSection, false);
-  for (const auto& entry : kEntries) {
-    std::string value = store->ReadString(entry.Name, "");
-    if (!value.empty()) entry.Set(value);
+  for (const auto& sink : sinks) {
+    std::string value = store->ReadString(sink.Entry, "");
+    if (!value.empty()) sink.Set(value);
     SecureZero(value);
   }
 }

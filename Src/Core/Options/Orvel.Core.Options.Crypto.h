@@ -51,4 +51,14 @@ inline constexpr const char* RunAsPassPhraseEntry = "RunAsPassPhrase";          
 // so every host reads the file at start-up. The values are never logged.
 void LoadCryptoPassPhrases();
 
+// A class that keeps a pass phrase of the machine-wide option file: LoadCryptoPassPhrases resets
+// every registered sink, then sets each whose entry the file holds. The classes register their
+// own sinks (they stand above the options and are not named here).
+struct TPassPhraseSink {
+  const char* Entry;
+  void (*Set)(const std::string& value);
+  void (*Reset)(); // may be null when another sink of the same class resets it
+};
+void RegisterPassPhraseSink(const TPassPhraseSink& sink);
+
 } // namespace Orvel

@@ -7,19 +7,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
 #include "Core/Options/Orvel.Core.Options.Crypto.h"
-#include "Core/Options/Orvel.Core.Options.Custom.h"
 #include "Core/Options/Orvel.Core.Options.General.h"
 #include "Core/Options/Orvel.Core.Options.Logging.h"
 #include "Core/Options/Orvel.Core.Options.Store.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.StartupTrace.h"
-#include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
 #include "Core/Variables/Orvel.Core.Variables.GlobalNamespaceManager.h"
-#include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Variables.Interfaces.h"
 
 namespace Orvel {
 
@@ -37,6 +34,26 @@ std::shared_ptr<TKWOptionsList> gOptionsList; // guarded by OptionsListLock
 std::mutex gHookLock;
 std::function<bool()> gMachineWritable;
 std::function<std::shared_ptr<IVariableNameSpace>()> gNamespaceSource;
+TCustomOptionsLookup& CustomOptionsLookup() {
+  static TCustomOptionsLookup lookup;
+  return lookup;
+}
+
+TCustomOptionsFacts CustomOptionsFactsOf(const std::string& optionTypeID) {
+  TCustomOptionsLookup lookup;
+  {
+    std::lock_guard guard(gHookLock);
+    lookup = CustomOptionsLookup();
+  }
+  if (!lookup) throw EKWOptionsException("No option set is defined for " + optionTypeID);
+  return lookup(optionTypeID);
+}
+
+// Set from other units' static initialisers, so made on first use.
+TOptionStringExpand::TOptionExpander& Expander() {
+  static TOptionStringExpand::TOptionExpander expander;
+  return expander;
+}
 
 // Whether the machine-wide option file opens for writing, asked once per process (again only when
 // the file's location is changed). A file that does not exist is not writable.
@@ -159,21 +176,26 @@ int TOptionsService::GetOptionInfoCount() {
 void TOptionsService::RegisterCustomOptions(const std::string& optionTypeID, const std::string& /*title*/,
                                             const TKWBitmap* icon, const std::string& searchKeyWords) {
   std::lock_guard guard(OptionsListLock());
-  auto def = FindCustomOptionsDef(optionTypeID);
-  std::string name = RegistrationName(def->GetCategory(), def->GetOptionTitle());
+  const TCustomOptionsFacts def = CustomOptionsFactsOf(optionTypeID);
+  std::string name = RegistrationName(def.Category, def.Title);
   if (Find(name)) return;
   auto info = std::make_shared<TOptionInfo>();
-  info->OptionClass.Name = def->GetOptionTitle();
-  info->OptionClass.Category = def->GetCategory();
+  info->OptionClass.Name = def.Title;
+  info->OptionClass.Category = def.Category;
   info->OptionClass.SearchKeyWords = searchKeyWords;
-  info->OptionClass.Create = [] { return std::static_pointer_cast<IKWOptionsObject>(MakeObject<TKWUserOptionsObject>()); };
+  info->OptionClass.Create = def.Create;
   info->Name = name;
-  info->Category = def->GetCategory();
+  info->Category = def.Category;
   info->SearchKeyWords = searchKeyWords;
   info->OptionTypeID = optionTypeID;
-  info->OptionType = def->GetOptionsLocation() == olUser ? ktUser : ktMachine;
+  info->OptionType = def.Location;
   info->Bitmap = SizedIcon(icon);
   FOptions.push_back(info);
+}
+
+void SetCustomOptionsLookup(TCustomOptionsLookup lookup) {
+  std::lock_guard guard(gHookLock);
+  CustomOptionsLookup() = std::move(lookup);
 }
 
 // ---- Option list -------------------------------------------------------------------------------
@@ -357,8 +379,6 @@ void InitOptionsService() {
     RegisterLogOptions();
     RegisterOptionsCrypto();
   }
-  if (!TCoreIoCRegister::IsRegistered<ICoreScriptingService>()) return;
-  CoreScriptingService()->RegisterGlobalWrapper(&TOptionsAPIGlobalWrapper::StaticClassInfo());
 }
 
 void ShutDownOptionsService() {
@@ -387,13 +407,27 @@ std::shared_ptr<IVariableNameSpace> TOptionStringExpand::Chain() {
   return system;
 }
 
+void TOptionStringExpand::SetExpander(TOptionExpander expander) {
+  std::lock_guard guard(gHookLock);
+  Expander() = std::move(expander);
+}
+
+std::string TOptionStringExpand::Expand(bool defaultMode, const std::string& s, bool raiseExceptions) {
+  TOptionExpander expander;
+  {
+    std::lock_guard guard(gHookLock);
+    expander = Expander();
+  }
+  return expander ? expander(defaultMode, Chain(), s, raiseExceptions) : s;
+}
+
 std::string TOptionStringExpand::ExpandString(const std::string& s, bool raiseExceptions) {
   if (s.empty()) return {};
-  return TExpressionExpander::ExpandExpression(nullptr, Chain(), s, raiseExceptions);
+  return Expand(false, s, raiseExceptions);
 }
 
 std::string TOptionStringExpand::ExpandStringWithDefaultValues(const std::string& s, bool raiseExceptions) {
-  return TExpressionExpander::ExpandExpressionDefault(nullptr, Chain(), s, raiseExceptions);
+  return Expand(true, s, raiseExceptions);
 }
 
 void TOptionStringExpand::GetVariablesList(TStringList& list, bool editableVarsOnly, TVariableScopes updatableScopes,
@@ -416,20 +450,6 @@ void TOptionStringExpand::GetVariablesNameDefaultValuePairs(TStringList& list) {
       // Pages show these lines: a secret reads as the mask.
       lines.Add(v->GetName() + "=" + (v->GetIsPassword() ? std::string("*****") : v->GetDefaultValue()));
   list.Assign(lines);
-}
-
-// ---- Script access -----------------------------------------------------------------------------
-
-Variant TOptionsAPIGlobalWrapper::GetOptionsObject(const std::string& name) {
-  auto found = OptionsService()->FindOptionsObject(name);
-  if (!found) return Variant::Null();
-  Variant result;
-  CoreScriptingService()->WrapObject(found, false, result);
-  return result;
-}
-
-ORVEL_DEFINE_CLASS(TOptionsAPIGlobalWrapper, b) {
-  b.Method("GetOptionsObject", &TOptionsAPIGlobalWrapper::GetOptionsObject).Params({"Name"}).Public();
 }
 
 } // namespace Orvel

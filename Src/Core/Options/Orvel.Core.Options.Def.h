@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Core/Actions/Orvel.Core.Actions.Service.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/DesignSupport/Orvel.Core.DesignSupport.Images.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Options/Orvel.Core.Options.Interfaces.h"
-#include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 
 namespace Orvel {
@@ -101,6 +100,17 @@ struct IKWOptionPageOwner : virtual IInterface {
   virtual void ActivatePage(const std::string& pageName) = 0;
 };
 
+// What the option set of an action-definition package says of itself. The custom actions find
+// it (they install the lookup when the core library loads); the lookup raises for an unknown id.
+struct TCustomOptionsFacts {
+  std::string Category;
+  std::string Title;
+  TKWOptionType Location = ktMachine;
+  std::function<std::shared_ptr<IKWOptionsObject>()> Create;
+};
+using TCustomOptionsLookup = std::function<TCustomOptionsFacts(const std::string& optionTypeID)>;
+void SetCustomOptionsLookup(TCustomOptionsLookup lookup);
+
 class TOptionsService : public virtual IOptionsService, public virtual IKWOptionsDef, public virtual ICustomOptionsService {
 public:
   ~TOptionsService() override;
@@ -176,17 +186,15 @@ public:
   void GetVariablesNameDefaultValuePairs(TStringList& list) override;
   // The namespace chain; tests may give their own.
   static void SetNamespaceSource(std::function<std::shared_ptr<IVariableNameSpace>()> source);
+  // (default mode, namespace chain, text, raise) -> expanded text. The expression language
+  // installs itself when the core library is loaded; without it texts stay as they are.
+  using TOptionExpander = std::function<std::string(bool defaultMode, const std::shared_ptr<IVariableNameSpace>& chain,
+                                                    const std::string& text, bool raiseExceptions)>;
+  static void SetExpander(TOptionExpander expander);
 
 private:
   std::shared_ptr<IVariableNameSpace> Chain();
-};
-
-// What scripts reach the options through: GetOptionsObject(name) gives the option object found
-// by FindOptionsObject as a script object (not owned by the script), else Null.
-class TOptionsAPIGlobalWrapper : public TGlobalWrapper {
-  ORVEL_CLASS(TOptionsAPIGlobalWrapper, TGlobalWrapper)
-public:
-  Variant GetOptionsObject(const std::string& name);
+  std::string Expand(bool defaultMode, const std::string& s, bool raiseExceptions);
 };
 
 } // namespace Orvel

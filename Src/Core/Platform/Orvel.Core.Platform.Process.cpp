@@ -29,9 +29,9 @@ extern "C" { // the C library header lacks its C++ guards
 #include <mutex>
 #include <thread>
 
-#include "Core/Platform/Orvel.Core.Platform.Environment.h"
+#include "Core/Utils/Orvel.Core.Platform.Environment.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
-#include "Core/Utils/Orvel.VersionInfo.h"
+#include "Core/Utils/Orvel.Core.Utils.PEImage.h"
 
 namespace Orvel {
 

@@ -1,6 +1,6 @@
 #include "Core/Process/Orvel.Core.Process.Environment.h"
 
-#include "Core/Platform/Orvel.Core.Platform.Environment.h"
+#include "Core/Utils/Orvel.Core.Platform.Environment.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
 namespace Orvel {

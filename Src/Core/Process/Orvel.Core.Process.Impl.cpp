@@ -11,7 +11,7 @@
 
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.StartupTrace.h"
-#include "Core/Platform/Orvel.Core.Platform.Environment.h"
+#include "Core/Utils/Orvel.Core.Platform.Environment.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 

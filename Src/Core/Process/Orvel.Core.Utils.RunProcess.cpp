@@ -10,7 +10,7 @@
 #include <iterator>
 #include <optional>
 
-#include "Core/Platform/Orvel.Core.Platform.Environment.h"
+#include "Core/Utils/Orvel.Core.Platform.Environment.h"
 #include "Core/Platform/Orvel.Core.Platform.Process.h"
 #include "Core/Process/Orvel.Core.Process.Interfaces.h"
 #include "Core/Process/Orvel.Core.Process.Pipe.h"

@@ -1,7 +1,7 @@
 #include "Core/Project/Orvel.Core.Project.Proxy.h"
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Service.h"
+#include "Core/Contracts/Orvel.Core.FileSets.Interfaces.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Service.h"
 #include "Core/Project/Orvel.Core.Project.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.List.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Service.h"

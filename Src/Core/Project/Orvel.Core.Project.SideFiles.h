@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Core/Utils/Orvel.Core.Classes.FileMutex.h"
 
 namespace Orvel::SideFiles {

@@ -4,10 +4,10 @@
 #include <unordered_map>
 
 #include "Core/ActionLists/Orvel.Core.ActionLists.Target.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Service.h"
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.FileSets.Interfaces.h"
+#include "Core/FileSets/Orvel.Core.FileSets.List.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Service.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
 #include "Core/Kennet/Orvel.Kennet.Descriptor.FileSets.h"
 #include "Core/Kennet/Orvel.Kennet.Descriptor.Objects.h"
 #include "Core/Orvel.Core.IoC.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Interfaces.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/KW80CustomActionInterfaces_TLB.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 
 namespace Orvel {
 

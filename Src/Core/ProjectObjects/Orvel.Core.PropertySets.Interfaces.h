@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Interfaces.h"
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Contracts/KW80CustomActionInterfaces_TLB.h"
+#include "Core/Contracts/Orvel.Core.Actions.Custom.Definitions.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.Classes.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
+#include "Core/Contracts/KW80CustomActionInterfaces_TLB.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchBase.h"
 
 namespace Orvel {

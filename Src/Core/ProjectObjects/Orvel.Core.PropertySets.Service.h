@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/KW80CustomActionInterfaces_TLB.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Interfaces.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchBase.h"
 

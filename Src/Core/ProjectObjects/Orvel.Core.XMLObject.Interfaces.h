@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Contracts/KW80CustomActionInterfaces_TLB.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 
 namespace Orvel {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
+#include "Core/Contracts/KW80CustomActionInterfaces_TLB.h"
 #include "Core/Options/Orvel.Core.Options.General.h"
-#include "Core/Platform/Orvel.Core.Platform.ScriptObjects.h"
+#include "Core/Scripting/Orvel.Core.Platform.ScriptObjects.h"
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.JavaScript.h"
 #include "Core/Scripting/VBScript/Orvel.VBScript.ActiveScript.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Provider.h"
@@ -12,7 +12,7 @@
 #include "Core/Scripting/Orvel.Core.TriggerFiles.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
-#include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Variables.Interfaces.h"
 
 namespace Orvel {
 

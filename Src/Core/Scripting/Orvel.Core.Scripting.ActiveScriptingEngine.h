@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.h"
-#include "Core/Scripting/Orvel.Core.Scripting.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Scripting.Interfaces.h"
 
 namespace Orvel {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 #include "Core/Utils/Orvel.Core.Classes.Base.h"
 
 namespace Orvel {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 
 namespace Orvel {

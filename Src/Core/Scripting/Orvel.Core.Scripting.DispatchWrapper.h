@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.Data.h"
 #include "Core/Utils/Orvel.Core.Classes.Base.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The script-engine helper: the routine header and footer of an action script event in a
 // language, taken from that language's engine class.
-#include "Core/Scripting/Orvel.Core.Scripting.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Scripting.Interfaces.h"
 
 namespace Orvel {
 

@@ -1,4 +1,4 @@
-#include "Core/Scripting/Orvel.Core.Scripting.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Scripting.Interfaces.h"
 
 #include <utility>
 

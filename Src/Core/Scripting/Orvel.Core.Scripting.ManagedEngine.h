@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchBase.h"
-#include "Core/Scripting/Orvel.Core.Scripting.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Scripting.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
-#include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Variables.Interfaces.h"
 
 namespace Orvel {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "Core/Scripting/Orvel.Core.Scripting.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Scripting.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 
 namespace Orvel {

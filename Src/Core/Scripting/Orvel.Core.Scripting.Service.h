@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 #include "Core/Utils/Orvel.Core.Rtl.Variants.h"
 

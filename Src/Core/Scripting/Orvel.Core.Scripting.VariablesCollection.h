@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchBase.h"
 
 namespace Orvel {

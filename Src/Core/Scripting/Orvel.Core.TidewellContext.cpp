@@ -10,7 +10,7 @@
 
 #include "Core/Orvel.Core.IoC.Register.h"
 #include "Core/Orvel.Core.StartupTrace.h"
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchBase.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"

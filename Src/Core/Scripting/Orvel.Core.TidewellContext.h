@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Core/Scripting/Orvel.Core.TidewellContext.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.XML.h"

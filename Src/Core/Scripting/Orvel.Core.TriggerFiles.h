@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchBase.h"
 
 namespace Orvel {

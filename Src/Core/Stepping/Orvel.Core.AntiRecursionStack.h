@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include <vector>
 
 namespace Orvel {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.ParallelActionGroupAction.h"
+#include "Core/Contracts/Orvel.Core.ParallelBranch.Interfaces.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Target.Runner.Thread.h"
 
 namespace Orvel {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Target.State.h"
 #include "Core/Tasks/Orvel.Core.Tasks.Task.h"
 #include "Core/Utils/Orvel.Core.Classes.WeakReference.h"

@@ -1,6 +1,6 @@
 #include "Core/Stepping/Orvel.Core.Stepping.StepperTarget.Base.h"
 
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
 #include "Core/Utils/Orvel.CancellationToken.h"
 #include "Core/Variables/Orvel.Core.Variables.TargetParamValues.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Target.Runner.State.h"
 #include "Core/Utils/Orvel.Core.Classes.WeakReference.h"
 #include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"

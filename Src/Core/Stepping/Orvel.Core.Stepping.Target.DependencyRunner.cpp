@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Core/ActionLists/Orvel.Core.ActionLists.Target.h"
-#include "Core/Actions/Orvel.Core.Actions.Types.h"
+#include "Core/Contracts/Orvel.Core.Actions.Types.h"
 #include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
 #include "Core/Project/Orvel.Core.Project.Proxy.h"

@@ -1,8 +1,8 @@
 #include "Core/Stepping/Orvel.Core.Stepping.Target.Runner.State.h"
 
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
 #include "Core/Orvel.Core.IoC.h"
-#include "Core/Scripting/Orvel.Core.Scripting.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Scripting.Interfaces.h"
 
 namespace Orvel {
 

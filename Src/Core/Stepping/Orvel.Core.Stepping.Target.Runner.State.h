@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "Core/Actions/Orvel.Core.Actions.Types.h"
+#include "Core/Contracts/Orvel.Core.Actions.Types.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Target.State.h"
 #include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 

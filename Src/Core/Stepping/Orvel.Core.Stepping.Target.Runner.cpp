@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "Core/ActionLists/Orvel.Core.ActionLists.ExceptionStack.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.BaseUserAction.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Provider.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
 #include "Core/Messaging/Orvel.Core.Messaging.h"
 #include "Core/Stepping/Orvel.Core.Stepping.StepperTarget.Base.h"
 #include "Core/Tasks/Orvel.Core.Tasks.TerminateLock.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 
 namespace Orvel {

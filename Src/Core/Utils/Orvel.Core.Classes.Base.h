@@ -2,7 +2,7 @@
 // Base classes of objects that are not shared, and of the automation objects scripts call.
 #include <exception>
 
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 #include "Core/Utils/Orvel.Core.Classes.WeakReference.h"
 #include "Core/Utils/Orvel.Core.Rtl.Guid.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "Core/Platform/Orvel.Core.Platform.NamedMutex.h"
+#include "Core/Utils/Orvel.Core.Platform.NamedMutex.h"
 
 namespace Orvel {
 

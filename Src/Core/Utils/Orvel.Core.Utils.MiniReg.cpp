@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-#include "Core/Platform/Orvel.Core.Platform.Environment.h"
+#include "Core/Utils/Orvel.Core.Platform.Environment.h"
 #include "Core/Utils/Orvel.Core.Rtl.IniFiles.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 

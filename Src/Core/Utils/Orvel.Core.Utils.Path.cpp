@@ -7,7 +7,7 @@
 #include <climits>
 #include <vector>
 
-#include "Core/Platform/Orvel.Core.Platform.XdgFolders.h"
+#include "Core/Utils/Orvel.Core.Platform.XdgFolders.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
 namespace Orvel {

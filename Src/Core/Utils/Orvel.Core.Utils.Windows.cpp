@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "Core/Platform/Orvel.Core.Platform.Environment.h"
+#include "Core/Utils/Orvel.Core.Platform.Environment.h"
 
 namespace Orvel {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 
 namespace Orvel {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "Core/Platform/Orvel.Core.Platform.Environment.h"
+#include "Core/Utils/Orvel.Core.Platform.Environment.h"
 #include "Core/Utils/Orvel.Core.Rtl.Classes.h"
 #include "Core/Utils/Orvel.Core.Rtl.Guid.h"
 #include "Core/Utils/Orvel.Core.Rtl.IniFiles.h"

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "Core/Orvel.Core.IoC.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Orvel.Core.StartupTrace.h"
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
-#include "Core/Platform/Orvel.Core.Platform.Environment.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Environment.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"
 #include "Core/Utils/Orvel.Core.Utils.Path.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
-#include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Variables.Interfaces.h"
 
 namespace Orvel {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Variables.Interfaces.h"
 
 namespace Orvel {
 

@@ -1,6 +1,6 @@
 #include "Core/Variables/Orvel.Core.Variables.Exceptions.h"
 
-#include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Variables.Interfaces.h"
 
 namespace Orvel {
 

@@ -8,7 +8,7 @@
 
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.StartupTrace.h"
-#include "Core/Platform/Orvel.Core.Platform.Environment.h"
+#include "Core/Utils/Orvel.Core.Platform.Environment.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 

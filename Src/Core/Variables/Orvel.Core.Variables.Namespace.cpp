@@ -4,9 +4,8 @@
 #include <atomic>
 #include <unordered_set>
 
-#include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
 #include "Core/Messaging/Orvel.Core.Messaging.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Orvel.Core.StartupTrace.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -27,6 +26,14 @@ TNamespaceExpansionHook CurrentHook() {
   std::lock_guard guard(gHookLock);
   return Hook();
 }
+TNamespaceExpansionHook& DefaultExpander() {
+  static TNamespaceExpansionHook expander;
+  return expander;
+}
+TNamespaceExpansionHook CurrentDefaultExpander() {
+  std::lock_guard guard(gHookLock);
+  return DefaultExpander();
+}
 std::atomic<uint64_t> gNamesGeneration{0};
 } // namespace
 
@@ -40,6 +47,11 @@ void TVariableNamespace::Changed() {
 void SetNamespaceExpansionHook(TNamespaceExpansionHook hook) {
   std::lock_guard guard(gHookLock);
   Hook() = std::move(hook);
+}
+
+void SetDefaultNamespaceExpander(TNamespaceExpansionHook expander) {
+  std::lock_guard guard(gHookLock);
+  DefaultExpander() = std::move(expander);
 }
 
 ORVEL_DEFINE_CLASS(TVariableNamespace, b) {
@@ -400,9 +412,9 @@ TVariableExpanderFunc TVariableNamespace::ExpandExpressionFunc() {
     auto project = ns ? ns->GetProject() : nullptr;
     if (hook) return hook(defaultMode, project, ns, guard, value, raise);
     // Without an application hook the core's expander does the work.
-    if (defaultMode) return TExpressionExpander::ExpandExpressionDefault(project, ns, guard, value, raise);
-    if (!ns) return value;
-    return TExpressionExpander::ExpandExpression(project, ns, guard, value, raise);
+    if (!defaultMode && !ns) return value;
+    auto expander = CurrentDefaultExpander();
+    return expander ? expander(defaultMode, project, ns, guard, value, raise) : value;
   };
 }
 

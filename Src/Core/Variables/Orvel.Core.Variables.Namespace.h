@@ -11,7 +11,7 @@
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
-#include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Variables.Interfaces.h"
 
 namespace Orvel {
 
@@ -23,6 +23,9 @@ using TNamespaceExpansionHook =
                               const std::shared_ptr<IVariableNameSpace>& nameSpace, IVariableAntiRecursion& antiRecursion,
                               const std::string& value, bool raiseExceptions)>;
 void SetNamespaceExpansionHook(TNamespaceExpansionHook hook);
+// What namespaces fall back on without that hook: the expression language installs its expander
+// when the core library is loaded (variables stand below it and cannot name it).
+void SetDefaultNamespaceExpander(TNamespaceExpansionHook expander);
 
 // Counts every change of any namespace's names (a variable added, removed or renamed): a cache of
 // names looked up and not found holds while this stays the same.

@@ -23,11 +23,11 @@
 #include <typeindex>
 #include <typeinfo>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.MetricsActions.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.MetricsActions.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.BaseUserAction.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Service.h"
 #include "Core/Clr/Orvel.Core.CLR.AssemblyCache.h"
-#include "Core/Clr/Orvel.Core.CLRHostReg.h"
+#include "Core/CustomActions/Orvel.Core.CLRHostReg.h"
 #include "Core/Actions/Orvel.Core.Actions.Unregistered.h"
 #include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
 #include "Core/Application/Orvel.Core.Application.h"

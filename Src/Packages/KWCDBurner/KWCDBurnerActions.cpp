@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "Core/Actions/Orvel.Core.Actions.Types.h"
+#include "Core/Contracts/Orvel.Core.Actions.Types.h"
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
-#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
+#include "Core/Contracts/Orvel.Core.FileSets.Interfaces.h"
+#include "Core/Contracts/KW80CustomActionInterfaces_TLB.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Files.h"
 #include "Core/Utils/Orvel.RegularExpression.h"

@@ -1,7 +1,7 @@
 #include "KWCDBurnerPages.h"
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
+#include "Core/Contracts/Orvel.Core.FileSets.Interfaces.h"
+#include "Core/FileSets/Orvel.Core.FileSets.List.h"
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.UIServices.h"
 #include "Core/DesignSupport/Orvel.Core.DesignUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
-#include "Core/DesignSupport/Orvel.Core.DesignSupport.ActionPage.h"
+#include "Core/Actions/Orvel.Core.DesignSupport.ActionPage.h"
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.Presenter.h"
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"

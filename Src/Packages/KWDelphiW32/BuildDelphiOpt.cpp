@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
-#include "Core/Platform/Orvel.Core.Platform.XdgFolders.h"
+#include "Core/Utils/Orvel.Core.Platform.XdgFolders.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"

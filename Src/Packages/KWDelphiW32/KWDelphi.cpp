@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Core/Actions/Orvel.Core.Packages.Context.h"
-#include "Core/Actions/Orvel.Core.Actions.Registration.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.Registration.h"
 #include "Core/Process/Orvel.Core.Process.Interfaces.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.Registry.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"

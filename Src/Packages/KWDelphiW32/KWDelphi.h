@@ -38,7 +38,7 @@ void RegisterActions(IPackageLoadContext* context);
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Process/Orvel.Core.Process.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.Set.h"
-#include "Core/Utils/Orvel.VersionInfo.h"
+#include "Core/ProjectObjects/Orvel.VersionInfo.h"
 #include "Packages/KWDelphiW32/BuildDelphiOpt.h"
 #include "Packages/KWDelphiW32/KWDelphiTypes.h"
 

@@ -9,7 +9,7 @@
 
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.PageModel.h"
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.Presenter.h"
-#include "Core/Utils/Orvel.VersionInfo.h"
+#include "Core/ProjectObjects/Orvel.VersionInfo.h"
 #include "Forms/KWPathEditor.h"
 #include "Packages/KWDelphiW32/BuildDelphiOpt.h"
 #include "Packages/KWDelphiW32/KWDelphiTypes.h"

@@ -1,6 +1,6 @@
 #include "Packages/KWDelphiW32/KWDelphiUtils.h"
 
-#include "Core/Platform/Orvel.Core.Platform.XdgFolders.h"
+#include "Core/Utils/Orvel.Core.Platform.XdgFolders.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Utils.MiniReg.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Core/Utils/Orvel.VersionInfo.h"
+#include "Core/ProjectObjects/Orvel.VersionInfo.h"
 #include "Packages/KWDelphiW32/KWCodeGearSettingsLoader.h"
 #include "Packages/KWDelphiW32/KWDelphiTypes.h"
 

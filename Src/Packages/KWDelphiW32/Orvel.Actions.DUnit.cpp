@@ -3,8 +3,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "Core/Actions/Orvel.Core.Actions.Registration.h"
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.Registration.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Core/Scripting/Orvel.Core.TidewellContext.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"

@@ -5,7 +5,7 @@
 #include <shared_mutex>
 
 #include "Core/Utils/Orvel.Core.Utils.Strings.h"
-#include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Variables.Interfaces.h"
 
 namespace Orvel {
 

@@ -1,6 +1,6 @@
 #include "Packages/KWDelphiW32/uKWBPGFileIterator.h"
 
-#include "Core/Actions/Orvel.Core.Actions.Types.h"
+#include "Core/Contracts/Orvel.Core.Actions.Types.h"
 #include "Packages/KWDelphiW32/uDelphiFileUtil.h"
 
 namespace Orvel {

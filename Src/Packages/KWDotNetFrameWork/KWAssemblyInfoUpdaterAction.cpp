@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Scan.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Strings.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Core/Platform/Orvel.Core.Platform.NamedMutex.h"
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.NamedMutex.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTypes.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
+#include "Core/Contracts/Orvel.Core.FileSets.Interfaces.h"
+#include "Core/FileSets/Orvel.Core.FileSets.List.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
 #include "Packages/KWDotNetFrameWork/KWNGen20Actions.h"

@@ -2,7 +2,7 @@
 
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
-#include "Core/Utils/Orvel.VersionInfo.h"
+#include "Core/ProjectObjects/Orvel.VersionInfo.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetUtils.h"
 #include "Packages/KWDotNetFrameWork/KWNAntOptions.h"
 

@@ -1,6 +1,6 @@
 #include "Packages/KWDotNetFrameWork/KWSandCastleActions.h"
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.FileSets.Interfaces.h"
 #include "Core/Actions/Orvel.Core.Actions.HeldObject.h"
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetUtils.h"

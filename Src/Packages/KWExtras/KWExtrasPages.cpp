@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
+#include "Core/Contracts/Orvel.Core.FileSets.Interfaces.h"
+#include "Core/FileSets/Orvel.Core.FileSets.List.h"
 #include "Core/DesignSupport/Orvel.Core.DesignUtils.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"

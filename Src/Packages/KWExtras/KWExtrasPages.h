@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
-#include "Core/DesignSupport/Orvel.Core.DesignSupport.ActionPage.h"
+#include "Core/Actions/Orvel.Core.DesignSupport.ActionPage.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 

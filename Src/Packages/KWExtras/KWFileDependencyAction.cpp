@@ -5,9 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "Core/Actions/Orvel.Core.Actions.Types.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Actions.Types.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Scan.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.FileDate.h"
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <mutex>
 
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Utils.h"
-#include "Core/Actions/Orvel.Core.Actions.Types.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Utils.h"
+#include "Core/Contracts/Orvel.Core.Actions.Types.h"
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <mutex>
 
-#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
-#include "Core/Actions/Orvel.Core.Actions.Types.h"
+#include "Core/Contracts/KW80CustomActionInterfaces_TLB.h"
+#include "Core/Contracts/Orvel.Core.FileSets.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Actions.Types.h"
 #include "Core/Utils/Orvel.Core.Rtl.Encoding.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Files.h"

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Scan.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "KWFileUtils.h"
 

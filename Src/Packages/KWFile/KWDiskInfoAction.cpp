@@ -1,7 +1,7 @@
 #include "KWDiskInfoAction.h"
 
 #include "AboutDisk.h"
-#include "Core/Actions/Orvel.Core.Actions.Types.h"
+#include "Core/Contracts/Orvel.Core.Actions.Types.h"
 #include "KWFileUtils.h"
 
 namespace Orvel {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
-#include "Core/Utils/Orvel.VersionInfo.h"
+#include "Core/ProjectObjects/Orvel.VersionInfo.h"
 
 namespace Orvel {
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
+#include "Core/Contracts/Orvel.Core.FileSets.Interfaces.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Scan.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Strings.h"

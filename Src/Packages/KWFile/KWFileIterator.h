@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.SearchRec.h"
+#include "Core/Contracts/Orvel.Core.FileSets.SearchRec.h"
 #include "Core/Actions/Orvel.Core.Actions.BaseIterator.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"
 

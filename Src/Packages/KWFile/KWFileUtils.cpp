@@ -8,8 +8,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Interfaces.h"
+#include "Core/Contracts/KW80CustomActionInterfaces_TLB.h"
+#include "Core/Contracts/Orvel.Core.FileSets.Interfaces.h"
 
 namespace Orvel::KWFileUtils {
 

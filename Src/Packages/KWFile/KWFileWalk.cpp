@@ -1,6 +1,6 @@
 #include "KWFileWalk.h"
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Scan.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Core/Actions/Orvel.Core.Actions.Types.h"
+#include "Core/Contracts/Orvel.Core.Actions.Types.h"
 #include "KWFileUtils.h"
 #include "KWFileWalk.h"
 

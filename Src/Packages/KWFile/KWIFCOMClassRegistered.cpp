@@ -1,6 +1,6 @@
 #include "KWIFCOMClassRegistered.h"
 
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 #include "Core/Utils/Orvel.Core.Rtl.Guid.h"
 
 namespace Orvel {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "Core/Actions/Orvel.Core.Actions.Types.h"
+#include "Core/Contracts/Orvel.Core.Actions.Types.h"
 #include "KWImageAction.h"
 
 namespace Orvel::KWImaging {

@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "Core/Orvel.Core.ProjectRunnerMessageService.h"
-#include "Core/Platform/Orvel.Core.Platform.NamedMutex.h"
-#include "Core/Platform/Orvel.Core.Platform.XdgFolders.h"
+#include "Core/Utils/Orvel.Core.Platform.NamedMutex.h"
+#include "Core/Utils/Orvel.Core.Platform.XdgFolders.h"
 #include "KWFileOptions.h"
 #include "KWFileUtils.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <random>
 
-#include "Core/Actions/Orvel.Core.Actions.Types.h"
+#include "Core/Contracts/Orvel.Core.Actions.Types.h"
 #include "KWFileUtils.h"
 
 namespace Orvel {

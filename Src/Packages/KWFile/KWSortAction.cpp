@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "Core/Actions/Orvel.Core.Actions.Types.h"
+#include "Core/Contracts/Orvel.Core.Actions.Types.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Files.h"
 #include "Core/Utils/Orvel.Core.Utils.NaturalSort.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/DesignSupport/Orvel.Core.DesignSupport.ActionPage.h"
+#include "Core/Actions/Orvel.Core.DesignSupport.ActionPage.h"
 #include "Core/DesignSupport/Orvel.Core.DesignSupport.Presenter.h"
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"

@@ -1,6 +1,6 @@
 #include "KWSubversionInfo.h"
 
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "KWSubversionOptions.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Core/Process/Orvel.Core.Process.Interfaces.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"

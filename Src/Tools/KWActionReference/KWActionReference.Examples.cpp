@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <regex>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.FileSetDefineAction.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.FileSetDefineAction.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Scan.h"
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Project/Formats/Orvel.Core.Serialization.DSL.h"
 #include "Core/Project/Formats/Orvel.Core.Serialization.XML.h"

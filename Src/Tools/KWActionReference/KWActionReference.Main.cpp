@@ -15,7 +15,7 @@
 #include <iostream>
 #include <thread>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.MetricsActions.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.MetricsActions.h"
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
 #include "Core/Orvel.Core.Init.h"

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "Core/ActionLists/Orvel.Core.ActionLists.ExceptionStack.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.TryExceptFinallyActions.h"
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "ListTestSupport.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 #include "Support/StoredTree.h"

@@ -10,9 +10,9 @@
 #include <filesystem>
 
 #include "Core/Actions/ActionTestSupport.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.WinCredDeleteAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.WinCredReadAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.WinCredWriteAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.WinCredDeleteAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.WinCredReadAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.WinCredWriteAction.h"
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Dispatchers.h"
@@ -20,7 +20,7 @@
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Platform/Orvel.Core.Platform.CredentialStore.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
-#include "Core/Utils/Orvel.Windows.CredentialManager.h"
+#include "Core/Platform/Orvel.Windows.CredentialManager.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 
 using namespace Orvel;

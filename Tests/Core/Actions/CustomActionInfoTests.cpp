@@ -5,10 +5,10 @@
 #include <stdexcept>
 
 #include "ActionTestSupport.h"
-#include "Core/Actions/Custom/KW80ActionCtx_TLB.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ActionInfo.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.EnvironmentBlock.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Message.h"
+#include "Core/Contracts/KW80ActionCtx_TLB.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.ActionInfo.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.EnvironmentBlock.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Message.h"
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"

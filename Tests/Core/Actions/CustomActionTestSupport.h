@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Types.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Utils.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Types.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Utils.h"
 #include "Core/Options/Orvel.Core.Options.Store.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Orvel.Core.IoC.h"

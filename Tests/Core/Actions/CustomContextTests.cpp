@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ActionTestSupport.h"
-#include "Core/Actions/Custom/KW80ActionCtx_TLB.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ActionInfo.h"
+#include "Core/Contracts/KW80ActionCtx_TLB.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.ActionInfo.h"
 #include "Core/Orvel.Core.Init.h"
 
 using namespace Orvel;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CustomActionTestSupport.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.BaseUserAction.h"
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Project/Orvel.Core.Project.h"
 #include "Support/ProjectBuild.h"

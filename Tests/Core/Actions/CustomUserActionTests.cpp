@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "CustomActionTestSupport.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.UserActionInfo.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.BaseUserAction.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.UserActionInfo.h"
 #include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
 #include "Core/Project/Orvel.Core.Project.h"
 

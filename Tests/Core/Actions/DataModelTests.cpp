@@ -3,13 +3,13 @@
 #include "Support/StoredTree.h"
 
 #include "ActionTestSupport.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.GroupAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.GroupAction.h"
 #include "Core/Actions/Orvel.Core.Actions.BreakPoint.h"
 #include "Core/Actions/Orvel.Core.Actions.FlowControlBase.h"
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Orvel.Core.IoC.h"
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 #include "Core/Project/Formats/Orvel.Core.Serialization.DSL.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Objects.h"
 #include "FileSetTestSupport.h"
 #include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
 #include "Core/Kennet/Orvel.Kennet.Descriptor.FileSets.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Filters.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Filters.h"
 #include "Core/Orvel.Core.IoC.Register.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Filters.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Filters.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Objects.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "FileSetTestSupport.h"
 
@@ -117,7 +117,7 @@ TEST_F(FileSetObjectTest, RefreshPreparesTheFiltersInOrderAndStopsAtAFailure) {
 
 } // namespace
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
+#include "Core/FileSets/Orvel.Core.FileSets.List.h"
 
 namespace {
 

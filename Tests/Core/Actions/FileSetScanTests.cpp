@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Filters.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Filters.h"
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Scan.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Scan.h"
 
 using namespace Orvel;
 namespace fs = std::filesystem;

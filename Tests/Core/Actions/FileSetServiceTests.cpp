@@ -6,9 +6,9 @@
 #include <fstream>
 #include <thread>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Objects.h"
 #include "FileSetTestSupport.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Service.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Service.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.List.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Service.h"
 #include "Support/TestProject.h"

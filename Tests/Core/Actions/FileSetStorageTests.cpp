@@ -9,11 +9,11 @@
 #include <fstream>
 
 #include "ActionTestSupport.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Filters.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Filters.h"
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
+#include "Core/FileSets/Orvel.Core.FileSets.List.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Objects.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.List.h"

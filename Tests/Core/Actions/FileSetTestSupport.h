@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Objects.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
 
 namespace Orvel::Testing {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "CustomActionTestSupport.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.SetVariableAction.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.BaseUserAction.h"
 #include "Core/Project/Orvel.Core.Project.h"
 #include "Support/ProjectBuild.h"
 

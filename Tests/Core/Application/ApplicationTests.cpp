@@ -10,11 +10,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.TryExceptFinallyActions.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.BaseUserAction.h"
 #include "Core/Application/Orvel.Core.Application.h"
 #include "Core/Orvel.Core.Init.h"
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
 #include "Core/Project/Orvel.Core.Project.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"

@@ -10,11 +10,11 @@
 #include <fstream>
 #include <string>
 
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.DotNetAction.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Types.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.DotNetAction.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Types.h"
 #include "Core/Clr/Orvel.Core.CLR.AssemblyCache.h"
-#include "Core/Clr/Orvel.Core.CLRHostReg.h"
+#include "Core/CustomActions/Orvel.Core.CLRHostReg.h"
 #include "Core/Options/Orvel.Core.Options.Store.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Orvel.Core.IoC.h"

@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.DotNetBacked.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Message.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.DotNetBacked.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Message.h"
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 
 using namespace Orvel;

@@ -2,7 +2,7 @@
 // whose members call back into the native object; the description lists the class's members.
 #include "ClrTestSupport.h"
 
-#include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.SetVariableAction.h"
 #include "Core/Clr/Orvel.Core.CLRHost.DotNetWrapperFactory.h"
 
 using namespace Orvel;

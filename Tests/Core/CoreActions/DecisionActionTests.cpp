@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.IFVariableDefined.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.IfThenAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.SwitchCaseActions.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.CommentAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.IFVariableDefined.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.IfThenAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.SwitchCaseActions.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.CommentAction.h"
 #include "FlowTestSupport.h"
 
 using namespace Orvel;

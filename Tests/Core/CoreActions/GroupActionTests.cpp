@@ -6,12 +6,12 @@
 #include <mutex>
 #include <thread>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.CommentAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.DelayAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.GroupAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.IfThenAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.ParallelActionGroupAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.CommentAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.DelayAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.GroupAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.IfThenAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.ParallelActionGroupAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.TryExceptFinallyActions.h"
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
 #include "FlowTestSupport.h"
 

@@ -2,10 +2,10 @@
 
 #include <climits>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.ExitLoopAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.ForLoopAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.GroupAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.WhileAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.ExitLoopAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.ForLoopAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.GroupAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.WhileAction.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "FlowTestSupport.h"
 

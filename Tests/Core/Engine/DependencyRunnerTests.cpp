@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.RunActionListAction.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Target.DependencyResolver.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Target.DependencyRunner.h"
 #include "Core/Variables/Orvel.Core.Variables.TargetParamValues.h"

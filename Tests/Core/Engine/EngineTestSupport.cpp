@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
 
-#include "Core/Actions/Core/Orvel.Core.Actions.ExitActionListAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.ExitActionListAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.TryExceptFinallyActions.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Provider.h"

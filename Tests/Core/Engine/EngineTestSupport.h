@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "Core/ActionLists/Orvel.Core.ActionLists.Target.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.BaseUserAction.h"
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
 #include "Core/Actions/Orvel.Core.Actions.BaseIterator.h"
 #include "Core/Messaging/Orvel.Core.Messaging.h"
-#include "Core/Scripting/Orvel.Core.Scripting.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Scripting.Interfaces.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Target.Runner.h"
 #include "Core/Utils/Orvel.CancellationToken.Impl.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"

@@ -1,6 +1,6 @@
 // JavaScript events of an ASync group's branches: each branch borrows an engine of its own, and
 // every branch's result is its own.
-#include "Core/Actions/Core/Orvel.Core.Actions.ParallelActionGroupAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.ParallelActionGroupAction.h"
 #include "Core/Scripting/Orvel.Core.Scripting.ActiveScriptingEngine.h"
 #include "ProjectRunFixture.h"
 

@@ -1,6 +1,6 @@
 #include <atomic>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.ParallelActionGroupAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.ParallelActionGroupAction.h"
 #include "Core/Stepping/Orvel.Core.Stepping.ParallelBranch.h"
 #include "EngineTestFixture.h"
 

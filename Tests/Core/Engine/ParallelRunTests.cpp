@@ -4,9 +4,9 @@
 #include <map>
 #include <thread>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.ExitActionListAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.ParallelActionGroupAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.ExitActionListAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.ParallelActionGroupAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.RunActionListAction.h"
 #include "Core/Stepping/Orvel.Core.Stepping.ParallelBranch.h"
 #include "ProjectRunFixture.h"
 

@@ -1,4 +1,4 @@
-#include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.TryExceptFinallyActions.h"
 #include "EngineTestFixture.h"
 
 using namespace Orvel;

@@ -1,5 +1,5 @@
-#include "Core/Actions/Core/Orvel.Core.Actions.IfThenAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.IfThenAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.RunActionListAction.h"
 #include "ProjectRunFixture.h"
 
 using namespace Orvel;

@@ -1,6 +1,6 @@
-#include "Core/Actions/Core/Orvel.Core.Actions.ExitActionListAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.ExitActionListAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.RunActionListAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.TryExceptFinallyActions.h"
 #include "ProjectRunFixture.h"
 
 using namespace Orvel;

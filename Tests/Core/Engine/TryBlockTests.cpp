@@ -1,5 +1,5 @@
-#include "Core/Actions/Core/Orvel.Core.Actions.ExitActionListAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.ExitActionListAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.TryExceptFinallyActions.h"
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
 #include "EngineTestFixture.h"
 

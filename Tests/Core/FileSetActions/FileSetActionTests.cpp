@@ -11,13 +11,13 @@
 #include <sstream>
 #include <thread>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.AppendToVariableAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.FileSetDefineAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.FileSetDeleteAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.FileSetLogFilesAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.FileSetRefreshAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.FileSetToVariableAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.TriggerFilesIteratorAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.AppendToVariableAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.FileSetDefineAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.FileSetDeleteAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.FileSetLogFilesAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.FileSetRefreshAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.FileSetToVariableAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.TriggerFilesIteratorAction.h"
 #include "Core/Actions/FileSetTestSupport.h"
 #include "Core/Application/Orvel.Core.Application.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "Core/Orvel.Core.IPC.h"
-#include "Core/Platform/Orvel.Core.Platform.Environment.h"
+#include "Core/Utils/Orvel.Core.Platform.Environment.h"
 
 using namespace Orvel;
 

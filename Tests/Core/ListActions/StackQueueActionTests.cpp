@@ -11,10 +11,10 @@
 #include <sstream>
 #include <thread>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.AppendToVariableAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.ExitLoopAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.ListDefineAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.ListTypeIteratorAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.AppendToVariableAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.ExitLoopAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.ListDefineAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.ListTypeIteratorAction.h"
 #include "Core/Actions/Orvel.Core.Actions.ListBase.h"
 #include "Core/Application/Orvel.Core.Application.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"

@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "Core/Network/SPCmpLst.h"
-#include "Core/Platform/Orvel.Core.Platform.SmbNetwork.h"
+#include "Core/Network/Orvel.Core.Platform.SmbNetwork.h"
 
 using namespace Orvel;
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 // saying which library and why.
 #include <gtest/gtest.h>
 
-#include "Core/Platform/Orvel.Core.Platform.SmbNetwork.h"
+#include "Core/Network/Orvel.Core.Platform.SmbNetwork.h"
 
 using namespace Orvel;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Utils.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.SetVariableAction.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Utils.h"
 #include "Core/Actions/Orvel.Core.Actions.MultiExecAction.h"
 #include "Core/Options/Orvel.Core.Options.Crypto.h"
 #include "Core/Options/Orvel.Core.Options.General.h"

@@ -3,6 +3,7 @@
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
+#include "Core/Scripting/Orvel.Core.Scripting.OptionsAPI.h"
 #include "OptionsTestSupport.h"
 
 using namespace Orvel;
@@ -205,6 +206,7 @@ TEST_F(OptionListTest, PagesAreAddedToTheRegistration) {
 TEST_F(OptionListTest, ScriptsReachOptionObjectsThroughTheGlobalWrapper) {
   auto scripting = KWTest::RecordingScripting();
   InitOptionsService();
+  RegisterOptionsScriptAPI();
   ASSERT_FALSE(scripting->Wrappers.empty());
   EXPECT_EQ(scripting->Wrappers.back(), &TOptionsAPIGlobalWrapper::StaticClassInfo());
 

@@ -10,10 +10,10 @@
 #include <functional>
 #include <sstream>
 
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Types.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Types.h"
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
-#include "Core/Options/Orvel.Core.Options.Custom.h"
+#include "Core/CustomActions/Orvel.Core.Options.Custom.h"
 #include "Core/Options/Orvel.Core.Options.Def.h"
 #include "Core/Options/Orvel.Core.Options.Store.h"
 #include "Core/Orvel.Core.IoC.Register.h"

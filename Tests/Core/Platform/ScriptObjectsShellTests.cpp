@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "Core/Platform/Orvel.Core.Platform.Environment.h"
+#include "Core/Utils/Orvel.Core.Platform.Environment.h"
 #include "ScriptObjectsTestSupport.h"
 
 using namespace Orvel;

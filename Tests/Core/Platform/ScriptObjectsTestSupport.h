@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
-#include "Core/Platform/Orvel.Core.Platform.ScriptObjects.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
+#include "Core/Scripting/Orvel.Core.Platform.ScriptObjects.h"
 
 namespace KWTest {
 

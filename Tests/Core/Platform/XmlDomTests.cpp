@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 
 using namespace Orvel;
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Core/Platform/Orvel.Core.Platform.Environment.h"
+#include "Core/Utils/Orvel.Core.Platform.Environment.h"
 #include "Core/Process/Orvel.Core.Process.Environment.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 

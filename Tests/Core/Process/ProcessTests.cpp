@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "Core/Orvel.Core.IoC.h"
-#include "Core/Platform/Orvel.Core.Platform.Environment.h"
+#include "Core/Utils/Orvel.Core.Platform.Environment.h"
 #include "Core/Platform/Orvel.Core.Platform.Process.h"
 #include "Core/Process/Orvel.Core.Process.Impl.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"

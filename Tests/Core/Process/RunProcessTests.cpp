@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "Core/Platform/Orvel.Core.Platform.Environment.h"
+#include "Core/Utils/Orvel.Core.Platform.Environment.h"
 #include "Core/Process/Orvel.Core.Process.Interfaces.h"
 #include "Core/Process/Orvel.Core.Utils.RunProcess.h"
 #include "Core/Utils/Orvel.Core.Rtl.SyncObjs.h"

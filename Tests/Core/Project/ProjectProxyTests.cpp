@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
+#include "Core/FileSets/Orvel.Core.FileSets.List.h"
 #include "Core/Project/Orvel.Core.Project.Proxy.h"
 #include "Core/Kennet/Orvel.Core.ExpressionExpander.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.List.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Objects.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Support/StoredTree.h"
 

@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.RunActionListAction.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.List.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.RunActionListAction.h"
+#include "Core/FileSets/Orvel.Core.FileSets.List.h"
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Project/Orvel.Core.Project.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Orvel.Core.Types.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 

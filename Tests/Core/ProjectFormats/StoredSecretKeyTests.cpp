@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.WinCredWriteAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.SetVariableAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.WinCredWriteAction.h"
 #include "Core/Options/Orvel.Core.Options.Crypto.h"
 #include "Core/Options/Orvel.Core.Options.Store.h"
 #include "Core/Orvel.Core.Init.h"

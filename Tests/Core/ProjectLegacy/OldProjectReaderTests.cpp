@@ -12,7 +12,7 @@
 #include "Core/Utils/Orvel.Core.Rtl.Streams.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
 #include "Core/Utils/TempFolder.h"
-#include "Core/Variables/Orvel.Core.Variables.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Variables.Interfaces.h"
 
 using namespace Orvel;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Types.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Types.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.DesignService.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.List.h"
@@ -10,7 +10,7 @@
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Service.h"
 #include "Support/TestProject.h"
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Registry.h"
-#include "Core/Utils/Orvel.VersionInfo.h"
+#include "Core/ProjectObjects/Orvel.VersionInfo.h"
 
 using namespace Orvel;
 

@@ -3,8 +3,8 @@
 // properties and passes the index of indexed ones.
 #include <gtest/gtest.h>
 
-#include "Core/Actions/Custom/KW80CustomActionInterfaces_TLB.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Service.h"
+#include "Core/Contracts/KW80CustomActionInterfaces_TLB.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Service.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.DesignService.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.List.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Service.h"

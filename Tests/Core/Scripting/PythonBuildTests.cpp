@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.ParallelActionGroupAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.ParallelActionGroupAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.SetVariableAction.h"
 #include "Core/Project/Orvel.Core.Project.h"
 #include "Support/ProjectBuild.h"
 

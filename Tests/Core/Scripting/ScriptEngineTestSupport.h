@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Types.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Types.h"
 #include "Core/Actions/Orvel.Core.Actions.Base.h"
-#include "Core/Scripting/Orvel.Core.Scripting.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Scripting.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"
 

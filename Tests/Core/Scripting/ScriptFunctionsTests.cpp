@@ -7,7 +7,7 @@
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "Core/DesignSupport/Orvel.Core.DesignUtils.h"
 #include "Core/Orvel.Core.Init.h"
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchBase.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Functions.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"

@@ -3,7 +3,7 @@
 // calls), the refused and failing loads, and the trigger files built from it.
 #include <gtest/gtest.h>
 
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Core/Scripting/Orvel.Core.TidewellContext.h"
 #include "Core/Scripting/Orvel.Core.TriggerFiles.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"

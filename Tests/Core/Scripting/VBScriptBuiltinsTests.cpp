@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Core/DesignSupport/Orvel.Core.DesignUtils.h"
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 #include "Core/Scripting/VBScript/Orvel.VBScript.Builtins.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 

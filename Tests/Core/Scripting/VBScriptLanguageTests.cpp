@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Core/Platform/Orvel.Core.Platform.ScriptObjects.h"
+#include "Core/Scripting/Orvel.Core.Platform.ScriptObjects.h"
 #include "Core/Scripting/VBScript/Orvel.VBScript.Interpreter.h"
 #include "Core/Scripting/VBScript/Orvel.VBScript.Lexer.h"
 #include "Core/Scripting/VBScript/Orvel.VBScript.Values.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchBase.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.RTTI.h"
 #include "Core/Scripting/VBScript/Orvel.VBScript.Values.h"

@@ -13,10 +13,10 @@
 #include <thread>
 
 #include "Core/Actions/ActionTestSupport.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.MetricsActions.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.ParallelActionGroupAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.SaveProjectAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.SetStatusAndProgressActions.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.MetricsActions.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.ParallelActionGroupAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.SaveProjectAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.SetStatusAndProgressActions.h"
 #include "Core/Application/Orvel.Core.Application.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
 #include "Core/Orvel.Core.Init.h"

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "Core/Orvel.Core.IoC.h"
-#include "Core/Scripting/Orvel.Core.Scripting.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Scripting.Interfaces.h"
 #include "Core/Stepping/Orvel.Core.Stepping.Target.Runner.State.h"
 #include "SteppingTestSupport.h"
 

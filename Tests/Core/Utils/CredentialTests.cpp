@@ -15,7 +15,7 @@
 #include "Core/Utils/Orvel.CancellationToken.Impl.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
-#include "Core/Utils/Orvel.Windows.CredentialManager.h"
+#include "Core/Platform/Orvel.Windows.CredentialManager.h"
 
 using namespace Orvel;
 namespace fs = std::filesystem;

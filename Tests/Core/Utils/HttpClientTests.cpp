@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "Core/Utils/Orvel.CancellationToken.h"
-#include "Core/Utils/Orvel.HttpClient.h"
-#include "Core/Utils/Orvel.HttpClient.Request.h"
-#include "Core/Utils/Orvel.HttpClient.WinHttpClient.h"
+#include "Core/Platform/Orvel.HttpClient.h"
+#include "Core/Platform/Orvel.HttpClient.Request.h"
+#include "Core/Platform/Orvel.HttpClient.WinHttpClient.h"
 #include "TestHttpServer.h"
 
 using namespace Orvel;

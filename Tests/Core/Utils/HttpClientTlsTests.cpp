@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "Core/Utils/Orvel.HttpClient.h"
+#include "Core/Platform/Orvel.HttpClient.h"
 
 using namespace Orvel;
 

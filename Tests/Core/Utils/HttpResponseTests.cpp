@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "Core/Utils/Orvel.HttpClient.Headers.h"
-#include "Core/Utils/Orvel.HttpClient.Response.h"
+#include "Core/Platform/Orvel.HttpClient.Headers.h"
+#include "Core/Platform/Orvel.HttpClient.Response.h"
 
 using namespace Orvel;
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "Core/Platform/Orvel.Core.Platform.Environment.h"
+#include "Core/Utils/Orvel.Core.Platform.Environment.h"
 #include "Core/Utils/Orvel.Core.Utils.MiniReg.h"
 
 using namespace Orvel;

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
-#include "Core/Utils/Orvel.HttpClient.MultipartFormData.h"
+#include "Core/Platform/Orvel.HttpClient.MultipartFormData.h"
 
 using namespace Orvel;
 namespace fs = std::filesystem;

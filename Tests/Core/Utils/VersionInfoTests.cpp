@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Core/Utils/Orvel.VersionInfo.h"
+#include "Core/ProjectObjects/Orvel.VersionInfo.h"
 
 using namespace Orvel;
 namespace fs = std::filesystem;

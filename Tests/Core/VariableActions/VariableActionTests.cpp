@@ -5,10 +5,10 @@
 #include <future>
 
 #include "Core/Actions/ActionTestSupport.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.AppendToVariableAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.DefineVariableAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.ResetVariableAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.AppendToVariableAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.DefineVariableAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.ResetVariableAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.SetVariableAction.h"
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Secrets.h"

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "Core/Platform/Orvel.Core.Platform.Environment.h"
+#include "Core/Utils/Orvel.Core.Platform.Environment.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Variables/Orvel.Core.Variables.GlobalNamespaceManager.h"
 #include "Core/Variables/Orvel.Core.Variables.Namespace.h"

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "Core/Messaging/Orvel.Core.Messaging.Dispatchers.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Secrets.h"
-#include "Core/Platform/Orvel.Core.Platform.Environment.h"
+#include "Core/Utils/Orvel.Core.Platform.Environment.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Variables/Orvel.Core.Variable.h"
 #include "Core/Variables/Orvel.Core.Variables.AntiRecursion.h"

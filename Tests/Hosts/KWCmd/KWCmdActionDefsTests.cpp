@@ -1,8 +1,8 @@
 // kwcmd loads the action-definition packages of a folder before it reads the project: a project
 // may then hold property sets of a package's type; a missing or clashing package is a warning.
-#include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.DefineAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.LogAction.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.PropertySets.DefineAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.PropertySets.LogAction.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Service.h"
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Interfaces.h"
 #include "KWCmdFixture.h"
 

@@ -4,8 +4,8 @@
 // is written.
 #include "KWCmdFixture.h"
 
-#include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.TriggerFilesIteratorAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.SetVariableAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.TriggerFilesIteratorAction.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The credential-manager actions in a real build: kwcmd runs projects that write, read and delete
 // credentials in a store below the run's private data folder.
-#include "Core/Actions/Core/Orvel.Core.Actions.SetVariableAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.WinCredDeleteAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.WinCredReadAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.WinCredWriteAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.SetVariableAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.WinCredDeleteAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.WinCredReadAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.WinCredWriteAction.h"
 #include "KWCmdFixture.h"
 
 namespace {

@@ -3,12 +3,12 @@
 // scripts see through their context and what they log.
 #include <sys/stat.h>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.CommentAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.GroupAction.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.BaseUserAction.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.ComAction.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Types.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.CommentAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.GroupAction.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.BaseUserAction.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.ComAction.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Types.h"
 #include "Core/Application/Orvel.Core.Application.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "KWCmdFixture.h"

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "Core/CoreActions/ProjectText.h"
-#include "Core/Platform/Orvel.Core.Platform.NamedMutex.h"
-#include "Core/Platform/Orvel.Core.Platform.XdgFolders.h"
+#include "Core/Utils/Orvel.Core.Platform.NamedMutex.h"
+#include "Core/Utils/Orvel.Core.Platform.XdgFolders.h"
 #include "KWCmdFixture.h"
 #include "Support/FakeTool.h"
 

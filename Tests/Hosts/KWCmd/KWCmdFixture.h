@@ -22,7 +22,7 @@
 #include <regex>
 #include <sstream>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.TryExceptFinallyActions.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.TryExceptFinallyActions.h"
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
 #include "Core/Project/Orvel.Core.Project.h"

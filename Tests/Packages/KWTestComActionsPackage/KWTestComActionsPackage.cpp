@@ -1,7 +1,7 @@
 // A package built only for the tests: the objects of COM-implemented custom actions, registered in
 // the class-factory registry under "KWTest." programmatic identifiers. Each logs what it is told
 // through the action-information object of its context.
-#include "Core/Actions/Custom/KW80ActionCtx_TLB.h"
+#include "Core/Contracts/KW80ActionCtx_TLB.h"
 #include "Core/Actions/Orvel.Core.Packages.Context.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 

@@ -2,7 +2,7 @@
 // runs them one after another on the recorders.
 #include <thread>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.ParallelActionGroupAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.ParallelActionGroupAction.h"
 #include "Core/Project/Orvel.Core.Project.h"
 #include "KWCDBurnerFixture.h"
 #include "Support/ProjectBuild.h"

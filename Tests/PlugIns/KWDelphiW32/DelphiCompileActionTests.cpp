@@ -7,7 +7,7 @@
 
 #include "DelphiActionSupport.h"
 #include "Core/Platform/Orvel.Core.Platform.Process.h"
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Provider.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"

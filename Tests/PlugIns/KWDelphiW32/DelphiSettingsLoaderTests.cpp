@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Packages/KWDelphiW32/BuildDelphiOpt.h"
 #include "Packages/KWDelphiW32/KWCodeGearSettingsLoader.h"
 #include "Packages/KWDelphiW32/KWDelphiSettingsLoader.h"

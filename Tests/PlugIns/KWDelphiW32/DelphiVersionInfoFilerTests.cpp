@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Packages/KWDelphiW32/KWCodeGearSettingsLoader.h"
 #include "Packages/KWDelphiW32/KWDelphiVersionInfoFiler.h"
 #include "Support/DelphiIDEFixture.h"

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
-#include "Core/Platform/Orvel.Core.Platform.NamedMutex.h"
+#include "Core/Utils/Orvel.Core.Platform.NamedMutex.h"
 #include "Packages/KWDotNetFrameWork/KWCSharpCompilerAction.h"
 #include "Packages/KWDotNetFrameWork/KWJSharpDotNetCompilerAction.h"
 #include "Packages/KWDotNetFrameWork/KWVBDotNetCompilerAction.h"

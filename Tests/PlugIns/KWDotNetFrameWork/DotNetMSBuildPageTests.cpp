@@ -4,7 +4,7 @@
 #include "DotNetTestSupport.h"
 
 #include "Core/Clr/Orvel.Core.CLRHost.Interfaces.h"
-#include "Core/Clr/Orvel.Core.CLRHostReg.h"
+#include "Core/CustomActions/Orvel.Core.CLRHostReg.h"
 #include "Packages/KWDotNetFrameWork/KWMSBuildAction.h"
 #include "Packages/KWDotNetFrameWork/KWMSBuildFrames.h"
 #include "Packages/KWDotNetFrameWork/KWMSBuildProjectInfo.h"

@@ -3,7 +3,7 @@
 #include "DotNetTestSupport.h"
 
 #include "Core/Platform/Orvel.Core.Platform.Process.h"
-#include "Core/Utils/Orvel.VersionInfo.h"
+#include "Core/ProjectObjects/Orvel.VersionInfo.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetAction.h"
 
 namespace Orvel {

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <thread>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.FileSetDefineAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.GroupAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.ParallelActionGroupAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.FileSetDefineAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.GroupAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.ParallelActionGroupAction.h"
 #include "Core/Actions/Orvel.Core.Actions.FileSetBaseAction.h"
 #include "Core/Actions/FileSetTestSupport.h"
 #include "Core/Utils/TempFolder.h"

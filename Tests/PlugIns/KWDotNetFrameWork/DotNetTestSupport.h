@@ -16,7 +16,7 @@
 #include "Core/Orvel.Core.Init.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.PropertySets.DefineAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.PropertySets.DefineAction.h"
 #include "Core/Project/Orvel.Core.Project.h"
 #include "Core/ProjectObjects/Orvel.Core.PropertySets.Classes.h"
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Core/Actions/Custom/Orvel.Core.Actions.Custom.Service.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.Service.h"
 #include "Core/Actions/Orvel.Core.Actions.Root.h"
 #include "Core/Actions/Orvel.Core.Validation.ErrorList.h"
 #include "Core/Orvel.Core.Init.h"

@@ -2,7 +2,7 @@
 #include "KWFileFixture.h"
 
 #include "Core/Actions/FileSetTestSupport.h"
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Objects.h"
 #include "Core/Project/Orvel.Core.Project.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The pages of the loop actions and of Touch File(s), driven as a person would.
-#include "Core/Actions/FileSets/Orvel.Core.FileSets.Objects.h"
+#include "Core/FileSets/Orvel.Core.FileSets.Objects.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.Interfaces.h"
 #include "Core/ProjectObjects/Orvel.Core.ProjectObjects.List.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"

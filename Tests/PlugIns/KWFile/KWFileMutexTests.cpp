@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "Core/Orvel.Core.ProjectRunnerMessageService.h"
-#include "Core/Platform/Orvel.Core.Platform.NamedMutex.h"
+#include "Core/Utils/Orvel.Core.Platform.NamedMutex.h"
 #include "Core/Project/Orvel.Core.Project.h"
-#include "Core/Platform/Orvel.Core.Platform.XdgFolders.h"
+#include "Core/Utils/Orvel.Core.Platform.XdgFolders.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.MetricsActions.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.MetricsActions.h"
 #include "Core/Actions/Orvel.Core.Actions.Service.h"
 #include "Core/Actions/Orvel.Core.Packages.LoaderService.h"
 #include "Core/Orvel.Core.Init.h"

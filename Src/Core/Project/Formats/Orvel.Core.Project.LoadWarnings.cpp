@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
 

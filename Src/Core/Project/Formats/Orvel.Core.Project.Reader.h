@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Orvel.Core.Types.h"
 #include "Core/Project/Formats/Orvel.Core.Project.LoadWarnings.h"
 #include "Core/Utils/Orvel.Core.Rtl.Encoding.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Project/Formats/Orvel.Core.Project.LoadWarnings.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Rtl.Encoding.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "Core/Orvel.Core.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Interfaces.h"
 #include "Core/Serialization/Orvel.Core.Serialization.StoredBlock.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Files.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Core/Project/Formats/Orvel.Core.Project.LoadWarnings.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Utils.Crypto.h"

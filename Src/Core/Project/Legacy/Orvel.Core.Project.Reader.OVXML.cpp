@@ -8,7 +8,7 @@
 #include <sstream>
 #include <utility>
 
-#include "Core/Actions/Orvel.Core.Actions.Interfaces.h"
+#include "Core/Contracts/Orvel.Core.Actions.Interfaces.h"
 #include "Core/Orvel.Core.IoC.h"
 #include "Core/Project/Legacy/Orvel.Core.Project.Writer.OVXML.h"
 #include "Core/Project/Legacy/Orvel.Core.Serialization.OVXML.h"

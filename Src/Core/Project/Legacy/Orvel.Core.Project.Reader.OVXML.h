@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Core/Project/Formats/Orvel.Core.Project.Reader.h"
 
 namespace Orvel {

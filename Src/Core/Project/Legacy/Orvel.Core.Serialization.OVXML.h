@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "Core/Platform/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Platform.Xml.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 
 namespace Orvel {

@@ -1,7 +1,7 @@
 #pragma once
 // The registered constants as one read-only script object, copied when a script opens: a
 // constant registered later is seen from the next Open.
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 
 namespace Orvel {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 
 namespace Orvel {
 

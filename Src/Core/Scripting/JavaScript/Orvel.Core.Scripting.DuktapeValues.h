@@ -11,7 +11,7 @@
 
 #include "duktape.h"
 
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 
 namespace Orvel::Duk {
 

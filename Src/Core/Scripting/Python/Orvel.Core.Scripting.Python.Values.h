@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 
 namespace Orvel::Scripting::Python::Values {
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 
 namespace Orvel::VBScript {
 

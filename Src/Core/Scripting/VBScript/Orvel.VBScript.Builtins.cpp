@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "Core/DesignSupport/Orvel.Core.DesignUtils.h"
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <unordered_map>
 
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.RTTI.h"
 #include "Core/Utils/Orvel.Core.Rtl.DateUtils.h"
 

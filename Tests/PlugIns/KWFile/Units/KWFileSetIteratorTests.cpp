@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.AppendToVariableAction.h"
-#include "Core/Actions/Core/Orvel.Core.Actions.FileSetDefineAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.AppendToVariableAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.FileSetDefineAction.h"
 #include "Core/Actions/FileSetTestSupport.h"
 #include "Core/Project/Orvel.Core.Project.h"
 #include "KWFile3TestSupport.h"

@@ -2,7 +2,7 @@
 // checked with identify, pdfinfo and jpegtran.
 #include <cstdio>
 
-#include "Core/Actions/Core/Orvel.Core.Actions.FileSetDefineAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.FileSetDefineAction.h"
 #include "Core/Actions/FileSetTestSupport.h"
 #include "Core/Project/Orvel.Core.Project.h"
 #include "KWFile3TestSupport.h"

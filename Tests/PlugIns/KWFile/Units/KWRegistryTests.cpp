@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "Core/Platform/Orvel.Core.Platform.Com.h"
+#include "Core/Utils/Orvel.Core.Platform.Com.h"
 #include "Core/Utils/Orvel.Core.Rtl.Guid.h"
 #include "Core/Utils/Orvel.Core.Utils.MiniReg.h"
 

@@ -1,5 +1,5 @@
 // Text Find / Replace over a project file set, in a project run as a host runs it.
-#include "Core/Actions/Core/Orvel.Core.Actions.FileSetDefineAction.h"
+#include "Core/BuiltinActions/Orvel.Core.Actions.FileSetDefineAction.h"
 #include "Core/Actions/FileSetTestSupport.h"
 #include "Core/Project/Orvel.Core.Project.h"
 #include "KWFile3TestSupport.h"

@@ -1,7 +1,0 @@
-#include "Core/Actions/Orvel.Core.Actions.Types.h"
-
-namespace Orvel {
-
-const std::array<const char*, 3> TIncludedAttributesVal = {"Files only", "Directories only", "Files & directories"};
-
-} // namespace Orvel
