@@ -47,8 +47,8 @@ struct TRunFigures {
 class TWorkspace {
 public:
   TWorkspace() {
-    char tmpl[] = "/tmp/kw-bench-kwcmd-XXXXXX";
-    if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+    std::string tmpl = (fs::temp_directory_path() / "kw-bench-kwcmd-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     Dir = tmpl;
     for (const char* sub : {"home", "config", "data", "tmp", "registry", "instances", "common/Orvel/Kilnworth8"})
       fs::create_directories(Dir + "/" + sub);

@@ -42,13 +42,6 @@ std::string CurrentStackTrace() { return {}; }
 
 bool IsBlank(const std::string& s) { return Trim(s).empty(); }
 
-// A secret never reaches the log: encrypted properties and password properties are masked.
-bool IsSecretProperty(const TPropInfo& prop) {
-  if (prop.HasAttribute<SerializeEncryptedAttribute>()) return true;
-  return LowerCase(prop.Name).find("password") != std::string::npos ||
-         LowerCase(prop.TypeName).find("password") != std::string::npos;
-}
-
 // Actions made before the action service is registered (tests, tools) simply have no image.
 std::shared_ptr<ICoreActionImageManager> ActionImageManagerIfAny() {
   try {

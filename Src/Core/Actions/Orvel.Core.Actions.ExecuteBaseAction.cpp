@@ -86,10 +86,16 @@ void TKWExecuteAbstractAction::OnExeNotFound(const std::string& programFile) {
 
 // The process hands over several lines at a time; each line of output is a message of its own.
 void TKWExecuteAbstractAction::SendOutputLines(const std::string& text, TStatusTag tag) {
+  SendOutputLines(text, [tag](const std::string&) { return tag; });
+}
+
+void TKWExecuteAbstractAction::SendOutputLines(const std::string& text,
+                                               const std::function<TStatusTag(const std::string& line)>& tagOf) {
   size_t start = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
-    SendMessage(text.substr(start, i - start), tag);
+    const std::string line = text.substr(start, i - start);
+    SendMessage(line, tagOf(line));
     if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
     start = i + 1;
   }

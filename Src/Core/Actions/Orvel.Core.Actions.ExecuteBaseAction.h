@@ -5,6 +5,7 @@
 // resolves the program and its starting directory, applies the environment lines, starts it,
 // logs its output and lets the OnInterpretResult script event have the last word.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,8 @@ public:
 protected:
   // Logs each line of a batch of output as a message of its own.
   void SendOutputLines(const std::string& text, TStatusTag tag);
+  // The same, each line with the tag `tagOf` gives it.
+  void SendOutputLines(const std::string& text, const std::function<TStatusTag(const std::string& line)>& tagOf);
   void AddActionScripts() override;
   void InitialiseScriptParams(const std::shared_ptr<IKWActionScript>& script) override;
 

@@ -5,6 +5,7 @@
 
 #include "Core/CustomActions/Orvel.Core.Actions.Custom.EnvironmentBlock.h"
 #include "Core/CustomActions/Orvel.Core.Actions.Custom.Message.h"
+#include "Core/Messaging/Orvel.Core.Messaging.Secrets.h"
 #include "Core/Utils/Orvel.Core.Rtl.Streams.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
@@ -12,6 +13,10 @@
 namespace Orvel {
 
 using MK = TDispMemberKind;
+
+void HandOutEntry(IProperty& entry) {
+  if (entry.GetEncrypted()) TBuildSecrets::Add(entry.GetValueAsText());
+}
 
 namespace {
 
@@ -160,7 +165,9 @@ public:
 protected:
   bool InvokeMethodOrGet(TDispID id, Variant& result, int, std::vector<Variant>&) override {
     const Variant& value = Value();
-    switch (IndexOfID(id)) {
+    const int index = IndexOfID(id);
+    if (index >= 2 && index <= 6) HandOutEntry(*this); // the value, in any of its forms
+    switch (index) {
       case 0: result = FShape->Name; return true;
       case 1: result = FShape->Type; return true;
       case 2: result = GetValueAsText(); return true;
@@ -282,21 +289,23 @@ protected:
   }
   bool InvokeMethodOrGet(TDispID id, Variant& result, int, std::vector<Variant>& args) override {
     if (id >= kStoreEntryBase) {
-      result = Item(id - kStoreEntryBase)->GetValue();
+      auto entry = Item(id - kStoreEntryBase);
+      HandOutEntry(*entry);
+      result = entry->GetValue();
       return true;
     }
     switch (IndexOfID(id)) {
       case 0: case 12: result = Count(); return true;
       case 1: case 13: result = Variant(std::static_pointer_cast<IInterface>(Item(Arg(args, 0).AsInteger()))); return true;
       case 2: result = DispatchOf(ItemByName(TextArg(args, 0))); return true;
-      case 3: result = Named(args)->GetValueAsText(); return true;
+      case 3: result = Read(args)->GetValueAsText(); return true;
       case 4: {
-        const Variant v = Named(args)->GetValue();
+        const Variant v = Read(args)->GetValue();
         result = v.IsBoolean() ? v.AsBoolean() : BoolOf(VarToStr(v));
         return true;
       }
-      case 5: result = StrToIntDef(Named(args)->GetValueAsText(), 0); return true;
-      case 6: result = Named(args)->GetValue(); return true;
+      case 5: result = StrToIntDef(Read(args)->GetValueAsText(), 0); return true;
+      case 6: result = Read(args)->GetValue(); return true;
       case 7: case 9: Named(args)->SetValue(Arg(args, 1)); return true;
       case 8: result = IndexOf(TextArg(args, 0)); return true;
       case 10: Named(args)->SetValue(Variant(Arg(args, 1).AsBoolean())); return true;
@@ -315,6 +324,12 @@ private:
     const std::string name = TextArg(args, 0);
     auto p = ItemByName(name);
     if (!p) throw Exception("Property " + name + " not found");
+    return p;
+  }
+  // The entry named by the first argument, whose value the script is about to have.
+  std::shared_ptr<IProperty> Read(const std::vector<Variant>& args) {
+    auto p = Named(args);
+    HandOutEntry(*p);
     return p;
   }
   std::vector<std::shared_ptr<IProperty>> FItems;

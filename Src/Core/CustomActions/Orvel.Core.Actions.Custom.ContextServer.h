@@ -11,6 +11,11 @@
 
 namespace Orvel {
 
+// Told that a script reads the value of a property-store entry: the text of an entry marked
+// Encrypted (a password of an action or of a package's options) joins the build's secrets before
+// the script has it.
+void HandOutEntry(IProperty& entry);
+
 // Registers (again) the fourteen classes of the library; start-up calls it, and the creators
 // once at first need.
 void RegisterActionContextClasses();

@@ -1,6 +1,7 @@
 #include "Core/CustomActions/Orvel.Core.Actions.Custom.UserActionInfo.h"
 
 #include "Core/CustomActions/Orvel.Core.Actions.Custom.BaseUserAction.h"
+#include "Core/CustomActions/Orvel.Core.Actions.Custom.ContextServer.h"
 #include "Core/CustomActions/Orvel.Core.Actions.Custom.Service.h"
 #include "Core/CustomActions/Orvel.Core.Options.Custom.h"
 #include "Core/Options/Orvel.Core.Options.Def.h"
@@ -82,6 +83,7 @@ HRESULT TKWUserActionInfo::Invoke(TDispID id, uint16_t flags, TDispParams& param
           default: {
             auto p = entry();
             if (!p) return E_FAIL;
+            HandOutEntry(*p);
             value = p->GetValue();
             return S_OK;
           }

@@ -68,7 +68,9 @@ void TKWUserOptionsObject::SetOptionTypeID(const std::string& optionTypeID) {
   if (auto builder = std::dynamic_pointer_cast<IPropertyStoreBuilder>(FPropertyStore))
     for (int i = 0; i < def->GetPropertyCount(); ++i) {
       auto p = def->GetProperty(i);
-      builder->Add(p->GetName(), UserPropTypeToConst(p->GetPropertyType()), Variant(p->GetDefaultValue()));
+      // The entry carries the definition's Encrypted mark: a script that reads it reveals a secret.
+      builder->AddProperty(p->GetName(), UserPropTypeToConst(p->GetPropertyType()), Variant(p->GetDefaultValue()))
+          ->SetEncrypted(p->GetEncrypted());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 #include "Core/Utils/Orvel.Core.Utils.Rtti.h"
+#include "Core/Variables/Orvel.Core.Variables.Utils.h"
 
 namespace Orvel {
 
@@ -102,6 +103,7 @@ bool TKWInterfacedDispatchWrapper::InvokeReflected(TDispID id, TInvokeKind kind,
   else if (IsBoolType(prop)) result = Variant(prop->GetOrd(*this) != 0);
   else if (prop->Kind == TTypeKind::tkFloat) result = prop->TypeName == "TDateTime" ? Variant::FromDate(prop->GetFloat(*this)) : Variant(prop->GetFloat(*this));
   else result = Variant(GetPropAsString(*this, prop));
+  HandOutProperty(*prop, result);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.Classes.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.Registry.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
+#include "Core/Variables/Orvel.Core.Variables.Utils.h"
 
 namespace Orvel {
 
@@ -245,6 +246,7 @@ HRESULT TDispatchWrapper::InvokeMethodOrGet(TDispID id, Variant& result, std::ve
   if (const TPropInfo* prop = member.Property()) {
     if (!SourceObject()) return DISP_E_MEMBERNOTFOUND;
     result = ReadProperty(*prop, *SourceObject(), SourceOwner());
+    HandOutProperty(*prop, result);
     return S_OK;
   }
   if (member.Method()) {

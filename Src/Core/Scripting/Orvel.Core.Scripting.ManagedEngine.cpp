@@ -1,5 +1,7 @@
 #include "Core/Scripting/Orvel.Core.Scripting.ManagedEngine.h"
 
+#include <algorithm>
+
 #include "Core/Scripting/Orvel.Core.ActionScript.h"
 #include "Core/Scripting/Orvel.Core.Scripting.Service.h"
 #include "Core/Scripting/Orvel.Core.TriggerFiles.h"
@@ -175,6 +177,28 @@ void TKWManagedScriptEngine::AddAccessObjects(TOVScriptParamCollection& params) 
   params.Add("KWTriggerFiles", AsDispatchValue(std::make_shared<TKWTriggerFilesPSDispatch>(TriggerFiles())));
 }
 
+TKWManagedScriptEngine::TRunText TKWManagedScriptEngine::Assemble(const std::vector<std::pair<const char*, std::string>>& before,
+                                                                  const std::string& own) {
+  TRunText run;
+  int line = 1;
+  for (const auto& [name, text] : before) {
+    if (Trim(text).empty()) continue;
+    run.Sections.push_back({name, line});
+    run.Text += text + "\r\n";
+    line += static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+  }
+  run.OwnFirstLine = line;
+  run.Text += own;
+  return run;
+}
+
+std::string TKWManagedScriptEngine::ErrorLocation(int line) const {
+  if (line >= FRunText.OwnFirstLine) return "Line: " + IntToStr(line - FRunText.OwnFirstLine + 1);
+  for (auto it = FRunText.Sections.rbegin(); it != FRunText.Sections.rend(); ++it)
+    if (line >= it->FirstLine) return std::string(it->Name) + ", Line: " + IntToStr(line - it->FirstLine + 1);
+  return "Line: " + IntToStr(line);
+}
+
 bool TKWManagedScriptEngine::InternalExecute(const std::string& scriptText, TOVScriptParamCollection& params,
                                              std::string& error) {
   // An event not made yet was never set.
@@ -203,10 +227,10 @@ bool TKWManagedScriptEngine::ExecuteScript(const std::shared_ptr<IKWActionScript
     collection.Add(p->GetName(), p->GetValue());
   }
   AddAccessObjects(collection);
-  const std::string text = Trim(prefix).empty() ? script->GetScript() : prefix + "\r\n" + script->GetScript();
+  FRunText = Assemble({{"In Project Global Script", prefix}}, script->GetScript());
   bool ok = false;
   try {
-    ok = InternalExecute(text, collection, errorMessage);
+    ok = InternalExecute(FRunText.Text, collection, errorMessage);
   } catch (const std::exception& e) {
     errorMessage = e.what();
     ok = false;
@@ -243,11 +267,12 @@ bool TKWManagedScriptEngine::ExecuteScript(const std::shared_ptr<IKWUserScriptDe
     collection.Add(p->GetName(), p->GetValue());
   }
   collection.Add("Result", Variant(true));
-  const std::string text = actionCommonScript + "\r\n" + packageCommonScript + scriptDef->GetScript();
+  FRunText = Assemble({{"In Action CommonScript", actionCommonScript}, {"In Package Common Script", packageCommonScript}},
+                      scriptDef->GetScript());
   bool ok = false;
   std::string error;
   try {
-    ok = InternalExecute(text, collection, error);
+    ok = InternalExecute(FRunText.Text, collection, error);
   } catch (const std::exception&) {
     if (raiseErrors) throw;
     ok = false;

@@ -155,8 +155,26 @@ protected:
   // Conditions: the text that makes an expression assign "Result", and the truth of its value.
   virtual std::string ConditionPrefix() const = 0;
   virtual bool ConditionValue(const Variant& value) const { return VarToBoolean(value); }
+  // Where line `line` (from 1) of the text being run lies, in the other engines' words: "Line: N"
+  // in the script's own text, else "In Project Global Script, Line: N", "In Action CommonScript,
+  // Line: N" or "In Package Common Script, Line: N" for the text run before it.
+  std::string ErrorLocation(int line) const;
 
 private:
+  // The text of a run: the sections run before the script's own text (the project's global
+  // script, a definition's common scripts), each on lines of its own, then the own text.
+  struct TRunText {
+    struct TSection {
+      const char* Name;
+      int FirstLine;
+    };
+    std::string Text;
+    std::vector<TSection> Sections;
+    int OwnFirstLine = 1;
+  };
+  // Blank sections are left out.
+  static TRunText Assemble(const std::vector<std::pair<const char*, std::string>>& before, const std::string& own);
+
   bool InternalExecute(const std::string& scriptText, TOVScriptParamCollection& params, std::string& error);
   void AddAccessObjects(TOVScriptParamCollection& params);
   bool EvaluateText(const std::string& text);
@@ -167,6 +185,7 @@ private:
   std::atomic<TEvent*> FTerminateEventSeen{nullptr}; // FTerminateEvent once made
   std::unique_ptr<TEvent> FTerminateEvent;
   std::shared_ptr<IVariableNameSpace> FVariableNameSpace;
+  TRunText FRunText; // of the run in progress, or the last one
 };
 
 } // namespace Orvel

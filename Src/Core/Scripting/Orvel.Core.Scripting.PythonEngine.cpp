@@ -68,6 +68,8 @@ bool TKWPythonScriptEngine::RunScript(const std::string& scriptText, TOVScriptPa
   std::string name = FCurrentScript ? FCurrentScript->GetName() : std::string("script");
   bool ok = run->Execute(scriptText, name.empty() ? "script" : name, error);
   if (!error.empty()) SendLogMessage(error, TStatusTag::Error);
+  // The line of the user's own text, as the other languages name it.
+  if (!ok && run->ErrorLine() > 0) SendLogMessage(ErrorLocation(run->ErrorLine()), TStatusTag::Error);
   if (ok) {
     // The globals given in the order of the collection's items: only what the script changed is
     // read back, what it left alone keeps the value it was given.

@@ -336,6 +336,12 @@ void WriteObject(const std::shared_ptr<ISerializable>& obj, ISerializationSink& 
   sink.EndObject(*obj);
 }
 
+bool IsSecretProperty(const TPropInfo& prop) {
+  if (prop.HasAttribute<SerializeEncryptedAttribute>()) return true;
+  return LowerCase(prop.Name).find("password") != std::string::npos ||
+         LowerCase(prop.TypeName).find("password") != std::string::npos;
+}
+
 bool ReadStoredProperty(TSerializableObject& obj, const std::string& name, const std::string& text,
                         const TPropertyCryptFunc& decrypt) {
   const TPropInfo* prop = obj.ClassType().FindProperty(name);

@@ -117,6 +117,11 @@ public:
   bool PlainWhenUndecryptable() const override { return true; }
 };
 
+// Whether the property holds a secret: it is stored encrypted, or "password" is part of its name
+// or its type's name. The log shows such a property as "*****", and a script that reads its value
+// reveals it (see HandOutProperty).
+bool IsSecretProperty(const TPropInfo& prop);
+
 ORVEL_DECLARE_EXCEPTION(ESerializableClassNotFoundBase, Exception);
 class ESerializableClassNotFound : public ESerializableClassNotFoundBase {
 public:

@@ -369,7 +369,10 @@ void TTargetRunner::DoRun() {
     }
   } loopEnd{*this, outerLoop};
   if (FCallDepth.load() > kMaxCallDepth) {
-    SendTargetMessage("Error: Call stack limit has been reached!", TStatusTag::Error);
+    static constexpr const char* kLimit = "Error: Call stack limit has been reached!";
+    SendTargetMessage(kLimit, TStatusTag::Error);
+    // The list fails before any action: the limit is the reason the calling action quotes.
+    State()->SetErrorMsgs(kLimit);
     SetRunResult(false);
     SetNextAction(nullptr);
   }

@@ -21,6 +21,7 @@ public:
     // Marked as waited for before sleeping, so the holder's unlock wakes someone.
     if (state != 2) state = FState.exchange(2, std::memory_order_acquire);
     while (state != 0) {
+      if (const TWaitHook hook = FWaitHook.load(std::memory_order_acquire)) hook(*this);
       FState.wait(2, std::memory_order_relaxed);
       state = FState.exchange(2, std::memory_order_acquire);
     }
@@ -33,8 +34,14 @@ public:
     if (FState.exchange(0, std::memory_order_release) == 2) FState.notify_one();
   }
 
+  // Tests: run by a thread in lock() that found the lock held and marked it waited for, just
+  // before it sleeps (so an unlock from then on wakes it); none is set outside tests.
+  using TWaitHook = void (*)(const TCompactMutex& lock);
+  static void SetWaitHook(TWaitHook hook) noexcept { FWaitHook.store(hook, std::memory_order_release); }
+
 private:
   std::atomic<uint32_t> FState{0};
+  static inline std::atomic<TWaitHook> FWaitHook{nullptr};
 };
 
 // A lock its holder may take again; each lock needs its unlock.

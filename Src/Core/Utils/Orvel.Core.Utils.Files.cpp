@@ -15,6 +15,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -579,6 +580,21 @@ std::string TFileInfo::GetUniqueTempFile(std::string_view prefix, std::string_vi
     if (errno != EEXIST) return {};
   }
   return {};
+}
+
+TTemporaryFolder::TTemporaryFolder(std::string_view prefix) {
+  const std::string parent = TPathUtils::GetTemporaryPath();
+  std::string pattern = parent + "/" + std::string(prefix) + "XXXXXX";
+  if (!::mkdtemp(pattern.data())) {
+    const int err = errno;
+    throw Exception("Unable to create a temporary folder in " + parent + ": " + SysErrorMessage(err));
+  }
+  FPath = pattern + "/";
+}
+
+TTemporaryFolder::~TTemporaryFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(FPath, ec);
 }
 
 bool TFileInfo::IsFileSameExceptExt(std::string_view file1, std::string_view file2) {

@@ -53,6 +53,22 @@ public:
   static std::string GetFileCRC(std::string_view fileName);
 };
 
+// A folder of its own in the temporary folder ("<temp>/<prefix>XXXXXX", mode 0700) for the files
+// of one run, removed with everything in it when the object goes.
+class TTemporaryFolder {
+public:
+  // Raises Exception "Unable to create a temporary folder in <temp>: <reason>" when it cannot.
+  explicit TTemporaryFolder(std::string_view prefix);
+  ~TTemporaryFolder();
+  TTemporaryFolder(const TTemporaryFolder&) = delete;
+  TTemporaryFolder& operator=(const TTemporaryFolder&) = delete;
+  // The folder, with its trailing "/".
+  const std::string& Path() const { return FPath; }
+
+private:
+  std::string FPath;
+};
+
 class TByteInfo {
 public:
   TByteInfo() = delete;

@@ -1,6 +1,7 @@
 #include "Core/Variables/Orvel.Core.Variables.Utils.h"
 
 #include "Core/Messaging/Orvel.Core.Messaging.Secrets.h"
+#include "Core/Serialization/Orvel.Core.Serialization.Common.h"
 #include "Core/Utils/Orvel.Core.Rtl.Text.h"
 
 namespace Orvel {
@@ -32,6 +33,13 @@ Variant CreateDefaultValue(const Variant& value) {
 
 void HandOut(TVariableType type, const Variant& value) {
   if (type == btPassword && !value.IsEmptyOrNull()) TBuildSecrets::Add(VarToStr(value));
+}
+
+void HandOutProperty(const TPropInfo& prop, const Variant& value) {
+  // Only a text is a secret: a number or a flag of such a property tells nothing, and masking it
+  // would blank out ordinary words.
+  const Variant& v = value.Deref();
+  if (v.IsString() && IsSecretProperty(prop)) TBuildSecrets::Add(v.AsString());
 }
 
 } // namespace Orvel

@@ -252,10 +252,21 @@ void TKWManagedCompilerAction::ReleaseFileLocks() {
   FFileLocks.clear();
 }
 
+void TKWManagedCompilerAction::GetPropertyHelp(TStringList& list) const {
+  TKWDotNetAction::GetPropertyHelp(list);
+  list.Add("KeepResponseFile=Read from older projects only: the response file is written in a temporary folder of the "
+           "run's own and removed with it when the compiler has ended.");
+}
+
 bool TKWManagedCompilerAction::Execute() {
+  // Whatever the run's outcome (an exception too), the response file goes with its folder and
+  // the locks are given up.
   struct TRelease {
     TKWManagedCompilerAction* Action;
-    ~TRelease() { Action->ReleaseFileLocks(); }
+    ~TRelease() {
+      Action->FResponseFolder.reset();
+      Action->ReleaseFileLocks();
+    }
   } release{this};
   return TKWDotNetAction::Execute();
 }
@@ -263,19 +274,18 @@ bool TKWManagedCompilerAction::Execute() {
 bool TKWManagedCompilerAction::GetCommandLine(ICommandLineBuilder& builder) {
   std::string dir;
   if (!ExpandProjectDir(dir)) return false;
-  const std::string fileName = dir + "kwresp.rsp";
-  HoldFileLock(fileName);
+  // Compilers on one project folder take turns, as they did when the response file lay there:
+  // the lock keeps the name, so an older engine on the same folder waits as well.
+  HoldFileLock(dir + "kwresp.rsp");
   TStringList lines;
   if (!GenerateResponseFile(dir, lines)) return false;
-  std::error_code ec;
-  if (std::filesystem::exists(fileName, ec) && !std::filesystem::remove(fileName, ec)) {
-    SendMessage("Could not create the response file: " + fileName, TStatusTag::Error);
-    return false;
-  }
+  std::string fileName;
   try {
+    FResponseFolder = std::make_unique<TTemporaryFolder>("kw-csc-");
+    fileName = FResponseFolder->Path() + "kwresp.rsp";
     TFileWriter::SaveToFile(fileName, lines.Text(), true, TEncoding::UTF8());
-  } catch (const std::exception&) {
-    SendMessage("Could not create the response file: " + fileName, TStatusTag::Error);
+  } catch (const std::exception& e) {
+    SendMessage(std::string("Could not create the response file: ") + e.what(), TStatusTag::Error);
     return false;
   }
   FResponseFileName = fileName;
@@ -314,9 +324,26 @@ bool TKWManagedCompilerAction::AfterGetCommandLine() {
   return true;
 }
 
-void TKWManagedCompilerAction::CountLine(const std::string& line, const char* errorText, const char* warningText) {
-  if (line.find(errorText) != std::string::npos) ++FErrors;
-  if (line.find(warningText) != std::string::npos) ++FWarnings;
+namespace {
+
+// Whether the line starts "<word> <CODE>:", a diagnostic without a place ("error CS2001: Source
+// file `Gone.cs' could not be found").
+bool StartsWithPlacelessDiagnostic(std::string_view line, std::string_view word) {
+  if (line.size() <= word.size() || line.substr(0, word.size()) != word || line[word.size()] != ' ') return false;
+  size_t at = word.size() + 1;
+  const size_t letters = at;
+  while (at < line.size() && line[at] >= 'A' && line[at] <= 'Z') ++at;
+  const size_t digits = at;
+  while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+  return digits > letters && at > digits && at < line.size() && line[at] == ':';
+}
+
+} // namespace
+
+TStatusTag TKWManagedCompilerAction::TagByPatterns(const std::string& line, const char* errorText, const char* warningText) {
+  if (line.find(errorText) != std::string::npos || StartsWithPlacelessDiagnostic(line, "error")) return TStatusTag::Error;
+  if (line.find(warningText) != std::string::npos || StartsWithPlacelessDiagnostic(line, "warning")) return TStatusTag::Warning;
+  return TStatusTag::Information;
 }
 
 bool TKWManagedCompilerAction::InterpretResult(uint32_t exitCode) {
@@ -326,38 +353,24 @@ bool TKWManagedCompilerAction::InterpretResult(uint32_t exitCode) {
   return result;
 }
 
-void TKWManagedCompilerAction::OnStdOutData(const std::shared_ptr<IProcess>& process, const std::string& text) {
+void TKWManagedCompilerAction::OnStdOutData(const std::shared_ptr<IProcess>& /*process*/, const std::string& text) {
   // Standard output and standard error arrive on their own readers.
   std::lock_guard guard(FOutputLock);
-  TKWDotNetAction::OnStdOutData(process, text);
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find_first_of("\r\n", start);
-    OnStdOutLine(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-  }
+  SendOutputLines(text, [this](const std::string& line) {
+    const TStatusTag tag = OutputLineTag(line);
+    if (tag == TStatusTag::Error) ++FErrors;
+    else if (tag == TStatusTag::Warning) ++FWarnings;
+    return tag;
+  });
 }
 
 void TKWManagedCompilerAction::OnStdErrData(const std::shared_ptr<IProcess>& process, const std::string& text) {
   OnStdOutData(process, text);
 }
 
-void TKWManagedCompilerAction::RemoveResponseFile() {
-  if (FKeepResponseFile || FResponseFileName.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove(FResponseFileName, ec);
-}
-
 void TKWManagedCompilerAction::OnSuccess(int64_t exitCode) {
   TKWDotNetAction::OnSuccess(exitCode);
   SendMessage("Project Compiled OK.", TStatusTag::Success);
-  RemoveResponseFile();
-}
-
-void TKWManagedCompilerAction::OnFailure(int64_t exitCode) {
-  TKWDotNetAction::OnFailure(exitCode);
-  RemoveResponseFile();
 }
 
 bool TKWManagedCompilerAction::ValidateFiles(const std::shared_ptr<IKWActionValidationError>& error, bool filesMissing) {

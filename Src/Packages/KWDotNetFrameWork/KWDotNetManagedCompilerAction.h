@@ -1,12 +1,14 @@
 #pragma once
 // TKWManagedCompilerAction: the base of the actions that run the managed command-line compilers.
 // It holds the option model that the language classes publish (and the project compilers fill
-// from a project file), writes it one option a line into "kwresp.rsp" in the project directory
-// and starts the compiler with that file as its argument. Compiler output goes line by line to
-// OnStdOutLine, where the language classes count errors and warnings.
+// from a project file), writes it one option a line into "kwresp.rsp" in a temporary folder of the
+// run's own and starts the compiler with that file as its argument; the folder goes when the run
+// ends, whatever its outcome. Each line of the compiler's output is logged with the tag the
+// language's patterns give it (OutputLineTag), errors and warnings counted.
 //
-// Parallel compilers on one project directory share the response file's name, so the base holds
-// a named lock on its full path from writing it until the compiler has ended.
+// Parallel compilers on one project directory take turns: the base holds a named lock on
+// "<project directory>kwresp.rsp", the name the response file had there, from writing the file
+// until the compiler has ended.
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "Core/Utils/Orvel.Core.Platform.NamedMutex.h"
 #include "Core/Utils/Orvel.Core.Platform.Xml.h"
+#include "Core/Utils/Orvel.Core.Utils.Files.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetAction.h"
 #include "Packages/KWDotNetFrameWork/KWDotNetTypes.h"
 
@@ -35,6 +38,7 @@ public:
 
   TKWDotNetToolType GetDotNetToolType() const override { return ttFramework; }
   std::string GetFormattedDescription() const override;
+  void GetPropertyHelp(TStringList& list) const override;
   bool Execute() override;
   void OnStdOutData(const std::shared_ptr<IProcess>& process, const std::string& text) override;
   // The compilers print their diagnostics on standard error: they count as standard output.
@@ -42,7 +46,9 @@ public:
 
   virtual bool GenerateResponseFile(const std::string& projectDir, TStringList& lines);
   virtual void ResetOptions();
-  virtual void OnStdOutLine(const std::string& /*line*/) {}
+  // What a line of the compiler's output is, by the language's patterns: an Error, a Warning or
+  // Information. It is logged so and counted.
+  virtual TStatusTag OutputLineTag(const std::string& /*line*/) const { return TStatusTag::Information; }
   virtual bool IsCompactFramework() const { return false; }
 
   // ---- Project files of Visual Studio 2002/2003 (the project compilers fill the model from them)
@@ -129,15 +135,15 @@ protected:
   void AddResolveReferenceScript();
   bool InterpretResult(uint32_t exitCode) override;
   void OnSuccess(int64_t exitCode) override;
-  void OnFailure(int64_t exitCode) override;
 
   // The project directory expanded under "Project Directory" with a trailing separator; false
   // when it is empty or does not expand.
   bool ExpandProjectDir(std::string& dir);
   // Holds the named lock of the file until the run ends (a lock already held is kept once).
   void HoldFileLock(const std::string& fileName);
-  // Counts a line of output as an error and/or a warning by the language's patterns.
-  void CountLine(const std::string& line, const char* errorText, const char* warningText);
+  // Error for a line holding `errorText` or starting "error CODE:" (a diagnostic without a place),
+  // else Warning likewise for `warningText` and "warning CODE:", else Information.
+  static TStatusTag TagByPatterns(const std::string& line, const char* errorText, const char* warningText);
   // The command line of a project compiler: the project file loaded, the Compact Framework
   // switches added (also after a failed load), the project's folder as the project directory.
   bool ProjectCommandLine(ICommandLineBuilder& builder, const std::vector<const char*>& compactSwitches);
@@ -173,10 +179,11 @@ private:
   void CopyConfigFiles(const TLoad& load);
   bool AddResourceList(const std::string& propName, const std::string& list, int kind, const std::string& projectDir,
                        TStringList& lines);
-  void RemoveResponseFile();
   void ReleaseFileLocks();
 
   std::string FResponseFileName;
+  // The run's folder of the response file, removed when the run ends.
+  std::unique_ptr<TTemporaryFolder> FResponseFolder;
   std::string FLoadingFile;
   std::vector<std::unique_ptr<TNamedMutex>> FFileLocks;
   std::mutex FOutputLock;

@@ -17,7 +17,7 @@ public:
   bool Validate(const std::shared_ptr<IKWActionValidationError>& error) override;
   bool GenerateResponseFile(const std::string& projectDir, TStringList& lines) override;
   void ResetOptions() override;
-  void OnStdOutLine(const std::string& line) override { CountLine(line, "): error ", "): warning "); }
+  TStatusTag OutputLineTag(const std::string& line) const override { return TagByPatterns(line, "): error ", "): warning "); }
 
   TDotNetWarningLevels FWarningLevel = WarnLevel4;
   bool FSecureScoping = false;

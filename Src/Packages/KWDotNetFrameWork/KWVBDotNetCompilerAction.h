@@ -19,7 +19,7 @@ public:
   bool GenerateResponseFile(const std::string& projectDir, TStringList& lines) override;
   void ResetOptions() override;
   // vbc writes a blank before the colon.
-  void OnStdOutLine(const std::string& line) override { CountLine(line, ") : error ", ") : warning "); }
+  TStatusTag OutputLineTag(const std::string& line) const override { return TagByPatterns(line, ") : error ", ") : warning "); }
 
   bool FVerbose = false;
   bool FTargetCF = false;

@@ -149,14 +149,17 @@ TEST_F(DataModelTest, SeldomSetPropertiesRoundTripAndClear) {
   a->SetLogToVariable("OUTPUT");
   a->SetImpersonateUser(true);
   a->SetImpersonateUserName("builder");
+  a->SetImpersonateUserPassword("pa55word");
   auto back = std::dynamic_pointer_cast<TAllKindsAction>(ReadNode(Write(a), nullptr));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->GetActionComment(), "why");
   EXPECT_EQ(back->GetLogToVariable(), "OUTPUT");
-  // Run-as settings are stored only by actions that can impersonate: this one keeps them itself.
+  // Run-as settings are stored only by actions that can impersonate: this one keeps them in
+  // memory, and the copy read back has none of them.
   EXPECT_TRUE(a->GetImpersonateUser());
-  EXPECT_EQ(a->GetImpersonateUserName(), "builder");
-  EXPECT_EQ(a->GetImpersonateUserPassword(), "");
+  EXPECT_FALSE(back->GetImpersonateUser());
+  EXPECT_EQ(back->GetImpersonateUserName(), "");
+  EXPECT_EQ(back->GetImpersonateUserPassword(), "");
 
   back->SetActionComment("");
   back->SetLogToVariable("");

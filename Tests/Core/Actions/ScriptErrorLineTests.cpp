@@ -30,6 +30,11 @@ const TLineCase kLineCases[] = {
     {"custom", "JavaScript", "var a = 1;\r\nvar b = 2;\r\nnosuch();", "Line: 3"},
     {"custom", "VBScript", "Err.Raise 5", "Line: 1"},
     {"custom", "VBScript", "a = 1\r\nb = 2\r\nErr.Raise 5", "Line: 3"},
+    {"event", "Python", "raise ValueError('x')", "Line: 1"},
+    {"event", "Python", "a = 1\r\nb = 2\r\nraise ValueError('x')", "Line: 3"},
+    {"custom", "Python", "raise ValueError('x')", "Line: 1"},
+    {"custom", "Python", "a = 1\r\nb = 2\r\nraise ValueError('x')", "Line: 3"},
+    {"event", "Python", "a = 1\r\nif a\r\n  b = 2", "Line: 2"}, // a syntax error
 };
 
 class ScriptErrorLineTest : public CustomActionRunTest {

@@ -36,8 +36,8 @@ class StoredSecretKeys : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { InitCore(); }
   void SetUp() override {
-    char tmpl[] = "/tmp/kw-secretkeys-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(tmpl));
+    std::string tmpl = (fs::temp_directory_path() / "kw-secretkeys-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(tmpl.data()));
     Dir = tmpl;
     MachineFile = Dir + "/machine/Orvel/Kilnworth8/Kilnworth8.ini";
     TKWOptionsStore::SetFileName(ktMachine, MachineFile);

@@ -30,6 +30,16 @@ void ExpectExclusiveUnderContention() {
   EXPECT_EQ(counter, long(kThreads) * kRounds);
 }
 
+// Tells when a thread is about to sleep in lock() on the one lock watched.
+struct TWaiterWatch {
+  static inline std::atomic<const TCompactMutex*> Watched{nullptr};
+  static inline std::promise<void>* Blocked = nullptr;
+  static void Hook(const TCompactMutex& lock) {
+    const TCompactMutex* expected = &lock;
+    if (Watched.compare_exchange_strong(expected, nullptr)) Blocked->set_value();
+  }
+};
+
 } // namespace
 
 TEST(CompactMutexTest, KeepsThreadsOutWhileHeldAndWakesThemOnRelease) {
@@ -39,16 +49,20 @@ TEST(CompactMutexTest, KeepsThreadsOutWhileHeldAndWakesThemOnRelease) {
   TCompactMutex lock;
   lock.lock();
   EXPECT_FALSE(std::async(std::launch::async, [&] { return lock.try_lock(); }).get());
-  // A waiter blocked in lock() gets in once the holder lets go.
-  std::promise<void> started;
+  // A waiter blocked in lock() gets in once the holder lets go: the lock is let go only after the
+  // waiter has found it held and is about to sleep.
+  std::promise<void> blocked;
+  TWaiterWatch::Blocked = &blocked;
+  TWaiterWatch::Watched = &lock;
+  TCompactMutex::SetWaitHook(&TWaiterWatch::Hook);
   auto waiter = std::async(std::launch::async, [&] {
-    started.set_value();
     lock.lock();
     lock.unlock();
   });
-  started.get_future().wait();
+  blocked.get_future().wait();
   lock.unlock();
   waiter.get();
+  TCompactMutex::SetWaitHook(nullptr);
   EXPECT_TRUE(lock.try_lock());
   lock.unlock();
 }

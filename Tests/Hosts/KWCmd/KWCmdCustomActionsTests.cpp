@@ -10,7 +10,9 @@
 #include "Core/CustomActions/Orvel.Core.Actions.Custom.Service.h"
 #include "Core/CustomActions/Orvel.Core.Actions.Custom.Types.h"
 #include "Core/Application/Orvel.Core.Application.h"
+#include "Core/Options/Orvel.Core.Options.Interfaces.h"
 #include "Core/Orvel.Core.IoC.h"
+#include "Core/Utils/Orvel.Core.Utils.Crypto.h"
 #include "KWCmdFixture.h"
 #include "Support/FileEncodingScope.h"
 
@@ -25,6 +27,8 @@ struct TDefinition {
   bool Com = false;
   std::string ProgID = {};
   unsigned CodePage = 1;
+  // Properties marked Encrypted (passwords): stored encrypted, masked wherever they are shown.
+  std::vector<std::string> Encrypted = {};
 };
 
 class KWCmdCustomActionsTest : public KWCmdTest {
@@ -41,11 +45,14 @@ protected:
 
   // A package of the definitions in one language, saved into the "defs" folder and loaded here as
   // kwcmd will load it; answers each definition's type ID by name.
+  // `options` fills the package's option set.
   std::map<std::string, std::string> Package(const std::string& name, const std::string& language,
-                                             const std::vector<TDefinition>& definitions, const std::string& bpl = {}) {
+                                             const std::vector<TDefinition>& definitions, const std::string& bpl = {},
+                                             const std::function<void(IKWUserOptionsDef&)>& options = nullptr) {
     auto package = MakeObject<TKWUserActionPackageDef>();
     package->SetName(name);
     package->SetAssociatedBPL(bpl);
+    if (options) options(*package->GetOptions());
     std::map<std::string, std::string> ids;
     for (const auto& d : definitions) {
       auto def = package->NewAction(d.Name);
@@ -56,7 +63,8 @@ protected:
       def->SetBaseType(d.Base);
       def->RecreateScriptEvents();
       def->SetSerializeAs("action.test." + LowerCase(name + "." + d.Name));
-      for (const auto& [prop, type] : d.Properties) def->NewProperty(prop, type, false);
+      for (const auto& [prop, type] : d.Properties)
+        def->NewProperty(prop, type, false)->SetEncrypted(std::find(d.Encrypted.begin(), d.Encrypted.end(), prop) != d.Encrypted.end());
       for (const auto& [event, text] : d.Scripts) {
         std::shared_ptr<IKWUserScriptDef> script;
         def->FindScript(event, false, script);
@@ -236,6 +244,68 @@ TEST_F(KWCmdCustomActionsTest, StandardAndDecisionInEachLanguage) {
     EXPECT_NE(run.Out.find("Second: Said: hi there"), std::string::npos) << run.Out;
     EXPECT_EQ(run.Out.find("Skipped: Said"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("Taken: Said: taken"), std::string::npos) << run.Out;
+  }
+}
+
+// A custom action's password property (marked Encrypted, stored encrypted in the project) and a
+// password value of its package's options (marked Encrypted, stored encrypted in the option file),
+// read by the action's script in each language through different routes and logged: both join the
+// build's secrets as the script reads them, so the console, the export and the archive show them
+// masked.
+TEST_F(KWCmdCustomActionsTest, PasswordPropertiesAndOptionValuesReadByScriptsAreMasked) {
+  constexpr const char* kProperty = "Prop-s3cret-8812";
+  constexpr const char* kOption = "Opt-t0ken-4471";
+  const struct {
+    const char* Language;
+    const char* Script;
+  } languages[] = {
+      {"JavaScript",
+       "var o = Context.ActionInfo.PrivateGetOptionsObject('Secrets', 'Secret Tools JavaScript');\n"
+       "Context.SendLogMessage('property ' + Context.Properties.Secret + ' option ' + o.Properties.GetStringValue('Token'), 0);\n"
+       "return true;"},
+      {"VBScript",
+       "Set o = Context.ActionInfo.PrivateGetOptionsObject(\"Secrets\", \"Secret Tools VBScript\")\n"
+       "Context.SendLogMessage \"property \" & Context.Properties.GetStringValue(\"Secret\") & \" option \" & o.Properties.Token, 0\n"
+       "OnExecute = True"},
+      {"Python",
+       "o = Context.ActionInfo.PrivateGetOptionsObject('Secrets', 'Secret Tools Python')\n"
+       "Context.SendLogMessage('property ' + Context.Properties.FindProperty('Secret').Value + ' option ' + "
+       "o.Properties.GetValue('Token'), 0)\n"
+       "Result = True"},
+  };
+  std::string optionFile;
+  NewProject();
+  int n = 0;
+  for (const auto& l : languages) {
+    const std::string title = std::string("Secret Tools ") + l.Language;
+    auto ids = Package(l.Language, l.Language,
+                       {{"Use", StandardAction, {{"Secret", TCustomPropertyType::ptString}}, {{"OnExecute", l.Script}}, false, {}, 1, {"Secret"}}},
+                       {}, [&](IKWUserOptionsDef& options) {
+                         options.SetOptionTitle(title);
+                         options.SetCategory("Secrets");
+                         options.SetOptionGUID("{6A1D7C3E-0000-4000-8000-00000000000" + std::to_string(++n) + "}");
+                         TPropertyDefPtr token;
+                         options.AddProperty("Token", TCustomPropertyType::ptString, false, token);
+                         token->SetEncrypted(true);
+                       });
+    Add(Root(), ids["Use"], l.Language, {{"Secret", kProperty}});
+    optionFile += "[" + title + "]\r\nToken=" + TCryptoUtils::EncryptString(TKWOptionsObject::DefaultCryptoAlgorithm(), kOption) + "\r\n";
+  }
+  fs::create_directories(Path("common/Orvel/Kilnworth8"));
+  std::ofstream(Path("common/Orvel/Kilnworth8/Kilnworth8.ini"), std::ios::binary) << optionFile;
+  const std::string project = Save("secrets.kwp8");
+  TRun run = Kwcmd({"--action-defs", Path("defs"), "--export-log", "text:" + Path("log.txt"), project});
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  for (const auto& l : languages)
+    EXPECT_NE(run.Out.find(std::string(l.Language) + ": property ***** option *****\n"), std::string::npos) << l.Language << "\n" << run.Out;
+  for (const std::string& file : {Path("log.txt"), Path("secrets.kwl8"), Path("secrets.kwl8-wal"), project}) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* secret : {kProperty, kOption}) EXPECT_EQ(bytes.find(secret), std::string::npos) << secret << " in " << file;
+  }
+  for (const char* secret : {kProperty, kOption}) {
+    EXPECT_EQ(run.Out.find(secret), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Err.find(secret), std::string::npos) << run.Err;
   }
 }
 

@@ -60,6 +60,39 @@ TEST_F(KWCmdDotNetCompilerTest, ATypeErrorFailsTheCompilerWithItsCount) {
   EXPECT_FALSE(fs::exists(Source + "bad.exe"));
 }
 
+// mcs's diagnostics are logged by their kind, a syntax error as an Error and an unused variable as
+// a Warning. The response file lies in a temporary folder of the run's own, gone after the run
+// whether the compile failed or not: nothing is left beside the sources or in the temporary folder.
+TEST_F(KWCmdDotNetCompilerTest, DiagnosticsAreLoggedByTheirKindAndTheResponseFileLeavesNothing) {
+  const struct {
+    const char* Source;
+    int Status;
+    const char* Prefix;
+    const char* Diagnostic;
+  } cases[] = {
+      {"class App { static void Main() { int y = ; } }\n", 1, "[Running] Error Compile: ", "error CS1525: Unexpected symbol"},
+      {"class App { static void Main() { int unused; } }\n", 0, "[Running] Warning Compile: ", "warning CS0168:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Diagnostic);
+    WriteSource("App.cs", c.Source);
+    auto run = Run("diagnostics.kwp8", {CSharp("Compile", Source, "App.cs", "app.exe")});
+    EXPECT_EQ(run.Status, c.Status) << run.Out << run.Err;
+    const auto lines = Lines(run.Out);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.rfind(c.Prefix, 0) == 0 && line.find(c.Diagnostic) != std::string::npos;
+    })) << run.Out;
+    const std::string marker = "Using compiler response file : ";
+    std::string used;
+    for (const auto& line : lines)
+      if (const auto at = line.find(marker); at != std::string::npos) used = line.substr(at + marker.size());
+    EXPECT_EQ(used.rfind(Path("tmp") + "/", 0), 0u) << "in the run's temporary folder\n" << run.Out;
+    EXPECT_FALSE(fs::exists(used)) << used;
+    for (const auto& entry : fs::directory_iterator(Source)) EXPECT_NE(entry.path().extension(), ".rsp") << entry.path();
+    for (const auto& entry : fs::directory_iterator(Path("tmp"))) ADD_FAILURE() << "left behind: " << entry.path();
+  }
+}
+
 // mcs names a missing source only in its output: kwcmd's failure line quotes it.
 TEST_F(KWCmdDotNetCompilerTest, AMissingSourceIsNamedInTheFailureLine) {
   auto run = Run("missing.kwp8", {CSharp("Compile", Source, "Gone.cs", "gone.exe")});
@@ -70,8 +103,8 @@ TEST_F(KWCmdDotNetCompilerTest, AMissingSourceIsNamedInTheFailureLine) {
   EXPECT_NE(errors.back().find("CS2001"), std::string::npos) << errors.back() << "\n" << run.Out;
 }
 
-// Each compiler holds the folder's response file from writing it until mcs has read it, so the
-// second cannot overwrite the first's options.
+// Compilers on one project folder take turns, each with a response file of its own, and each
+// compiles its own sources.
 TEST_F(KWCmdDotNetCompilerTest, TwoCompilersOnOneFolderInParallelEachCompileTheirOwnSources) {
   std::vector<TNode> compilers;
   for (const char* name : {"One", "Two"}) {

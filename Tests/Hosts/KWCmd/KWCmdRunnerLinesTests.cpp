@@ -74,6 +74,21 @@ TEST_F(KWCmdRunnerLinesTest, ARunTargetLoopIsNamedInTheFailureLine) {
   EXPECT_EQ(errors.back().rfind("kwcmd: the build failed: action \"Again\" failed: ", 0), 0u) << errors.back();
 }
 
+// Two lists that run each other end at the call-stack limit; the failure line quotes the limit,
+// not the calling action's "Running Target" line.
+TEST_F(KWCmdRunnerLinesTest, RunTargetsCallingEachOtherQuoteTheCallStackLimit) {
+  const std::string a = "{0E1F2A3B-4C5D-4E6F-8A9B-0C1D2E3F4A5B}", b = "{6B7C8D9E-0F1A-4B2C-9D3E-4F5A6B7C8D9E}";
+  auto project = Write("cycle.kwp8", ProjectText({{"Default", {A("action.target.execute", {{"description", "To Other"}, {"actionlistid", b}})}, {}, a},
+                                                  {"Other", {A("action.target.execute", {{"description", "Back"}, {"actionlistid", a}})}, {}, b}}));
+  auto run = Kwcmd({project});
+  EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+  auto errors = Lines(run.Err);
+  ASSERT_FALSE(errors.empty()) << run.Out;
+  EXPECT_EQ(errors.back().rfind("kwcmd: the build failed: action \"To Other\" failed: ", 0), 0u) << errors.back();
+  EXPECT_NE(errors.back().find("Call stack limit has been reached!"), std::string::npos) << errors.back();
+  EXPECT_EQ(errors.back().find("Running Target"), std::string::npos) << errors.back();
+}
+
 TEST_F(KWCmdRunnerLinesTest, TheConsolePrintsLineFeedsWhereMessagesHoldCrLf) {
   auto project = Write("lines.kwp8", ProjectText({{"Default", {Raise("Two lines", "first line\r\nsecond line")}}}));
   std::string archive = Path("lines.kwl8");

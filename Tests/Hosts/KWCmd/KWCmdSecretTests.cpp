@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "Core/CoreActions/ProjectText.h"
+#include "Core/Utils/Orvel.Core.Utils.Crypto.h"
 #include "KWCmdFixture.h"
 
 using namespace KWProjectText;
@@ -52,11 +53,13 @@ protected:
   // Runs the project with PW set to the secret and the three exports; checks that the console,
   // kwcmd's errors, the exports and the archive (every text and blob, every file of it) hold the
   // secret nowhere. Answers the run; `archiveTexts` gets the archive's texts.
-  TRun RunAndExpectTheSecretNowhere(const std::string& project, std::vector<std::string>& archiveTexts) {
+  // `secret` is the value looked for, PW's unless the project reveals another.
+  TRun RunAndExpectTheSecretNowhere(const std::string& project, std::vector<std::string>& archiveTexts,
+                                    const std::string& secret = kSecret) {
     const std::string text = Path("log.txt"), xml = Path("log.xml"), html = Path("log.html");
     auto run = Kwcmd({"--var", std::string("PW=") + kSecret, "--export-log", "text:" + text, "--export-log",
                       "xml:" + xml, "--export-log", "html:" + html, project});
-    auto holds = [](const std::string& what) { return what.find(kSecret) != std::string::npos; };
+    auto holds = [&](const std::string& what) { return what.find(secret) != std::string::npos; };
     EXPECT_FALSE(holds(run.Out)) << run.Out;
     EXPECT_FALSE(holds(run.Err)) << run.Err;
     for (const auto& file : {text, xml, html}) {
@@ -136,6 +139,45 @@ TEST_F(KWCmdSecretTest, APasswordReadByScriptsAndPrintedByTheirProgramsIsMaskedE
   for (const char* printed : {"js-run=*****", "vbs-run=*****", "py-system=*****"})
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(printed) != std::string::npos; }))
         << printed;
+}
+
+// The run-as password of a program action, stored encrypted in the project, read by a BeforeAction
+// script in each language and logged: the value joins the build's secrets as the script reads it,
+// so the script's line, a variable copied from it and logged by a later action, and every export
+// and archive row show it masked. No action expands it before the scripts.
+TEST_F(KWCmdSecretTest, APasswordPropertyReadByAScriptIsMaskedEverywhere) {
+  constexpr const char* kToken = "Run-as-Tok3n-5519";
+  constexpr const char* kPhrase = "run-as phrase of this farm";
+  fs::create_directories(Path("common/Orvel/Kilnworth8"));
+  std::ofstream(Path("common/Orvel/Kilnworth8/Kilnworth8.ini"))
+      << "[KnownPackages]\n" << KW_TEST_BIN_DIR << "/KWFile.so=File actions\n"
+      << "[Kilnworth\\Encryption]\nRunAsPassPhrase=" << kPhrase << "\n";
+  const std::string stored = TCryptoUtils::EncryptStringWithKey(TCryptoAlgorithm::Blowfish, kToken, kPhrase);
+  const struct {
+    const char* Description;
+    const char* Language;
+    const char* Script;
+    const char* Line;
+  } cases[] = {
+      {"JS", "JavaScript",
+       "Action.SendLogMessage('js read ' + Action.ImpersonateToken);\r\nKWVars.OUT = 'copy ' + Action.ImpersonateToken;",
+       "js read *****"},
+      {"VBS", "VBScript", "Action.SendLogMessage \"vbs read \" & Action.ImpersonateToken", "vbs read *****"},
+      {"PY", "Python", "print('py read', Action.ImpersonateToken)", "py read *****"},
+  };
+  std::vector<TNode> actions;
+  for (const auto& c : cases)
+    actions.push_back(A("action.process.execute",
+                        {{"description", c.Description}, {"programname", "/bin/true"}, {"impersonatetoken", stored}},
+                        {A("action.script", {{"name", "BeforeAction"}, {"script", c.Script}, {"scriptlanguage", c.Language}})}));
+  actions.push_back(A("action.variable.set", {{"description", "Show"}, {"variablename", "LOG"}, {"newvalue", "%OUT%"}}));
+  const std::string project = Path("property.kwp8");
+  Save(project, ProjectText({TList{"Default", actions, {}, ""}}, {{"PW", "", "btPassword"}, {"OUT", ""}, {"LOG", ""}}));
+  std::vector<std::string> texts;
+  auto run = RunAndExpectTheSecretNowhere(project, texts, kToken);
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  for (const auto& c : cases) EXPECT_NE(run.Out.find(std::string(c.Line) + "\n"), std::string::npos) << c.Line << "\n" << run.Out;
+  EXPECT_NE(run.Out.find("Variable LOG set to: copy *****\n"), std::string::npos) << run.Out;
 }
 
 } // namespace

@@ -170,7 +170,9 @@ TEST_F(CompilerTest, TheCommandLineHoldsOnlyTheResponseFileWrittenAsUTF8WithCRLF
   auto a = Compiler<TKWCSharpCompilerAction>("csc.exe");
   a->FFiles = "Grüße.cs";
   ASSERT_TRUE(Run(a)) << Dump();
-  const std::string rsp = Project + "kwresp.rsp";
+  const std::string rsp = a->ResponseFileName();
+  EXPECT_EQ(fs::path(rsp).filename(), "kwresp.rsp");
+  EXPECT_EQ(fs::path(rsp).parent_path().parent_path(), fs::temp_directory_path()) << "a folder of its own in the temporary folder";
   EXPECT_EQ(a->LastCommandLine(), "@\"" + rsp + "\"");
   auto calls = Tool->Calls();
   ASSERT_EQ(calls.size(), 1u);
@@ -182,7 +184,9 @@ TEST_F(CompilerTest, TheCommandLineHoldsOnlyTheResponseFileWrittenAsUTF8WithCRLF
   EXPECT_TRUE(Logged("Project Compiled OK.", TStatusTag::Success)) << Dump();
 }
 
-TEST_F(CompilerTest, TheResponseFileStaysOnlyWhenKept) {
+// The response file goes with its folder after every run, whatever its outcome and whatever an
+// older project says of keeping it; nothing is written beside the sources.
+TEST_F(CompilerTest, TheResponseFileGoesWithItsFolderAfterEveryRun) {
   struct Case {
     int ExitCode;
     bool Keep;
@@ -193,9 +197,10 @@ TEST_F(CompilerTest, TheResponseFileStaysOnlyWhenKept) {
     Tool->SetExitCode(c.ExitCode);
     a->FKeepResponseFile = c.Keep;
     EXPECT_EQ(Run(a), c.ExitCode == 0) << Dump();
-    EXPECT_EQ(fs::exists(Project + "kwresp.rsp"), c.Keep);
     EXPECT_FALSE(ResponseLines().empty());
-    fs::remove(Project + "kwresp.rsp");
+    const fs::path rsp = a->ResponseFileName();
+    EXPECT_FALSE(fs::exists(rsp.parent_path())) << rsp;
+    EXPECT_FALSE(fs::exists(Project + "kwresp.rsp"));
   }
 }
 
@@ -224,25 +229,33 @@ TEST_F(CompilerTest, NoStdLibAndNoConfigStandBeforeTheResponseFile) {
   a->FNoSTDLib = true;
   a->FNoConfig = true;
   ASSERT_TRUE(Run(a)) << Dump();
-  EXPECT_EQ(Tool->Calls()[0].Args, (TLines{"/noconfig", "/nostdlib", "@" + Project + "kwresp.rsp"}));
+  EXPECT_EQ(Tool->Calls()[0].Args, (TLines{"/noconfig", "/nostdlib", "@" + a->ResponseFileName()}));
 }
 
-TEST_F(CompilerTest, OutputLinesCountByTheLanguagesPatternsAlsoFromStandardError) {
-  const std::string csharpError = "a.cs(3,1): error CS0246: type not found\n";
-  const std::string vbError = "a.vb(3) : error BC30451: name not declared\n";
-  const std::string warning = "a.cs(4,1): warning CS0168: unused\n";
+// Each line of the compiler's output is logged by what the language's patterns make of it, from
+// standard error too: an error as an Error, a warning as a Warning, anything else as Information;
+// errors and warnings are counted.
+TEST_F(CompilerTest, OutputLinesAreLoggedAndCountedByTheLanguagesPatternsAlsoFromStandardError) {
+  const std::string csharpError = "a.cs(3,1): error CS0246: type not found";
+  const std::string vbError = "a.vb(3) : error BC30451: name not declared";
+  const std::string warning = "a.cs(4,1): warning CS0168: unused";
+  const std::string placeless = "error CS2001: Source file `Gone.cs' could not be found";
+  constexpr auto E = TStatusTag::Error, W = TStatusTag::Warning, I = TStatusTag::Information;
   struct Case {
     const char* Tool;
     std::string Out, Err;
     int Errors, Warnings;
+    std::vector<std::pair<std::string, TStatusTag>> Logged;
   } cases[] = {
-      {"csc.exe", csharpError + warning, "", 1, 1},
-      {"csc.exe", "", csharpError + csharpError, 2, 0},
-      {"csc.exe", vbError, "", 0, 0},
-      {"vbc.exe", csharpError, "", 0, 0},
-      {"vbc.exe", vbError + "x.vb(1) : warning BC4: w\r\n", "", 1, 1},
-      {"vjc.exe", csharpError, "", 1, 0},
-      {"vjc.exe", "", "", 0, 0},
+      {"csc.exe", csharpError + "\n" + warning + "\n", "", 1, 1, {{csharpError, E}, {warning, W}}},
+      {"csc.exe", "Compilation failed: 2 error(s), 0 warnings\n", csharpError + "\n" + csharpError + "\n", 2, 0,
+       {{csharpError, E}, {"Compilation failed: 2 error(s), 0 warnings", I}}},
+      {"csc.exe", "", placeless + "\nwarning CS8001: placeless too\n", 1, 1, {{placeless, E}, {"warning CS8001: placeless too", W}}},
+      {"csc.exe", vbError + "\nerror: no code\n", "", 0, 0, {{vbError, I}, {"error: no code", I}}},
+      {"vbc.exe", csharpError + "\n", "", 0, 0, {{csharpError, I}}},
+      {"vbc.exe", vbError + "\nx.vb(1) : warning BC4: w\r\n", "", 1, 1, {{vbError, E}, {"x.vb(1) : warning BC4: w", W}}},
+      {"vjc.exe", csharpError + "\n", "", 1, 0, {{csharpError, E}}},
+      {"vjc.exe", "", "", 0, 0, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Tool) + " " + c.Out + c.Err);
@@ -256,11 +269,7 @@ TEST_F(CompilerTest, OutputLinesCountByTheLanguagesPatternsAlsoFromStandardError
     EXPECT_EQ(Run(a), c.Errors == 0) << Dump();
     EXPECT_TRUE(HasEvent("metric Compiler.Warnings=" + std::to_string(c.Warnings))) << Dump();
     EXPECT_TRUE(HasEvent("metric Compiler.Errors=" + std::to_string(c.Errors))) << Dump();
-    // Diagnostics on standard error are logged as output, not as errors of the action.
-    for (const auto& l : Context->Lines())
-      if (l.Text.find("): error ") != std::string::npos) {
-        EXPECT_EQ(l.Tag, TStatusTag::Information) << l.Text;
-      }
+    for (const auto& [line, tag] : c.Logged) EXPECT_TRUE(Logged(line, tag)) << line << "\n" << Dump();
   }
 }
 

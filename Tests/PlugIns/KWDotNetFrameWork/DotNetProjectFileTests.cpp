@@ -90,7 +90,6 @@ TEST_F(ProjectFileTest, AVisualStudio2003CSharpProjectIsBuiltByMcsWithItsResourc
   const std::string folder = (Dir / "VS2003App").string() + "/";
   auto a = Compiler<TKWCSProjCompilerAction>(folder + "App.csproj", "debug");
   a->FCopyConfigFiles = true;
-  a->FKeepResponseFile = false;
   ASSERT_TRUE(Run(a)) << Dump();
   // The reference whose hint path is missing is passed by its file name.
   EXPECT_TRUE(Logged("Adding Reference : System.dll", TStatusTag::Information)) << Dump();
@@ -121,7 +120,6 @@ TEST_F(ProjectFileTest, ALicensesFileIsCompiledByMonosLicenseCompiler) {
   WriteFile(folder + "App.csproj", project);
   WriteFile(folder + "licenses.licx", "System.ComponentModel.Component, System\n");
   auto a = Compiler<TKWCSProjCompilerAction>(folder + "App.csproj", "debug");
-  a->FKeepResponseFile = false;
   ASSERT_TRUE(Run(a)) << Dump();
   EXPECT_TRUE(Logged("Adding Module : /usr/lib/mono/4.5/System.dll", TStatusTag::Information)) << Dump();
   EXPECT_TRUE(fs::exists(folder + "obj/Debug/Greeter.exe.licenses")) << Dump();
@@ -246,7 +244,7 @@ TEST_F(FakeProjectTest, CompactFrameworkProjectsPutTheirSwitchesBeforeTheRespons
     ASSERT_TRUE(Run(a)) << Dump();
     auto args = tool->Calls().back().Args;
     auto expected = c.Switches;
-    expected.push_back("@" + (Dir / "proj").string() + "/kwresp.rsp");
+    expected.push_back("@" + a->ResponseFileName());
     EXPECT_EQ(args, expected);
     EXPECT_EQ(Lines(tool->ArgumentFile(static_cast<int>(args.size())))[0] == "/netcf", std::string(c.File) == "App.vbdproj");
   }

@@ -41,6 +41,49 @@ std::string ExceptionText() {
   return result;
 }
 
+// The line of the file `fileName` where the pending exception was raised: the innermost frame of
+// its traceback in that file, else a syntax error's line when it names that file; 0 when neither.
+// The exception stays pending.
+// An attribute of `object` as an integer (0 when it has none or another type) or as a text (empty
+// likewise); the error of a missing attribute is cleared.
+int IntAttr(PyObject* object, const char* name) {
+  PyObject* attr = object ? PyObject_GetAttrString(object, name) : nullptr;
+  const long n = attr && PyLong_Check(attr) ? PyLong_AsLong(attr) : 0;
+  Py_XDECREF(attr);
+  PyErr_Clear();
+  return static_cast<int>(n);
+}
+std::string TextAttr(PyObject* object, const char* name) {
+  PyObject* attr = object ? PyObject_GetAttrString(object, name) : nullptr;
+  const char* data = attr && PyUnicode_Check(attr) ? PyUnicode_AsUTF8(attr) : nullptr;
+  std::string text = data ? data : "";
+  Py_XDECREF(attr);
+  PyErr_Clear();
+  return text;
+}
+
+int PendingErrorLine(const std::string& fileName) {
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  PyErr_NormalizeException(&type, &value, &traceback);
+  int line = 0;
+  for (PyObject* tb = traceback; tb && tb != Py_None;) {
+    PyObject* frame = PyObject_GetAttrString(tb, "tb_frame");
+    PyObject* code = frame ? PyObject_GetAttrString(frame, "f_code") : nullptr;
+    if (TextAttr(code, "co_filename") == fileName) line = IntAttr(tb, "tb_lineno");
+    Py_XDECREF(code);
+    Py_XDECREF(frame);
+    PyObject* next = PyObject_GetAttrString(tb, "tb_next");
+    if (tb != traceback) Py_DECREF(tb);
+    tb = next;
+  }
+  if (line == 0 && value && PyErr_GivenExceptionMatches(type, PyExc_SyntaxError) && TextAttr(value, "filename") == fileName)
+    line = IntAttr(value, "lineno");
+  PyErr_Clear();
+  PyErr_Restore(type, value, traceback);
+  return line;
+}
+
 // Run once in the module `_kilnworth` when the interpreter starts: the streams that route output
 // to the run of the writing thread, standard input at end of file, warnings as lines of their
 // own, and the builtins of a run, which fall back on the registered constants.
@@ -858,6 +901,7 @@ void TPythonRun::FlushLines() {
 
 bool TPythonRun::Execute(const std::string& script, const std::string& scriptName, std::string& error) {
   error.clear();
+  FErrorLine = 0;
   Finish();
   TPythonRuntime::EnsureStarted();
   TInterpreter& it = Interpreter();
@@ -926,6 +970,7 @@ bool TPythonRun::Execute(const std::string& script, const std::string& scriptNam
       Py_XDECREF(value);
       Py_XDECREF(traceback);
     } else {
+      FErrorLine = PendingErrorLine("<" + scriptName + ">");
       error = Values::TakeErrorText();
     }
     if (InForkedChild()) EndForkedChild(ok ? 0 : childStatus, ok || !childSaysWhy ? std::string() : error);
@@ -1030,20 +1075,10 @@ bool CheckPythonSyntax(const std::string& script, int& errLine, int& errColumn, 
     PyObject *type, *value, *traceback;
     PyErr_Fetch(&type, &value, &traceback);
     PyErr_NormalizeException(&type, &value, &traceback);
-    auto intAttr = [&](const char* name) {
-      PyObject* attr = value ? PyObject_GetAttrString(value, name) : nullptr;
-      long n = attr && PyLong_Check(attr) ? PyLong_AsLong(attr) : 0;
-      Py_XDECREF(attr);
-      PyErr_Clear();
-      return static_cast<int>(n);
-    };
-    errLine = intAttr("lineno");
-    errColumn = intAttr("offset");
-    PyObject* msg = value ? PyObject_GetAttrString(value, "msg") : nullptr;
-    const char* text = msg && PyUnicode_Check(msg) ? PyUnicode_AsUTF8(msg) : nullptr;
-    errMessage = text ? text : "invalid syntax";
-    Py_XDECREF(msg);
-    PyErr_Clear();
+    errLine = IntAttr(value, "lineno");
+    errColumn = IntAttr(value, "offset");
+    errMessage = TextAttr(value, "msg");
+    if (errMessage.empty()) errMessage = "invalid syntax";
     Py_XDECREF(type);
     Py_XDECREF(value);
     Py_XDECREF(traceback);

@@ -95,6 +95,10 @@ public:
   // error is not written to the output. A child the script forked that comes back out of it ends
   // here, with the status the script's end gives.
   bool Execute(const std::string& script, const std::string& scriptName, std::string& error);
+  // After an Execute that failed with an error of the script: the line of the script (from 1)
+  // where it was raised, its innermost frame in the script's own text or a syntax error's line;
+  // 0 when the error has none there.
+  int ErrorLine() const { return FErrorLine; }
   // After Execute: the value the script left in a global (Empty when it has none); raises
   // EVariantError when the value has no automation form.
   Variant GetGlobal(const std::string& name);
@@ -135,6 +139,7 @@ private:
   void* FGlobals = nullptr; // the run's dict (a PyObject), kept until Finish
   std::vector<void*> FGivenValues; // what the initial globals were set to in it (PyObjects), until Finish
   int FWarningLines = 0;          // warning lines written, to tell a compile that warned
+  int FErrorLine = 0;
   std::string FPending[2];  // stdout / stderr text after the last line break
   unsigned long FThreadId = 0;
   std::atomic<bool> FRunning{false};
