@@ -15,7 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <iostream>
+#include <ostream>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +34,7 @@
 #include "Core/Messaging/Orvel.Core.Messaging.Internal.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Secrets.h"
+#include "Core/Messaging/Orvel.Core.Messaging.StandardStreams.h"
 #include "Core/Options/Orvel.Core.Options.General.h"
 #include "Core/Options/Orvel.Core.Options.Logging.h"
 #include "Core/Orvel.Core.Init.h"
@@ -54,6 +55,7 @@
 #include "Core/Utils/Orvel.Core.Utils.Windows.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
 #include "KWCmd.ActionNames.h"
+#include "KWCmd.Console.h"
 #include "KWCmd.ConsoleUI.h"
 #include "KWCmd.Options.h"
 
@@ -143,9 +145,9 @@ std::string WithReason(const std::string& what, std::string_view reason) {
 
 // Every error and warning line goes through here: one line on standard error, escaped.
 void ErrorLine(const std::string& text) {
-  std::cout.flush();
+  KWCmd::Out().flush();
   // An error of the build may quote a secret it revealed, as its messages may.
-  std::cerr << "kwcmd: " << EscapeForLine(TBuildSecrets::Mask(text)) << std::endl;
+  KWCmd::Err() << "kwcmd: " << EscapeForLine(TBuildSecrets::Mask(text)) << std::endl;
 }
 
 // The core's report of a problem it dealt with (a corrupt archive moved aside and a fresh one made):
@@ -164,7 +166,7 @@ void ReportRepairedProblem(const std::string& report) {
 // Ends the process with `code` without a word more: for OK, and for codes whose reason has already
 // been printed. A code a Linux exit status cannot hold exits 255.
 int ExitWith(int code) {
-  std::cout.flush();
+  KWCmd::Out().flush();
   return code >= 0 && code <= 255 ? code : 255;
 }
 
@@ -263,11 +265,11 @@ private:
     // A terminal's line ends are LF: the CR of a message's CR LF breaks would show in greps and diffs.
     for (size_t at = 0; (at = out.find("\r\n", at)) != std::string::npos;) out.erase(at, 1);
     const char* colour = FColour ? ColourOf(level) : "";
-    // Flushed after each batch the main thread delivers (see Run), not per line.
+    // Flushed after each batch the main thread delivers (see RunStep), not per line.
     if (*colour)
-      std::cout << colour << out << "\033[0m\n";
+      KWCmd::Out() << colour << out << "\033[0m\n";
     else
-      std::cout << out << '\n';
+      KWCmd::Out() << out << '\n';
   }
 
   bool FColour;
@@ -278,7 +280,7 @@ private:
 };
 
 bool UseColour() {
-  if (!::isatty(STDOUT_FILENO)) return false;
+  if (!KWCmd::OutIsTerminal()) return false;
   const char* term = std::getenv("TERM");
   if (std::getenv("NO_COLOR") || !term || std::string(term) == "dumb") return false;
   return true;
@@ -770,9 +772,9 @@ int OpenArchiveStep(TRunState& run) {
     for (const auto& kept : {archive, receiver ? receiver->GetArchive() : nullptr})
       if (kept) kept->SetMaxEntries(logOptions->GetLogHistoryCount());
   }
-  if (!options.Quiet && archive && archive->GetIsOpen()) std::cout << "Log: " << archive->GetFileName() << std::endl;
+  if (!options.Quiet && archive && archive->GetIsOpen()) KWCmd::Out() << "Log: " << archive->GetFileName() << std::endl;
   if (!options.Quiet && !options.CIContext.empty())
-    std::cout << "CI context: " << options.CIContext << " (" << TriggerFiles()->GetCount() << " changed files)" << std::endl;
+    KWCmd::Out() << "CI context: " << options.CIContext << " (" << TriggerFiles()->GetCount() << " changed files)" << std::endl;
   return rcOK;
 }
 
@@ -804,6 +806,19 @@ int SetVariablesStep(TRunState& run) {
   return rcOK;
 }
 
+// Points descriptors 1 and 2 at the build's log for the run; when that cannot be done, one warning
+// says so and the build runs with them as they are.
+std::unique_ptr<TStandardStreamCapture> CaptureStandardStreams(TKWApplication& app) {
+  try {
+    return std::make_unique<TStandardStreamCapture>(app.GetActionMessageChannel());
+  } catch (const std::exception& e) {
+    ErrorLine(WithReason("warning: standard output and error could not be taken into the build's log; what the "
+                         "build writes there reaches the console",
+                         e.what()));
+    return nullptr;
+  }
+}
+
 // Runs the build: the project runner runs it on its own threads while the main thread prints its
 // messages, pumps the runner's replies and serves the build's synchronisation. A first interrupt
 // terminates the running action and stops the build.
@@ -820,7 +835,7 @@ TRunOutcome RunStep(TRunState& run) {
   run.Dispatcher->SetEnabled(true);
   run.Dispatcher->SetChannel(run.App->GetActionMessageChannel());
 
-  if (!run.Options.Quiet) std::cout << "Build started: " << run.Options.Project << std::endl;
+  if (!run.Options.Quiet) KWCmd::Out() << "Build started: " << run.Options.Project << std::endl;
 
   run.Runner = std::make_unique<TProjectRunner>();
   TProjectRunner& runner = *run.Runner;
@@ -833,6 +848,9 @@ TRunOutcome RunStep(TRunState& run) {
   // The main thread sleeps on its work queue: the dispatcher's batches, the runner's replies
   // (which wake it) and signals (through WatchSignals) end the wait, so nothing is polled.
   runner.SetOnReplyPosted(WakeMainThread);
+  // While the build runs, what the process itself writes to 1 and 2 (scripts run in it) goes into
+  // the build's log, masked, never straight to the console.
+  auto capture = CaptureStandardStreams(*run.App);
   runner.Run();
   bool interrupted = false;
   auto pump = [&] {
@@ -846,7 +864,7 @@ TRunOutcome RunStep(TRunState& run) {
     pump();
     if (completed) break;
     CheckSynchronize(INFINITE);
-    std::cout.flush();
+    KWCmd::Out().flush();
     if (gSignals.load() != 0 && !interrupted) {
       interrupted = true;
       // States do not wake the loop: the runner learns the latest before it is told to stop.
@@ -863,6 +881,8 @@ TRunOutcome RunStep(TRunState& run) {
   const bool result = runner.GetRunResult();
   runner.Shutdown();
   if (CLRHost()->GetIsStarted()) CoreAssemblyCache()->BuildFinished();
+  // Every line written during the build is posted before the drain's marker.
+  if (capture) capture->Finish();
 
   TRunOutcome outcome;
   if (!failure.empty()) {
@@ -886,7 +906,7 @@ void DrainStep(TRunState& run) {
   run.App->GetActionMessageChannel()->GetQueue().PostMessage(TCoreBuildExportLogMessage(drainID));
   // The printer's turn that reaches it ends the wait: it is queued on the main thread.
   while (!run.Printer->Reached(drainID)) CheckSynchronize(INFINITE);
-  std::cout.flush();
+  KWCmd::Out().flush();
   if (auto receiver = run.App->GetLogReceiver()) receiver->WaitForExportReady(drainID);
 }
 
@@ -928,10 +948,10 @@ int ReportStep(TRunState& run, const TRunOutcome& outcome, const std::string& ar
   run.Dispatcher->SetChannel(nullptr);
   const bool logFailed = !archiveFailure.empty() || exportFailed;
   if (outcome.Code == rcOK && logFailed)
-    std::cout << "Build succeeded, " << (archiveFailure.empty() ? "log export" : "log archive") << " failed ("
+    KWCmd::Out() << "Build succeeded, " << (archiveFailure.empty() ? "log export" : "log archive") << " failed ("
               << ReturnCodeToText(rcLogFileProblem) << ")" << std::endl;
   else
-    std::cout << (outcome.Code == rcOK ? "Build succeeded" : "Build failed") << " (" << ReturnCodeToText(outcome.Code)
+    KWCmd::Out() << (outcome.Code == rcOK ? "Build succeeded" : "Build failed") << " (" << ReturnCodeToText(outcome.Code)
               << ")" << std::endl;
   // The process ends right after: the project's objects are left to it instead of being taken
   // apart one by one (a large project spends tens of milliseconds on that).
@@ -975,7 +995,7 @@ void LoadActionDefinitions(const KWCmd::TOptions& options) {
     // The packages are this run's: what the folder holds is recorded only where the user installs
     // packages, never by a build.
     services->SetRecordsPackageChanges(false);
-    if (!options.Quiet) services->SetPackageFeedbackCallback([](const std::string& text) { std::cout << text << std::endl; });
+    if (!options.Quiet) services->SetPackageFeedbackCallback([](const std::string& text) { KWCmd::Out() << text << std::endl; });
     services->SetPackageErrorCallback([](TPackageErrorReason, const std::string& package, const std::string& text) {
       ErrorLine(text.rfind("WARNING", 0) == 0 ? text : "warning: " + package + ": " + text);
       return true;
@@ -989,6 +1009,8 @@ void LoadActionDefinitions(const KWCmd::TOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+  // kwcmd's own printing goes to the console it was started with, whatever 1 and 2 are later.
+  KWCmd::KeepConsole();
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN); // a write past the file-size limit fails with EFBIG instead
   KWCmd::TOptions options;
@@ -1005,11 +1027,11 @@ int main(int argc, char** argv) {
         return std::string("(none: ") + e.what() + ")";
       }
     };
-    std::cout << KWCmd::UsageText(fileOr(GetProductIniFileName), fileOr(GetProductUserIniFileName));
+    KWCmd::Out() << KWCmd::UsageText(fileOr(GetProductIniFileName), fileOr(GetProductUserIniFileName));
     return 0;
   }
   if (options.Version) {
-    std::cout << "kwcmd " << KW_VERSION_TEXT << std::endl;
+    KWCmd::Out() << "kwcmd " << KW_VERSION_TEXT << std::endl;
     return 0;
   }
   int fileCode = rcOK;
@@ -1059,7 +1081,7 @@ int main(int argc, char** argv) {
   } catch (...) {
     code = Fail(rcRunFailed, WithReason("the run ended on an unexpected error", ""));
   }
-  std::cout.flush();
+  KWCmd::Out().flush();
   // Packages stay loaded to the end (their classes may still be referenced), so the process ends
   // without unwinding the core's singletons.
   std::_Exit(code);
