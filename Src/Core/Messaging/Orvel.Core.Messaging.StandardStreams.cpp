@@ -56,8 +56,15 @@ struct TStandardStreamCapture::TState {
   }
 
   // On the reader's thread, or on the thread that syncs: one line as a message of the running
-  // action, else of the build.
-  void Line(const std::string& line, bool stdErr) {
+  // action, else of the build. A post that fails (no memory) loses the line, never the reader.
+  void Line(const std::string& line, bool stdErr) noexcept {
+    try {
+      Post(line, stdErr);
+    } catch (const std::exception&) {
+    }
+  }
+
+  void Post(const std::string& line, bool stdErr) {
     if (Done.load()) return;
     auto channel = Channel.lock();
     if (!channel) return;
@@ -67,7 +74,7 @@ struct TStandardStreamCapture::TState {
     std::shared_ptr<IMessage> running;
     {
       std::lock_guard guard(Lock);
-      // A hidden action's messages are left out of the log: the line goes to the action around it.
+      // A hidden action does not show in the log: the line goes to the action around it.
       for (auto it = Running.rbegin(); it != Running.rend() && !running; ++it)
         if (!StartOf(**it).ActionHidden) running = *it;
     }

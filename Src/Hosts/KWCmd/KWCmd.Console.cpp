@@ -3,8 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <streambuf>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#include <sanitizer/common_interface_defs.h>
+#define KW_SANITIZER_REPORTS 1
+#endif
 
 namespace KWCmd {
 
@@ -53,6 +59,11 @@ struct TConsole {
   TConsole() {
     Err.setf(std::ios::unitbuf);
     Err.tie(&Out);
+#ifdef KW_SANITIZER_REPORTS
+    // A sanitizer's report goes to the console as well: written into a build's log, it would be
+    // lost with the pipe when the sanitizer ends the process.
+    if (ErrFile) __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<intptr_t>(::fileno(ErrFile))));
+#endif
   }
 };
 
