@@ -67,6 +67,13 @@ void TOrvelMessageChannel::UnSubscribe(const std::shared_ptr<IMessageDispatcher>
   old = std::exchange(FDispatchers, std::move(next));
 }
 
+void TOrvelMessageChannel::SetPostObserver(std::shared_ptr<const TPostObserver> observer) {
+  std::shared_ptr<const TPostObserver> old; // released outside the lock
+  std::lock_guard guard(FFieldsLock);
+  FObserved.store(observer != nullptr, std::memory_order_release);
+  old = std::exchange(FObserver, std::move(observer));
+}
+
 size_t TOrvelMessageChannel::SubscriberCount() const { return Subscribers()->size(); }
 
 void TOrvelMessageChannel::HandleError(const std::string& message) {
@@ -86,6 +93,14 @@ void TOrvelMessageChannel::PostMessage(const std::shared_ptr<IMessage>& message)
   if (!GetEnabled()) return;
   // Before any dispatcher holds the message: no receiver ever sees a revealed secret.
   if (TBuildSecrets::Any()) message->VisitTexts(TBuildSecrets::Masker());
+  if (FObserved.load(std::memory_order_acquire)) {
+    std::shared_ptr<const TPostObserver> observer;
+    {
+      std::lock_guard guard(FFieldsLock);
+      observer = FObserver;
+    }
+    if (observer && *observer) (*observer)(message);
+  }
   TMessagingControl::PushbackIfNeeded();
   auto subscribers = Subscribers();
   for (const auto& s : *subscribers) {

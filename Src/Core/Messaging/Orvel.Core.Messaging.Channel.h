@@ -31,6 +31,7 @@ public:
   void HandleError(const std::string& message) override;
   void PostMessage(const std::shared_ptr<IMessage>& message) override;
   bool MayDeliver(uint32_t msgID) const override;
+  void SetPostObserver(std::shared_ptr<const TPostObserver> observer) override;
 
   size_t SubscriberCount() const;
 
@@ -51,6 +52,9 @@ private:
   std::string FOwnerID;
   std::atomic<bool> FIncludeParentID{false};
   TChannelHelper FHelper;
+  // A post without an observer reads only the flag.
+  std::atomic<bool> FObserved{false};
+  std::shared_ptr<const TPostObserver> FObserver; // under FFieldsLock
 };
 
 } // namespace Orvel

@@ -25,6 +25,9 @@ public:
   void UnSubscribe(const std::shared_ptr<IMessageDispatcher>& d) override { FActualChannel->UnSubscribe(d); }
   void HandleError(const std::string& message) override { FActualChannel->HandleError(message); }
   bool MayDeliver(uint32_t msgID) const override { return FActualChannel->MayDeliver(msgID); }
+  void SetPostObserver(std::shared_ptr<const TPostObserver> observer) override {
+    FActualChannel->SetPostObserver(std::move(observer));
+  }
 
 private:
   std::shared_ptr<IMessageChannel> FActualChannel;

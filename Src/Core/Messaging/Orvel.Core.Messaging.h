@@ -18,6 +18,8 @@ namespace Orvel {
 struct IMessageDispatcher;
 
 using TPostMessageProc = std::function<void(const std::shared_ptr<IMessage>&)>;
+// Sees each record posted to a channel (see IMessageChannel::SetPostObserver).
+using TPostObserver = std::function<void(const std::shared_ptr<IMessage>&)>;
 using TOnErrorMethod = std::function<void(const std::string& message)>;
 
 // What a channel hands out for posting: producers post through it without holding the channel.
@@ -61,6 +63,12 @@ struct IMessageChannel : virtual IInterface {
     (void)msgID;
     return true;
   }
+  // The one observer of the records posted: the channel calls it with each record on the posting
+  // thread, after masking and before any subscriber has the record, outside the channel's locks,
+  // so it may post records itself (which it sees too). Null removes it. A post already under way
+  // may still call the observer it took. A channel that keeps no observer (a test's recording
+  // double) ignores it.
+  virtual void SetPostObserver(std::shared_ptr<const TPostObserver> observer) { (void)observer; }
 };
 
 struct IMessageChannelPost : virtual IInterface {

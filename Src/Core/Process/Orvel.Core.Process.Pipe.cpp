@@ -201,8 +201,14 @@ struct TKWOutputPipes::TState {
 
   void Sync() {
     std::lock_guard guard(Lock);
+    // One look at both pipes: nothing waiting is the common case (a host syncs at every action's
+    // end), and costs one call instead of a size query per pipe.
+    pollfd fds[2] = {{Open[0] ? Pipes[0]->ReadHandle() : -1, POLLIN, 0}, {Open[1] ? Pipes[1]->ReadHandle() : -1, POLLIN, 0}};
+    int ready;
+    do ready = poll(fds, 2, 0);
+    while (ready < 0 && errno == EINTR);
     for (int i = 0; i < 2; ++i) {
-      if (Open[i]) Lines[i].ReadAvailable(*Pipes[i]);
+      if (Open[i] && (ready < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)))) Lines[i].ReadAvailable(*Pipes[i]);
       Lines[i].FlushPending();
     }
   }

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <iostream>
+#include <ostream>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +34,7 @@
 #include "Core/Messaging/Orvel.Core.Messaging.Internal.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Messages.h"
 #include "Core/Messaging/Orvel.Core.Messaging.Secrets.h"
+#include "Core/Messaging/Orvel.Core.Messaging.StandardStreams.h"
 #include "Core/Options/Orvel.Core.Options.General.h"
 #include "Core/Options/Orvel.Core.Options.Logging.h"
 #include "Core/Orvel.Core.Init.h"
@@ -41,7 +42,6 @@
 #include "Core/Orvel.Core.ReturnCodes.h"
 #include "Core/Scripting/Orvel.Core.TidewellContext.h"
 #include "Core/Scripting/Orvel.Core.TriggerFiles.h"
-#include "Core/Utils/Orvel.Core.Rtl.CompactMutex.h"
 #include "Core/Utils/Orvel.Core.Utils.Files.h"
 #include "Core/Utils/Orvel.Core.Utils.Path.h"
 #include "Core/Serialization/Orvel.Core.Serialization.Common.h"
@@ -54,6 +54,8 @@
 #include "Core/Utils/Orvel.Core.Rtl.TypInfo.h"
 #include "Core/Utils/Orvel.Core.Utils.Windows.h"
 #include "Core/Utils/Orvel.Core.Utils.h"
+#include "KWCmd.ActionNames.h"
+#include "KWCmd.Console.h"
 #include "KWCmd.ConsoleUI.h"
 #include "KWCmd.Options.h"
 
@@ -143,9 +145,9 @@ std::string WithReason(const std::string& what, std::string_view reason) {
 
 // Every error and warning line goes through here: one line on standard error, escaped.
 void ErrorLine(const std::string& text) {
-  std::cout.flush();
+  KWCmd::Out().flush();
   // An error of the build may quote a secret it revealed, as its messages may.
-  std::cerr << "kwcmd: " << EscapeForLine(TBuildSecrets::Mask(text)) << std::endl;
+  KWCmd::Err() << "kwcmd: " << EscapeForLine(TBuildSecrets::Mask(text)) << std::endl;
 }
 
 // The core's report of a problem it dealt with (a corrupt archive moved aside and a fresh one made):
@@ -164,7 +166,7 @@ void ReportRepairedProblem(const std::string& report) {
 // Ends the process with `code` without a word more: for OK, and for codes whose reason has already
 // been printed. A code a Linux exit status cannot hold exits 255.
 int ExitWith(int code) {
-  std::cout.flush();
+  KWCmd::Out().flush();
   return code >= 0 && code <= 255 ? code : 255;
 }
 
@@ -263,90 +265,22 @@ private:
     // A terminal's line ends are LF: the CR of a message's CR LF breaks would show in greps and diffs.
     for (size_t at = 0; (at = out.find("\r\n", at)) != std::string::npos;) out.erase(at, 1);
     const char* colour = FColour ? ColourOf(level) : "";
-    // Flushed after each batch the main thread delivers (see Run), not per line.
+    // Flushed after each batch the main thread delivers (see RunStep), not per line.
     if (*colour)
-      std::cout << colour << out << "\033[0m\n";
+      KWCmd::Out() << colour << out << "\033[0m\n";
     else
-      std::cout << out << '\n';
+      KWCmd::Out() << out << '\n';
   }
 
   bool FColour;
   bool FQuiet;
-  // The names of started actions, kept by the posting threads and read by the main thread. A name
-  // stays until its action has ended and the last queued line that names it is printed.
-  class TNames {
-  public:
-    // `queued`: the start record itself is queued, to print a line.
-    void Start(const std::string& id, std::string name, bool queued) {
-      std::lock_guard guard(FLock);
-      if (FHotId != id) {
-        // Another action: the one started last keeps its entry in the map while it still counts.
-        if (FHotLive) FById.insert_or_assign(FHotId, std::move(FHot));
-        FHotId = id;
-        FHot = TEntry{};
-        if (auto it = FById.find(id); it != FById.end()) {
-          FHot = std::move(it->second);
-          FById.erase(it);
-        }
-      }
-      FHotLive = true;
-      FHot.Name = std::move(name);
-      FHot.Ended = false;
-      if (queued) ++FHot.Queued;
-    }
-    // A line that names the action has been queued.
-    void Queue(const std::string& id) {
-      std::lock_guard guard(FLock);
-      if (TEntry* entry = Find(id)) ++entry->Queued;
-    }
-    void End(const std::string& id) {
-      std::lock_guard guard(FLock);
-      TEntry* entry = Find(id);
-      if (!entry) return;
-      entry->Ended = true;
-      if (entry->Queued == 0) Drop(id, entry);
-    }
-    // The name for a queued line about to be printed (empty for an action whose start was not seen).
-    std::string Take(const std::string& id) {
-      std::lock_guard guard(FLock);
-      TEntry* entry = Find(id);
-      if (!entry) return {};
-      std::string name = entry->Name;
-      if (entry->Queued > 0) --entry->Queued;
-      if (entry->Ended && entry->Queued == 0) Drop(id, entry);
-      return name;
-    }
-
-  private:
-    struct TEntry {
-      std::string Name;
-      size_t Queued = 0;
-      bool Ended = false;
-    };
-    // Under the lock.
-    TEntry* Find(const std::string& id) {
-      if (FHotLive && FHotId == id) return &FHot;
-      auto it = FById.find(id);
-      return it == FById.end() ? nullptr : &it->second;
-    }
-    void Drop(const std::string& id, TEntry* entry) {
-      if (entry == &FHot) FHotLive = false;
-      else FById.erase(id);
-    }
-    TCompactMutex FLock;
-    std::unordered_map<std::string, TEntry> FById;
-    // The action started last, out of the map: a loop's action starts again as it ended, and its
-    // records then name it without a look-up.
-    std::string FHotId;
-    TEntry FHot;
-    bool FHotLive = false;
-  };
-  TNames FNames;
+  // The names of started actions, kept by the posting threads and read by the main thread.
+  KWCmd::TActionNames FNames;
   std::string FLastMarker;
 };
 
 bool UseColour() {
-  if (!::isatty(STDOUT_FILENO)) return false;
+  if (!KWCmd::OutIsTerminal()) return false;
   const char* term = std::getenv("TERM");
   if (std::getenv("NO_COLOR") || !term || std::string(term) == "dumb") return false;
   return true;
@@ -716,20 +650,40 @@ int CheckLoadWarnings(const TKWApplication& app, const std::string& path) {
                                      "validation is on (ValidateOnRun)");
 }
 
-struct TRunOutcome {
-  bool Result = true;
-  std::string Failure;
+// What the steps of one run share: the request, the project and the lists it runs, and what the
+// run step leaves to the steps after it.
+struct TRunState {
+  explicit TRunState(const KWCmd::TOptions& options) : Options(options) {}
+  const KWCmd::TOptions& Options;
+  std::shared_ptr<TKWApplication> App;
+  std::shared_ptr<IKWProject> Project;
+  std::vector<std::shared_ptr<ITarget>> ToRun;
+  std::vector<std::shared_ptr<ITidewellContextVariable>> CIVariables;
+  // From the run step on: the console's printer and its dispatcher on the build's channel, and the
+  // project runner, which lives to the end of the run (it goes first).
+  std::shared_ptr<TConsolePrinter> Printer;
+  std::shared_ptr<IMessageDispatcher> Dispatcher;
+  bool Completed = false;
+  std::unique_ptr<TProjectRunner> Runner;
 };
 
-int Run(const KWCmd::TOptions& options) {
+// How the build ended: the code to exit with and why, as the run step found it.
+struct TRunOutcome {
+  int Code = rcOK;
+  std::string Reason;
+};
+
+// Loads the CI context and the project, and refuses a project that cannot run as loaded.
+int LoadStep(TRunState& run) {
+  const KWCmd::TOptions& options = run.Options;
   if (!options.CIContext.empty()) {
     int code = rcOK;
     std::string problem = LoadCIContext(options.CIContext, code);
     if (!problem.empty()) return Fail(code, problem);
   }
-  auto app = std::make_shared<TKWApplication>(true);
+  run.App = std::make_shared<TKWApplication>(true);
   try {
-    LoadProjectWithDotNet(*app, options.Project);
+    LoadProjectWithDotNet(*run.App, options.Project);
   } catch (const EKWProjectLoadException& e) {
     return Fail(rcProjectLoadError, CannotLoad(options.Project, e.Message()));
   } catch (const std::exception& e) {
@@ -737,35 +691,41 @@ int Run(const KWCmd::TOptions& options) {
   } catch (...) {
     return Fail(rcProjectLoadError, CannotLoad(options.Project, ""));
   }
-  if (int code = CheckLoadWarnings(*app, options.Project); code != rcOK) return code;
-  auto project = app->GetProject();
-  if (ReportUnregisteredTypes(*project))
+  if (int code = CheckLoadWarnings(*run.App, options.Project); code != rcOK) return code;
+  run.Project = run.App->GetProject();
+  if (ReportUnregisteredTypes(*run.Project))
     return Fail(rcRequiredPackageNotLoaded, "project " + options.Project +
                                                 " holds actions whose type is not registered; nothing was run");
-  auto lists = project->GetActionLists();
+  return rcOK;
+}
 
-  // Every list is checked before the archive is opened, so a mistyped name writes nothing.
-  std::vector<std::shared_ptr<ITarget>> toRun;
+// Checks what the command line asks of the project: the lists to run (each one is checked before
+// the archive is opened, so a mistyped name writes nothing), that they run something, and the
+// variables the CI context and --var set.
+int ValidateStep(TRunState& run) {
+  const KWCmd::TOptions& options = run.Options;
+  auto& app = run.App;
+  auto lists = run.Project->GetActionLists();
   if (options.Lists.empty()) {
     auto main = lists ? lists->GetStartActionList() : nullptr;
     // As for an unknown --list: the project is fine, the request cannot be met.
     if (!main)
       return Fail(rcInvalidArgs, "project " + options.Project +
                                      " has no main action list (\"Default\"); name the lists to run with --list");
-    toRun.push_back(main);
+    run.ToRun.push_back(main);
   }
   for (const auto& name : options.Lists) {
     auto list = lists ? lists->GetListByName(name) : nullptr;
     if (!list) return Fail(rcInvalidArgs, "unknown action list \"" + name + "\" in " + options.Project);
-    toRun.push_back(list);
+    run.ToRun.push_back(list);
   }
   // A run that holds no action would pass having built nothing.
-  if (std::string problem = NothingToRunProblem(*lists, toRun, options); !problem.empty())
+  if (std::string problem = NothingToRunProblem(*lists, run.ToRun, options); !problem.empty())
     return Fail(rcInvalidArgs, problem);
   // The server's variables are the project's from here on, so --var may set them too. A name the
   // project defines keeps its definition and takes the server's value after the defaults.
-  const auto ciVariables = CIVariables(options);
-  for (const auto& ci : ciVariables) {
+  run.CIVariables = CIVariables(options);
+  for (const auto& ci : run.CIVariables) {
     try {
       auto ns = app->GetVariableNameSpace();
       auto variable = ProjectVariable(ns, ci->GetName());
@@ -783,7 +743,14 @@ int Run(const KWCmd::TOptions& options) {
     std::string problem = VariableProblem(app->GetVariableNameSpace(), name, options.Project);
     if (!problem.empty()) return Fail(rcErrorSettingVariable, problem);
   }
+  return rcOK;
+}
 
+// Opens the archive the build is recorded in (the one beside the project, or --log), keeping as
+// many builds as the logging options say.
+int OpenArchiveStep(TRunState& run) {
+  const KWCmd::TOptions& options = run.Options;
+  auto& app = run.App;
   try {
     if (!options.LogFile.empty()) {
       std::string error;
@@ -805,65 +772,85 @@ int Run(const KWCmd::TOptions& options) {
     for (const auto& kept : {archive, receiver ? receiver->GetArchive() : nullptr})
       if (kept) kept->SetMaxEntries(logOptions->GetLogHistoryCount());
   }
-  if (!options.Quiet && archive && archive->GetIsOpen()) std::cout << "Log: " << archive->GetFileName() << std::endl;
+  if (!options.Quiet && archive && archive->GetIsOpen()) KWCmd::Out() << "Log: " << archive->GetFileName() << std::endl;
   if (!options.Quiet && !options.CIContext.empty())
-    std::cout << "CI context: " << options.CIContext << " (" << TriggerFiles()->GetCount() << " changed files)" << std::endl;
+    KWCmd::Out() << "CI context: " << options.CIContext << " (" << TriggerFiles()->GetCount() << " changed files)" << std::endl;
+  return rcOK;
+}
 
-  // Variables: defaults first (this also zeroes the error counters of the run), then the CI
-  // context's, then the command line.
+// Variables: defaults first (this also zeroes the error counters of the run), then the CI
+// context's, then the command line.
+int SetVariablesStep(TRunState& run) {
+  auto& app = run.App;
   try {
     app->ResetVariables();
   } catch (const std::exception& e) {
     return Fail(rcErrorSettingVariable, WithReason("unable to reset the project variables", e.what()));
   }
-  for (const auto& ci : ciVariables) {
+  for (const auto& ci : run.CIVariables) {
     try {
       ProjectVariable(app->GetVariableNameSpace(), ci->GetName())->SetAsString(ci->GetValue());
     } catch (const std::exception& e) {
       return Fail(rcErrorSettingVariable, WithReason("unable to set variable " + ci->GetName() + " of the CI context", e.what()));
     }
   }
-  for (const auto& [name, value] : options.Vars) {
+  for (const auto& [name, value] : run.Options.Vars) {
     try {
       auto variable = ProjectVariable(app->GetVariableNameSpace(), name);
-      if (!variable) return Fail(rcErrorSettingVariable, "unknown variable \"" + name + "\" in " + options.Project);
+      if (!variable) return Fail(rcErrorSettingVariable, "unknown variable \"" + name + "\" in " + run.Options.Project);
       variable->SetAsString(value);
     } catch (const std::exception& e) {
       return Fail(rcErrorSettingVariable, WithReason("unable to set variable " + name, e.what()));
     }
   }
+  return rcOK;
+}
 
-  if (!ValidateBeforeRun(app, *lists, toRun))
-    return Fail(rcValidationError, "project " + options.Project + " did not pass validation; nothing was run");
+// Points descriptors 1 and 2 at the build's log for the run; when that cannot be done, one warning
+// says so and the build runs with them as they are.
+std::unique_ptr<TStandardStreamCapture> CaptureStandardStreams(TKWApplication& app) {
+  try {
+    return std::make_unique<TStandardStreamCapture>(app.GetActionMessageChannel());
+  } catch (const std::exception& e) {
+    ErrorLine(WithReason("warning: standard output and error could not be taken into the build's log; what the "
+                         "build writes there reaches the console",
+                         e.what()));
+    return nullptr;
+  }
+}
 
+// Runs the build: the project runner runs it on its own threads while the main thread prints its
+// messages, pumps the runner's replies and serves the build's synchronisation. A first interrupt
+// terminates the running action and stops the build.
+TRunOutcome RunStep(TRunState& run) {
   // A console has no window to keep painting: batches go to the main thread without a pause.
   TMessagingControl::SetMainThreadYield(0);
   // Nor a progress bar: actions send no progress.
   TKWAction::SetConsoleHost(true);
   // Nor a window to repaint between script events.
   TTargetRunner::SetScriptSettleMs(0, 0);
-  auto printer = std::make_shared<TConsolePrinter>(UseColour(), options.Quiet);
-  auto dispatcher = TMessageDispatcherFactory::CreateUIDispatcher();
-  dispatcher->SetTarget(std::static_pointer_cast<IMessageTarget>(printer));
-  dispatcher->SetEnabled(true);
-  dispatcher->SetChannel(app->GetActionMessageChannel());
+  run.Printer = std::make_shared<TConsolePrinter>(UseColour(), run.Options.Quiet);
+  run.Dispatcher = TMessageDispatcherFactory::CreateUIDispatcher();
+  run.Dispatcher->SetTarget(std::static_pointer_cast<IMessageTarget>(run.Printer));
+  run.Dispatcher->SetEnabled(true);
+  run.Dispatcher->SetChannel(run.App->GetActionMessageChannel());
 
-  auto queue = app->GetActionMessageChannel()->GetQueue();
-  if (!options.Quiet) std::cout << "Build started: " << options.Project << std::endl;
+  if (!run.Options.Quiet) KWCmd::Out() << "Build started: " << run.Options.Project << std::endl;
 
-  // The project runner runs the build on its own threads; the main thread pumps its replies and
-  // serves the build's synchronisation. A first interrupt terminates the running action and stops
-  // the build.
-  TProjectRunner runner;
-  bool completed = false;
+  run.Runner = std::make_unique<TProjectRunner>();
+  TProjectRunner& runner = *run.Runner;
+  bool& completed = run.Completed;
   std::string failure;
   runner.Init(std::make_shared<TStepper>());
-  runner.SetProject(app, project);
-  runner.SetTargetsToRun(toRun);
-  runner.OnCompleted = [&](TProjectRunner&) { completed = true; };
+  runner.SetProject(run.App, run.Project);
+  runner.SetTargetsToRun(run.ToRun);
+  runner.OnCompleted = [&completed](TProjectRunner&) { completed = true; };
   // The main thread sleeps on its work queue: the dispatcher's batches, the runner's replies
   // (which wake it) and signals (through WatchSignals) end the wait, so nothing is polled.
   runner.SetOnReplyPosted(WakeMainThread);
+  // While the build runs, what the process itself writes to 1 and 2 (scripts run in it) goes into
+  // the build's log, masked, never straight to the console.
+  auto capture = CaptureStandardStreams(*run.App);
   runner.Run();
   bool interrupted = false;
   auto pump = [&] {
@@ -877,7 +864,7 @@ int Run(const KWCmd::TOptions& options) {
     pump();
     if (completed) break;
     CheckSynchronize(INFINITE);
-    std::cout.flush();
+    KWCmd::Out().flush();
     if (gSignals.load() != 0 && !interrupted) {
       interrupted = true;
       // States do not wake the loop: the runner learns the latest before it is told to stop.
@@ -891,76 +878,102 @@ int Run(const KWCmd::TOptions& options) {
     }
   }
   interrupted = interrupted || gSignals.load() != 0;
-  bool result = runner.GetRunResult();
+  const bool result = runner.GetRunResult();
   runner.Shutdown();
   if (CLRHost()->GetIsStarted()) CoreAssemblyCache()->BuildFinished();
-
-  // The receiver and the printer reach this record only after the build's end: waiting for it
-  // means the output and the log are complete before an export or the end of the program.
-  const std::string drainID = NewGUIDString();
-  queue.PostMessage(TCoreBuildExportLogMessage(drainID));
-  // The printer's turn that reaches it ends the wait: it is queued on the main thread.
-  while (!printer->Reached(drainID)) CheckSynchronize(INFINITE);
-  std::cout.flush();
-  if (auto receiver = app->GetLogReceiver()) receiver->WaitForExportReady(drainID);
-
-  // An archive that could not be written (a full disk) has lost part of the build's record: the
-  // build went on, and the run says so.
-  std::string archiveFailure;
-  if (auto receiver = app->GetLogReceiver())
-    if (auto written = receiver->GetArchive()) {
-      const std::string why = written->GetWriteFailure();
-      if (!why.empty()) archiveFailure = WithReason("unable to write the log archive " + written->GetFileName(), why);
-    }
+  // Every line written during the build is posted before the drain's marker.
+  if (capture) capture->Finish();
 
   TRunOutcome outcome;
-  outcome.Result = result;
-  outcome.Failure = failure;
-  int code = rcOK;
-  std::string reason;
-  if (!outcome.Failure.empty()) {
-    code = rcRunFailed;
-    reason = WithReason("the build raised", outcome.Failure);
+  if (!failure.empty()) {
+    outcome.Code = rcRunFailed;
+    outcome.Reason = WithReason("the build raised", failure);
   } else if (interrupted) {
-    code = rcTerminated;
-    reason = "the build was interrupted";
-  } else if (!outcome.Result) {
-    code = rcRunFailed;
-    reason = BuildFailure(runner);
+    outcome.Code = rcTerminated;
+    outcome.Reason = "the build was interrupted";
+  } else if (!result) {
+    outcome.Code = rcRunFailed;
+    outcome.Reason = BuildFailure(runner);
   }
+  return outcome;
+}
+
+// Waits until the console and the archive hold every message of the build: the receiver and the
+// printer reach a marker record posted after the build's end only after all of them, so the
+// output and the log are complete before an export or the end of the program.
+void DrainStep(TRunState& run) {
+  const std::string drainID = NewGUIDString();
+  run.App->GetActionMessageChannel()->GetQueue().PostMessage(TCoreBuildExportLogMessage(drainID));
+  // The printer's turn that reaches it ends the wait: it is queued on the main thread.
+  while (!run.Printer->Reached(drainID)) CheckSynchronize(INFINITE);
+  KWCmd::Out().flush();
+  if (auto receiver = run.App->GetLogReceiver()) receiver->WaitForExportReady(drainID);
+}
+
+// Why the archive could not be written (a full disk), or nothing: it has lost part of the build's
+// record, the build went on, and the run says so.
+std::string ArchiveFailure(TKWApplication& app) {
+  if (auto receiver = app.GetLogReceiver())
+    if (auto written = receiver->GetArchive()) {
+      const std::string why = written->GetWriteFailure();
+      if (!why.empty()) return WithReason("unable to write the log archive " + written->GetFileName(), why);
+    }
+  return {};
+}
+
+// What the build leaves besides the archive: the project's side file and every --export-log, in
+// the order given, each failure on a line of its own. True when an export failed.
+bool ExportStep(TRunState& run, const std::string& archiveFailure) {
   // What actions keep from run to run (a file dependency's last run, the last build's times)
   // lives in the project's side file; a side file that cannot be written does not fail the build.
   try {
-    app->SaveProjectInfo();
+    run.App->SaveProjectInfo();
   } catch (const std::exception& e) {
     ErrorLine(e.what());
   }
   if (!archiveFailure.empty()) ErrorLine(archiveFailure);
-  // Every export is tried, in the order given; each failure has its own line.
   bool exportFailed = false;
-  for (const auto& logExport : options.Exports) {
-    std::string error = ExportLog(*app, logExport);
+  for (const auto& logExport : run.Options.Exports) {
+    std::string error = ExportLog(*run.App, logExport);
     if (error.empty()) continue;
     ErrorLine(error);
     exportFailed = true;
   }
-  dispatcher->SetEnabled(false);
-  dispatcher->SetChannel(nullptr);
+  return exportFailed;
+}
+
+// The last line and the exit code: the build's own outcome, else a log that could not be written.
+int ReportStep(TRunState& run, const TRunOutcome& outcome, const std::string& archiveFailure, bool exportFailed) {
+  run.Dispatcher->SetEnabled(false);
+  run.Dispatcher->SetChannel(nullptr);
   const bool logFailed = !archiveFailure.empty() || exportFailed;
-  if (code == rcOK && logFailed)
-    std::cout << "Build succeeded, " << (archiveFailure.empty() ? "log export" : "log archive") << " failed ("
+  if (outcome.Code == rcOK && logFailed)
+    KWCmd::Out() << "Build succeeded, " << (archiveFailure.empty() ? "log export" : "log archive") << " failed ("
               << ReturnCodeToText(rcLogFileProblem) << ")" << std::endl;
   else
-    std::cout << (code == rcOK ? "Build succeeded" : "Build failed") << " (" << ReturnCodeToText(code) << ")"
-              << std::endl;
+    KWCmd::Out() << (outcome.Code == rcOK ? "Build succeeded" : "Build failed") << " (" << ReturnCodeToText(outcome.Code)
+              << ")" << std::endl;
   // The process ends right after: the project's objects are left to it instead of being taken
   // apart one by one (a large project spends tens of milliseconds on that).
   static std::shared_ptr<IKWProject> leftToTheProcessEnd;
-  leftToTheProcessEnd = project;
-  app->CloseProject();
-  if (code != rcOK) return Fail(code, reason);
+  leftToTheProcessEnd = run.Project;
+  run.App->CloseProject();
+  if (outcome.Code != rcOK) return Fail(outcome.Code, outcome.Reason);
   // The lines of a failed archive or export above say why.
   return ExitWith(logFailed ? rcLogFileProblem : rcOK);
+}
+
+int Run(const KWCmd::TOptions& options) {
+  TRunState run(options);
+  for (int (*step)(TRunState&) : {LoadStep, ValidateStep, OpenArchiveStep, SetVariablesStep})
+    if (int code = step(run); code != rcOK) return code;
+  if (!ValidateBeforeRun(run.App, *run.Project->GetActionLists(), run.ToRun))
+    return Fail(rcValidationError, "project " + options.Project + " did not pass validation; nothing was run");
+  const TRunOutcome outcome = RunStep(run);
+  DrainStep(run);
+  const std::string archiveFailure = ArchiveFailure(*run.App);
+  const bool exportFailed = ExportStep(run, archiveFailure);
+  return ReportStep(run, outcome, archiveFailure, exportFailed);
 }
 
 // Why the folder named by --action-defs cannot be read, or nothing: a folder that is not there
@@ -982,7 +995,7 @@ void LoadActionDefinitions(const KWCmd::TOptions& options) {
     // The packages are this run's: what the folder holds is recorded only where the user installs
     // packages, never by a build.
     services->SetRecordsPackageChanges(false);
-    if (!options.Quiet) services->SetPackageFeedbackCallback([](const std::string& text) { std::cout << text << std::endl; });
+    if (!options.Quiet) services->SetPackageFeedbackCallback([](const std::string& text) { KWCmd::Out() << text << std::endl; });
     services->SetPackageErrorCallback([](TPackageErrorReason, const std::string& package, const std::string& text) {
       ErrorLine(text.rfind("WARNING", 0) == 0 ? text : "warning: " + package + ": " + text);
       return true;
@@ -996,6 +1009,8 @@ void LoadActionDefinitions(const KWCmd::TOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+  // kwcmd's own printing goes to the console it was started with, whatever 1 and 2 are later.
+  KWCmd::KeepConsole();
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN); // a write past the file-size limit fails with EFBIG instead
   KWCmd::TOptions options;
@@ -1012,11 +1027,11 @@ int main(int argc, char** argv) {
         return std::string("(none: ") + e.what() + ")";
       }
     };
-    std::cout << KWCmd::UsageText(fileOr(GetProductIniFileName), fileOr(GetProductUserIniFileName));
+    KWCmd::Out() << KWCmd::UsageText(fileOr(GetProductIniFileName), fileOr(GetProductUserIniFileName));
     return 0;
   }
   if (options.Version) {
-    std::cout << "kwcmd " << KW_VERSION_TEXT << std::endl;
+    KWCmd::Out() << "kwcmd " << KW_VERSION_TEXT << std::endl;
     return 0;
   }
   int fileCode = rcOK;
@@ -1066,7 +1081,7 @@ int main(int argc, char** argv) {
   } catch (...) {
     code = Fail(rcRunFailed, WithReason("the run ended on an unexpected error", ""));
   }
-  std::cout.flush();
+  KWCmd::Out().flush();
   // Packages stay loaded to the end (their classes may still be referenced), so the process ends
   // without unwinding the core's singletons.
   std::_Exit(code);

@@ -664,7 +664,10 @@ TEST_F(KWCmdComActionTest, AProgramObjectGetsOutputOnlyAndItsLiveCaptureIsOffere
       << "the second run is offered the first one's choice\n" << run.Out;
   EXPECT_EQ(CountOf(run.Out, "Program: out[out-line"), 2) << run.Out;
   EXPECT_EQ(run.Out.find("err["), std::string::npos) << "standard error is not redirected\n" << run.Out;
-  EXPECT_NE(run.Err.find("err-line"), std::string::npos) << run.Err;
+  // It inherits kwcmd's standard error, which is the build's while it runs: a line of the action's
+  // log, as an error.
+  EXPECT_EQ(CountOf(run.Out, "[Running] Error Program: err-line\n"), 2) << run.Out;
+  EXPECT_EQ(run.Err.find("err-line"), std::string::npos) << run.Err;
 }
 
 TEST_F(KWCmdComActionTest, AnIteratorObjectThatRaisesOnAdvanceGivesTwoErrorLines) {

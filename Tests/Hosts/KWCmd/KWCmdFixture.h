@@ -52,6 +52,13 @@ struct TRun {
   return LogTest::TRawDb(archive).Rows(sql);
 }
 
+// The messages of an archive as "item|tag|message", the build's own under "Build", in the order
+// they came (tag 0 information, 3 error).
+[[maybe_unused]] std::vector<std::string> ArchiveMessages(const std::string& archive) {
+  return ArchiveRows(archive, "SELECT CASE l.LogType WHEN 1 THEN 'Build' ELSE l.ItemName END, m.Tag, m.Message "
+                              "FROM KWMessages m JOIN KWLog l ON l.LogID = m.ParentID ORDER BY m.MessageID");
+}
+
 class KWCmdTest : public testing::Test {
 protected:
   static void SetUpTestSuite() { InitCore(); }

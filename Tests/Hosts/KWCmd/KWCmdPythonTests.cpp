@@ -23,12 +23,7 @@ protected:
     Save(Path("python.kwp8"), ProjectText({TList{"Default", actions}}, {{"PW", "", "btPassword"}}));
     return Kwcmd({"--var", std::string("PW=") + kSecret, Path("python.kwp8")});
   }
-  // The messages of the archive's build as "item|tag|message", the build's own under "Build",
-  // in the order they came.
-  std::vector<std::string> Messages() const {
-    return ArchiveRows(Path("python.kwl8"), "SELECT CASE l.LogType WHEN 1 THEN 'Build' ELSE l.ItemName END, m.Tag, m.Message "
-                                            "FROM KWMessages m JOIN KWLog l ON l.LogID = m.ParentID ORDER BY m.MessageID");
-  }
+  std::vector<std::string> Messages() const { return ArchiveMessages(Path("python.kwl8")); }
   static size_t Count(const std::vector<std::string>& lines, const std::string& line) {
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
   }

@@ -50,6 +50,11 @@ std::vector<std::string> ArchiveTexts(const std::string& file) {
 
 class KWCmdSecretTest : public KWCmdTest {
 protected:
+  // A Run Script action (the file package's) whose OnExecute event is `text` in `language`.
+  static TNode Script(const std::string& description, const std::string& language, const std::string& text) {
+    return A("action.script.run", {{"description", description}},
+             {A("action.script", {{"name", "OnExecute"}, {"script", text}, {"scriptlanguage", language}})});
+  }
   // Runs the project with PW set to the secret and the three exports; checks that the console,
   // kwcmd's errors, the exports and the archive (every text and blob, every file of it) hold the
   // secret nowhere. Answers the run; `archiveTexts` gets the archive's texts.
@@ -104,10 +109,6 @@ TEST_F(KWCmdSecretTest, ARevealedPasswordReachesNoConsoleExportOrArchive) {
 // message a line, as their actions' output.
 TEST_F(KWCmdSecretTest, APasswordReadByScriptsAndPrintedByTheirProgramsIsMaskedEverywhere) {
   WithFilePackage();
-  auto script = [](const std::string& description, const std::string& language, const std::string& text) {
-    return A("action.script.run", {{"description", description}},
-             {A("action.script", {{"name", "OnExecute"}, {"script", text}, {"scriptlanguage", language}})});
-  };
   const std::string js = "WScript.SendLogMessage('js read ' + KWVars.PW);\r\n"
                          "KWVars.OUT = KWVars.PW;\r\n"
                          "var sh = new ActiveXObject('WScript.Shell');\r\n"
@@ -122,10 +123,10 @@ TEST_F(KWCmdSecretTest, APasswordReadByScriptsAndPrintedByTheirProgramsIsMaskedE
                          "raise ValueError('py failed with ' + pw)";
   const std::string project = Path("scripts.kwp8");
   Save(project, ProjectText({TList{"Default",
-                                   {script("JS", "JavaScript", js),
+                                   {Script("JS", "JavaScript", js),
                                     A("action.variable.set", {{"description", "Show"}, {"variablename", "LOG"},
                                                               {"newvalue", "copy is %OUT%"}}),
-                                    script("VBS", "VBScript", vbs), script("PY", "Python", py)},
+                                    Script("VBS", "VBScript", vbs), Script("PY", "Python", py)},
                                    {},
                                    ""}},
                             {{"PW", "", "btPassword"}, {"OUT", ""}, {"LOG", ""}}));
@@ -178,6 +179,55 @@ TEST_F(KWCmdSecretTest, APasswordPropertyReadByAScriptIsMaskedEverywhere) {
   EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
   for (const auto& c : cases) EXPECT_NE(run.Out.find(std::string(c.Line) + "\n"), std::string::npos) << c.Line << "\n" << run.Out;
   EXPECT_NE(run.Out.find("Variable LOG set to: copy *****\n"), std::string::npos) << run.Out;
+}
+
+// Scripts run inside kwcmd: what they write to its descriptors 1 and 2 (a raw write, a file opened
+// on /proc/self/fd, a program that inherits them) would reach its console past the log's masking.
+// Those descriptors are the build's while it runs: each line is one in the log of the action that
+// wrote it, masked, and kwcmd's own output never holds the password.
+TEST_F(KWCmdSecretTest, WhatScriptsWriteToTheProcesssOwnDescriptorsIsMaskedInTheLogOfTheirAction) {
+  WithFilePackage();
+  const std::string project = Path("descriptors.kwp8");
+  Save(project,
+       ProjectText({TList{"Default",
+                          {Script("Py write", "Python",
+                                  "import os\r\n"
+                                  "pw = KWVariables.GetVariable('PW')\r\n"
+                                  "os.write(1, ('py-fd1=' + pw + '\\n').encode())\r\n"
+                                  "os.write(2, ('py-fd2=' + pw + '\\n').encode())"),
+                           Script("Py system", "Python",
+                                  "import ctypes\r\n"
+                                  "pw = KWVariables.GetVariable('PW')\r\n"
+                                  "ctypes.CDLL(None).system(('echo py-system=' + pw).encode())"),
+                           Script("VBS", "VBScript",
+                                  "Set fso = CreateObject(\"Scripting.FileSystemObject\")\r\n"
+                                  "Set f = fso.OpenTextFile(\"/proc/self/fd/1\", 8)\r\n"
+                                  "f.WriteLine \"vbs-fd1=\" & KWVars.PW\r\n"
+                                  "f.Close"),
+                           Script("JS", "JavaScript",
+                                  "var fso = new ActiveXObject('Scripting.FileSystemObject');\r\n"
+                                  "var f = fso.OpenTextFile('/proc/self/fd/2', 8, true);\r\n"
+                                  "f.WriteLine('js-fd2=' + KWVars.PW);\r\n"
+                                  "f.Close();")},
+                          {},
+                          ""}},
+                   {{"PW", "", "btPassword"}}));
+  std::vector<std::string> texts;
+  auto run = RunAndExpectTheSecretNowhere(project, texts);
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  // Standard error's lines are errors, as a program's are.
+  const auto lines = Lines(run.Out);
+  for (const char* line : {"[Running] Information Py write: py-fd1=*****", "[Running] Error Py write: py-fd2=*****",
+                           "[Running] Information Py system: py-system=*****", "[Running] Information VBS: vbs-fd1=*****",
+                           "[Running] Error JS: js-fd2=*****"})
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line << "\n" << run.Out;
+  const auto messages = ArchiveMessages(fs::path(project).replace_extension(".kwl8").string());
+  for (const char* message : {"Py write|0|py-fd1=*****", "Py write|3|py-fd2=*****", "Py system|0|py-system=*****",
+                              "VBS|0|vbs-fd1=*****", "JS|3|js-fd2=*****"})
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), message), 1) << message;
+  const std::string text = ReadAll(Path("log.txt"));
+  for (const char* line : {"py-fd1=*****", "py-fd2=*****", "py-system=*****", "vbs-fd1=*****", "js-fd2=*****"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
 } // namespace
