@@ -64,6 +64,13 @@ void RaiseFileError(int err, int32_t missingError) {
 }
 
 TScriptObject::~TScriptObject() = default;
+IScriptValueStore::~IScriptValueStore() = default;
+
+uint64_t TextHeapBytes(const std::string& text) {
+  const auto* self = reinterpret_cast<const char*>(&text);
+  const char* data = text.data();
+  return data >= self && data < self + sizeof(text) ? 0 : text.capacity() + 1;
+}
 
 TDispID TScriptObject::GetIDOfName(const std::string& name) {
   for (const auto& m : FMembers)

@@ -3,6 +3,8 @@
 // "Scripting.FileSystemObject", "WScript.Shell") share: their registration in the class-factory
 // registry, a base that serves members from a fixed table, the run-time errors scripts tell apart
 // by number, argument helpers, and a read-only list of items with an enumerator for For Each.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -43,6 +45,18 @@ std::string ScriptRuntimeErrorText(int32_t number);
 // Raises the error a failed file operation gives scripts: `missingError` (53 or 76) for a name
 // that is not there, 58, 61 or 70 for the others.
 [[noreturn]] void RaiseFileError(int err, int32_t missingError);
+
+// An object that keeps values a script handed it (a Dictionary's keys and items): a script engine
+// that counts what its script's values hold counts what such an object keeps as well.
+struct IScriptValueStore : virtual IInterface {
+  ORVEL_INTERFACE(IScriptValueStore);
+  ~IScriptValueStore() override;
+  // Calls `visit` with each value kept; answers the object's own bytes besides those values.
+  virtual uint64_t VisitKeptValues(const std::function<void(const Variant&)>& visit) const = 0;
+};
+
+// The bytes a text takes besides its string object: none for a short text kept inside it.
+uint64_t TextHeapBytes(const std::string& text);
 
 // One member of a script object's table.
 struct TScriptMember {

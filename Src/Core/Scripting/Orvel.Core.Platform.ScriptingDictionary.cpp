@@ -28,6 +28,21 @@ constexpr TScriptMember kMembers[] = {
 TScriptingDictionary::TScriptingDictionary() : TScriptObject(kMembers) {}
 TScriptingDictionary::~TScriptingDictionary() = default;
 
+uint64_t TScriptingDictionary::VisitKeptValues(const std::function<void(const Variant&)>& visit) const {
+  // A list node holds an entry and two links; an index node a link, the key and iterator, and the
+  // key's hash.
+  constexpr uint64_t kEntryBytes = sizeof(TEntry) + 2 * sizeof(void*);
+  constexpr uint64_t kIndexBytes = sizeof(void*) + sizeof(decltype(FIndex)::value_type) + sizeof(size_t);
+  uint64_t bytes = FIndex.bucket_count() * sizeof(void*);
+  for (const auto& [id, entry] : FIndex) bytes += kIndexBytes + TextHeapBytes(id);
+  for (const TEntry& entry : FEntries) {
+    bytes += kEntryBytes;
+    visit(entry.Key);
+    visit(entry.Item);
+  }
+  return bytes;
+}
+
 std::string TScriptingDictionary::KeyOf(const Variant& key) const {
   const Variant& k = key.Deref();
   if (k.IsEmpty()) return "e";

@@ -10,10 +10,12 @@
 
 namespace Orvel {
 
-class TScriptingDictionary : public TScriptObject {
+class TScriptingDictionary : public TScriptObject, public virtual IScriptValueStore {
 public:
   TScriptingDictionary();
   ~TScriptingDictionary() override;
+  // Its keys and items; its own bytes are the entries and the index by key.
+  uint64_t VisitKeptValues(const std::function<void(const Variant&)>& visit) const override;
 
 protected:
   bool InvokeMethodOrGet(TDispID id, Variant& result, int argCount, std::vector<Variant>& args) override;

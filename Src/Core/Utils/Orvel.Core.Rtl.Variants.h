@@ -127,6 +127,9 @@ public:
   TDateTime AsDateTime() const;
   TCurrency AsCurrency() const;
   std::shared_ptr<IInterface> AsInterface() const { return FIntf; }
+  // The text of a text variant where it is kept, without a copy (for what only reads its size or
+  // bytes); null for any other kind.
+  const std::string* StoredText() const { return IsString() ? &FText : nullptr; }
 
   // The platform's equality of variants: numbers by value, texts exactly, a text against a
   // number as a number; Empty equals Empty; Null equals only Null.

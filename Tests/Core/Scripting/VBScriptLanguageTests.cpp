@@ -195,10 +195,13 @@ TEST(VBScriptInterpreterTest, ObjectsOfTheRegistryAreCreatedAndWalked) {
   EXPECT_EQ(vb.Evaluate("n").AsInteger(), 429);
 }
 
-// Past the memory limit a statement raises 7 "Out of memory" before it makes the value: a text or
-// array too big on its own, or one that would not fit beside what the run holds already (globals,
-// locals, array elements). Values made and dropped again do not add up.
+// Past the memory limit a statement raises 7 "Out of memory" at its line before it makes or stores
+// the value: a text or array too big on its own, or one that would not fit beside what the script
+// holds already, wherever it keeps it (globals, locals of the running calls, array elements, its
+// objects' fields, a Dictionary, a built-in's arguments beside the value it makes). Values made
+// and dropped again do not add up.
 TEST(VBScriptInterpreterTest, TheMemoryLimitEndsAScriptThatHoldsTooMuch) {
+  RegisterScriptObjectClasses();
   struct TCase {
     const char* Text;
     bool Fails;
@@ -210,6 +213,19 @@ TEST(VBScriptInterpreterTest, TheMemoryLimitEndsAScriptThatHoldsTooMuch) {
       {"ReDim a(100000000)\n", true},
       {"For i = 1 To 100\n  s = String(1000000, \"x\") & i\nNext\n", false},
       {"ReDim a(1000)\nFor i = 0 To 1000\n  a(i) = String(1000, \"x\")\nNext\n", false},
+      {"Class Box\n  Public Text\nEnd Class\nReDim a(1000)\nFor i = 0 To 1000\n  Set a(i) = New Box\n"
+       "  a(i).Text = String(100000, \"x\")\nNext",
+       true},
+      {"Set d = CreateObject(\"Scripting.Dictionary\")\nFor i = 1 To 1000\n  d.Add i, String(100000, \"x\")\nNext", true},
+      {"Set d = CreateObject(\"Scripting.Dictionary\")\nFor i = 1 To 1000\n  d(1) = String(100000, \"x\")\nNext", false},
+      {"Set d = CreateObject(\"Scripting.Dictionary\")\nFor i = 1 To 200000\n  d.Add i, i\nNext", true},
+      {"Class Box\n  Public Text\nEnd Class\nReDim a(150000)\nFor i = 0 To 150000\n  Set a(i) = New Box\nNext", true},
+      {"Sub Down(n)\n  Dim s\n  s = String(100000, \"x\")\n  If n > 0 Then Down n - 1\nEnd Sub\nDown 500", true},
+      {"Sub Down(n)\n  Dim s\n  s = String(100000, \"x\")\n  If n > 0 Then Down n - 1\nEnd Sub\nFor i = 1 To 50\n"
+       "  Down 50\nNext",
+       false},
+      {"s = Space(6000000)\nt = Replace(s, \" \", \"a\")", true},
+      {"s = Space(4000000)\nt = Replace(s, \" \", \"a\")", false},
   };
   for (const auto& c : cases) {
     TVBInterpreter vb;
@@ -221,6 +237,7 @@ TEST(VBScriptInterpreterTest, TheMemoryLimitEndsAScriptThatHoldsTooMuch) {
       EXPECT_TRUE(c.Fails) << c.Text << e.Message();
       EXPECT_EQ(e.Number(), 7) << c.Text;
       EXPECT_EQ(e.Message(), "Out of memory") << c.Text;
+      EXPECT_GT(e.Line(), 0) << c.Text;
     }
   }
 }

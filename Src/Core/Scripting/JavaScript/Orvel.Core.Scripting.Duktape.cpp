@@ -117,7 +117,11 @@ duk_ret_t TrapSet(duk_context* ctx) {
 
 } // namespace
 
-// The heap's blocks are counted by their usable size, which free() gives back as well.
+// The heap's blocks are counted by their usable size, which free() gives back as well. Growth
+// fails past the limit, and in a native function a script called (a built-in) once the call is
+// interrupted: the bytecode ends at its interrupt check with its own error, and neither the error
+// object the engine makes nor what the host reads of it is refused. What shrinks or frees still
+// works, so the engine unwinds and collects as usual.
 void* TDukHeap::Allocate(void* heap, duk_size_t size) { return Reallocate(heap, nullptr, size); }
 
 void* TDukHeap::Reallocate(void* heap, void* block, duk_size_t size) {
@@ -128,7 +132,10 @@ void* TDukHeap::Reallocate(void* heap, void* block, duk_size_t size) {
     self.FUsed -= old;
     return nullptr;
   }
-  if (self.FLimit && size > old && self.FUsed - old + size > self.FLimit) return nullptr;
+  if (size > old) {
+    if (self.FLimit && self.FUsed - old + size > self.FLimit) return nullptr;
+    if (self.Interrupted() && self.FContext && orvel_duk_script_in_native_call(self.FContext)) return nullptr;
+  }
   void* grown = std::realloc(block, size);
   if (!grown) return nullptr;
   self.FUsed = self.FUsed - old + malloc_usable_size(grown);

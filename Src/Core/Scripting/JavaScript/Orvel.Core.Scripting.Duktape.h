@@ -28,7 +28,10 @@ public:
 
   duk_context* Context() const { return FContext; }
   // Ends the script call that runs on the heap (any thread may ask); the call fails with a
-  // RangeError. Cleared with ClearInterrupt before the next call.
+  // RangeError. The bytecode loop sees it at its next check; a built-in that runs long inside
+  // the engine (a join of millions of items) never reaches that check, so while a script's call
+  // of a native function runs, an allocation that would grow the heap fails too, and the built-in
+  // ends with the engine's allocation error. Cleared with ClearInterrupt before the next call.
   void Interrupt() { FInterrupt.store(true, std::memory_order_relaxed); }
   void ClearInterrupt() { FInterrupt.store(false, std::memory_order_relaxed); }
   bool Interrupted() const { return FInterrupt.load(std::memory_order_relaxed); }

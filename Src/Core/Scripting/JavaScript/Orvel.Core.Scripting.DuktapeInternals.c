@@ -484,3 +484,17 @@ failed:
 	orvel_duk_snapshot_free(s);
 	return NULL;
 }
+
+int orvel_duk_script_in_native_call(duk_context *ctx) {
+	duk_heap *heap = ((duk_hthread *) ctx)->heap;
+	duk_hthread *thr = heap->curr_thread;
+	duk_activation *act;
+	if (heap->creating_error || thr == NULL) {
+		return 0;
+	}
+	act = thr->callstack_curr;
+	if (act == NULL || act->parent == NULL) {
+		return 0;
+	}
+	return act->func != NULL ? (DUK_HOBJECT_IS_NATFUNC(act->func) ? 1 : 0) : (DUK_TVAL_IS_LIGHTFUNC(&act->tv_func) ? 1 : 0);
+}

@@ -54,6 +54,12 @@ duk_uint_t orvel_duk_code_traits(duk_context *ctx, duk_idx_t template_idx);
  * hold accessors or more than a few hundred objects, or memory runs out (which reads as changed). */
 orvel_duk_snapshot *orvel_duk_objects_snapshot(duk_context *ctx, duk_idx_t first_idx, duk_idx_t second_idx);
 
+/* 1 while a script's call of a native function runs (a built-in such as a join or a sort, or the
+ * host's), where the bytecode's interrupt check is not reached, and the engine is not making the
+ * error object of an error it throws; 0 in the bytecode, the compiler, a native function the host
+ * calls itself, or while the engine makes an error object. */
+int orvel_duk_script_in_native_call(duk_context *ctx);
+
 #if defined(__cplusplus)
 }
 #endif

@@ -67,11 +67,33 @@ constexpr int64_t MaxTextBytes = int64_t(1) << 28;
 std::string Repeated(int64_t count, const std::string& piece) {
   if (count < 0) Raise(errInvalidCall);
   if (count * static_cast<int64_t>(piece.size()) > MaxTextBytes) Raise(errOutOfStringSpace);
+  const size_t size = static_cast<size_t>(count) * piece.size();
   std::string out;
-  out.reserve(static_cast<size_t>(count) * piece.size());
-  for (int64_t i = 0; i < count; ++i) out += piece;
+  out.reserve(size);
+  if (size == 0) return out;
+  // Doubled, not piece by piece: a text of hundreds of megabytes takes milliseconds.
+  out = piece;
+  while (out.size() * 2 <= size) out.append(out);
+  out.append(out, 0, size - out.size());
   return out;
 }
+
+// A text or list in the making is charged as it grows, a megabyte at a time: past the memory
+// limit, or once the run is interrupted, the built-in ends there instead of at its end.
+class TGrowth {
+public:
+  explicit TGrowth(TVBCallContext& ctx) : FCtx(ctx) {}
+  void Grown(size_t bytes) {
+    if (bytes - FCharged < kStep || !FCtx.Charge) return;
+    FCtx.Charge(bytes - FCharged);
+    FCharged = bytes;
+  }
+
+private:
+  static constexpr size_t kStep = size_t(1) << 20;
+  TVBCallContext& FCtx;
+  size_t FCharged = 0;
+};
 
 // The byte offset of `what` in `text` from byte `from`, with the compare mode.
 size_t FindText(const std::string& text, const std::string& what, size_t from, bool textCompare) {
@@ -158,7 +180,7 @@ Variant FnInStrRev(TVBCallContext&, TArgs a) {
   return Variant(at == std::string::npos ? 0 : static_cast<int>(CharIndex(head, at)) + 1);
 }
 
-Variant FnReplace(TVBCallContext&, TArgs a) {
+Variant FnReplace(TVBCallContext& ctx, TArgs a) {
   int32_t start = LongArg(a, 3, 1);
   int32_t count = LongArg(a, 4, -1);
   if (start < 1 || count < -1) Raise(errInvalidCall);
@@ -172,6 +194,7 @@ Variant FnReplace(TVBCallContext&, TArgs a) {
   std::string foldedWhat = textCompare ? FoldCase(what) : what;
   const std::string& haystack = textCompare ? folded : text;
   std::string out;
+  TGrowth growth(ctx);
   size_t pos = 0;
   for (int32_t done = 0; count < 0 || done < count; ++done) {
     size_t at = haystack.find(foldedWhat, pos);
@@ -180,12 +203,13 @@ Variant FnReplace(TVBCallContext&, TArgs a) {
     out += with;
     pos = at + what.size();
     if (static_cast<int64_t>(out.size()) > MaxTextBytes) Raise(errOutOfStringSpace);
+    growth.Grown(out.size());
   }
   out.append(text, pos, std::string::npos);
   return Variant(out);
 }
 
-Variant FnSplit(TVBCallContext&, TArgs a) {
+Variant FnSplit(TVBCallContext& ctx, TArgs a) {
   if (IsNullArg(a, 0)) Raise(94);
   std::string text = ToText(Arg(a, 0));
   std::string delimiter = TextArg(a, 1, " ");
@@ -195,11 +219,18 @@ Variant FnSplit(TVBCallContext&, TArgs a) {
   std::vector<Variant> parts;
   if (text.empty() || count == 0) return MakeArrayOf(std::move(parts));
   if (delimiter.empty()) return MakeArrayOf({Variant(text)});
-  size_t pos = 0;
+  // Folded once for the whole search (folding keeps every position).
+  const std::string folded = textCompare ? FoldCase(text) : std::string();
+  const std::string& haystack = textCompare ? folded : text;
+  if (textCompare) delimiter = FoldCase(delimiter);
+  TGrowth growth(ctx);
+  size_t pos = 0, bytes = 0;
   while (count < 0 || static_cast<int32_t>(parts.size()) < count - 1) {
-    size_t at = FindText(text, delimiter, pos, textCompare);
+    size_t at = haystack.find(delimiter, pos);
     if (at == std::string::npos) break;
     parts.emplace_back(text.substr(pos, at - pos));
+    bytes += sizeof(Variant) + at - pos;
+    growth.Grown(bytes);
     pos = at + delimiter.size();
   }
   parts.emplace_back(text.substr(pos));
@@ -213,29 +244,36 @@ const TVariantArray& OneDimensional(const Variant& v) {
   return *data;
 }
 
-Variant FnJoin(TVBCallContext&, TArgs a) {
+Variant FnJoin(TVBCallContext& ctx, TArgs a) {
   const TVariantArray& list = OneDimensional(Arg(a, 0));
   std::string delimiter = TextArg(a, 1, " ");
   std::string out;
+  TGrowth growth(ctx);
   for (size_t i = 0; i < list.Items.size(); ++i) {
     if (i) out += delimiter;
     out += ToText(list.Items[i]);
     if (static_cast<int64_t>(out.size()) > MaxTextBytes) Raise(errOutOfStringSpace);
+    growth.Grown(out.size());
   }
   return Variant(out);
 }
 
-Variant FnFilter(TVBCallContext&, TArgs a) {
+Variant FnFilter(TVBCallContext& ctx, TArgs a) {
   const TVariantArray& list = OneDimensional(Arg(a, 0));
   if (IsNullArg(a, 1)) Raise(94);
   std::string what = ToText(Arg(a, 1));
   bool include = Given(a, 2) ? ToBoolean(Arg(a, 2)) : true;
   bool textCompare = TextCompareArg(a, 3);
   std::vector<Variant> kept;
+  TGrowth growth(ctx);
+  size_t bytes = 0;
   for (const Variant& item : list.Items) {
     std::string text = ToText(item);
     bool found = FindText(text, what, 0, textCompare) != std::string::npos;
-    if (found == include) kept.emplace_back(text);
+    if (found != include) continue;
+    bytes += sizeof(Variant) + text.size();
+    kept.emplace_back(std::move(text));
+    growth.Grown(bytes);
   }
   return MakeArrayOf(std::move(kept));
 }

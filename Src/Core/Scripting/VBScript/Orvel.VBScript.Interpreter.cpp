@@ -1,11 +1,11 @@
 #include "Core/Scripting/VBScript/Orvel.VBScript.Interpreter.h"
 
-#include <dlfcn.h>
-#include <malloc.h>
-
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
+#include <utility>
 
+#include "Core/Platform/Orvel.Core.Platform.ScriptObjects.h"
 #include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Interfaces.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.RTTI.h"
 #include "Core/Scripting/VBScript/Orvel.VBScript.Values.h"
@@ -41,6 +41,23 @@ constexpr int32_t eOverflow = 6, eOutOfMemory = 7, eSubscript = 9, eTypeMismatch
 // Ends the run: the host's interrupt, a debugger's abort or the spent statement budget. No
 // On Error catches it.
 struct TVBAbort {};
+
+// Keeps an entry on one of the interpreter's lists of what runs, while it runs.
+template <class T>
+struct TListed {
+  std::vector<const T*>& List;
+  TListed(std::vector<const T*>& list, const T& item) : List(list) { List.push_back(&item); }
+  ~TListed() { List.pop_back(); }
+  TListed(const TListed&) = delete;
+  TListed& operator=(const TListed&) = delete;
+};
+
+// The bytes of an array of these bounds, before it is made.
+uint64_t ArrayBytes(const std::vector<int32_t>& bounds) {
+  uint64_t elements = bounds.empty() ? 0 : 1;
+  for (int32_t b : bounds) elements = std::min<uint64_t>(elements * static_cast<uint64_t>(std::max(b + 1, 0)), 1ull << 32);
+  return elements * sizeof(Variant);
+}
 
 EVBScriptError ScriptError(int32_t number, const std::string& name = {}) {
   std::string text = ErrorText(number);
@@ -193,7 +210,7 @@ HRESULT FillScriptError(TExcepInfo* info, int32_t number, const std::string& des
 TVBInterpreter::TVBInterpreter() : FErr(std::make_shared<TVBErrObject>()) {
   FContext.Eval = [this](const std::string& text) { return Evaluate(text); };
   FContext.CreateObject = [this](const std::string& progId) { return CreateObject(progId); };
-  FContext.Charge = [this](uint64_t bytes) { Charge(bytes); };
+  FContext.Charge = [this](uint64_t bytes) { ChargeBuilding(bytes); };
 }
 
 TVBInterpreter::~TVBInterpreter() {
@@ -246,11 +263,10 @@ void TVBInterpreter::Check(std::string_view text) {
   ParseProgram(text, scratch);
 }
 
-// Runs a call from the host: the interrupt flag, the budget, the stack limit and the heap's
-// measure start afresh, and whatever ends the run leaves as EVBRuntimeError.
+// Runs a call from the host: the budget and the stack limit start afresh, and whatever ends the
+// run leaves as EVBRuntimeError.
 template <class F>
-static auto RunFromHost(int& runDepth, TVBStackLimit& stack, uint64_t& executed, bool& heapMeasured, TVBErrObject& err,
-                        F&& body) {
+static auto RunFromHost(int& runDepth, TVBStackLimit& stack, uint64_t& executed, TVBErrObject& err, F&& body) {
   struct TDepth {
     int& D;
     ~TDepth() { --D; }
@@ -258,7 +274,6 @@ static auto RunFromHost(int& runDepth, TVBStackLimit& stack, uint64_t& executed,
   if (runDepth == 1) {
     stack = TVBStackLimit();
     executed = 0;
-    heapMeasured = false;
     err.Clear();
   }
   try {
@@ -273,9 +288,10 @@ static auto RunFromHost(int& runDepth, TVBStackLimit& stack, uint64_t& executed,
 }
 
 void TVBInterpreter::RunMain(const TVBProcedure& main) {
-  RunFromHost(FRunDepth, FStack, FExecuted, FHeapBaseTaken, *FErr, [&] {
+  RunFromHost(FRunDepth, FStack, FExecuted, *FErr, [&] {
     TVBFrame frame;
     frame.Proc = &main;
+    TListed<TVBFrame> listed(FFrames, frame);
     ExecBlock(main.Body, frame);
     return 0;
   });
@@ -284,9 +300,10 @@ void TVBInterpreter::RunMain(const TVBProcedure& main) {
 Variant TVBInterpreter::Evaluate(std::string_view expression) {
   // An expression declares nothing: its tree goes once it is evaluated.
   auto program = ParseExpression(expression, FScope);
-  return RunFromHost(FRunDepth, FStack, FExecuted, FHeapBaseTaken, *FErr, [&] {
+  return RunFromHost(FRunDepth, FStack, FExecuted, *FErr, [&] {
     TVBFrame frame;
     frame.Proc = program->Main.get();
+    TListed<TVBFrame> listed(FFrames, frame);
     return Eval(*program->Expression, frame);
   });
 }
@@ -299,7 +316,7 @@ Variant TVBInterpreter::CallRoutine(const std::string& name, std::vector<Variant
   auto it = FScope.Procedures.find(LowerCase(name));
   if (it == FScope.Procedures.end()) throw EVBRuntimeError(eNoSuchMember, ErrorText(eNoSuchMember), kRuntimeErrorSource, 0, 0);
   const TVBProcedure& proc = *it->second;
-  return RunFromHost(FRunDepth, FStack, FExecuted, FHeapBaseTaken, *FErr, [&] { return CallProcedure(proc, nullptr, args, true); });
+  return RunFromHost(FRunDepth, FStack, FExecuted, *FErr, [&] { return CallProcedure(proc, nullptr, args, true); });
 }
 
 void TVBInterpreter::CheckStack() {
@@ -320,6 +337,7 @@ Variant TVBInterpreter::RunFrame(TVBFrame& frame) {
     int& D;
     ~TDepth() { --D; }
   } depth{++FDepth};
+  TListed<TVBFrame> listed(FFrames, frame);
   ExecBlock(frame.Proc->Body, frame);
   const int32_t result = frame.Proc->ResultSlot;
   return result >= 0 ? *frame.Refs[static_cast<size_t>(result)] : Variant();
@@ -338,42 +356,116 @@ Variant TVBInterpreter::CallProcedure(const TVBProcedure& proc, TVBObject* me, s
 
 [[noreturn]] void TVBInterpreter::Raise(int32_t number) const { throw ScriptError(number); }
 
-// What the process heap holds now. glibc's allocator tells what its arenas and mapped blocks hold,
-// but a process may allocate elsewhere: kwcmd runs with mimalloc, whose committed memory stands in,
-// and the sanitizers' allocators count their own bytes. With glibc's figure alone no script in
-// kwcmd ever reached its limit.
-static uint64_t HeapInUse() {
-  using TProcessInfo = void (*)(size_t*, size_t*, size_t*, size_t*, size_t*, size_t*, size_t*, size_t*);
-  using TAllocated = size_t (*)();
-  static const auto processInfo = reinterpret_cast<TProcessInfo>(::dlsym(RTLD_DEFAULT, "mi_process_info"));
-  static const auto allocated =
-      reinterpret_cast<TAllocated>(::dlsym(RTLD_DEFAULT, "__sanitizer_get_current_allocated_bytes"));
-  if (processInfo) {
-    size_t elapsed = 0, user = 0, system = 0, rss = 0, peakRss = 0, commit = 0, peakCommit = 0, faults = 0;
-    processInfo(&elapsed, &user, &system, &rss, &peakRss, &commit, &peakCommit, &faults);
-    return commit;
+namespace {
+
+// Adds up what values hold: their texts, and each array once; with an owner, each object of the
+// owner's classes and each object that keeps values (a Dictionary) once as well, else objects
+// are references only (what a copy of the value takes).
+class TVBHeldCounter {
+public:
+  explicit TVBHeldCounter(const TVBInterpreter* owner) : FOwner(owner) {}
+  void Add(const Variant& v) {
+    Value(v);
+    while (!FPending.empty()) {
+      const Variant& next = *FPending.back();
+      FPending.pop_back();
+      Container(next);
+    }
   }
-  if (allocated) return allocated();
-  const struct mallinfo2 info = ::mallinfo2();
-  return info.uordblks + info.hblkhd;
+  uint64_t Total() const { return FTotal; }
+
+private:
+  // Texts at once, arrays and objects on the list (a deep array is no deep recursion).
+  void Value(const Variant& v) {
+    if (const std::string* text = v.StoredText()) FTotal += TextHeapBytes(*text);
+    else if (v.IsArray() || (FOwner && v.IsInterface())) FPending.push_back(&v);
+  }
+  void Container(const Variant& v) {
+    if (const TVariantArray* array = v.ArrayData()) {
+      if (!FSeen.insert(array).second) return;
+      FTotal += sizeof(TVariantArray) + array->Items.capacity() * sizeof(Variant) +
+                array->UpperBounds.capacity() * sizeof(int32_t);
+      for (const Variant& item : array->Items) Value(item);
+      return;
+    }
+    const std::shared_ptr<IInterface> object = v.AsInterface();
+    if (!object || !FSeen.insert(object.get()).second) return;
+    if (const auto* own = dynamic_cast<const TVBObject*>(object.get())) {
+      if (!own->OwnedBy(*FOwner)) return;
+      FTotal += sizeof(TVBObject) + own->Fields().capacity() * sizeof(Variant);
+      for (const Variant& field : own->Fields()) Value(field);
+    } else if (const auto* store = dynamic_cast<const IScriptValueStore*>(object.get())) {
+      FTotal += store->VisitKeptValues([this](const Variant& kept) { Value(kept); });
+    }
+  }
+
+  const TVBInterpreter* FOwner;
+  uint64_t FTotal = 0;
+  std::vector<const Variant*> FPending;
+  std::unordered_set<const void*> FSeen;
+};
+
+// What a copy of the value takes: its texts and arrays.
+uint64_t ValueBytes(const Variant& v) {
+  if (const std::string* text = v.StoredText()) return TextHeapBytes(*text);
+  if (!v.IsArray()) return 0;
+  TVBHeldCounter counter(nullptr);
+  counter.Add(v);
+  return counter.Total();
 }
 
+} // namespace
+
+uint64_t TVBInterpreter::HeldBytes() const {
+  TVBHeldCounter counter(this);
+  for (const Variant& v : FGlobals) counter.Add(v);
+  for (const auto& entry : FImplicitGlobals) counter.Add(entry.second);
+  for (const Variant& v : FMark.Globals) counter.Add(v);
+  for (const TVBFrame* frame : FFrames) {
+    for (const Variant& v : frame->Slots) counter.Add(v);
+    for (const auto& v : frame->Implicit)
+      if (v) counter.Add(*v);
+    for (const Variant& v : frame->With) counter.Add(v);
+  }
+  for (const auto* args : FBuiltinArgs)
+    for (const Variant& v : *args) counter.Add(v);
+  return counter.Total();
+}
+
+// What the values held when last counted, with everything made or stored since, is the most they
+// can hold now: they are counted again only once that passes the limit, and not before a
+// sixty-fourth of the limit was charged since (a script close to its limit is not counted at
+// every statement). Values a run left in the globals stay counted for the next run.
 void TVBInterpreter::Charge(uint64_t bytes) {
+  if (FInterrupted.load(std::memory_order_relaxed)) throw TVBAbort{};
   if (!FMemoryLimit) return;
   if (bytes > FMemoryLimit) Raise(eOutOfMemory);
-  // Small values only add up; once they make a sixteenth of the limit, or at once for a value
-  // that size, the heap's growth since the run's first such check is measured.
-  const uint64_t step = FMemoryLimit / 16;
-  FCharged += bytes;
-  if (FCharged < step && bytes < step) return;
-  FCharged = 0;
-  const uint64_t now = HeapInUse();
-  if (!FHeapBaseTaken) {
-    FHeapBase = now;
-    FHeapBaseTaken = true;
+  FCharged = std::min(FCharged + bytes, 2 * FMemoryLimit);
+  if (FHeld + FCharged <= FMemoryLimit || FCharged < FMemoryLimit / 64) return;
+  FHeld = HeldBytes();
+  FCharged = FBuilding + bytes;
+  if (FHeld + FCharged > FMemoryLimit) Raise(eOutOfMemory);
+}
+
+void TVBInterpreter::ChargeBuilding(uint64_t bytes) {
+  Charge(bytes);
+  FBuilding += bytes;
+}
+
+void TVBInterpreter::ChargeStored(const Variant& value) {
+  if (FMemoryLimit && (value.IsString() || value.IsArray())) Charge(ValueBytes(value));
+}
+
+void TVBInterpreter::ChargeHanded(const std::vector<Variant>& args, bool kept) {
+  if (!FMemoryLimit) return;
+  uint64_t bytes = 0;
+  for (const Variant& a : args) {
+    // An object that keeps a value adds at most the room of two variants besides its text (a
+    // Dictionary's entry of a key and an item, with its links, takes less than four).
+    if (kept) bytes += 2 * sizeof(Variant);
+    if (const std::string* text = a.Deref().StoredText()) bytes += TextHeapBytes(*text);
   }
-  const uint64_t grown = now > FHeapBase ? now - FHeapBase : 0;
-  if (grown + bytes > FMemoryLimit) Raise(eOutOfMemory);
+  if (bytes) Charge(bytes);
 }
 
 // ---- Statements ------------------------------------------------------------------------------------
@@ -506,9 +598,7 @@ void TVBInterpreter::ExecDim(const TVBStmt& s, TVBFrame& f) {
     for (const auto& b : item.Bounds) bounds.push_back(ToLong(Eval(*b, f)));
     Variant* v = Ref(*item.Target, f, true);
     if (!v) Raise(eIllegalAssignment);
-    uint64_t elements = bounds.empty() ? 0 : 1;
-    for (int32_t b : bounds) elements = std::min<uint64_t>(elements * static_cast<uint64_t>(std::max(b + 1, 0)), 1ull << 32);
-    Charge(elements * sizeof(Variant));
+    Charge(ArrayBytes(bounds));
     if (s.Kind == TVBStmtKind::Dim) *v = bounds.empty() ? Variant() : MakeArray(bounds);
     else RedimArray(*v, bounds, s.Preserve);
   }
@@ -770,6 +860,7 @@ void TVBInterpreter::Assign(const TVBExpr& target, Variant value, TVBFrame& f, b
     // Only objects, arrays and references need more than a move.
     if (IsObject(value)) value = DefaultValue(value);
     if (IsArray(value)) value = CopyArray(value);
+    ChargeStored(value);
   }
   switch (target.Kind) {
     case TVBExprKind::Var: {
@@ -995,16 +1086,21 @@ Variant TVBInterpreter::Invoke(const TVBExpr& e, TVBFrame& f, uint16_t flags) {
       const int n = static_cast<int>(args.size());
       if (n < e.Builtin->MinArgs || (e.Builtin->MaxArgs >= 0 && n > e.Builtin->MaxArgs))
         throw ScriptError(eWrongArguments, e.Builtin->Name);
-      Variant result = e.Builtin->Fn(FContext, std::span<Variant>(args));
-      if (const TVariantArray* array = result.ArrayData()) {
-        Charge(array->Items.size() * sizeof(Variant));
-      } else if (result.IsString()) {
-        // The shared variant tells a text's size only through a copy: the copy is the result.
-        std::string text = result.AsString();
-        result = Variant();
-        Charge(text.size());
-        return Variant(std::move(text));
+      Variant result;
+      {
+        // Its arguments, and what it charges for the value it makes, count with the script's
+        // values while it runs.
+        TListed<std::vector<Variant>> listed(FBuiltinArgs, args);
+        struct TBuilding {
+          uint64_t& Bytes;
+          uint64_t Outer;
+          ~TBuilding() { Bytes = Outer; }
+        } building{FBuilding, std::exchange(FBuilding, 0)};
+        ChargeHanded(args, false);
+        result = e.Builtin->Fn(FContext, std::span<Variant>(args));
       }
+      // The result is no value of the script's yet.
+      Charge(FMemoryLimit ? ValueBytes(result) : 0);
       return result;
     }
     case TVBExprKind::Intrinsic: {
@@ -1081,6 +1177,7 @@ Variant TVBInterpreter::CallScript(const TVBExpr& e, const TVBProcedure& proc, T
     }
     frame.Slots[i] = Eval(*a, f);
     if (IsArray(frame.Slots[i])) frame.Slots[i] = CopyArray(frame.Slots[i]);
+    ChargeStored(frame.Slots[i]);
   }
   Variant result = RunFrame(frame);
   for (size_t i : copyBack) {
@@ -1148,6 +1245,7 @@ Variant TVBInterpreter::CallObject(const Variant& object, const std::string& nam
     Variant* v = a->Paren ? nullptr : Ref(*a, f, false);
     args.push_back(v ? Variant::ByRef(*v) : Eval(*a, f));
   }
+  ChargeHanded(args, true);
   Variant result;
   TExcepInfo info;
   const HRESULT hr = DispatchInvoke(*disp, id, flags, std::move(args), &result, &info);
@@ -1185,6 +1283,7 @@ void TVBInterpreter::PutObject(const Variant& object, const std::string& name, c
   std::vector<Variant> args;
   for (const auto& a : e.Args) args.push_back(a ? Eval(*a, f) : Variant::Error(DISP_E_PARAMNOTFOUND));
   args.push_back(std::move(value));
+  ChargeHanded(args, true);
   TExcepInfo info;
   const HRESULT hr = DispatchInvoke(*disp, id, set ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT, std::move(args),
                                     nullptr, &info);
@@ -1210,6 +1309,7 @@ Variant TVBInterpreter::NewObject(const TVBExpr& e) {
     if (it == FScope.Classes.end()) throw ScriptError(eClassNotDefined, e.Name);
     cls = it->second;
   }
+  Charge(sizeof(TVBObject) + cls->Fields.size() * sizeof(Variant));
   auto object = std::make_shared<TVBObject>(*cls, *this);
   TVBFrame frame;
   frame.Me = object.get();
@@ -1218,6 +1318,7 @@ Variant TVBInterpreter::NewObject(const TVBExpr& e) {
     if (field.Bounds.empty()) continue;
     std::vector<int32_t> bounds;
     for (const auto& b : field.Bounds) bounds.push_back(ToLong(Eval(*b, frame)));
+    Charge(ArrayBytes(bounds));
     object->Fields()[i] = MakeArray(bounds);
   }
   if (cls->Initialize) {

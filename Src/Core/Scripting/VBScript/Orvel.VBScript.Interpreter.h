@@ -101,9 +101,13 @@ public:
   // At most this many statements per run from the host (0: no limit); beyond it the run ends as
   // interrupted. For fuzzing.
   void SetStatementBudget(uint64_t budget) { FBudget = budget; }
-  // The bytes a run from the host may take (0: no limit): a text or array that would take the
-  // heap's growth during the run past it is not made, the statement raises 7 "Out of memory".
+  // The bytes the script's values may hold (0: no limit): a text or array that would take them
+  // past it is not made or stored, the statement raises 7 "Out of memory".
   void SetMemoryLimit(uint64_t bytes) { FMemoryLimit = bytes; }
+  // The bytes the script's values hold now: the texts, arrays and objects its variables, the
+  // running calls and the built-in's arguments reach, each array and object once (the objects of
+  // its classes, and the values a Dictionary keeps). Short texts inside a value take none.
+  uint64_t HeldBytes() const;
 
   // Called before each statement whose line is set in `lines` (lines from 1), or at each
   // statement while stepping; answers what to do next.
@@ -183,8 +187,17 @@ private:
   bool LateName(const std::string& name, std::shared_ptr<IDispatch>& object, TDispID& id);
   Variant CreateObject(const std::string& progId);
   void CheckStack();
-  // Before (or as) a value of `bytes` is made: 7 when it would not fit in the memory limit.
+  // Before (or as) a value of `bytes` is made or stored: 7 when it would not fit in the memory
+  // limit; ends the run when it is interrupted (a long built-in sees the interrupt here).
   void Charge(uint64_t bytes);
+  // The same for a built-in's value in the making: counted on top of the script's values until
+  // the built-in returns.
+  void ChargeBuilding(uint64_t bytes);
+  // A text or array that goes into a variable, an element or an object.
+  void ChargeStored(const Variant& value);
+  // The texts handed to a built-in (copies) or, `kept`, to an automation object, which may keep
+  // the values (a Dictionary keeps its items).
+  void ChargeHanded(const std::vector<Variant>& args, bool kept);
 
   IVBNameResolver* FResolver = nullptr;
   TVBCallContext FContext;
@@ -200,9 +213,13 @@ private:
   std::atomic<bool> FInterrupted{false};
   uint64_t FBudget = 0, FExecuted = 0;
   uint64_t FMemoryLimit = 0;
-  uint64_t FCharged = 0; // bytes made since the heap was last measured
-  uint64_t FHeapBase = 0; // the heap at the run's first measure
-  bool FHeapBaseTaken = false;
+  uint64_t FHeld = 0;     // what the values held when last counted
+  uint64_t FCharged = 0;  // bytes made or stored since
+  uint64_t FBuilding = 0; // what the running built-in charged for the value it makes
+  // The running calls, innermost last, and the arguments of the running built-ins: what
+  // HeldBytes reaches besides the globals.
+  std::vector<const TVBFrame*> FFrames;
+  std::vector<const std::vector<Variant>*> FBuiltinArgs;
   int FDepth = 0;
   int FRunDepth = 0;
   TVBStackLimit FStack;
@@ -230,6 +247,9 @@ public:
   ~TVBObject() override;
   const TVBClass& Class() const { return FClass; }
   std::vector<Variant>& Fields() { return FFields; }
+  const std::vector<Variant>& Fields() const { return FFields; }
+  // Whether the object is of this running script.
+  bool OwnedBy(const TVBInterpreter& owner) const { return FOwner == &owner && !FAlive.expired(); }
 
   // Type information that names the class (TypeName).
   HRESULT GetTypeInfo(unsigned index, std::shared_ptr<IInterface>& info) override;
