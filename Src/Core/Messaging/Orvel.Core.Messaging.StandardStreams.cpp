@@ -129,6 +129,16 @@ struct TStandardStreamCapture::TState {
   }
 };
 
+namespace {
+// The standard error saved by the capture that lives, or -1.
+std::atomic<int> gConsoleError{-1};
+} // namespace
+
+int TStandardStreamCapture::ConsoleErrorDescriptor() {
+  const int saved = gConsoleError.load(std::memory_order_acquire);
+  return saved >= 0 ? saved : 2;
+}
+
 TStandardStreamCapture::TStandardStreamCapture(const std::shared_ptr<IMessageChannel>& channel)
     : FState(std::make_shared<TState>()) {
   FState->Channel = channel;
@@ -149,6 +159,7 @@ TStandardStreamCapture::TStandardStreamCapture(const std::shared_ptr<IMessageCha
     throw EOSError("Could not redirect the standard output and error : " + SysErrorMessage(err));
   }
   FState->Pipes = std::move(pipes);
+  gConsoleError.store(FSaved[1], std::memory_order_release);
   if (channel)
     channel->SetPostObserver(std::make_shared<const TPostObserver>(
         [state = FState](const std::shared_ptr<IMessage>& message) { state->Observe(message); }));
@@ -164,6 +175,7 @@ void TStandardStreamCapture::Finish() {
   std::fflush(stderr);
   // 1 and 2 are put back first: from then on everything this process wrote to them is in the
   // pipes, and the sync below reads all of it.
+  gConsoleError.store(-1, std::memory_order_release);
   PutBack(FSaved, 2);
   if (auto pipes = FState->TakePipes(false)) pipes->Sync();
   FState->Done.store(true);

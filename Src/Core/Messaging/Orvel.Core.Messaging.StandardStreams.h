@@ -31,6 +31,10 @@ public:
   // process lives.
   void Finish();
 
+  // Where a report that must outlive the process goes (a fatal error just before an abort, which
+  // the pipes would lose): the standard error as it was before a capture, else descriptor 2.
+  static int ConsoleErrorDescriptor();
+
 private:
   struct TState;
   std::shared_ptr<TState> FState;

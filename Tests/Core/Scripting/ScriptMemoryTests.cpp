@@ -3,7 +3,7 @@
 // JavaScript heap its own blocks, and both refuse to grow once the run is interrupted.
 #include <gtest/gtest.h>
 
-#include "Core/Platform/Orvel.Core.Platform.ScriptObjects.h"
+#include "Core/Scripting/Orvel.Core.Platform.ScriptObjects.h"
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.Duktape.h"
 #include "Core/Scripting/VBScript/Orvel.VBScript.Interpreter.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"

@@ -1,11 +1,15 @@
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.Duktape.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <malloc.h>
 
+#include "Core/Messaging/Orvel.Core.Messaging.StandardStreams.h"
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeInternals.h"
 #include "Core/Scripting/JavaScript/Orvel.Core.Scripting.DuktapeValues.h"
 #include "Core/Utils/Orvel.Core.Rtl.SysUtils.h"
@@ -22,8 +26,11 @@ namespace {
 
 // Only an error outside every protected call is fatal, and every call of ours is protected; an
 // exception could not cross the engine's C frames, so this ends the process with the reason.
+// Written past a capture of the standard error: the abort would end its reader before it posts.
 [[noreturn]] void DukFatal(void*, const char* message) {
-  std::fprintf(stderr, "JavaScript engine failure: %s\n", message ? message : "unknown");
+  const std::string text = std::string("JavaScript engine failure: ") + (message ? message : "unknown") + "\n";
+  [[maybe_unused]] const ssize_t written =
+      ::write(TStandardStreamCapture::ConsoleErrorDescriptor(), text.data(), text.size());
   std::abort();
 }
 

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "Core/Platform/Orvel.Core.Platform.ScriptObjects.h"
+#include "Core/Scripting/Orvel.Core.Platform.ScriptObjects.h"
 #include "Core/Scripting/ActiveScripting/Orvel.ActiveScripting.Interfaces.h"
 #include "Core/Scripting/Orvel.Core.Scripting.DispatchWrapper.RTTI.h"
 #include "Core/Scripting/VBScript/Orvel.VBScript.Values.h"
