@@ -96,11 +96,12 @@ bool TKWScriptBasedAction::ExecuteAScript(const std::shared_ptr<IKWUserScriptDef
     std::shared_ptr<IKWActionScriptEngine> E;
     bool Current;
     ~TRelease() {
-      A.ReleaseScriptEngine(E);
+      // Taken from the terminate first: once released the engine may serve another action.
       if (Current) {
         std::lock_guard guard(A.FEngineLock);
         A.FCurrentScriptEngine.reset();
       }
+      A.ReleaseScriptEngine(E);
     }
   } release{*this, engine, current};
   try {
@@ -199,12 +200,10 @@ void TKWScriptBasedAction::RenameVariableReference(const TStringList&) {
 
 void TKWScriptBasedAction::TerminateAction() {
   TKWBaseUserAction::TerminateAction();
-  std::shared_ptr<IKWActionScriptEngine> engine;
-  {
-    std::lock_guard guard(FEngineLock);
-    engine = FCurrentScriptEngine;
-  }
-  if (engine) engine->InterruptScript();
+  // Under the lock the engine is still bound to this action: the interrupt it keeps for the run
+  // (however early it comes) is this action's.
+  std::lock_guard guard(FEngineLock);
+  if (FCurrentScriptEngine) FCurrentScriptEngine->InterruptScript();
 }
 
 std::string TKWScriptBasedAction::GetStatusText() const {

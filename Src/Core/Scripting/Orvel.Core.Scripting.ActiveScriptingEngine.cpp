@@ -52,6 +52,12 @@ bool HasUseUnitMarker(std::string_view text) {
   return false;
 }
 
+// A run is over however it ends: an interrupt kept for it goes (see SetAction).
+struct TEndRun {
+  TOrvelActiveScriptingEngine& Scripter;
+  ~TEndRun() { Scripter.EndRun(); }
+};
+
 } // namespace
 
 TKWActiveScriptEngine::TKWActiveScriptEngine() : FScripter(TOrvelActiveScriptingEngine::Create()) {
@@ -86,6 +92,10 @@ void TKWActiveScriptEngine::SetAction(const std::shared_ptr<IKWAction>& action) 
   // the items stand.
   if (action == GetAction()) return;
   TKWScriptEngine::SetAction(action);
+  // A terminate that reaches the action after it took the engine and before the engine's call
+  // starts is kept for the action's run; a new binding (or none) forgets it.
+  if (action) FScripter->ExpectRun();
+  else FScripter->EndRun();
   FIndexToName.clear();
   FNameToIndex.clear();
   FNextIndex = 0;
@@ -122,9 +132,7 @@ void TKWActiveScriptEngine::SetAction(const std::shared_ptr<IKWAction>& action) 
 
 bool TKWActiveScriptEngine::IsRunning() const { return FScripter->Running(); }
 
-void TKWActiveScriptEngine::InterruptScript() {
-  if (FScripter->Running()) FScripter->InterruptScript();
-}
+void TKWActiveScriptEngine::InterruptScript() { FScripter->InterruptScript(); }
 
 // The host keeps a script that may be called again as it stands: the next event of the same text
 // runs without opening it anew.
@@ -272,6 +280,7 @@ void TKWActiveScriptEngine::SendFailureLogMessage(const std::string& scriptName,
 
 bool TKWActiveScriptEngine::ExecuteScript(const std::string& scriptName, Variant& result, const std::string& globalScript,
                                           std::string& errorMessage) {
+  TEndRun endRun{*FScripter};
   errorMessage.clear();
   ClearError();
   FVarParamsList.clear();
@@ -387,6 +396,7 @@ std::string TKWActiveScriptEngine::GetScriptText(const IKWUserScriptDef& def, co
 
 bool TKWActiveScriptEngine::ExecuteScript(const std::shared_ptr<IKWUserScriptDef>& def, Variant& result, bool,
                                           const std::string& actionCommonScript, const std::string& packageCommonScript) {
+  TEndRun endRun{*FScripter};
   if (!def || def->GetScript().empty()) return true;
   ClearError();
   FVarParamsList.clear();
@@ -465,6 +475,7 @@ bool TKWActiveScriptEngine::ExecuteScript(const std::shared_ptr<IKWUserScriptDef
 }
 
 bool TKWActiveScriptEngine::EvaluateText(const std::string& text, const std::string& language) {
+  TEndRun endRun{*FScripter};
   ClearError();
   FScripter->SetScriptText(TStringList());
   FScripter->SetLanguage(language);

@@ -144,6 +144,11 @@ TKWManagedScriptEngine::TKWManagedScriptEngine() = default;
 TKWManagedScriptEngine::~TKWManagedScriptEngine() = default;
 
 void TKWManagedScriptEngine::SetAction(const std::shared_ptr<IKWAction>& action) {
+  if (action != GetAction()) {
+    std::lock_guard guard(FInterruptLock);
+    FRunExpected = action != nullptr;
+    FInterruptPending = false;
+  }
   TKWScriptEngine::SetAction(action);
   FVariableNameSpace = action ? action->GetVariableNameSpace() : nullptr;
 }
@@ -157,9 +162,18 @@ TEvent& TKWManagedScriptEngine::TerminateEvent() {
 }
 
 void TKWManagedScriptEngine::InterruptScript() {
-  if (!FIsRunning.load()) return;
+  {
+    std::lock_guard guard(FInterruptLock);
+    if (!FIsRunning.load() && !FRunExpected) return;
+    FInterruptPending = true;
+  }
   TerminateEvent().SetEvent();
   StopScript();
+}
+
+bool TKWManagedScriptEngine::InterruptPending() {
+  std::lock_guard guard(FInterruptLock);
+  return FInterruptPending;
 }
 
 void TKWManagedScriptEngine::EngineReleased() { FVariableNameSpace.reset(); }
@@ -201,14 +215,22 @@ std::string TKWManagedScriptEngine::ErrorLocation(int line) const {
 
 bool TKWManagedScriptEngine::InternalExecute(const std::string& scriptText, TOVScriptParamCollection& params,
                                              std::string& error) {
-  // An event not made yet was never set.
-  if (TEvent* event = FTerminateEventSeen.load(std::memory_order_acquire)) event->ResetEvent();
-  FIsRunning.store(true);
+  {
+    std::lock_guard guard(FInterruptLock);
+    // An event not made yet was never set; one set for this run stays set.
+    if (TEvent* event = FTerminateEventSeen.load(std::memory_order_acquire); event && !FInterruptPending) event->ResetEvent();
+    FIsRunning.store(true);
+  }
   FErrorOccured.store(false);
   struct TEnd {
-    std::atomic<bool>& Running;
-    ~TEnd() { Running.store(false); }
-  } end{FIsRunning};
+    TKWManagedScriptEngine& E;
+    ~TEnd() {
+      std::lock_guard guard(E.FInterruptLock);
+      E.FIsRunning.store(false);
+      E.FRunExpected = false;
+      E.FInterruptPending = false;
+    }
+  } end{*this};
   if (scriptText.empty()) return true;
   const bool ok = RunScript(scriptText, params, error);
   // An error line fails the run even when the script itself ended well.

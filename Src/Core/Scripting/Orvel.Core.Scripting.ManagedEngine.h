@@ -152,6 +152,9 @@ protected:
   virtual bool RunScript(const std::string& scriptText, TOVScriptParamCollection& params, std::string& error) = 0;
   // Asks the running script, on another thread, to stop.
   virtual void StopScript() {}
+  // An interrupt came for the run in progress, perhaps before the script started: a run that
+  // starts its script after StopScript found none to stop asks this (see InterruptScript).
+  bool InterruptPending();
   // Conditions: the text that makes an expression assign "Result", and the truth of its value.
   virtual std::string ConditionPrefix() const = 0;
   virtual bool ConditionValue(const Variant& value) const { return VarToBoolean(value); }
@@ -180,6 +183,11 @@ private:
   bool EvaluateText(const std::string& text);
 
   std::atomic<bool> FIsRunning{false};
+  // A terminate that reaches the action after it bound the engine and before the run starts is
+  // kept for that run (FRunExpected: from the binding to the end of the next run); under the lock.
+  std::mutex FInterruptLock;
+  bool FRunExpected = false;
+  bool FInterruptPending = false;
   std::atomic<bool> FErrorOccured{false};
   std::once_flag FTerminateEventMade;
   std::atomic<TEvent*> FTerminateEventSeen{nullptr}; // FTerminateEvent once made

@@ -58,6 +58,8 @@ bool TKWPythonScriptEngine::RunScript(const std::string& scriptText, TOVScriptPa
     std::lock_guard guard(FRunLock);
     FRun = run;
   }
+  // An interrupt whose StopScript came before the run was set found nothing to stop.
+  if (InterruptPending()) run->Interrupt();
   struct TEnd {
     TKWPythonScriptEngine& Engine;
     ~TEnd() {

@@ -276,13 +276,46 @@ void TOrvelActiveScriptSite::InterruptScript() {
   std::shared_ptr<IActiveScript> script;
   {
     std::lock_guard guard(FActiveScriptLock);
+    if (FRunExpected) FInterruptPending = true;
     script = FActiveScript;
   }
-  if (script) {
-    TExcepInfo info;
-    info.Description = kScriptInterrupted;
-    script->InterruptScriptThread(SCRIPTTHREADID_ALL, info, 0);
+  InterruptEngine(script);
+}
+
+void TOrvelActiveScriptSite::InterruptEngine(const std::shared_ptr<IActiveScript>& script) {
+  if (!script) return;
+  TExcepInfo info;
+  info.Description = kScriptInterrupted;
+  script->InterruptScriptThread(SCRIPTTHREADID_ALL, info, 0);
+}
+
+HRESULT TOrvelActiveScriptSite::OnEnterScript() {
+  // The flag is read after the engine cleared its own: an interrupt that comes later sets the
+  // engine's flag itself.
+  std::shared_ptr<IActiveScript> script;
+  {
+    std::lock_guard guard(FActiveScriptLock);
+    if (FInterruptPending) script = FActiveScript;
   }
+  InterruptEngine(script);
+  return S_OK;
+}
+
+void TOrvelActiveScriptSite::ExpectRun() {
+  std::lock_guard guard(FActiveScriptLock);
+  FRunExpected = true;
+  FInterruptPending = false;
+}
+
+void TOrvelActiveScriptSite::EndRun() {
+  std::lock_guard guard(FActiveScriptLock);
+  FRunExpected = false;
+  FInterruptPending = false;
+}
+
+bool TOrvelActiveScriptSite::InterruptPending() {
+  std::lock_guard guard(FActiveScriptLock);
+  return FInterruptPending;
 }
 
 void TOrvelActiveScriptSite::SetDisableDebugger(bool value) {

@@ -67,8 +67,14 @@ public:
   HRESULT ExecuteStatement(const std::string& statement);
   bool CheckSyntax(const std::string& text, int& errLine, int& errChar, std::string& errMessage);
   std::shared_ptr<IDispatch> GetCodeObject();
-  // Any thread: ends the running call.
+  // Any thread: ends the running call. Between ExpectRun and EndRun the interrupt is also kept
+  // for the run: a call that starts later, or clears the engine's flag as it starts, is ended too.
   void InterruptScript();
+  // The owner's next run is coming (its action bound the engine) / is over: an interrupt kept for
+  // it is forgotten either way, so that it never reaches another run.
+  void ExpectRun();
+  void EndRun();
+  bool InterruptPending();
   bool GetDisableDebugger() const { return FDisableDebugger; }
   void SetDisableDebugger(bool value);
   int LastErrorLine() const { return FLastErrorLine; }
@@ -83,7 +89,8 @@ public:
   HRESULT OnScriptTerminate(const Variant*, const TExcepInfo*) override { return S_OK; }
   HRESULT OnStateChange(TScriptState) override { return S_OK; }
   HRESULT OnScriptError(const std::shared_ptr<IActiveScriptError>& error) override;
-  HRESULT OnEnterScript() override { return S_OK; }
+  // The engine has cleared its interrupt flag for the call: an interrupt kept for the run is put back.
+  HRESULT OnEnterScript() override;
   HRESULT OnLeaveScript() override { return S_OK; }
 
 private:
@@ -99,7 +106,10 @@ private:
   // another thread under the lock.
   std::shared_ptr<IActiveScript> FActiveScript;
   std::mutex FActiveScriptLock;
+  bool FRunExpected = false; // under the lock: between ExpectRun and EndRun
+  bool FInterruptPending = false; // under the lock: an interrupt came in that time
   void SetActiveScript(std::shared_ptr<IActiveScript> script);
+  static void InterruptEngine(const std::shared_ptr<IActiveScript>& script);
   std::shared_ptr<IActiveScriptParse> FScriptParse;
   std::shared_ptr<IActiveScriptReuse> FReuse; // the open engine's, when it can tell
   std::shared_ptr<IDispatch> FCode; // the open script's code object

@@ -194,7 +194,7 @@ bool TOrvelActiveScriptingEngine::Evaluate(const std::string& expression, Varian
 bool TOrvelActiveScriptingEngine::DispatchMethod(const std::string& methodName, const std::vector<Variant>& args,
                                                  Variant& result) {
   PrepareCall();
-  FInterrupted = false;
+  FInterrupted = FSite->InterruptPending(); // one that came before the call counts for it
   FRunFailed = false;
   FErrorReported = false;
   result = Variant();

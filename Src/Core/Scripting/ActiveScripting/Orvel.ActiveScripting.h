@@ -58,8 +58,11 @@ public:
   bool CallNoParamsMethod(const std::string& methodName, Variant& result) { return DispatchMethod(methodName, {}, result); }
   bool CheckSyntax(const std::string& text, int& errLine, int& errChar, std::string& errMessage);
   bool Run(Variant& result);
-  // Any thread.
+  // Any thread. An interrupt between ExpectRun and EndRun ends the owner's run however early it
+  // comes (see the site's).
   void InterruptScript();
+  void ExpectRun() { FSite->ExpectRun(); }
+  void EndRun() { FSite->EndRun(); }
   void Reset();
   // What the provider does with a host it takes back: the open script and its items stay when the
   // next call could run it again as it stands (see DispatchMethod), else as Reset. The owner

@@ -200,9 +200,9 @@ HRESULT TDukActiveScript::CallRoutine(const std::string& name, std::vector<Varia
                                       TExcepInfo* info) {
   duk_context* ctx = FRealm.Context();
   if (!FRealm.PushScriptGlobal(name)) return DISP_E_MEMBERNOTFOUND;
-  if (FSite) FSite->OnEnterScript();
   FInterrupted = false;
   FRealm.Heap().ClearInterrupt();
+  if (FSite) FSite->OnEnterScript(); // after the clear: the site puts back an interrupt kept for the run
   for (const auto& a : args) Duk::PushVariant(ctx, a);
   HRESULT hr = S_OK;
   if (duk_pcall(ctx, static_cast<duk_idx_t>(args.size())) != 0) {

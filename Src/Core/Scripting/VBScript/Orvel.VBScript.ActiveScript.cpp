@@ -100,8 +100,8 @@ HRESULT TVBActiveScript::Start(TScriptState state) {
   // The texts parsed before the start run now, in order; one that fails ends the start there.
   auto pending = std::move(FPending);
   FPending.clear();
-  if (FSite) FSite->OnEnterScript();
   FInterpreter->ClearInterrupt();
+  if (FSite) FSite->OnEnterScript(); // after the clear: the site puts back an interrupt kept for the run
   ForgetMisses();
   bool ran = !pending.empty();
   for (const auto& p : pending)
@@ -160,8 +160,8 @@ HRESULT TVBActiveScript::ParseScriptText(const std::string& code, const std::str
   }
   // A statement run in the started script is a text of its own: only a new start tells again.
   if (!expression) FReusable = false;
-  if (FSite) FSite->OnEnterScript();
   FInterpreter->ClearInterrupt();
+  if (FSite) FSite->OnEnterScript();
   ForgetMisses();
   const HRESULT hr = Guarded(sourceContext, startingLine, code, info, [&] {
     if (expression) {
@@ -243,8 +243,8 @@ bool TVBActiveScript::SameName(std::string_view a, std::string_view b) const { r
 HRESULT TVBActiveScript::CallRoutine(const std::string& name, std::vector<Variant>& args, Variant* result,
                                      TExcepInfo* info) {
   if (!FInterpreter->HasRoutine(name)) return DISP_E_MEMBERNOTFOUND;
-  if (FSite) FSite->OnEnterScript();
   FInterpreter->ClearInterrupt();
+  if (FSite) FSite->OnEnterScript();
   ForgetMisses();
   // The interpreter stays alive through the call even when the host closes the engine in it.
   auto interpreter = FInterpreter;
